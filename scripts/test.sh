@@ -1,7 +1,14 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds, and runs every test.
+# Installs what is needed, builds, and runs every test: the QtTest suite, the end-to-end tests under Xvfb,
+# the fuzz targets for a bounded time, and the suite once more under ASan and UBSan.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 scripts/build.sh
 ctest --test-dir build --output-on-failure -j "$(nproc)"
+for step in e2e fuzz sanitize; do
+  if [ -x "scripts/$step.sh" ]; then
+    echo "== $step"
+    "scripts/$step.sh"
+  fi
+done

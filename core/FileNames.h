@@ -1,0 +1,11 @@
+#pragma once
+// Names that come from the server or the user are only ever used as one file-name component.
+#include <QByteArray>
+#include <QString>
+
+// True when the name is non-empty and can stand as a single component: no "/", "\\", ":", NUL or other
+// control byte, not "." or "..".
+bool IsSafeFileNameComponent(QByteArrayView name);
+
+// folder + "/" + name + suffix for a safe name, else an empty string.
+QString ChildFilePath(const QString& folder, QByteArrayView name, const QString& suffix = QString());

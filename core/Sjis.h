@@ -1,0 +1,20 @@
+#pragma once
+// Shift-JIS (code page 932) is the text of the protocol, the files and the markup. Text is converted
+// to QString only where it reaches a control or a caption, and back where typed text leaves one.
+#include <QByteArray>
+#include <QString>
+
+namespace Sjis {
+
+// Lead bytes of a double-byte character: 0x81-0x9F and 0xE0-0xFC.
+constexpr bool isLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+
+// Invalid bytes and a lead byte cut off by the end become U+FFFD; nothing else is dropped.
+QString toUnicode(QByteArrayView bytes);
+// Characters without a code-page-932 form become "?".
+QByteArray fromUnicode(QStringView text);
+
+// Lower-cases A-Z and the full-width Latin capitals (0x8260-0x8279), leaving trail bytes alone.
+QByteArray toLower(QByteArrayView bytes);
+
+}

@@ -1,0 +1,3 @@
+#include "CNamedBitmap.h"
+
+CNamedBitmap::~CNamedBitmap() = default;

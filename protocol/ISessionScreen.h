@@ -1,0 +1,57 @@
+#pragma once
+// The one narrow interface through which the session document reaches everything on screen: the log,
+// the selection list, the map, the status panel, the surrounding map, and the windows and dialogs the
+// session opens. The view implements it; tests use a recording screen. All text is Shift-JIS.
+#include <QByteArray>
+
+class ISessionScreen
+{
+public:
+    virtual ~ISessionScreen() = default;
+
+    // Game log. DisplayLine reads the markup (and goes to the selection list while capturing).
+    virtual void DisplayLine(const QByteArray& markupText) = 0;
+    virtual void DisplayPlainLine(const QByteArray& text) = 0;
+    // The daily log file in theApp().logFolder; opening again reopens it.
+    virtual void OpenLogFile() = 0;
+    virtual void CloseLogFile() = 0;
+
+    // Selection list ("#list" ... "#end-list", "#s-edit", "#end-mg").
+    virtual void SetListCapturing(bool on) = 0;
+    virtual void ClearSelectionList() = 0;
+    virtual int SelectionListCount() const = 0;
+    virtual void SelectFirstListRow() = 0;
+    virtual void ShowSelectionList(bool show) = 0;
+    virtual void FocusSelectionList() = 0;
+
+    // Map model and map window.
+    virtual void MapLine(const QByteArray& line) = 0;
+    virtual void Map57Line(const QByteArray& line) = 0;
+    virtual void SetPlayerCondition(const QByteArray& line) = 0;
+    virtual void ClearPlayerCondition() = 0;
+    virtual void SetMapCaption(const QByteArray& text) = 0;
+    virtual void SetTileSet(const QByteArray& line) = 0;
+    virtual void SetPlayerName(const QByteArray& name) = 0;
+    virtual void StepAnimation() = 0;
+
+    // Status panel.
+    virtual void SetStatus(const QByteArray& line) = 0;
+    virtual void SetConditions(const QByteArray& line) = 0;
+    virtual void AddUser(const QByteArray& entry) = 0;
+
+    // Surrounding-map window: "start" opens a new one (the newest is remembered), "end" repaints it,
+    // rows go to the remembered one; without a window the last two do nothing.
+    virtual void OpenSurroundMap() = 0;
+    virtual void RepaintSurroundMap() = 0;
+    virtual void AddSurroundMapRow(const QByteArray& payload) = 0;
+
+    // Windows and dialogs.
+    virtual void OpenWebPage(const QByteArray& address) = 0;
+    virtual void WriteBoard() = 0;
+    virtual void SetCaption(const QByteArray& caption) = 0;
+    virtual void ShowMessage(const QByteArray& text) = 0;
+    // Modal; true for OK. The amount is left in exchange slot 0.
+    virtual bool RunPaymentDialog() = 0;
+    // Modal; the result is left in the exchange slots ("newuser" or "CNS" in slot 0).
+    virtual void RunNewCharacterDialog() = 0;
+};

@@ -1,0 +1,29 @@
+#pragma once
+// What the view asks of the application shell: the dialogs and windows that live in app/, and the
+// main frame's caption and status bar. The main frame implements it.
+#include <QByteArray>
+#include <QString>
+
+class QTextCharFormat;
+
+class IShellWindows
+{
+public:
+    virtual ~IShellWindows() = default;
+
+    // Modeless windows; each settings and board-editor command opens a new one, the web page window is
+    // reused while open. The shell tells the view when the settings dialog closes.
+    virtual void OpenSettingsDialog() = 0;
+    virtual void OpenBoardEditor() = 0;
+    virtual void OpenWebPage(const QByteArray& address) = 0;
+
+    // Modal dialogs; results go to the exchange slots of theApp().
+    virtual bool RunPaymentDialog() = 0;
+    virtual void RunNewCharacterDialog() = 0;
+    // The font-and-colour dialog; true when the player confirmed, with the choice in format.
+    virtual bool ChooseCharFormat(QTextCharFormat& format) = 0;
+
+    virtual void SetCaption(const QByteArray& caption) = 0;
+    virtual void SetStatusText(const QString& text) = 0;   // the status bar's message pane
+    virtual void ShowMessage(const QString& text) = 0;     // modal box with OK
+};

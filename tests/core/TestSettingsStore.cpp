@@ -1,0 +1,164 @@
+#include "core/CPrivateProfile.h"
+#include "core/CVORNApp.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QList<QByteArray> KeysOf(const QByteArray& file, const QByteArray& section)
+{
+    QList<QByteArray> keys;
+    bool in = false;
+    for (const QByteArray& line : file.split('\n')) {
+        const QByteArray t = line.trimmed();
+        if (t.startsWith('['))
+            in = (t == '[' + section + ']');
+        else if (in && t.contains('='))
+            keys.append(t.left(t.indexOf('=')));
+    }
+    return keys;
+}
+
+}
+
+class TestSettingsStore : public QObject
+{
+    Q_OBJECT
+private slots:
+    void profileLookupIgnoresCaseAndTrims()
+    {
+        CPrivateProfile ini;
+        ini.LoadFromBytes("; comment\r\n[Default]\r\n  Log_Cnt =  300  \r\nplay_bgm=True\r\n[Other]\r\nx=1\r\n");
+        QCOMPARE(ini.GetInt("default", "LOG_CNT", 100), 300);
+        QCOMPARE(ini.GetString("DEFAULT", "play_bgm", "False"), QByteArray("True"));
+        QCOMPARE(ini.GetString("Default", "missing", "fb"), QByteArray("fb"));
+        QCOMPARE(ini.GetInt("nosection", "x", 7), 7);
+    }
+
+    void profileWriteKeepsEverythingElse()
+    {
+        CPrivateProfile ini;
+        ini.LoadFromBytes("; keep me\r\n[A]\r\nk=1\r\nother=2\r\n\r\n[B]\r\nz=3\r\n");
+        ini.SetString("a", "K", "9");
+        ini.SetString("A", "new", "x");
+        ini.SetString("C", "c", "");
+        QCOMPARE(ini.ToBytes(),
+                 QByteArray("; keep me\r\n[A]\r\nK=9\r\nother=2\r\nnew=x\r\n\r\n[B]\r\nz=3\r\n[C]\r\nc=\r\n"));
+    }
+
+    void getIntReadsLeadingNumber_data()
+    {
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("digits") << QByteArray("42") << 42;
+        QTest::newRow("trailing letters") << QByteArray("12a") << 12;
+        QTest::newRow("letters only") << QByteArray("abc") << 0;
+        QTest::newRow("negative") << QByteArray("-5") << -5;
+        QTest::newRow("empty gives default") << QByteArray("") << 77;
+    }
+    void getIntReadsLeadingNumber()
+    {
+        QFETCH(QByteArray, value);
+        QFETCH(int, expected);
+        CPrivateProfile ini;
+        ini.LoadFromBytes("[S]\nn=" + value + "\n");
+        QCOMPARE(ini.GetInt("S", "n", 77), expected);
+    }
+
+    void firstStartWritesDefaultsInKeyOrder()
+    {
+        QTemporaryDir dir;
+        CVORNApp app;
+        app.SetProgramFolder(dir.path());
+        app.LoadStartupSettings();
+        QCOMPARE(app.settings, CSettings());
+        QVERIFY(app.SaveShutdownSettings());
+        const QByteArray file = ReadFile(app.iniPath);
+        const QList<QByteArray> order = {"map_iv", "status_iv", "log_cnt", "play_bgm", "list_sel", "animetion",
+                                         "log_time", "log_wrap", "map_m57", "map_sld", "map_key", "note_key",
+                                         "log_save", "use_chara", "WindowSizeX", "WindowSizeY", "attend_dmmesg",
+                                         "attend_priv", "attend_psy", "nameon"};
+        QCOMPARE(KeysOf(file, "Default"), order);
+        QCOMPARE(KeysOf(file, ""), order);  // no character chosen: the section with the empty name
+        QVERIFY(file.contains("WindowSizeX=920\r\nWindowSizeY=580\r\n"));
+        QVERIFY(file.contains("play_bgm=True\r\nlist_sel=True\r\n"));
+        QVERIFY(file.contains("log_time=False\r\n"));
+    }
+
+    void characterSectionDecides()
+    {
+        QTemporaryDir dir;
+        CVORNApp app;
+        app.SetProgramFolder(dir.path());
+        WriteFile(app.iniPath, "[Default]\r\nuse_chara=03_Alice\r\nmap_iv=55\r\nplay_bgm=true\r\n"
+                               "[Alice]\r\nlog_cnt=300\r\nuse_chara=03_Alice\r\n");
+        app.LoadStartupSettings();
+        QCOMPARE(app.settings.log_cnt, 300);
+        QCOMPARE(app.settings.map_iv, 20);         // missing in Alice: built-in default, not Default's 55
+        QCOMPARE(app.settings.use_chara, QByteArray("03_Alice"));
+        QCOMPARE(app.CharacterSection(), QByteArray("Alice"));
+        app.settings.use_chara = "ab";
+        QCOMPARE(app.CharacterSection(), QByteArray());
+    }
+
+    void onlyExactTrueIsOn_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("on");
+        QTest::newRow("True") << QByteArray("True") << true;
+        QTest::newRow("true") << QByteArray("true") << false;
+        QTest::newRow("1") << QByteArray("1") << false;
+        QTest::newRow("empty") << QByteArray("") << false;
+    }
+    void onlyExactTrueIsOn()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, on);
+        CPrivateProfile ini;
+        ini.LoadFromBytes("[Default]\nplay_bgm=" + text + "\n");
+        CSettings s;
+        s.Load(ini, "Default");
+        QCOMPARE(s.play_bgm, on);
+    }
+
+    void windowSizeWrittenFromClientSize()
+    {
+        QTemporaryDir dir;
+        CVORNApp app;
+        app.SetProgramFolder(dir.path());
+        app.LoadStartupSettings();
+        app.RecordClientSize(912, 534);
+        QVERIFY(app.SaveSettings("Default"));
+        CPrivateProfile ini(app.iniPath);
+        ini.Load();
+        QCOMPARE(ini.GetInt("Default", "WindowSizeX", 0), 920);
+        QCOMPARE(ini.GetInt("Default", "WindowSizeY", 0), 580);
+    }
+
+    void unwritableIniReportsFailure()
+    {
+        CVORNApp app;
+        app.SetProgramFolder("/nonexistent/folder");
+        QString error;
+        QVERIFY(!app.SaveShutdownSettings(&error));
+        QVERIFY(!error.isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSettingsStore)
+#include "TestSettingsStore.moc"
