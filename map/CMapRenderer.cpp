@@ -3,10 +3,6 @@
 #include "CCharaCache.h"
 #include "CMapModel.h"
 #include "CMapPictures.h"
-#include "core/Sjis.h"
-
-#include <QFontMetrics>
-#include <QPainter>
 
 #include <cstdlib>
 
@@ -14,8 +10,6 @@ namespace {
 
 constexpr QRgb kEdgeGrey = 0xff404040;
 constexpr QRgb kBlack = 0xff000000;
-constexpr int kLegendWidth = 64;
-constexpr int kTextCacheLimit = 2048;
 
 int X0(int column) { return 26 + 32 * column; }
 int Y0(int row) { return 64 + 32 * row; }
@@ -59,43 +53,12 @@ void XorLine(QImage& target, int x1, int y1, int x2, int y2)
     }
 }
 
-// The first bytes of a Shift-JIS text, never ending inside a double-byte character.
-QByteArray WholePrefix(const QByteArray& text, qsizetype limit)
-{
-    qsizetype i = 0;
-    while (i < text.size()) {
-        const qsizetype length = Sjis::isLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;
-        if (i + length > limit)
-            break;
-        i += length;
-    }
-    return text.left(i);
-}
-
-void DrawTextAt(QPainter& painter, int x, int y, const QString& text, QColor colour)
-{
-    painter.setPen(colour);
-    painter.drawText(x, y + painter.fontMetrics().ascent(), text);
-}
-
-QFont GothicFont(const QString& family, int pixelSize, bool bold = false)
-{
-    QFont font(family);
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    font.setStyleHint(QFont::TypeWriter);
-    return font;
-}
-
 } // namespace
 
 CMapRenderer::CMapRenderer(const CMapModel& model, const CCharaCache& characters, const CMapPictures& pictures)
     : m_model(model)
     , m_characters(characters)
     , m_pictures(pictures)
-    , m_legendFont(GothicFont(QStringLiteral("ＭＳ ゴシック"), 12))
-    , m_labelFont(GothicFont(QStringLiteral("ＭＳ ゴシック"), 11))
-    , m_captionFont(GothicFont(QStringLiteral("ＭＳ Ｐゴシック"), 12, true))
 {
 }
 
@@ -104,42 +67,13 @@ int CMapRenderer::CodeAt(int column, int row) const
     return m_model.CellAt(column, row).code;
 }
 
-const QString& CMapRenderer::Text(const QByteArray& bytes)
-{
-    if (m_texts.size() > kTextCacheLimit)
-        m_texts.clear();
-    auto found = m_texts.find(bytes);
-    if (found == m_texts.end())
-        found = m_texts.insert(bytes, Sjis::toUnicode(bytes));
-    return *found;
-}
-
-const QString& CMapRenderer::LegendText(const QByteArray& name)
-{
-    if (m_legendTexts.size() > kTextCacheLimit)
-        m_legendTexts.clear();
-    auto found = m_legendTexts.find(name);
-    if (found == m_legendTexts.end()) {
-        // Shortened a whole character at a time until it fits the legend's box.
-        const QFontMetrics metrics(m_legendFont);
-        QString text = Sjis::toUnicode(name);
-        while (!text.isEmpty() && metrics.horizontalAdvance(text) > kLegendWidth)
-            text.chop(text.size() > 1 && text.back().isLowSurrogate() ? 2 : 1);
-        found = m_legendTexts.insert(name, text);
-    }
-    return *found;
-}
-
 bool CMapRenderer::DrawMap(QImage& target, QTime now, bool nameLabels)
 {
     if (target.format() != QImage::Format_RGB32)
         target = target.convertToFormat(QImage::Format_RGB32);
-    target.bits(); // detached before the painter and the pixel writes below share it
     const int size = m_model.MapMode() >= 55 ? 7 : 5;
 
     DrawSky(target, now);
-    QPainter painter(&target);
-    painter.setFont(m_labelFont);
 
     for (int row = 0; row < size; ++row) {
         for (int column = 0; column < size; ++column) {
@@ -163,15 +97,15 @@ bool CMapRenderer::DrawMap(QImage& target, QTime now, bool nameLabels)
     }
     for (int row = 0; row < size; ++row)
         for (int column = 0; column < size; ++column)
-            DrawObjects(target, painter, column, row, size, nameLabels);
+            DrawObjects(target, column, row, size, nameLabels);
 
     m_pictures.frame.DrawTransparent(target, 0, 0);
-    DrawLegend(target, painter);
+    DrawLegend(target);
     m_pictures.compass.DrawPartTransparent(target, 8, 46, 24, 24, 24 * m_model.Facing(), 0);
     const bool day = now.hour() >= 8 && now.hour() <= 17;
     m_pictures.sunMoon.DrawPartTransparent(target, 274, 252, 34, 36, day ? 0 : 34, 0);
     if (m_model.MapMode() == 57)
-        DrawCaption(painter);
+        DrawCaption(target);
     return m_model.IsComplete();
 }
 
@@ -244,7 +178,7 @@ void CMapRenderer::DrawShadowStrips(QImage& target, int column, int row) const
         sheet.DrawPartMasked(target, x0, y0, 8, 8, 320, 64, 832, 64);
 }
 
-void CMapRenderer::DrawObjects(QImage& target, QPainter& painter, int column, int row, int size, bool nameLabels)
+void CMapRenderer::DrawObjects(QImage& target, int column, int row, int size, bool nameLabels)
 {
     const CMapModel::Cell& cell = m_model.CellAt(column, row);
     const int code = cell.code;
@@ -314,10 +248,10 @@ void CMapRenderer::DrawObjects(QImage& target, QPainter& painter, int column, in
         DrawTile(target, onObject ? 20 : 18, x0, y0 - 16);
     }
 
-    DrawFigures(target, painter, column, row, nameLabels);
+    DrawFigures(target, column, row, nameLabels);
 }
 
-void CMapRenderer::DrawFigures(QImage& target, QPainter& painter, int column, int row, bool nameLabels)
+void CMapRenderer::DrawFigures(QImage& target, int column, int row, bool nameLabels)
 {
     const CMapModel::Cell& cell = m_model.CellAt(column, row);
     const int t = tick % 2;
@@ -356,42 +290,31 @@ void CMapRenderer::DrawFigures(QImage& target, QPainter& painter, int column, in
         if (figure.kind > 0)
             m_pictures.balloons.DrawPartTransparent(target, bx, by, 32, 32, 32 * (figure.kind - 1), blink);
         if (pixelPlaced && nameLabels && !figure.name.isEmpty()) {
-            const QString& label = Text(WholePrefix(figure.name, 4));
-            const int lx = X0(column) + 16 * k, ly = Y0(row) + 10 + 9 * k;
-            DrawTextAt(painter, lx, ly, label, Qt::white);
-            DrawTextAt(painter, lx + 2, ly, label, Qt::white);
-            DrawTextAt(painter, lx + 1, ly, label, QColor(11, 11, 11));
+            m_texts.Label(figure.name).DrawTransparent(target, X0(column) + 16 * k, Y0(row) + 10 + 9 * k);
         }
     }
 }
 
-void CMapRenderer::DrawLegend(QImage& target, QPainter& painter)
+void CMapRenderer::DrawLegend(QImage& target)
 {
     const int lx = 32 * (m_model.GridSize() + 1);
-    painter.setFont(m_legendFont);
     int y = 46;
     for (const CMapModel::NameEntry& entry : m_model.Names()) {
         if (y >= 241)
             break;
-        FillRect(target, lx, y + 1, kLegendWidth, 16, kBlack);
-        DrawTextAt(painter, lx, y, LegendText(entry.name), Qt::white);
+        m_texts.Legend(entry.name).DrawTransparent(target, lx, y);
         if (nameLine)
             XorLine(target, lx, y + 8, entry.x + 16, entry.y + 48);
         y += 13;
     }
-    painter.setFont(m_labelFont);
 }
 
-void CMapRenderer::DrawCaption(QPainter& painter)
+void CMapRenderer::DrawCaption(QImage& target)
 {
     if (m_model.Caption().isEmpty())
         return;
-    const QString& caption = Text(m_model.Caption());
-    painter.setFont(m_captionFont);
-    const QFontMetrics& metrics = painter.fontMetrics();
-    const int x = 82 + (160 - metrics.horizontalAdvance(caption)) / 2;
-    const int y = 8 + (8 - metrics.height()) / 2;
-    DrawTextAt(painter, x + 1, y + 1, caption, Qt::black);
-    DrawTextAt(painter, x, y, caption, QColor(128, 128, 128));
-    painter.setFont(m_labelFont);
+    const CDrawBitmap& caption = m_texts.Caption(m_model.Caption());
+    const int x = 82 + (160 - (caption.Width() - 1)) / 2;
+    const int y = 8 + (8 - (caption.Height() - 1)) / 2;
+    caption.DrawTransparent(target, x, y);
 }

@@ -1,16 +1,13 @@
 #pragma once
 
-#include <QByteArray>
-#include <QFont>
-#include <QHash>
+#include "CMapTexts.h"
+
 #include <QImage>
-#include <QString>
 #include <QTime>
 
 class CCharaCache;
 class CMapModel;
 class CMapPictures;
-class QPainter;
 
 // Draws the map model into the 325 x 305 map picture: sky, terrain and objects row by row,
 // figures with their balloons and labels, frame, legend, compass, sun or moon and the caption.
@@ -34,20 +31,14 @@ private:
     void DrawTile(QImage& target, int tile, int x, int y) const;
     void DrawJoinedSurface(QImage& target, int column, int row, int size) const;
     void DrawShadowStrips(QImage& target, int column, int row) const;
-    void DrawObjects(QImage& target, QPainter& painter, int column, int row, int size, bool nameLabels);
-    void DrawFigures(QImage& target, QPainter& painter, int column, int row, bool nameLabels);
-    void DrawLegend(QImage& target, QPainter& painter);
-    void DrawCaption(QPainter& painter);
+    void DrawObjects(QImage& target, int column, int row, int size, bool nameLabels);
+    void DrawFigures(QImage& target, int column, int row, bool nameLabels);
+    void DrawLegend(QImage& target);
+    void DrawCaption(QImage& target);
     int CodeAt(int column, int row) const;
-    const QString& Text(const QByteArray& bytes);
-    const QString& LegendText(const QByteArray& name);
 
     const CMapModel& m_model;
     const CCharaCache& m_characters;
     const CMapPictures& m_pictures;
-    QFont m_legendFont;
-    QFont m_labelFont;
-    QFont m_captionFont;
-    QHash<QByteArray, QString> m_texts;       // Shift-JIS bytes -> text, for labels and the caption
-    QHash<QByteArray, QString> m_legendTexts; // names shortened to the legend's box
+    CMapTexts m_texts;
 };
