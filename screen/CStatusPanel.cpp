@@ -72,11 +72,6 @@ QString Number(const char* format, int value)
     return QString::asprintf(format, value);
 }
 
-void LoadPicture(CDrawBitmap& bitmap, int id)
-{
-    bitmap.Load(QStringLiteral(":/pictures/%1.png").arg(id));
-}
-
 } // namespace
 
 CStatusPanel::CStatusPanel(QWidget* parent)
@@ -91,12 +86,7 @@ CStatusPanel::CStatusPanel(QWidget* parent)
     m_picture = QImage(kWidth, screen ? screen->geometry().height() : 1024, QImage::Format_RGB32);
     m_picture.fill(Qt::black);
 
-    LoadPicture(m_background, 134);
-    LoadPicture(m_gaugeFrame, 199);
-    LoadPicture(m_bars, 143);
-    LoadPicture(m_pageFrames, 139);
-    LoadPicture(m_keypad, 140);
-    LoadPicture(m_chatButtons, 144);
+    LoadArtwork(QStringLiteral(":/pictures"));
 
     m_userList = new QListWidget(this);
     m_userList->setObjectName(QStringLiteral("userList"));
@@ -157,6 +147,20 @@ void CStatusPanel::SetPage(int page)
     m_page = page;
     m_pressedButton = -1;
     UpdateUserListVisibility();
+}
+
+void CStatusPanel::LoadArtwork(const QString& folder)
+{
+    const auto load = [&](CDrawBitmap& bitmap, int id) {
+        bitmap.Load(QStringLiteral("%1/%2.png").arg(folder).arg(id));
+    };
+    load(m_background, 134);
+    load(m_gaugeFrame, 199);
+    load(m_bars, 143);
+    load(m_pageFrames, 139);
+    load(m_keypad, 140);
+    load(m_chatButtons, 144);
+    RedrawPanel();
 }
 
 void CStatusPanel::RedrawPanel()
