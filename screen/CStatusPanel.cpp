@@ -42,13 +42,13 @@ constexpr ChatButton kChatButtons[] = {
 constexpr int kChatButtonWidth = 52;
 constexpr int kChatButtonHeight = 20;
 
-QFont FixedFont()
+QFont FixedFont(int pixelSize = 14)
 {
     QFont font;
     font.setFamilies({QStringLiteral("ＭＳ ゴシック"), QStringLiteral("IPAGothic"), QStringLiteral("monospace")});
     font.setStyleHint(QFont::Monospace);
     font.setFixedPitch(true);
-    font.setPixelSize(14);
+    font.setPixelSize(pixelSize);
     return font;
 }
 
@@ -91,6 +91,7 @@ CStatusPanel::CStatusPanel(QWidget* parent)
     m_userList = new QListWidget(this);
     m_userList->setObjectName(QStringLiteral("userList"));
     m_userList->setSelectionMode(QAbstractItemView::MultiSelection);
+    m_userList->setFont(FixedFont(12));  // four rows in the list's 60 pixels
     m_userList->setGeometry(150, 108, 125, 60);
     m_userList->hide();
 }
