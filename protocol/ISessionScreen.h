@@ -12,6 +12,8 @@ public:
     // Game log. DisplayLine reads the markup (and goes to the selection list while capturing).
     virtual void DisplayLine(const QByteArray& markupText) = 0;
     virtual void DisplayPlainLine(const QByteArray& text) = 0;
+    // The daily log file in theApp().logFolder; opening again reopens it.
+    virtual void OpenLogFile() = 0;
     virtual void CloseLogFile() = 0;
 
     // Selection list ("#list" ... "#end-list", "#s-edit", "#end-mg").

@@ -1,0 +1,471 @@
+#include "CMainFrame.h"
+
+#include "CAboutDlg.h"
+#include "CAcceleratorTable.h"
+#include "CMenuTable.h"
+
+#include "core/CVORNApp.h"
+#include "core/CommandIds.h"
+#include "core/Sjis.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QStatusBar>
+#include <QTextCharFormat>
+
+namespace {
+
+const QString kProfileFilter = QStringLiteral("vokrc ﾌｧｲﾙ (*.vokrc)");
+constexpr int kCharacterTextLimit = 40;
+
+// X11 modifier bits in the key events' native state.
+constexpr quint32 kX11LockMask = 0x02;
+constexpr quint32 kX11NumLockMask = 0x10;
+
+bool IsCharacterCommand(int id)
+{
+    return id >= CommandId::CharacterFirst && id < CommandId::CharacterFirst + theApp().characterMenuCount;
+}
+
+// Cut to the limit without splitting a double-byte character.
+QByteArray CutSjis(const QByteArray& text, int limit)
+{
+    int i = 0;
+    while (i < text.size()) {
+        const int step = Sjis::isLeadByte(static_cast<unsigned char>(text[i])) ? 2 : 1;
+        if (i + step > limit)
+            break;
+        i += step;
+    }
+    return text.left(i);
+}
+
+QString ProfileInDrop(const QMimeData* mime)
+{
+    if (!mime || !mime->hasUrls())
+        return QString();
+    for (const QUrl& url : mime->urls()) {
+        if (url.isLocalFile() && url.toLocalFile().endsWith(QStringLiteral(".vokrc"), Qt::CaseInsensitive))
+            return url.toLocalFile();
+    }
+    return QString();
+}
+
+QLabel* IndicatorPane(const QString& text)
+{
+    auto* pane = new QLabel;
+    pane->setAlignment(Qt::AlignCenter);
+    pane->setFrameShape(QFrame::Panel);
+    pane->setFrameShadow(QFrame::Sunken);
+    pane->setMinimumWidth(pane->fontMetrics().horizontalAdvance(text) + 12);
+    pane->setProperty("indicatorText", text);
+    return pane;
+}
+
+void ShowIndicator(QLabel* pane, bool on)
+{
+    pane->setText(on ? pane->property("indicatorText").toString() : QString());
+}
+
+}
+
+CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
+{
+    BuildMenus();
+
+    m_messagePane = new QLabel(QStringLiteral(" "));
+    statusBar()->addWidget(m_messagePane, 1);
+    m_kanaPane = IndicatorPane(QStringLiteral("ｶﾅ"));
+    m_capsPane = IndicatorPane(QStringLiteral("CAP"));
+    m_numPane = IndicatorPane(QStringLiteral("NUM"));
+    m_scrollPane = IndicatorPane(QStringLiteral("SCRL"));
+    for (QLabel* pane : {m_kanaPane, m_capsPane, m_numPane, m_scrollPane})
+        statusBar()->addPermanentWidget(pane);
+
+    setAcceptDrops(true);
+    qApp->installEventFilter(this);
+
+    // The stored size is the outer size; the frame here is the window manager's, so the client size
+    // is taken as the stored size less the borders, caption and menu bar the settings allow for.
+    m_menuAllowance = menuBar()->sizeHint().height();
+    const CSettings& s = theApp().settings;
+    resize(s.WindowSizeX - CVORNApp::kFrameWidth, s.WindowSizeY - CVORNApp::kFrameHeight + m_menuAllowance);
+    setWindowTitle(Sjis::toUnicode(theApp().captionText));
+}
+
+CMainFrame::~CMainFrame()
+{
+    qApp->removeEventFilter(this);
+}
+
+void CMainFrame::SetView(QWidget* view)
+{
+    setCentralWidget(view);
+}
+
+void CMainFrame::AddCommandTarget(CommandHandler handler)
+{
+    m_targets.append(std::move(handler));
+}
+
+void CMainFrame::BuildMenus()
+{
+    for (const MenuEntry& popup : MenuBarTemplate()) {
+        QMenu* menu = menuBar()->addMenu(popup.caption);
+        if (popup.caption.startsWith(QStringLiteral("ﾌｧｲﾙ")))
+            m_fileMenu = menu;
+        AddEntries(menu, popup.children);
+    }
+}
+
+void CMainFrame::AddEntries(QMenu* menu, const std::vector<MenuEntry>& entries)
+{
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] { UpdateMenu(menu); });
+    bool anchorNext = false;
+    for (const MenuEntry& e : entries) {
+        switch (e.kind) {
+        case MenuEntry::Separator:
+            menu->addSeparator();
+            break;
+        case MenuEntry::CharacterMenu:
+            anchorNext = true;
+            break;
+        case MenuEntry::Popup: {
+            QMenu* sub = menu->addMenu(e.caption);
+            sub->menuAction()->setEnabled(!e.greyed);
+            AddEntries(sub, e.children);
+            break;
+        }
+        case MenuEntry::Item: {
+            QAction* action = menu->addAction(e.caption);
+            action->setData(e.id);
+            action->setCheckable(e.checked);
+            action->setChecked(e.checked);
+            const int id = e.id;
+            connect(action, &QAction::triggered, this, [this, id] { ExecuteCommand(id); });
+            m_actions.insert(id, action);
+            if (anchorNext) {
+                m_characterAnchor = action;
+                anchorNext = false;
+            }
+            break;
+        }
+        }
+    }
+}
+
+bool CMainFrame::IsCommandEnabled(int id) const
+{
+    const int state = theApp().connectionState;
+    if (id == CommandId::Connect && (state == 0 || state == 1))
+        return state == 0;
+    if (id == CommandId::Disconnect && (state == 0 || state == 1))
+        return state == 1;
+    if (id >= CommandId::CharacterFirst && id < CommandId::CharacterFirst + m_characterItems.size())
+        return state == 0;
+    switch (id) {
+    // No handler anywhere: shown disabled, and their accelerators do nothing.
+    case CommandId::Undo:
+    case CommandId::Telepathy:
+    case CommandId::RecentFile:
+    case CommandId::ContextHelp:
+    case CommandId::NextPane:
+    case CommandId::PreviousPane:
+        return false;
+    default:
+        return true;
+    }
+}
+
+bool CMainFrame::IsCommandChecked(int id) const
+{
+    switch (id) {
+    case CommandId::ReceiveEcho:
+        return theApp().echoFlags & CVORNApp::ReceiveEcho;
+    case CommandId::SendEcho:
+        return theApp().echoFlags & CVORNApp::SendEcho;
+    case CommandId::StatusBar:
+        return statusBar()->isVisibleTo(const_cast<CMainFrame*>(this));
+    case CommandId::NameLine:
+        return m_view.nameLineShown ? m_view.nameLineShown() : true;
+    default:
+        return false;
+    }
+}
+
+void CMainFrame::UpdateMenu(QMenu* menu)
+{
+    for (QAction* action : menu->actions()) {
+        if (action->isSeparator() || action->menu())
+            continue;
+        const int id = action->data().toInt();
+        action->setEnabled(IsCommandEnabled(id));
+        if (id == CommandId::StatusBar || id == CommandId::NameLine || id == CommandId::ReceiveEcho
+            || id == CommandId::SendEcho) {
+            action->setCheckable(true);
+            action->setChecked(IsCommandChecked(id));
+        }
+    }
+}
+
+void CMainFrame::ExecuteCommand(int id)
+{
+    if (!IsCommandEnabled(id))
+        return;
+    if (IsCharacterCommand(id) && m_doc.selectCharacter)
+        m_doc.selectCharacter(id - CommandId::CharacterFirst);
+    for (const CommandHandler& target : m_targets) {
+        if (target(id))
+            return;
+    }
+    HandleOwnCommand(id);
+}
+
+bool CMainFrame::HandleOwnCommand(int id)
+{
+    switch (id) {
+    case CommandId::OpenProfile:
+        OnFileOpen();
+        return true;
+    case CommandId::SaveProfile:
+        OnFileSave();
+        return true;
+    case CommandId::Exit:
+        close();
+        return true;
+    case CommandId::StatusBar:
+        statusBar()->setVisible(!statusBar()->isVisible());
+        return true;
+    case CommandId::ReceiveEcho:
+        theApp().echoFlags ^= CVORNApp::ReceiveEcho;
+        return true;
+    case CommandId::SendEcho:
+        theApp().echoFlags ^= CVORNApp::SendEcho;
+        return true;
+    case CommandId::About: {
+        CAboutDlg dlg(this);
+        dlg.exec();
+        return true;
+    }
+    case CommandId::HelpIndex:
+        return true;   // there is no help file
+    default:
+        return false;
+    }
+}
+
+void CMainFrame::OnFileOpen()
+{
+    const QString path = QFileDialog::getOpenFileName(this, QString(), theApp().programFolder, kProfileFilter);
+    if (!path.isEmpty())
+        OpenProfile(path);
+}
+
+void CMainFrame::OnFileSave()
+{
+    QString path = m_documentPath;
+    if (path.isEmpty()) {
+        path = QFileDialog::getSaveFileName(this, QString(), QDir(theApp().programFolder).filePath(QStringLiteral("vokrc.vokrc")),
+                                            kProfileFilter);
+        if (path.isEmpty())
+            return;
+    }
+    if (m_doc.saveDocument && m_doc.saveDocument(path))
+        m_documentPath = path;
+}
+
+bool CMainFrame::OpenProfile(const QString& path)
+{
+    if (!m_doc.openDocument || !m_doc.openDocument(path))
+        return false;
+    m_documentPath = path;
+    return true;
+}
+
+void CMainFrame::BuildCharacterMenu()
+{
+    for (QAction* item : std::as_const(m_characterItems)) {
+        m_actions.remove(item->data().toInt());
+        delete item;
+    }
+    m_characterItems.clear();
+    const QDir folder(theApp().programFolder);
+    const QStringList entries = folder.entryList({QStringLiteral("*.Chara")},
+                                                 QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden,
+                                                 QDir::Name);
+    for (const QString& entry : entries) {
+        const int id = CommandId::CharacterFirst + m_characterItems.size();
+        const QByteArray text = CutSjis(Sjis::fromUnicode(entry.section(QLatin1Char('.'), 0, 0)), kCharacterTextLimit);
+        auto* item = new QAction(Sjis::toUnicode(text), m_fileMenu);
+        item->setData(id);
+        item->setProperty("menuText", text);
+        connect(item, &QAction::triggered, this, [this, id] { ExecuteCommand(id); });
+        m_fileMenu->insertAction(m_characterAnchor, item);
+        m_characterItems.append(item);
+        m_actions.insert(id, item);
+    }
+    theApp().characterMenuCount = m_characterItems.size();
+}
+
+void CMainFrame::SelectRememberedCharacter()
+{
+    if (m_characterItems.isEmpty() || !m_doc.selectCharacter)
+        return;
+    const QByteArray& remembered = theApp().settings.use_chara;
+    if (remembered.isEmpty()) {
+        m_doc.selectCharacter(0);
+        return;
+    }
+    for (int i = 0; i < m_characterItems.size(); ++i) {
+        if (GetCharacterMenuText(CommandId::CharacterFirst + i) == remembered)
+            m_doc.selectCharacter(i);
+    }
+}
+
+QByteArray CMainFrame::GetCharacterMenuText(int id) const
+{
+    const int index = id - CommandId::CharacterFirst;
+    if (index < 0 || index >= m_characterItems.size())
+        return QByteArray();
+    return m_characterItems[index]->property("menuText").toByteArray();
+}
+
+void CMainFrame::MarkCharacterMenuItem(int index)
+{
+    for (int i = 0; i < m_characterItems.size(); ++i) {
+        m_characterItems[i]->setCheckable(true);
+        m_characterItems[i]->setChecked(i == index);
+    }
+}
+
+QString CMainFrame::StatusText() const
+{
+    return m_messagePane->text();
+}
+
+void CMainFrame::SetStatusText(const QString& text)
+{
+    m_messagePane->setText(text);
+    m_messagePane->repaint();
+}
+
+void CMainFrame::SetCaption(const QByteArray& caption)
+{
+    setWindowTitle(Sjis::toUnicode(caption));
+}
+
+void CMainFrame::ShowMessage(const QString& text)
+{
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("VORN"), text, QMessageBox::Ok, this);
+    box.exec();
+}
+
+void CMainFrame::OpenSettingsDialog() {}
+
+void CMainFrame::OpenBoardEditor() {}
+
+void CMainFrame::OpenWebPage(const QByteArray&) {}
+
+bool CMainFrame::RunPaymentDialog()
+{
+    theApp().exchange[0].clear();
+    return false;
+}
+
+void CMainFrame::RunNewCharacterDialog()
+{
+    theApp().exchange[0] = "CNS";
+}
+
+bool CMainFrame::ChooseCharFormat(QTextCharFormat&)
+{
+    return false;
+}
+
+void CMainFrame::showEvent(QShowEvent* event)
+{
+    if (!m_shown) {
+        m_shown = true;
+        if (theApp().captionText == kNewConnectionCaption) {
+            BuildCharacterMenu();
+            SelectRememberedCharacter();
+        }
+    }
+    QMainWindow::showEvent(event);
+}
+
+void CMainFrame::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    theApp().RecordClientSize(width(), height() - m_menuAllowance);
+}
+
+void CMainFrame::UpdateLockIndicators(quint32 nativeModifiers)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    ShowIndicator(m_capsPane, nativeModifiers & kX11LockMask);
+    ShowIndicator(m_numPane, nativeModifiers & kX11NumLockMask);
+}
+
+bool CMainFrame::AcceptsDrop(const QEvent* event) const
+{
+    const auto* drop = static_cast<const QDropEvent*>(event);
+    return !ProfileInDrop(drop->mimeData()).isEmpty();
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || widget->window() != this)
+        return false;
+    switch (event->type()) {
+    case QEvent::ShortcutOverride: {
+        // Claim accelerator keys so that neither the focused control nor a menu-bar mnemonic takes them.
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (CAcceleratorTable::CommandFor(key->keyCombination())) {
+            event->accept();
+            return true;
+        }
+        return false;
+    }
+    case QEvent::KeyPress: {
+        auto* key = static_cast<QKeyEvent*>(event);
+        UpdateLockIndicators(key->nativeModifiers());
+        if (const int id = CAcceleratorTable::CommandFor(key->keyCombination())) {
+            ExecuteCommand(id);
+            return true;
+        }
+        return false;
+    }
+    case QEvent::KeyRelease:
+        UpdateLockIndicators(static_cast<QKeyEvent*>(event)->nativeModifiers());
+        return false;
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+        if (AcceptsDrop(event)) {
+            static_cast<QDropEvent*>(event)->acceptProposedAction();
+            return true;
+        }
+        return false;
+    case QEvent::Drop:
+        if (AcceptsDrop(event)) {
+            auto* drop = static_cast<QDropEvent*>(event);
+            drop->acceptProposedAction();
+            OpenProfile(ProfileInDrop(drop->mimeData()));
+            return true;
+        }
+        return false;
+    default:
+        return false;
+    }
+}

@@ -1,0 +1,112 @@
+#pragma once
+// The program's single top-level window: menu bar, accelerators, status bar and the main view. It opens
+// at the stored window size and records the client size, keeps the character menu and the debug
+// echoes, and opens the shell's dialogs for the view.
+#include "screen/IShellWindows.h"
+
+#include <QHash>
+#include <QList>
+#include <QMainWindow>
+#include <QPointer>
+
+#include <functional>
+
+class QAction;
+class QLabel;
+class QMenu;
+class CWebPageDlg;
+struct MenuEntry;
+
+class CMainFrame : public QMainWindow, public IShellWindows
+{
+    Q_OBJECT
+public:
+    static constexpr auto kNewConnectionCaption = "VORN (新規接続)";
+
+    // What the frame needs from the document and the view; wired at start-up.
+    struct DocumentHooks
+    {
+        std::function<bool(const QString& path)> openDocument;   // reads a profile file
+        std::function<bool(const QString& path)> saveDocument;   // writes the profile to that path
+        std::function<void(int index)> selectCharacter;
+    };
+    struct ViewHooks
+    {
+        std::function<void(const QByteArray& text)> sendCommandLine;
+        std::function<QByteArray(int r, int g, int b)> colourName;  // "." when the colour has no name
+        std::function<void()> settingsClosed;
+        std::function<void()> focusLog;
+        std::function<bool()> nameLineShown;
+    };
+    using CommandHandler = std::function<bool(int id)>;
+
+    explicit CMainFrame(QWidget* parent = nullptr);
+    ~CMainFrame() override;
+
+    void SetView(QWidget* view);
+    // Menu commands go to the targets in the order added (the view, then the document), then to the
+    // frame's own handlers.
+    void AddCommandTarget(CommandHandler handler);
+    void SetDocumentHooks(DocumentHooks hooks) { m_doc = std::move(hooks); }
+    void SetViewHooks(ViewHooks hooks) { m_view = std::move(hooks); }
+
+    void ExecuteCommand(int id);
+    bool IsCommandEnabled(int id) const;
+    QAction* CommandAction(int id) const { return m_actions.value(id); }
+
+    // Character menu: one File-menu item per "*.Chara" entry of the program folder.
+    void BuildCharacterMenu();
+    void SelectRememberedCharacter();
+    QByteArray GetCharacterMenuText(int id) const;
+    void MarkCharacterMenuItem(int index);
+
+    // A profile named on the command line, dropped on the window or chosen with Ctrl+O.
+    bool OpenProfile(const QString& path);
+    QString DocumentPath() const { return m_documentPath; }
+
+    QString StatusText() const;
+
+    // IShellWindows
+    void OpenSettingsDialog() override;
+    void OpenBoardEditor() override;
+    void OpenWebPage(const QByteArray& address) override;
+    bool RunPaymentDialog() override;
+    void RunNewCharacterDialog() override;
+    bool ChooseCharFormat(QTextCharFormat& format) override;
+    void SetCaption(const QByteArray& caption) override;
+    void SetStatusText(const QString& text) override;
+    void ShowMessage(const QString& text) override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void BuildMenus();
+    void AddEntries(QMenu* menu, const std::vector<MenuEntry>& entries);
+    void UpdateMenu(QMenu* menu);
+    bool IsCommandChecked(int id) const;
+    bool HandleOwnCommand(int id);
+    void OnFileOpen();
+    void OnFileSave();
+    void UpdateLockIndicators(quint32 nativeModifiers);
+    bool AcceptsDrop(const QEvent* event) const;
+
+    QHash<int, QAction*> m_actions;
+    QMenu* m_fileMenu = nullptr;
+    QAction* m_characterAnchor = nullptr;     // the item the character items go before
+    QList<QAction*> m_characterItems;
+    QList<CommandHandler> m_targets;
+    DocumentHooks m_doc;
+    ViewHooks m_view;
+    QLabel* m_messagePane = nullptr;
+    QLabel* m_capsPane = nullptr;
+    QLabel* m_numPane = nullptr;
+    QLabel* m_scrollPane = nullptr;
+    QLabel* m_kanaPane = nullptr;
+    QPointer<CWebPageDlg> m_webPage;
+    QString m_documentPath;
+    int m_menuAllowance = 0;    // menu bar height, which the stored client size leaves out
+    bool m_shown = false;
+};

@@ -1,0 +1,61 @@
+#pragma once
+// The fixed command vocabulary: which menu command and which key sends which command text.
+// The lookups are pure; KeyCommand and OnCommand run a command against the screen and a send function
+// (the document's SendCommand).
+#include <QByteArray>
+
+#include <functional>
+#include <optional>
+
+class ISessionScreen;
+struct CSettings;
+
+// Windows virtual-key numbers; letters and main-keyboard digits are their ASCII capitals.
+namespace VirtualKey {
+constexpr int Space = 0x20;
+constexpr int Digit0 = 0x30;       // '0' .. '9' = 0x30 .. 0x39
+constexpr int LetterA = 0x41;      // 'A' .. 'Z' = 0x41 .. 0x5A
+constexpr int Numpad0 = 0x60;      // number pad 0 .. 9 = 0x60 .. 0x69
+constexpr int Multiply = 0x6A;
+constexpr int Add = 0x6B;
+constexpr int Subtract = 0x6D;
+constexpr int Decimal = 0x6E;
+constexpr int Divide = 0x6F;
+constexpr int Period = 0xBE;       // the main keyboard's "." (VK_OEM_PERIOD)
+}
+
+class CGameCommands
+{
+public:
+    // A command: an optional dialog or window first, then the text (unless sendsText is false).
+    struct Command {
+        enum class Action { None, Payment, WriteBoard };
+        Action action = Action::None;
+        QByteArray text;
+        bool sendsText = true;
+        bool operator==(const Command&) const = default;
+    };
+    using SendFunction = std::function<void(const QByteArray&)>;
+
+    // Menu command id -> its command; nullopt for commands the document does not handle.
+    static std::optional<Command> MenuCommand(int commandId);
+
+    // Movement keys go to compass directions: 7 x 7 map asked for, server fixed the map north-up,
+    // and map_key off.
+    static bool IsAbsoluteMovement(const CSettings& settings, int mapStyle);
+    static int NotebookKey(int virtualKey);
+    static int ChoicePromptKey(int virtualKey);
+    // The three tables in turn; nullopt when the key means nothing here.
+    static std::optional<Command> KeyToCommand(int virtualKey, const CSettings& settings, int mapStyle,
+                                               bool choicePrompt);
+
+    // Runs a command: payment dialog ("pay " + the amount in exchange slot 0 on OK) or board editor,
+    // then its text.
+    static void Run(const Command& command, ISessionScreen& screen, const SendFunction& send);
+
+    // The document's KeyCommand with the settings and map style of theApp(): runs the key's command and
+    // steps the animation. False (nothing sent, no step) when the key means nothing here.
+    static bool KeyCommand(int virtualKey, bool choicePrompt, ISessionScreen& screen, const SendFunction& send);
+    // The document's menu command handlers; false when the id is not one of them.
+    static bool OnCommand(int commandId, ISessionScreen& screen, const SendFunction& send);
+};

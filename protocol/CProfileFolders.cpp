@@ -1,0 +1,102 @@
+#include "CProfileFolders.h"
+
+#include "CCharacterProfile.h"
+#include "core/CVORNApp.h"
+#include "core/FileNames.h"
+#include "core/Sjis.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+const QString kFolderSuffix = QStringLiteral(".Chara");
+const QString kProfileFileName = QStringLiteral(".vokrc");
+
+}
+
+CProfileFolders::SaveResult CProfileFolders::SaveProfile(const CCharacterProfile& profile, QString& profilePath,
+                                                         const QByteArray& characterName, CVORNApp& app)
+{
+    SaveResult result;
+    if (!profilePath.isEmpty()) {
+        result.written = profile.Save(profilePath, &result.error);
+        return result;
+    }
+    // The name is used as one folder-name component only; an empty name gives "NN_.Chara".
+    if (!characterName.isEmpty() && !IsSafeFileNameComponent(characterName)) {
+        result.error = QStringLiteral("キャラクター名をフォルダ名に使えません: %1").arg(Sjis::toUnicode(characterName));
+        return result;
+    }
+    const QByteArray entry = QByteArray::number(app.characterMenuCount).rightJustified(2, '0') + '_' + characterName;
+    const QString folder = ChildFilePath(app.programFolder, entry, kFolderSuffix);
+    if (!QFileInfo::exists(folder)) {
+        if (!QDir().mkdir(folder)) {
+            // Nothing is recorded, so the next save tries again.
+            result.error = QStringLiteral("プロファイルのフォルダを作成できません: %1").arg(folder);
+            return result;
+        }
+        app.logFolder = folder + QLatin1Char('/');
+        result.folderCreated = true;
+    }
+    app.settings.use_chara = entry;
+    profilePath = QDir(folder).filePath(kProfileFileName);
+    result.written = profile.Save(profilePath, &result.error);
+    return result;
+}
+
+CProfileFolders::OpenResult CProfileFolders::OpenProfile(const QString& path, CCharacterProfile& profile,
+                                                         QString& profilePath, CVORNApp& app)
+{
+    OpenResult result;
+    result.read = profile.Load(path, &result.error);
+    if (!result.read)
+        return result;
+    app.logFolder = LogFolderFor(path);
+    profilePath.clear();
+    return result;
+}
+
+CProfileFolders::OpenResult CProfileFolders::SelectCharacter(const QByteArray& entryName, CCharacterProfile& profile,
+                                                             QString& profilePath, CVORNApp& app)
+{
+    app.settings.use_chara = entryName;
+    const QString path = ProfilePathFor(app.programFolder, entryName);
+    const OpenResult result = OpenProfile(path, profile, profilePath, app);
+    profilePath = path;
+    app.captionText = WaitingCaption(entryName);
+    return result;
+}
+
+QString CProfileFolders::LogFolderFor(const QString& profilePath)
+{
+    const QFileInfo file(profilePath);
+    const QString folder = file.absolutePath();
+    if (file.fileName().endsWith(kProfileFileName) && QFileInfo(folder).fileName().endsWith(kFolderSuffix))
+        return folder + QLatin1Char('/');
+    const QString name = file.fileName();
+    const QString base = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    return base + name.left(name.indexOf(QLatin1Char('.'))) + kFolderSuffix + QLatin1Char('/');
+}
+
+QString CProfileFolders::ProfilePathFor(const QString& programFolder, const QByteArray& entryName)
+{
+    const QString folder = ChildFilePath(programFolder, entryName, kFolderSuffix);
+    return folder.isEmpty() ? QString() : QDir(folder).filePath(kProfileFileName);
+}
+
+QList<QByteArray> CProfileFolders::CharacterEntries(const QString& programFolder)
+{
+    const QStringList names = QDir(programFolder).entryList(
+        {QLatin1Char('*') + kFolderSuffix},
+        QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System | QDir::CaseSensitive, QDir::Name);
+    QList<QByteArray> entries;
+    for (const QString& name : names)
+        entries.append(Sjis::fromUnicode(name.left(name.indexOf(QLatin1Char('.')))));
+    return entries;
+}
+
+QByteArray CProfileFolders::WaitingCaption(const QByteArray& entryName)
+{
+    return Sjis::fromUnicode(u"VORN (接続待ち) : ") + entryName.mid(3);
+}

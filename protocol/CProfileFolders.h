@@ -1,0 +1,54 @@
+#pragma once
+// The character profile folders in the program folder ("NN_name.Chara", each with its ".vokrc" and the
+// daily logs): saving, opening and selecting a character's profile, and the character menu's entries.
+// The session's values are passed in; the application state (use_chara, log folder, caption text,
+// program folder, character menu count) is read and written in the given CVORNApp.
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+class CCharacterProfile;
+class CVORNApp;
+
+class CProfileFolders
+{
+public:
+    struct SaveResult {
+        bool written = false;
+        bool folderCreated = false;  // a new profile folder became the log folder: open the log file
+        QString error;               // for the player when not written
+    };
+    struct OpenResult {
+        bool read = false;
+        QString error;               // for the player when not read
+    };
+
+    // SaveProfile. With a profile path: rewrites that file. Without one: files the profile under
+    // program folder / "%02d" of the character menu count + "_" + name + ".Chara" (created when
+    // missing), sets use_chara, and the profile path. A name that cannot be one file-name component
+    // writes nothing.
+    static SaveResult SaveProfile(const CCharacterProfile& profile, QString& profilePath,
+                                  const QByteArray& characterName, CVORNApp& app);
+
+    // OnOpenDocument: reads the file into profile; on success sets the log folder from the path and
+    // empties the profile path, so the next SaveProfile files it under a folder of its own (import).
+    static OpenResult OpenProfile(const QString& path, CCharacterProfile& profile, QString& profilePath,
+                                  CVORNApp& app);
+
+    // SelectCharacter for a character menu entry ("03_Alice"): use_chara, OpenProfile of its .vokrc,
+    // profile path, caption text ("VORN (接続待ち) : Alice"). The open result is for the failure message
+    // only; the other changes happen either way.
+    static OpenResult SelectCharacter(const QByteArray& entryName, CCharacterProfile& profile,
+                                      QString& profilePath, CVORNApp& app);
+
+    // The log folder for an opened profile path, with a trailing separator: the file's folder when it is
+    // a ".vokrc" in a "*.Chara" folder, else the file's folder + its name up to the first "." + ".Chara".
+    static QString LogFolderFor(const QString& profilePath);
+    // program folder / entry + ".Chara" / ".vokrc"; empty when the entry is no file-name component.
+    static QString ProfilePathFor(const QString& programFolder, const QByteArray& entryName);
+    // The character menu: names of the "*.Chara" entries in the program folder up to their first ".",
+    // sorted by name.
+    static QList<QByteArray> CharacterEntries(const QString& programFolder);
+    // "VORN (接続待ち) : " + the entry without its first three bytes.
+    static QByteArray WaitingCaption(const QByteArray& entryName);
+};

@@ -1,0 +1,403 @@
+#include "CStatusPanel.h"
+
+#include "core/Sjis.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+
+#include <cstdlib>
+
+namespace {
+
+constexpr int kKeypadButtons = 18;  // three rows of six have a function
+constexpr int kKeypadRects = 20;    // hit areas tested
+constexpr int kBarWidth = 195;
+constexpr int kBackgroundStep = 204;
+
+// Virtual-key codes of the keypad buttons, row by row; button 17 writes the board instead.
+constexpr int kKeypadKeys[kKeypadButtons] = {
+    103, 104, 105, 111, 106, 109,  // keypad 7 8 9, divide (equip), multiply (use), subtract (put)
+    100, 101, 102, 96, 107, 80,    // keypad 4 5 6, 0 (check), add (get), P (pay)
+    97, 98, 99, 65, 68, 0,         // keypad 1 2 3, A (read), D (erase), write
+};
+
+struct ChatButton
+{
+    int mode;
+    QPoint at;        // on the panel
+    QPoint selected;  // the selected image in bitmap 144
+};
+constexpr ChatButton kChatButtons[] = {
+    {CStatusPanel::ChatShout, {44, 108}, {104, 0}},
+    {CStatusPanel::ChatAction, {96, 108}, {156, 0}},
+    {CStatusPanel::ChatStyled, {44, 128}, {104, 20}},
+    {CStatusPanel::ChatNormal, {96, 128}, {156, 20}},
+    {CStatusPanel::ChatPrivate, {44, 148}, {104, 40}},
+};
+constexpr int kChatButtonWidth = 52;
+constexpr int kChatButtonHeight = 20;
+
+QFont FixedFont(int pixelSize = 14)
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("ＭＳ ゴシック"), QStringLiteral("IPAGothic"), QStringLiteral("monospace")});
+    font.setStyleHint(QFont::Monospace);
+    font.setFixedPitch(true);
+    font.setPixelSize(pixelSize);
+    return font;
+}
+
+// Text with its top left corner at (x, y), on a transparent background.
+void DrawTextAt(QPainter& painter, int x, int y, const QString& text, const QColor& colour)
+{
+    painter.setPen(colour);
+    painter.drawText(x, y + painter.fontMetrics().ascent(), text);
+}
+
+// First in the shadow colour at (x, y), then in the face colour at (x + dx, y + dy).
+void DrawShadowedText(QPainter& painter, int x, int y, int dx, int dy, const QString& text,
+                      const QColor& shadow, const QColor& face)
+{
+    DrawTextAt(painter, x, y, text, shadow);
+    DrawTextAt(painter, x + dx, y + dy, text, face);
+}
+
+QString Number(const char* format, int value)
+{
+    return QString::asprintf(format, value);
+}
+
+} // namespace
+
+CStatusPanel::CStatusPanel(QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("statusPanel"));
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFixedWidth(kWidth);
+
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    m_picture = QImage(kWidth, screen ? screen->geometry().height() : 1024, QImage::Format_RGB32);
+    m_picture.fill(Qt::black);
+
+    LoadArtwork(QStringLiteral(":/pictures"));
+
+    m_userList = new QListWidget(this);
+    m_userList->setObjectName(QStringLiteral("userList"));
+    m_userList->setSelectionMode(QAbstractItemView::MultiSelection);
+    m_userList->setFont(FixedFont(12));  // four rows in the list's 60 pixels
+    m_userList->setGeometry(150, 108, 125, 60);
+    m_userList->hide();
+}
+
+void CStatusPanel::SetStatus(const QByteArray& line)
+{
+    m_values.ReadStatus(line);
+    DrawGauges();
+    DrawPage();
+    update();
+}
+
+void CStatusPanel::SetConditions(const QByteArray& line)
+{
+    m_values.ReadConditions(line);
+    DrawGauges();
+    DrawPage();
+    update();
+}
+
+void CStatusPanel::AddUser(const QByteArray& entry)
+{
+    auto* item = new QListWidgetItem(Sjis::toUnicode(entry), m_userList);
+    item->setData(Qt::UserRole, entry);
+}
+
+void CStatusPanel::ClearUsers()
+{
+    m_userList->clear();
+}
+
+QList<QByteArray> CStatusPanel::SelectedUsers() const
+{
+    QList<QByteArray> users;
+    for (int row = 0; row < m_userList->count(); ++row) {
+        const QListWidgetItem* item = m_userList->item(row);
+        if (item->isSelected())
+            users.append(item->data(Qt::UserRole).toByteArray());
+    }
+    return users;
+}
+
+void CStatusPanel::SetChatMode(int mode)
+{
+    m_chatMode = mode;
+    DrawPage();
+    update();
+}
+
+void CStatusPanel::SetPage(int page)
+{
+    if (page < MovePage || page > ChatPage)
+        return;
+    m_page = page;
+    m_pressedButton = -1;
+    UpdateUserListVisibility();
+}
+
+void CStatusPanel::LoadArtwork(const QString& folder)
+{
+    const auto load = [&](CDrawBitmap& bitmap, int id) {
+        bitmap.Load(QStringLiteral("%1/%2.png").arg(folder).arg(id));
+    };
+    load(m_background, 134);
+    load(m_gaugeFrame, 199);
+    load(m_bars, 143);
+    load(m_pageFrames, 139);
+    load(m_keypad, 140);
+    load(m_chatButtons, 144);
+    RedrawPanel();
+}
+
+void CStatusPanel::RedrawPanel()
+{
+    EnsurePictureHeight(height());
+    for (int y = 0; y < height(); y += kBackgroundStep)
+        m_background.Draw(m_picture, 0, y);
+    m_gaugeFrame.Draw(m_picture, 38, 21);
+    DrawPage();
+    DrawGauges();
+    update();
+}
+
+void CStatusPanel::DrawGauges()
+{
+    m_gaugeFrame.Draw(m_picture, 38, 21);
+    m_bars.DrawPart(m_picture, 80, 27, CStatusValues::BarWidth(m_values.hp, m_values.hpMax), 15, 0, 0);
+    m_bars.DrawPart(m_picture, 80, 47, CStatusValues::BarWidth(m_values.mp, m_values.mpMax), 15, 0, 15);
+
+    QPainter painter(&m_picture);
+    painter.setFont(FixedFont());
+    const QString hp = QStringLiteral("%1/%2").arg(m_values.hp).arg(m_values.hpMax);
+    const QString mp = QStringLiteral("%1/%2").arg(m_values.mp).arg(m_values.mpMax);
+    DrawShadowedText(painter, 138, 29, -1, -2, hp, Qt::black, Qt::white);
+    DrawShadowedText(painter, 138, 49, -1, -2, mp, Qt::black, Qt::white);
+}
+
+void CStatusPanel::DrawPage()
+{
+    // The background under the page first, so that no earlier text shows through the frame.
+    m_background.DrawPart(m_picture, 32, 72, 259, 115, 32, 72);
+    switch (m_page) {
+    case MovePage:
+        m_pageFrames.DrawPartTransparent(m_picture, 32, 72, 259, 115, 0, 0);
+        m_keypad.DrawPart(m_picture, 37, 95, 242, 82, 0, 0);
+        break;
+    case StatePage: {
+        m_pageFrames.DrawPartTransparent(m_picture, 32, 72, 259, 40, 0, 115);
+        m_pageFrames.DrawPartTransparent(m_picture, 32, 112, 259, 75, 0, 40);
+        QPainter painter(&m_picture);
+        painter.setFont(FixedFont());
+        const QColor grey(128, 128, 128);
+        const auto text = [&](int x, int y, const QString& s) {
+            DrawShadowedText(painter, x, y, 1, 0, s, Qt::black, grey);
+        };
+        text(45, 98, QStringLiteral("Name:") + Sjis::toUnicode(m_values.name));
+        text(45, 116, Number("F:%04d", m_values.fValue));
+        text(109, 116, Number("W:%04d", m_values.wValue));
+        text(179, 116, Number("Exp:%08d", m_values.experience));
+        text(45, 134, Number("M:%04d", m_values.mValue));
+        text(109, 134, Number("C:%04d", m_values.cValue));
+        text(179, 134, Number("Gp :%04dgp", m_values.gold));
+        text(45, 152, QStringLiteral("St:") + Sjis::toUnicode(m_values.conditionText));
+        break;
+    }
+    case ChatPage:
+        m_pageFrames.DrawPartTransparent(m_picture, 32, 72, 259, 40, 0, 155);
+        m_pageFrames.DrawPartTransparent(m_picture, 32, 112, 259, 75, 0, 40);
+        m_chatButtons.DrawPart(m_picture, 44, 108, 104, 60, 0, 0);
+        for (const ChatButton& button : kChatButtons) {
+            if (button.mode == m_chatMode)
+                m_chatButtons.DrawPart(m_picture, button.at.x(), button.at.y(), kChatButtonWidth,
+                                       kChatButtonHeight, button.selected.x(), button.selected.y());
+        }
+        break;
+    }
+}
+
+int CStatusPanel::TabAt(QPoint p)
+{
+    if (p.y() <= 70 || p.y() >= 88)
+        return -1;
+    if (p.x() > 38 && p.x() < 125)
+        return MovePage;
+    if (p.x() > 125 && p.x() < 208)
+        return StatePage;
+    if (p.x() > 208 && p.x() < 292)
+        return ChatPage;
+    return -1;
+}
+
+QRect CStatusPanel::KeypadButtonRect(int index)
+{
+    const int left = 37 + 40 * (index % 6);
+    const int top = 95 + 28 * (index / 6);
+    return QRect(QPoint(left, top), QPoint(left + 40, top + 28));  // right and bottom inclusive
+}
+
+int CStatusPanel::KeypadButtonAt(QPoint p)
+{
+    for (int i = 0; i < kKeypadRects; ++i) {
+        const QRect r = KeypadButtonRect(i);
+        if (r.left() < p.x() && p.x() < r.right() && r.top() < p.y() && p.y() < r.bottom())
+            return i;
+    }
+    return -1;
+}
+
+int CStatusPanel::KeypadKeyCode(int index)
+{
+    return index >= 0 && index < kKeypadButtons ? kKeypadKeys[index] : 0;
+}
+
+int CStatusPanel::ChatButtonAt(QPoint p)
+{
+    for (const ChatButton& button : kChatButtons) {
+        const QPoint at = button.at;
+        if (at.x() < p.x() && p.x() < at.x() + kChatButtonWidth && at.y() < p.y()
+            && p.y() < at.y() + kChatButtonHeight)
+            return button.mode;
+    }
+    return -1;
+}
+
+int CStatusPanel::StyleHeightTwips(int twips)
+{
+    const int to180 = std::abs(twips - 180), to300 = std::abs(twips - 300), to140 = std::abs(twips - 140);
+    if (to180 < to300 && to180 < to140)
+        return 180;
+    if (to300 < to180 && to300 < to140)
+        return 300;
+    return 140;
+}
+
+QList<QByteArray> CStatusPanel::ChatLines(int chatMode, const QByteArray& text,
+                                          const QList<QByteArray>& selectedUsers)
+{
+    switch (chatMode) {
+    case ChatShout:
+        return {"*" + text};
+    case ChatAction:
+        return {"action " + text};
+    case ChatPrivate: {
+        QList<QByteArray> lines;
+        for (const QByteArray& entry : selectedUsers) {
+            QByteArray number = entry.left(4);
+            while (number.startsWith('0'))
+                number.remove(0, 1);
+            lines.append("priv " + number + " " + text);
+        }
+        lines.append(QByteArray());
+        return lines;
+    }
+    default:
+        return {text};
+    }
+}
+
+void CStatusPanel::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(this);
+    painter.drawImage(event->rect(), m_picture, event->rect());
+}
+
+void CStatusPanel::resizeEvent(QResizeEvent*)
+{
+    RedrawPanel();
+}
+
+void CStatusPanel::mousePressEvent(QMouseEvent* event)
+{
+    m_pointer = event->position().toPoint();
+    if (event->button() == Qt::LeftButton) {
+        if (m_page == MovePage) {
+            m_pressedButton = KeypadButtonAt(m_pointer);
+            if (m_pressedButton >= 0) {
+                const QRect r = KeypadButtonRect(m_pressedButton);
+                m_keypad.DrawPart(m_picture, r.left(), r.top(), 40, 28, r.left() + 203, r.top() - 95);
+                update(r);
+            }
+        } else if (m_page == ChatPage) {
+            const int mode = ChatButtonAt(m_pointer);
+            if (mode >= 0)
+                PressChatButton(mode);
+        }
+        emit clicked();
+    }
+}
+
+void CStatusPanel::mouseReleaseEvent(QMouseEvent* event)
+{
+    m_pointer = event->position().toPoint();
+    if (event->button() != Qt::LeftButton || m_page != MovePage)
+        return;
+    const int pressed = m_pressedButton;
+    m_pressedButton = -1;
+    if (pressed >= 0 && KeypadButtonAt(m_pointer) == pressed) {
+        if (pressed == kKeypadButtons - 1)
+            emit writeBoardRequested();
+        else if (pressed < kKeypadButtons)
+            emit keyPressed(kKeypadKeys[pressed]);
+    }
+    DrawPage();
+    update();
+}
+
+void CStatusPanel::mouseMoveEvent(QMouseEvent* event)
+{
+    m_pointer = event->position().toPoint();
+}
+
+void CStatusPanel::PressChatButton(int mode)
+{
+    switch (mode) {
+    case ChatStyled:
+        emit styleRequested();  // the view sets the mode once a font is chosen
+        break;
+    case ChatNormal:
+        emit normalFormatRequested();
+        m_chatMode = ChatNormal;
+        break;
+    case ChatPrivate:
+        ClearUsers();
+        emit commandRequested(QByteArrayLiteral("#ulist"));
+        m_chatMode = ChatPrivate;
+        break;
+    default:
+        m_chatMode = mode;
+        break;
+    }
+    DrawPage();
+    update();
+}
+
+void CStatusPanel::UpdateUserListVisibility()
+{
+    m_userList->setGeometry(150, 108, 125, 60);
+    m_userList->setVisible(m_page == ChatPage);
+}
+
+void CStatusPanel::EnsurePictureHeight(int height)
+{
+    if (height <= m_picture.height())
+        return;
+    QImage taller(kWidth, height, QImage::Format_RGB32);
+    taller.fill(Qt::black);
+    QPainter(&taller).drawImage(0, 0, m_picture);
+    m_picture = taller;
+}

@@ -1,0 +1,259 @@
+#include "app/CMainFrame.h"
+
+#include "core/CPrivateProfile.h"
+#include "core/CVORNApp.h"
+#include "core/CommandIds.h"
+
+#include <QAction>
+#include <QDir>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+QMenu* TopMenu(CMainFrame& frame, const QString& caption)
+{
+    for (QAction* a : frame.menuBar()->actions()) {
+        if (a->text() == caption)
+            return a->menu();
+    }
+    return nullptr;
+}
+
+QStringList Captions(QMenu* menu)
+{
+    QStringList out;
+    for (QAction* a : menu->actions())
+        out.append(a->isSeparator() ? QStringLiteral("-") : a->text());
+    return out;
+}
+
+}
+
+class TestMainFrame : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir m_home;
+    QList<int> m_commands;
+    QList<int> m_selected;
+    QStringList m_opened;
+
+    void Wire(CMainFrame& frame)
+    {
+        frame.AddCommandTarget([this](int id) { m_commands.append(id); return true; });
+        CMainFrame::DocumentHooks doc;
+        doc.selectCharacter = [this](int index) { m_selected.append(index); };
+        doc.openDocument = [this](const QString& path) { m_opened.append(path); return true; };
+        frame.SetDocumentHooks(doc);
+    }
+
+private slots:
+    void init()
+    {
+        QVERIFY(m_home.isValid());
+        theApp() = CVORNApp();
+        theApp().SetProgramFolder(m_home.path());
+        theApp().captionText = CMainFrame::kNewConnectionCaption;
+        m_commands.clear();
+        m_selected.clear();
+        m_opened.clear();
+        QDir(m_home.path()).removeRecursively();
+        QDir().mkpath(m_home.path());
+    }
+
+    void menusAsStored()
+    {
+        CMainFrame frame;
+        QStringList tops;
+        for (QAction* a : frame.menuBar()->actions())
+            tops.append(a->text());
+        QCOMPARE(tops, (QStringList{"ﾌｧｲﾙ(&F)", "編集(&E)", "動作(&A)", "魔法(&M)", "設定(&V)", "ﾍﾙﾌﾟ(&H)", " "}));
+        QCOMPARE(Captions(TopMenu(frame, "ﾌｧｲﾙ(&F)")),
+                 (QStringList{"接続\tF1", "新規開始(&N)\tCtrl+N", "切断\tShift+F1", "-", "Vokrc読込(&O)...\tCtrl+O",
+                              "上書き保存(&S)\tCtrl+S", "-", "最近使ったﾌｧｲﾙ", "-", "ｱﾌﾟﾘｹｰｼｮﾝの終了(&X)"}));
+        QCOMPARE(frame.CommandAction(CommandId::Equip)->text(), QStringLiteral("装備する\t&Q"));
+        QCOMPARE(frame.CommandAction(CommandId::WizardLight)->text(), QStringLiteral("Wizard Light\tShift+Alt+W"));
+        QCOMPARE(frame.CommandAction(CommandId::Shutdown)->text(), QStringLiteral("シャットダウン"));
+        auto* master = qobject_cast<QMenu*>(frame.CommandAction(CommandId::Shutdown)->parent());
+        QCOMPARE(master->title(), QStringLiteral("マスター魔法"));
+        QVERIFY(!master->menuAction()->isEnabled());
+        QCOMPARE(frame.StatusText(), QStringLiteral(" "));
+    }
+
+    void characterMenu_data()
+    {
+        QTest::addColumn<QByteArray>("remembered");
+        QTest::addColumn<QList<int>>("selected");
+        QTest::newRow("remembered second") << QByteArray("02_Bob") << QList<int>{1};
+        QTest::newRow("none remembered") << QByteArray() << QList<int>{0};
+        QTest::newRow("unknown") << QByteArray("07_Zed") << QList<int>{};
+    }
+
+    void characterMenu()
+    {
+        QFETCH(QByteArray, remembered);
+        QFETCH(QList<int>, selected);
+        QDir(m_home.path()).mkdir("02_Bob.Chara");
+        QDir(m_home.path()).mkdir("01_Ann.Chara");
+        QDir(m_home.path()).mkdir("notes");
+        theApp().settings.use_chara = remembered;
+        CMainFrame frame;
+        Wire(frame);
+        frame.show();
+        QCOMPARE(theApp().characterMenuCount, 2);
+        QCOMPARE(m_selected, selected);
+        const QStringList file = Captions(TopMenu(frame, "ﾌｧｲﾙ(&F)"));
+        QCOMPARE(file.mid(3, 4), (QStringList{"-", "01_Ann", "02_Bob", "Vokrc読込(&O)...\tCtrl+O"}));
+        QCOMPARE(frame.GetCharacterMenuText(200), QByteArray("01_Ann"));
+        QCOMPARE(frame.GetCharacterMenuText(201), QByteArray("02_Bob"));
+        QCOMPARE(frame.GetCharacterMenuText(202), QByteArray());
+
+        m_selected.clear();
+        frame.ExecuteCommand(201);
+        QCOMPARE(m_selected, QList<int>{1});
+        QCOMPARE(m_commands, QList<int>{201});
+    }
+
+    void noCharacterMenuOnceCaptionChanged()
+    {
+        QDir(m_home.path()).mkdir("01_Ann.Chara");
+        theApp().captionText = "VORN : Ann";
+        CMainFrame frame;
+        Wire(frame);
+        frame.show();
+        QCOMPARE(theApp().characterMenuCount, 0);
+        QVERIFY(m_selected.isEmpty());
+    }
+
+    void enablingByConnectionState_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<bool>("connect");
+        QTest::addColumn<bool>("disconnect");
+        QTest::addColumn<bool>("character");
+        QTest::newRow("not connected") << 0 << true << false << true;
+        QTest::newRow("connected") << 1 << false << true << false;
+    }
+
+    void enablingByConnectionState()
+    {
+        QFETCH(int, state);
+        QDir(m_home.path()).mkdir("01_Ann.Chara");
+        CMainFrame frame;
+        Wire(frame);
+        frame.show();
+        theApp().connectionState = state;
+        QMenu* file = TopMenu(frame, "ﾌｧｲﾙ(&F)");
+        emit file->aboutToShow();
+        QTEST(frame.CommandAction(CommandId::Connect)->isEnabled(), "connect");
+        QTEST(frame.CommandAction(CommandId::Disconnect)->isEnabled(), "disconnect");
+        QTEST(frame.CommandAction(200)->isEnabled(), "character");
+        QVERIFY(!frame.CommandAction(CommandId::RecentFile)->isEnabled());
+
+        // The accelerator follows the same state.
+        m_commands.clear();
+        QTest::keyClick(&frame, Qt::Key_F1);
+        QCOMPARE(m_commands.contains(CommandId::Connect), state == 0);
+    }
+
+    void debugEchoes()
+    {
+        CMainFrame frame;
+        QAction* receive = frame.CommandAction(CommandId::ReceiveEcho);
+        auto* debugMenu = qobject_cast<QMenu*>(receive->parent());
+        receive->trigger();
+        emit debugMenu->aboutToShow();
+        QVERIFY(receive->isChecked());
+        QCOMPARE(theApp().echoFlags, int(CVORNApp::ReceiveEcho));
+        frame.CommandAction(CommandId::SendEcho)->trigger();
+        receive->trigger();
+        emit debugMenu->aboutToShow();
+        QVERIFY(!receive->isChecked());
+        QVERIFY(frame.CommandAction(CommandId::SendEcho)->isChecked());
+        QCOMPARE(theApp().echoFlags, int(CVORNApp::SendEcho));
+    }
+
+    void accelerators_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("command");
+        QTest::newRow("Alt+W") << int(Qt::Key_W) << int(Qt::AltModifier) << CommandId::WizardEye;
+        QTest::newRow("Shift+Alt+W") << int(Qt::Key_W) << int(Qt::AltModifier | Qt::ShiftModifier) << CommandId::WizardLight;
+        QTest::newRow("Alt+F over the File menu") << int(Qt::Key_F) << int(Qt::AltModifier) << CommandId::Forget;
+        QTest::newRow("Shift+Insert") << int(Qt::Key_Insert) << int(Qt::ShiftModifier) << CommandId::Paste;
+        QTest::newRow("keypad Ctrl+Insert") << int(Qt::Key_Insert) << int(Qt::ControlModifier | Qt::KeypadModifier)
+                                            << CommandId::Copy;
+        QTest::newRow("Ctrl+N") << int(Qt::Key_N) << int(Qt::ControlModifier) << CommandId::NewStart;
+        QTest::newRow("Alt+T has no accelerator") << int(Qt::Key_T) << int(Qt::AltModifier) << 0;
+        QTest::newRow("Ctrl+Z undo is disabled") << int(Qt::Key_Z) << int(Qt::ControlModifier) << 0;
+    }
+
+    void accelerators()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(int, command);
+        CMainFrame frame;
+        Wire(frame);
+        auto* child = new QLineEdit;
+        frame.SetView(child);
+        frame.show();
+        child->setFocus();
+        QTest::keyClick(child, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(m_commands, command ? QList<int>{command} : QList<int>{});
+    }
+
+    void windowSizeRoundTrip_data()
+    {
+        QTest::addColumn<QSize>("resizeTo");
+        QTest::addColumn<QSize>("stored");
+        QTest::newRow("not resized") << QSize() << QSize(920, 580);
+        QTest::newRow("client 700 x 400") << QSize(700, 400) << QSize(708, 446);
+    }
+
+    void windowSizeRoundTrip()
+    {
+        QFETCH(QSize, resizeTo);
+        QFETCH(QSize, stored);
+        {
+            CMainFrame frame;
+            frame.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&frame));
+            if (resizeTo.isValid()) {
+                const int menu = frame.height() - (580 - 46);
+                frame.resize(resizeTo.width(), resizeTo.height() + menu);
+                QCoreApplication::processEvents();
+            }
+        }
+        QVERIFY(theApp().SaveShutdownSettings());
+        CPrivateProfile ini(theApp().iniPath);
+        ini.Load();
+        QCOMPARE(ini.GetInt("Default", "WindowSizeX", 0), stored.width());
+        QCOMPARE(ini.GetInt("Default", "WindowSizeY", 0), stored.height());
+    }
+
+    void droppedProfileOpened()
+    {
+        CMainFrame frame;
+        Wire(frame);
+        frame.show();
+        const QString path = QDir(m_home.path()).filePath("x.vokrc");
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(path), QUrl::fromLocalFile("/tmp/other.txt")});
+        QDragEnterEvent enter(QPoint(10, 40), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&frame, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(10, 40), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&frame, &drop);
+        QCOMPARE(m_opened, QStringList{path});
+        QCOMPARE(frame.DocumentPath(), path);
+    }
+};
+
+QTEST_MAIN(TestMainFrame)
+#include "TestMainFrame.moc"
