@@ -42,23 +42,38 @@ void Speckle(CArtCanvas &t, QRgb base, QRgb dark, QRgb light, std::uint32_t seed
         }
 }
 
-void Grass(CArtCanvas &t, std::uint32_t seed, int blades = 16)
+void Grass(CArtCanvas &t, std::uint32_t seed, int tufts = 9)
 {
-    Speckle(t, kGrass, kGrassDark, kGrassLight, seed);
+    // patches of lighter and darker grass that repeat with the tile, then speckles
+    for (int y = kGround; y < 48; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const double patch = CArtRandom::Smooth(x, y - kGround, 8, seed, 4);
+            const int r = int(CArtRandom::Hash(x, y, seed) % 100);
+            QRgb c = patch < 0.3 ? kGrassDark : patch > 0.74 ? kGrassLight : kGrass;
+            if (r < 12)
+                c = Shade(c, -14);
+            else if (r < 22)
+                c = Shade(c, 12);
+            t.Plot(x, y, c);
+        }
+    // tufts of three blades, light at the tips
     CArtRandom rnd(seed);
-    for (int i = 0; i < blades; ++i) {
-        const int x = rnd.Below(31), y = kGround + 2 + rnd.Below(28);
-        const int h = 2 + rnd.Below(3);
-        const int lean = rnd.Below(3) - 1;
-        for (int k = 0; k < h; ++k)
-            t.Plot(x + (k == h - 1 ? lean : 0), y - k, k == h - 1 ? kGrassTip : kGrassDark);
-        t.Plot(x + 1, y, kGrassDeep);
+    for (int i = 0; i < tufts; ++i) {
+        const int x = 1 + rnd.Below(29), y = kGround + 4 + rnd.Below(26);
+        t.VLine(x, y - 3, y, kGrassDeep);
+        t.Plot(x, y - 3, kGrassTip);
+        t.Plot(x - 1, y - 1, kGrassDeep);
+        t.Plot(x - 2, y - 2, kGrassTip);
+        t.Plot(x + 1, y - 1, kGrassDeep);
+        t.Plot(x + 2, y - 2, kGrassLight);
+        t.HLine(x - 1, x + 1, y + 1, kGrassDark);
     }
-    // a few tufts poke above the square's top edge
+    // a few blades poke above the square's top edge
     for (int i = 0; i < 3; ++i) {
         const int x = 3 + rnd.Below(26);
-        t.Plot(x, kGround - 1, kGrassLight);
-        t.Plot(x + 1, kGround - 2, kGrassTip);
+        t.Plot(x, kGround, kGrassDeep);
+        t.Plot(x, kGround - 1, kGrassDark);
+        t.Plot(x, kGround - 2, kGrassTip);
     }
 }
 
@@ -147,7 +162,7 @@ void SlateFloor(CArtCanvas &t, std::uint32_t seed)
 
 void Flowers(CArtCanvas &t, std::uint32_t seed)
 {
-    Grass(t, seed, 10);
+    Grass(t, seed, 5);
     const QRgb petals[] = {qRgb(236, 72, 88), qRgb(250, 214, 60), qRgb(250, 250, 250), qRgb(150, 120, 236),
                            qRgb(250, 140, 200)};
     const int spots[][2] = {{5, 20}, {16, 18}, {26, 22}, {10, 29}, {22, 31}, {4, 38}, {15, 40}, {27, 41}};
@@ -438,7 +453,7 @@ void Fence(CArtCanvas &t, bool town)
     if (town)
         Cobbles(t, 90);
     else
-        Grass(t, 91, 12);
+        Grass(t, 91, 6);
     CArtCanvas f(32, 48);
     if (town) { // iron railing with spear-head finials
         const QRgb iron = qRgb(48, 50, 62), ironHi = qRgb(120, 124, 140);
@@ -756,7 +771,7 @@ void CTileSheetArt::PaintTiles()
         CArtCanvas t(kTileWidth, kTileHeight);
         switch (k) {
         case 0: town ? Cobbles(t, 1) : Earth(t, 1); break;
-        case 1: Grass(t, town ? 12 : 2, town ? 8 : 16); break;
+        case 1: Grass(t, town ? 12 : 2, town ? 5 : 9); break;
         case 2: Flowers(t, town ? 13 : 3); break;
         case 3: Tree(t, town); break;
         case 4: break; // water: painted with its pieces
