@@ -805,20 +805,20 @@ void CTileSheetArt::PaintWater()
     const bool town = m_theme == Theme::Town;
     auto water = [](int x, int y, int phase) {
         const int lx = x & 15, ly = y & 15;
-        QRgb c = (CArtRandom::Hash(lx, ly, 41) % 6 == 0) ? qRgb(44, 104, 184) : qRgb(52, 116, 196);
-        if ((lx + ly * 2) % 16 < 2)
-            c = qRgb(58, 126, 204);
-        // two ripples per 16 x 16 block, moved by half a block in the other phase
-        const int rip[2][2] = {{2, 4}, {10, 12}};
-        for (const auto &r : rip) {
-            const int rx = (r[0] + phase * 5) & 15, ry = (r[1] + phase * 3) & 15;
+        // gentle light and dark swells that repeat every 16 pixels
+        const double swell = CArtRandom::Smooth(lx, ly, 8, 41, 2);
+        QRgb c = swell < 0.3 ? qRgb(48, 112, 192) : swell > 0.75 ? qRgb(56, 124, 204) : qRgb(52, 118, 198);
+        // short ripples of different lengths; in the other phase they drift right and up
+        static const int ripples[][3] = {{1, 3, 3}, {9, 7, 4}, {4, 12, 3}};
+        for (const auto &r : ripples) {
+            const int rx = (r[0] + phase * 3) & 15, ry = (r[1] + 16 - phase) & 15;
             const int ux = (lx - rx + 16) & 15;
-            if (ly == ry && ux < 4)
+            if (ly == ry && ux < r[2])
                 c = qRgb(150, 200, 240);
-            else if (ly == ((ry + 15) & 15) && (ux == 15 || ux == 4))
-                c = qRgb(96, 156, 222);
+            else if (ly == ((ry + 15) & 15) && (ux == 15 || ux == r[2]))
+                c = qRgb(90, 150, 218);
         }
-        if (lx == ((7 + phase * 8) & 15) && ly == ((7 + phase * 6) & 15))
+        if (lx == ((11 + phase * 6) & 15) && ly == ((8 + phase * 5) & 15))
             c = qRgb(230, 246, 255);
         return c;
     };
