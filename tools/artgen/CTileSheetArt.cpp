@@ -77,6 +77,23 @@ void Grass(CArtCanvas &t, std::uint32_t seed, int tufts = 9)
     }
 }
 
+// A mown lawn: stripes of two greens, for the town.
+void Lawn(CArtCanvas &t, std::uint32_t seed)
+{
+    for (int y = kGround; y < 48; ++y)
+        for (int x = 0; x < 32; ++x) {
+            QRgb c = (x / 8) % 2 ? kGrassLight : kGrass;
+            const int r = int(CArtRandom::Hash(x, y, seed) % 100);
+            if (r < 14)
+                c = Shade(c, -12);
+            else if (r < 20)
+                c = Shade(c, 10);
+            else if (r < 23)
+                c = kGrassDark;
+            t.Plot(x, y, c);
+        }
+}
+
 void Earth(CArtCanvas &t, std::uint32_t seed)
 {
     Speckle(t, kEarth, kEarthDark, kEarthLight, seed, 16, 10);
@@ -771,7 +788,7 @@ void CTileSheetArt::PaintTiles()
         CArtCanvas t(kTileWidth, kTileHeight);
         switch (k) {
         case 0: town ? Cobbles(t, 1) : Earth(t, 1); break;
-        case 1: Grass(t, town ? 12 : 2, town ? 5 : 9); break;
+        case 1: town ? Lawn(t, 12) : Grass(t, 2); break;
         case 2: Flowers(t, town ? 13 : 3); break;
         case 3: Tree(t, town); break;
         case 4: break; // water: painted with its pieces
