@@ -369,6 +369,15 @@ void CMainFrame::ShowMessage(const QString& text)
     box.exec();
 }
 
+void CMainFrame::ShowNotice(const QString& text)
+{
+    auto* box = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("VORN"), text, QMessageBox::Ok, this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setAttribute(Qt::WA_ShowWithoutActivating);
+    box->setWindowModality(Qt::NonModal);
+    box->show();
+}
+
 void CMainFrame::OpenSettingsDialog() {}
 
 void CMainFrame::OpenBoardEditor() {}
