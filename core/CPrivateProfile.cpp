@@ -141,7 +141,7 @@ int CPrivateProfile::GetInt(QByteArrayView section, QByteArrayView key, int fall
     unsigned value = 0;
     for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
         value = value * 10u + unsigned(text[i] - '0');
-    return negative ? -static_cast<int>(value) : static_cast<int>(value);
+    return static_cast<int>(negative ? 0u - value : value); // wraps like the unsigned sum, no overflow
 }
 
 bool CPrivateProfile::HasSection(QByteArrayView section) const
