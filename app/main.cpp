@@ -56,6 +56,7 @@ int main(int argc, char* argv[])
     const CShellOptions shellOptions = CShellOptions::Load(vorn.iniPath);
     CFluidSequencer sequencer({shellOptions.soundFont, shellOptions.audioDriver, shellOptions.audioFile});
     CMidiPlayer music(&sequencer);
+    frame.SetDefaultPage(shellOptions.defaultPage);
     music.SetReporter([&frame](const QString& text) { frame.ShowNotice(text); });
 
     if (!options.profilePath.isEmpty() && !frame.OpenProfile(options.profilePath)) {
