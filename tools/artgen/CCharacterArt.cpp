@@ -127,11 +127,14 @@ void PaintPerson(CArtCanvas &c, const Person &p, const Body &b, int facing, int 
             c.Plot(hx2 / 2 + d + 1, eyeY + 2, qRgb(246, 170, 160));
         }
     } else if (side) {
-        const int ex = right - (b.w > 16 ? 2 : 1);
+        const int ex = right - (b.w > 16 ? 3 : 2);
         c.Plot(ex, eyeY, eye);
-        if (b.w > 16)
+        if (b.w > 16) {
             c.Plot(ex, eyeY + 1, eye);
-        c.Plot(right + 1, eyeY + 1, p.skin); // nose
+            c.Plot(ex - 4, eyeY + 1, Shade(p.skin, -30)); // ear
+            c.Plot(ex - 4, eyeY + 2, Shade(p.skin, -30));
+            c.Plot(ex + 1, eyeY + 3, qRgb(246, 170, 160));
+        }
     }
     // hats
     switch (p.hat) {

@@ -114,6 +114,14 @@ QImage CMapPictures::Frame()
                 c.Plot(x, y, (y < 13) ? kGold : kGoldDark);
             }
     }
+    // small gold diamonds between the medallions and the plaque
+    for (int cx : {47, 59, 265, 277})
+        for (int k = -3; k <= 3; ++k) {
+            const int w = 3 - std::abs(k);
+            c.HLine(cx - w, cx + w, 19 + k, k < 0 ? kGoldLight : kGold);
+            c.Plot(cx - w - 1, 19 + k, kOutline);
+            c.Plot(cx + w + 1, 19 + k, kOutline);
+        }
     // gold border round the map
     const int interiorL = 2, interiorT = 42, interiorR = 322, interiorB = 302;
     for (int y = 38; y < 305; ++y)
