@@ -1,5 +1,6 @@
-// Map directives as the server sends them ("#map", "#m57", "#name", "#cond", "#mapset", the
-// "#ex-map size=40" answer), each closing line drawn into the canvas as the map window does.
+// A session's map directives ("#map", "#m57", "#name", "#cond", "#mapset", the "#ex-map size=40"
+// answer) against real tile sheets and character pictures on disk, with one model kept across inputs;
+// closing lines draw into the canvas as the map window does. FuzzMapLines covers the picture-less case.
 #include "CMapDisplay.h"
 #include "../map/MapFixtures.h"
 
