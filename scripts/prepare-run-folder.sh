@@ -3,6 +3,7 @@
 # listing the two practice world instances, and a ready character "01_Lina.Chara" that the practice
 # world's character file knows. Files the player has changed (vorn2001.ini, the profile) are kept.
 #   scripts/prepare-run-folder.sh [RUN_DIR] [BUILD_DIR]
+# VORN_WORLD_PORT_A and _B choose the ports worlds.ini names, VORN_WORLD_FILE the world of the character.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 run_dir=${1:-run}
@@ -45,7 +46,7 @@ if [ ! -e "$profile_dir/.vokrc" ]; then
   mkdir -p "$profile_dir"
   printf '%s\r\n127.0.0.1 %s\r\n127.0.0.1 %s\r\n' "$id" "$port_a" "$port_a" > "$profile_dir/.vokrc"
 fi
-"$build_dir/vorn-world" --world "$build_dir/world/vorn-island.txt" --data "$run_dir/world-data/a" \
+"$build_dir/vorn-world" --world "${VORN_WORLD_FILE:-$build_dir/world/vorn-island.txt}" --data "$run_dir/world-data/a" \
   --add-character "$id:$name"
 
 if [ ! -e "$run_dir/vorn2001.ini" ]; then
