@@ -108,8 +108,10 @@ void PaintPerson(CArtCanvas &c, const Person &p, const Body &b, int facing, int 
                 hair = y < eyeY - 2 || (x < (hx2 / 2) - (b.w > 16 ? 1 : 0) && y < bottom - 1);
             else
                 hair = y < eyeY - 2 || ((x <= left || x >= right) && y < eyeY + 1);
-            if (hair)
-                c.Plot(x, y, (x + y) % 5 == 0 ? Shade(p.hair, 30) : p.hair);
+            if (hair) {
+                const bool shine = y == top + 1 && x > left && x < (hx2 / 2);
+                c.Plot(x, y, shine ? Shade(p.hair, 40) : y >= eyeY ? Shade(p.hair, -20) : p.hair);
+            }
         }
     // face
     const QRgb eye = qRgb(30, 24, 40);
@@ -244,40 +246,55 @@ void PaintBeast(CArtCanvas &c, const Beast &k, double s, int facing, int frame)
         c.Plot(int(hx + 1.5 * s), int(hy - 1 * s), qRgb(20, 20, 24)); // eye
         if (s > 0.75)
             c.Plot(int(hx + 1.5 * s), int(hy - 1 * s) - 1, qRgb(250, 240, 120));
-        // ears
-        for (int i = 0; i < int(4 * s) + 1; ++i) {
-            c.HLine(int(hx - 2 * s), int(hx - 2 * s + std::max(0, int(3 * s) - i)), int(hy - 3 * s - i), k.dark);
-        }
+        // a pointed ear
+        const int size = std::max(2, int(std::lround(4 * s)));
+        for (int i = 0; i <= size; ++i)
+            c.HLine(int(hx - 2 * s - i / 2.0), int(hx - 2 * s + i / 2.0), int(hy - 3 * s - size) + i, k.dark);
         return;
     }
-    // seen from the front or the back
-    const double cx = w / 2.0, by = ground - 8 * s;
-    for (int leg = 0; leg < 2; ++leg) {
-        const double lx = cx + (leg == 0 ? -4 : 2) * s;
-        const int lift = (leg == 0) == (frame == 0) ? 1 : 0;
-        c.FillRect(int(std::lround(lx)), int(by), std::max(1, int(std::lround(2 * s))), int(ground - by) - lift,
-                   k.fur);
-    }
-    ell(cx, by, 6 * s, 5.5 * s, k.fur);
-    const double hy = by - 8 * s;
-    if (facing == kBack) {
-        ell(cx + (frame ? 1 : -1) * s, by - 4 * s, 1.5 * s, 4 * s, k.fur); // tail up
-        ell(cx, hy, 5 * s, 4.5 * s, k.fur);
-    } else {
-        ell(cx, by + 1 * s, 3 * s, 4 * s, k.belly);
-        ell(cx, hy, 5 * s, 4.5 * s, k.fur);
-        if (!k.cat)
-            ell(cx, hy + 3 * s, 2.5 * s, 2 * s, k.belly);
-        c.Plot(int(cx - 2.5 * s), int(hy - 0.5 * s), qRgb(20, 20, 24));
-        c.Plot(int(cx + 2 * s), int(hy - 0.5 * s), qRgb(20, 20, 24));
-        c.Plot(int(cx), int(hy + 2 * s), kOutline);
-        c.Plot(int(cx - 1), int(hy + 2 * s), kOutline);
-    }
-    for (int side = 0; side < 2; ++side) // ears
-        for (int i = 0; i < int(4 * s) + 1; ++i) {
-            const int ex = int(cx + (side ? 2 : -4) * s);
-            c.HLine(ex + i / 2, ex + int(2 * s) - i / 2, int(hy - 3.5 * s - i), k.dark);
+    // seen from the front or the back: the head in front of the body, legs under the chest
+    const double cx = w / 2.0;
+    auto ear = [&](double ex, double top, int size) { // a pointed ear, its tip at (ex, top)
+        for (int i = 0; i <= size; ++i)
+            c.HLine(int(std::lround(ex - i / 2.0)), int(std::lround(ex + i / 2.0)), int(top) + i, k.dark);
+    };
+    const double by = ground - 6 * s, hy = ground - 13 * s;
+    const int ears = std::max(2, int(std::lround((k.cat ? 3 : 4) * s)));
+    auto legs = [&](QRgb col) {
+        for (int leg = 0; leg < 2; ++leg) {
+            const double lx = cx + (leg == 0 ? -5 : 3) * s;
+            const int lift = (leg == 0) == (frame == 0) ? 1 : 0;
+            c.FillRect(int(std::lround(lx)), int(by), std::max(1, int(std::lround(2 * s))), int(ground - by) - lift + 1,
+                       col);
         }
+    };
+    if (facing == kBack) {
+        ell(cx, hy - 2 * s, 4.5 * s, 4 * s, k.fur); // back of the head, behind the rump
+        ear(cx - 3 * s, hy - 8 * s, ears);
+        ear(cx + 3 * s, hy - 8 * s, ears);
+        legs(k.dark);
+        ell(cx, by - 2 * s, 7.5 * s, 5 * s, k.fur); // rump
+        if (k.cat) // tail raised in a curve
+            for (int i = 0; i < int(9 * s); ++i)
+                c.Plot(int(cx + (frame ? 1 : -1) * (i > 6 * s ? 1 : 0)), int(by - 3 * s - i), k.dark);
+        else
+            ell(cx + (frame ? 1 : -1) * s, by - 4 * s, 2 * s, 4 * s, k.dark); // bushy tail
+        return;
+    }
+    ell(cx, by - 2 * s, 7.5 * s, 4.5 * s, k.fur); // shoulders behind the head
+    legs(k.fur);
+    ell(cx, by, 3 * s, 3 * s, k.belly);          // chest
+    ell(cx, hy, 5.5 * s, 5 * s, k.fur);          // head
+    ear(cx - 3.5 * s, hy - 9 * s, ears);
+    ear(cx + 3.5 * s, hy - 9 * s, ears);
+    if (!k.cat)
+        ell(cx, hy + 2.5 * s, 2.5 * s, 2 * s, k.belly); // muzzle
+    const QRgb eye = k.cat ? qRgb(60, 150, 60) : qRgb(20, 20, 24);
+    c.Plot(int(cx - 2.5 * s), int(hy - 0.5 * s), eye);
+    c.Plot(int(cx + 2 * s), int(hy - 0.5 * s), eye);
+    c.Plot(int(cx - 0.5), int(hy + 2 * s), kOutline); // nose
+    if (s > 0.75)
+        c.Plot(int(cx + 0.5), int(hy + 2 * s), kOutline);
 }
 
 void PaintSlime(CArtCanvas &c, double s, int facing, int frame)
@@ -319,9 +336,9 @@ void PaintBat(CArtCanvas &c, double s, int facing, int frame)
         c.FillEllipse2(int(std::lround(x * 2)), int(std::lround(y * 2)), int(std::lround(rx * 2)),
                        int(std::lround(ry * 2)), col);
     };
-    const double span = (facing == kRight ? 7 : 14) * s;
+    const double span = (facing == kRight ? 10 : 14) * s;
     for (int side = 0; side < 2; ++side) {
-        if (facing == kRight && side == 0)
+        if (facing == kRight && side == 1)
             continue;
         const int dir = side ? 1 : -1;
         for (int i = 0; i <= int(span); ++i) {

@@ -113,20 +113,6 @@ QImage CMapPictures::Frame()
                 c.Plot(x, y, (y < 13) ? kGold : kGoldDark);
             }
     }
-    // a row of studs along the banner
-    for (int x = 48; x < 278; x += 10) {
-        if (x > 64 && x < 260)
-            continue;
-        c.Plot(x, 28, kGoldLight);
-        c.Plot(x + 1, 28, kGold);
-        c.Plot(x, 29, kGold);
-        c.Plot(x + 1, 29, kGoldDark);
-    }
-    // tassels under the plaque
-    for (int x = 90; x < 236; x += 12) {
-        c.VLine(x, 24, 27, kGold);
-        c.Plot(x, 28, kGoldLight);
-    }
     // gold border round the map
     const int interiorL = 2, interiorT = 42, interiorR = 322, interiorB = 302;
     for (int y = 38; y < 305; ++y)
@@ -201,17 +187,9 @@ QImage CMapPictures::Sky()
             double r = qRed(top) + (qRed(bottom) - qRed(top)) * t;
             double g = qGreen(top) + (qGreen(bottom) - qGreen(top)) * t;
             double b = qBlue(top) + (qBlue(bottom) - qBlue(top)) * t;
-            // soft clouds: two octaves of blocky value noise, stronger by day
-            const auto cell = [](int cx, int cy, int seed) { return (CArtRandom::Hash(cx, cy, seed) % 1000) / 1000.0; };
-            auto smooth = [&](double fx, double fy, int size, int seed) {
-                const int ix = int(fx) / size, iy = int(fy) / size;
-                const double ux = (fx - ix * size) / size, uy = (fy - iy * size) / size;
-                const double a = cell(ix % (1440 / size), iy, seed), bb = cell((ix + 1) % (1440 / size), iy, seed);
-                const double c0 = cell(ix % (1440 / size), iy + 1, seed), d = cell((ix + 1) % (1440 / size), iy + 1, seed);
-                const double sx = ux * ux * (3 - 2 * ux), sy = uy * uy * (3 - 2 * uy);
-                return (a + (bb - a) * sx) * (1 - sy) + (c0 + (d - c0) * sx) * sy;
-            };
-            const double cloud = smooth(x, y * 2.2, 48, 7) * 0.65 + smooth(x, y * 2.2, 16, 8) * 0.35;
+            // soft clouds: two octaves of value noise that wrap with the strip
+            const double cloud = CArtRandom::Smooth(x, y * 2.2, 48, 7, 1440 / 48) * 0.65
+                                 + CArtRandom::Smooth(x, y * 2.2, 16, 8, 1440 / 16) * 0.35;
             const double band = std::max(0.0, 1.0 - std::abs(y - 90) / 80.0);
             const double k = std::clamp((cloud - 0.58) * 4.0, 0.0, 1.0) * band * (0.25 + 0.6 * day);
             if (k > 0) {
@@ -242,20 +220,17 @@ QImage CMapPictures::Compass()
     const char *letters[] = {"N", "E", "S", "W"};
     for (int i = 0; i < 4; ++i) {
         const int cx2 = 48 * i + 24, cy2 = 24;
-        c.FillEllipse2(cx2, cy2, 23, 23, kOutline);
-        GoldRing(c, cx2, cy2, 16, 21);
+        c.FillEllipse2(cx2, cy2, 24, 24, kOutline);
+        GoldRing(c, cx2, cy2, 18, 23);
         for (int y = 0; y < 24; ++y)
             for (int x = 24 * i; x < 24 * i + 24; ++x) {
                 const int dx = 2 * x + 1 - cx2, dy = 2 * y + 1 - cy2;
-                if (dx * dx + dy * dy < 16 * 16)
+                if (dx * dx + dy * dy < 18 * 18)
                     c.Plot(x, y, Lerp(qRgb(60, 70, 130), qRgb(24, 28, 70), (y + 0.0) / 24));
             }
-        // ticks at the four points
-        c.Plot(24 * i + 11, 3, kGoldLight);
-        c.Plot(24 * i + 12, 3, kGoldLight);
         const QRgb ink = i == 0 ? qRgb(255, 96, 80) : qRgb(255, 244, 210);
-        CPixelFont::Draw(c, 24 * i + 7, 5, letters[i], Shade(ink, -90), 2);
-        CPixelFont::Draw(c, 24 * i + 7 - 1, 5 - 1 + 1, letters[i], ink, 2);
+        CPixelFont::Draw(c, 24 * i + 8, 6, letters[i], Shade(ink, -150), 2);
+        CPixelFont::Draw(c, 24 * i + 7, 5, letters[i], ink, 2);
     }
     return c.Flattened(kTeal);
 }
@@ -380,7 +355,7 @@ QImage CMapPictures::Marks()
                 m.Blit(t, 0, 0);
                 break;
             }
-            case 4: Glyphs(m, QStringLiteral("怒"), 18 + frame * 2, qRgb(232, 40, 36), frame ? -1 : 0); break;
+            case 4: Glyphs(m, QStringLiteral("怒"), 20 + frame * 2, qRgb(232, 40, 36), frame ? -1 : 0, false); break;
             case 5: {
                 const int n = 2 + frame;
                 for (int i = 0; i < n; ++i)
@@ -388,7 +363,7 @@ QImage CMapPictures::Marks()
                 m.Outline(kOutline);
                 break;
             }
-            case 6: Glyphs(m, QStringLiteral("盲"), 18, frame ? qRgb(170, 120, 230) : qRgb(120, 90, 200), frame ? 1 : 0); break;
+            case 6: Glyphs(m, QStringLiteral("盲"), 20, frame ? qRgb(170, 120, 230) : qRgb(120, 90, 200), frame ? 1 : 0, false); break;
             case 7: {
                 m.FillEllipse2(32, 20, 26, 16, qRgb(255, 255, 255));
                 for (int k = 0; k < 5; ++k)
@@ -399,7 +374,7 @@ QImage CMapPictures::Marks()
                 break;
             }
             case 8: {
-                Glyphs(m, QStringLiteral("カキ"), 13, qRgb(255, 236, 90), frame ? 1 : 3);
+                Glyphs(m, QStringLiteral("カキ"), 14, qRgb(255, 236, 90), frame ? 1 : 3, false);
                 const int rays[][4] = {{2, 2, 5, 5}, {29, 2, 26, 5}, {2, 20, 5, 17}, {29, 20, 26, 17}};
                 if (frame == 1)
                     for (const auto &r : rays)
@@ -408,9 +383,8 @@ QImage CMapPictures::Marks()
             }
             case 9: {
                 CArtCanvas t(32, 32);
-                CPixelFont::Draw(t, 6, 10, "z", qRgb(160, 200, 255), 2);
-                if (frame == 1)
-                    CPixelFont::Draw(t, 17, 1, "Z", qRgb(200, 225, 255), 1);
+                CPixelFont::Draw(t, 4, 6 + frame, "Z", qRgb(160, 200, 255), 2);
+                CPixelFont::Draw(t, 18, frame ? 0 : 2, frame ? "Z" : "z", qRgb(210, 230, 255), 1);
                 t.Outline(kOutline);
                 m.Blit(t, 0, 0);
                 break;
@@ -548,9 +522,13 @@ QImage CMapPictures::Parchment()
                 col = qRgb(58, 38, 26);
             c.Plot(x, y, col);
         }
-    // torn edge: the sheet's border moves in and out in small random steps
-    auto edge = [](int t, int seed) {
-        return 2 + int(CArtRandom::Hash(t / 3, 0, seed) % 4) + int(CArtRandom::Hash(t, 1, seed) % 2);
+    // torn edge: the border wanders in and out, with a few deeper tears
+    auto edge = [](int t, int seed, bool jagged = true) {
+        int e = 2 + int(CArtRandom::Smooth(t, 0, 9, seed) * 5) + (jagged ? int(CArtRandom::Hash(t, 1, seed) % 2) : 0);
+        const int tear = int(CArtRandom::Hash(t / 14, 2, seed) % 9);
+        if (tear == 0)
+            e += std::max(0, 4 - std::abs(t % 14 - 7));
+        return e;
     };
     for (int y = 0; y < 280; ++y)
         for (int x = 0; x < 320; ++x) {
@@ -558,18 +536,24 @@ QImage CMapPictures::Parchment()
             if (x < l || x > r || y < t || y > b)
                 continue;
             const int dist = std::min({x - l, r - x, y - t, b - y});
-            double tone = 1.0;
-            if (dist < 10)
-                tone -= (10 - dist) * 0.025;
-            const double stain = (CArtRandom::Hash(x / 23, y / 19, 5) % 100) / 1000.0;
-            tone -= stain;
-            QRgb col = qRgb(int(236 * tone), int(218 * tone), int(172 * tone));
+            const int soft = std::min({x - edge(y, 1, false), 319 - edge(y, 2, false) - x, y - edge(x, 3, false),
+                                       279 - edge(x, 4, false) - y});
+            double tone = 1.0 - 0.07 * CArtRandom::Smooth(x, y, 40, 5) - 0.05 * CArtRandom::Smooth(x, y, 11, 6);
+            if (soft < 12)
+                tone -= (12 - std::max(0, soft)) * 0.018; // darker towards the edge, as old paper is
+            QRgb col = qRgb(int(238 * tone), int(220 * tone), int(174 * tone));
             if (dist == 0)
-                col = qRgb(178, 150, 104);
-            else if (CArtRandom::Hash(x, y, 6) % 17 == 0)
-                col = Shade(col, -10);
+                col = qRgb(150, 116, 72);
+            else if (dist == 1)
+                col = qRgb(196, 166, 116);
+            else if (CArtRandom::Hash(x, y, 6) % 23 == 0)
+                col = Shade(col, -12);
             c.Plot(x, y, col);
         }
+    // a faint fold across the middle
+    for (int x = 0; x < 320; ++x)
+        if (c.Pixel(x, 140) != c.Pixel(0, 140))
+            c.Plot(x, 140, Shade(c.Pixel(x, 140), -10));
     return c.Flattened(kTeal);
 }
 

@@ -440,17 +440,20 @@ void Fence(CArtCanvas &t, bool town)
     else
         Grass(t, 91, 12);
     CArtCanvas f(32, 48);
-    if (town) { // iron railing
-        const QRgb iron = qRgb(52, 54, 64), ironHi = qRgb(110, 114, 130);
-        for (int x = 2; x < 32; x += 5) {
+    if (town) { // iron railing with spear-head finials
+        const QRgb iron = qRgb(48, 50, 62), ironHi = qRgb(120, 124, 140);
+        f.HLine(0, 31, 19, iron);
+        f.HLine(0, 31, 36, iron);
+        f.HLine(0, 31, 35, ironHi);
+        for (int x = 3; x < 32; x += 8) {
             f.VLine(x, 14, 40, iron);
-            f.Plot(x, 13, ironHi);
-            f.Plot(x - 1, 14, iron);
-            f.Plot(x + 1, 14, iron);
+            f.VLine(x + 1, 15, 40, ironHi);
+            f.HLine(x - 1, x + 2, 14, iron);
+            f.Plot(x, 12, iron);
+            f.Plot(x + 1, 12, iron);
+            f.Plot(x, 11, ironHi);
+            f.HLine(x - 1, x + 2, 41, iron);
         }
-        f.HLine(0, 31, 18, iron);
-        f.HLine(0, 31, 35, iron);
-        f.HLine(0, 31, 34, ironHi);
         t.Blit(f, 0, 0);
         return;
     }
@@ -676,12 +679,15 @@ void MagicCircle(CArtCanvas &t, bool town)
             else if (d2 >= 30 * 30 && d2 < 32 * 32)
                 t.Plot(x, y, deep);
         }
-    // a star drawn through five points on the inner ring
-    const int pts[][2] = {{16, 21}, {25, 35}, {10, 27}, {22, 27}, {7, 35}};
-    const int order[] = {0, 1, 2, 3, 4, 0};
+    // a five-pointed star inside the inner ring
+    int pts[5][2];
+    for (int i = 0; i < 5; ++i) {
+        const double a = -3.14159265 / 2 + i * 2 * 3.14159265 / 5;
+        pts[i][0] = 16 + int(std::lround(10.5 * std::cos(a) - 0.5));
+        pts[i][1] = 32 + int(std::lround(10.5 * std::sin(a) - 0.5));
+    }
     for (int i = 0; i < 5; ++i)
-        t.Line(pts[order[i]][0], pts[order[i]][1], pts[order[i + 1]][0], pts[order[i + 1]][1], glow);
-    t.Line(7, 35, 16, 21, glow);
+        t.Line(pts[i][0], pts[i][1], pts[(i + 2) % 5][0], pts[(i + 2) % 5][1], glow);
     const int runes[][2] = {{16, 17}, {28, 31}, {4, 31}, {9, 43}, {23, 43}};
     for (const auto &r : runes) {
         t.Plot(r[0], r[1], rune);
@@ -802,22 +808,29 @@ void CTileSheetArt::PaintWater()
         return c;
     };
     auto shore = [&](double d, int x, int y, int phase) -> QRgb {
-        if (town) {
+        if (town) { // a stone kerb
+            if (d < 1)
+                return qRgb(206, 202, 192);
             if (d < 3)
-                return d < 1 ? qRgb(196, 192, 184) : qRgb(160, 156, 150);
+                return (CArtRandom::Hash(x / 5, y / 5, 7) % 2) ? qRgb(164, 160, 152) : qRgb(150, 146, 140);
             if (d < 4)
-                return qRgb(30, 60, 110);
-        } else {
-            if (d < 1.5)
-                return qRgb(150, 124, 80);
+                return qRgb(36, 70, 120);
+        } else { // an earth bank with a wet edge
+            if (d < 1)
+                return qRgb(124, 100, 64);
             if (d < 2.5)
-                return qRgb(112, 90, 60);
+                return (CArtRandom::Hash(x, y, 8) % 4) ? qRgb(156, 128, 84) : qRgb(176, 150, 104);
             if (d < 3.5)
-                return qRgb(36, 78, 140);
+                return qRgb(96, 84, 66);
+            if (d < 4.5)
+                return qRgb(40, 86, 150);
         }
-        const double foam = 4 + phase;
-        if (d >= foam && d < foam + 1 && (x + y + phase) % 3 != 0)
-            return qRgb(196, 228, 248);
+        // foam that breaks up irregularly and moves out by a pixel in the other phase
+        const double foam = (town ? 4.0 : 4.5) + phase;
+        if (d >= foam && d < foam + 1.2 && CArtRandom::Hash(x / 2, y / 2, 60 + phase) % 4 != 0)
+            return d < foam + 0.6 ? qRgb(206, 234, 250) : qRgb(150, 196, 236);
+        if (d >= foam + 1.2 && d < foam + 2 && CArtRandom::Hash(x, y, 62 + phase) % 3 == 0)
+            return qRgb(120, 176, 228);
         return water(x, y, phase);
     };
     for (int phase = 0; phase < 2; ++phase) {
