@@ -216,13 +216,13 @@ const Arrangement kSongs[] = {
      Arrangement::Bass::OomPah,
      "G|C|D|G|G|C|D|G|C|G|Am-D|G|C|G|D|G",
      "D5:2 G5:2 G5:2 A5:2 B5:4 G5:4|C6:4 B5:2 A5:2 G5:4 E5:4|F#5:2 G5:2 A5:2 B5:2 A5:4 D5:4|G5:8 B5:4 r:4|"
-     "D5:2 G5:2 G5:2 A5:2 B5:4 D6:4|E6:4 D6:2 C6:2 B5:4 A5:4|A5:2 B5:2 C6:2 A5:2 F#5:4 A5:4|G5:12 r:4|"
+     "D5:2 G5:2 G5:2 A5:2 B5:4 D6:4|E6:4 D6:2 C6:2 G5:4 E5:4|A5:2 B5:2 C6:2 A5:2 F#5:4 A5:4|G5:12 r:4|"
      "E5:4 G5:4 C6:4 E6:4|D6:4 B5:4 G5:8|A5:4 C6:4 D6:2 C6:2 B5:2 A5:2|B5:4 G5:4 D5:8|"
      "E5:2 F#5:2 G5:2 A5:2 B5:4 C6:4|D6:4 B5:2 G5:2 D5:4 G5:4|A5:4 F#5:2 A5:2 D6:4 C6:4|B5:4 A5:2 F#5:2 G5:8",
      {{kKick, "x.......x......."}, {kSnare, "....o.......o..."}, {kTambourine, "..o...o...o...o."}}},
     {"field", 132, 4, 61 /* brass */, 48 /* strings */, 33 /* finger bass */, 92, 74, 92,
      Arrangement::Bass::Eighths,
-     "Am|Am|F|G|Am|Am|F-G|E|F|G|C|Am|F|G|E|E|Am|F|G|Am",
+     "Am|Am|F|G|Am|Am|F-G|E|F|G|C|Am|F|G|E|E7|Am|F|G|Am",
      "A4:4 E5:4 E5:3 D5:1 C5:2 D5:2|E5:8 A5:4 G5:4|F5:4 E5:2 D5:2 C5:4 A4:4|B4:4 D5:4 G5:8|"
      "A4:4 E5:4 E5:3 D5:1 E5:2 G5:2|A5:8 C6:4 B5:4|A5:4 F5:4 G5:4 D5:4|E5:12 G#5:4|"
      "A5:4 C6:4 A5:4 F5:4|G5:4 B5:4 D6:8|C6:4 G5:4 E5:4 G5:4|A5:8 E5:8|"
