@@ -17,6 +17,7 @@ public:
 
     void DisplayLine(const QByteArray&) override {}
     void DisplayPlainLine(const QByteArray&) override {}
+    void OpenLogFile() override {}
     void CloseLogFile() override {}
     void SetListCapturing(bool) override {}
     void ClearSelectionList() override {}
