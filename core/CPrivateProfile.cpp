@@ -141,7 +141,7 @@ int CPrivateProfile::GetInt(QByteArrayView section, QByteArrayView key, int fall
     unsigned value = 0;
     for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
         value = value * 10u + unsigned(text[i] - '0');
-    return negative ? -static_cast<int>(value) : static_cast<int>(value);
+    return static_cast<int>(negative ? 0u - value : value); // wraps like the unsigned sum, no overflow
 }
 
 bool CPrivateProfile::HasSection(QByteArrayView section) const
@@ -159,6 +159,21 @@ QList<QByteArray> CPrivateProfile::Sections() const
             names.append(name);
     }
     return names;
+}
+
+QList<QByteArray> CPrivateProfile::SectionLines(QByteArrayView section) const
+{
+    QList<QByteArray> lines;
+    const qsizetype header = FindSection(section);
+    if (header < 0)
+        return lines;
+    const qsizetype end = SectionEnd(header);
+    for (qsizetype i = header + 1; i < end; ++i) {
+        const QByteArray t = m_lines[i].trimmed();
+        if (!t.isEmpty() && !t.startsWith(';'))
+            lines.append(t);
+    }
+    return lines;
 }
 
 void CPrivateProfile::SetString(QByteArrayView section, QByteArrayView key, const QByteArray& value)

@@ -10,8 +10,9 @@ bool IsSafeFileNameComponent(QByteArrayView name)
         return false;
     for (qsizetype i = 0; i < name.size(); ++i) {
         const auto b = static_cast<unsigned char>(name[i]);
-        if (Sjis::isLeadByte(b) && i + 1 < name.size()) {
-            ++i; // trail bytes may take any value, "\\" (0x5C) included
+        const auto next = i + 1 < name.size() ? static_cast<unsigned char>(name[i + 1]) : 0;
+        if (Sjis::isLeadByte(b) && next >= 0x40 && next != 0x7F && next <= 0xFC) {
+            ++i; // a trail byte may be "\\" (0x5C); a control byte or "/" after a lead byte is no trail
             continue;
         }
         if (b < 0x20 || b == 0x7F || b == '/' || b == '\\' || b == ':')

@@ -50,6 +50,36 @@ void MakeWritable32(QImage& target)
     }
 }
 
+// Pixel rows of a 32-bit image, looked up once per draw rather than once per row.
+class Rows
+{
+public:
+    explicit Rows(const QImage& image)
+        : m_bits(const_cast<uchar*>(image.constBits())), m_stride(image.bytesPerLine()) {}
+    explicit Rows(QImage& image)
+        : m_bits(image.bits()), m_stride(image.bytesPerLine()) {}
+    QRgb* At(int x, int y) const { return reinterpret_cast<QRgb*>(m_bits + y * m_stride) + x; }
+
+private:
+    uchar* m_bits;
+    qsizetype m_stride;
+};
+
+// Branch-free row loops over distinct buffers, so the compiler can vectorise them.
+void CopyKeyed(QRgb* __restrict d, const QRgb* __restrict s, int n, QRgb key)
+{
+    for (int i = 0; i < n; ++i) {
+        const QRgb keep = 0u - QRgb(s[i] == key);
+        d[i] = (d[i] & keep) | (s[i] & ~keep);
+    }
+}
+
+void OrAnd(QRgb* __restrict d, const QRgb* __restrict silhouette, const QRgb* __restrict picture, int n)
+{
+    for (int i = 0; i < n; ++i)
+        d[i] = (d[i] | silhouette[i]) & picture[i];
+}
+
 } // namespace
 
 CDrawBitmap::~CDrawBitmap() = default;
@@ -107,15 +137,14 @@ void CDrawBitmap::Blit(QImage& target, int x, int y, int width, int height, int 
         return;
     MakeWritable32(target);
     const QRgb key = colour | 0xff000000u;
+    const Rows source(m_image), into(target);
     for (int row = 0; row < span.height; ++row) {
-        const auto* s = reinterpret_cast<const QRgb*>(m_image.constScanLine(span.sourceY + row)) + span.sourceX;
-        auto* d = reinterpret_cast<QRgb*>(target.scanLine(span.y + row)) + span.x;
-        if (mode == Mode::Copy) {
+        const QRgb* s = source.At(span.sourceX, span.sourceY + row);
+        QRgb* d = into.At(span.x, span.y + row);
+        if (mode == Mode::Copy)
             std::copy(s, s + span.width, d);
-        } else {
-            for (int i = 0; i < span.width; ++i)
-                d[i] = s[i] == key ? d[i] : s[i];
-        }
+        else
+            CopyKeyed(d, s, span.width, key);
     }
 }
 
@@ -136,11 +165,7 @@ void CDrawBitmap::DrawPartMasked(QImage& target, int x, int y, int width, int he
         return;
     const int px = mx - offsetX, py = my - offsetY;
     MakeWritable32(target);
-    for (int row = 0; row < h; ++row) {
-        const auto* pic = reinterpret_cast<const QRgb*>(m_image.constScanLine(py + row)) + px;
-        const auto* sil = reinterpret_cast<const QRgb*>(m_image.constScanLine(my + row)) + mx;
-        auto* d = reinterpret_cast<QRgb*>(target.scanLine(ty + row)) + tx;
-        for (int i = 0; i < w; ++i)
-            d[i] = (d[i] | sil[i]) & pic[i];
-    }
+    const Rows source(m_image), into(target);
+    for (int row = 0; row < h; ++row)
+        OrAnd(into.At(tx, ty + row), source.At(mx, my + row), source.At(px, py + row), w);
 }

@@ -42,13 +42,13 @@ constexpr ChatButton kChatButtons[] = {
 constexpr int kChatButtonWidth = 52;
 constexpr int kChatButtonHeight = 20;
 
-QFont FixedFont()
+QFont FixedFont(int pixelSize = 14)
 {
     QFont font;
     font.setFamilies({QStringLiteral("ＭＳ ゴシック"), QStringLiteral("IPAGothic"), QStringLiteral("monospace")});
     font.setStyleHint(QFont::Monospace);
     font.setFixedPitch(true);
-    font.setPixelSize(14);
+    font.setPixelSize(pixelSize);
     return font;
 }
 
@@ -72,11 +72,6 @@ QString Number(const char* format, int value)
     return QString::asprintf(format, value);
 }
 
-void LoadPicture(CDrawBitmap& bitmap, int id)
-{
-    bitmap.Load(QStringLiteral(":/pictures/%1.png").arg(id));
-}
-
 } // namespace
 
 CStatusPanel::CStatusPanel(QWidget* parent)
@@ -91,16 +86,12 @@ CStatusPanel::CStatusPanel(QWidget* parent)
     m_picture = QImage(kWidth, screen ? screen->geometry().height() : 1024, QImage::Format_RGB32);
     m_picture.fill(Qt::black);
 
-    LoadPicture(m_background, 134);
-    LoadPicture(m_gaugeFrame, 199);
-    LoadPicture(m_bars, 143);
-    LoadPicture(m_pageFrames, 139);
-    LoadPicture(m_keypad, 140);
-    LoadPicture(m_chatButtons, 144);
+    LoadArtwork(QStringLiteral(":/pictures"));
 
     m_userList = new QListWidget(this);
     m_userList->setObjectName(QStringLiteral("userList"));
     m_userList->setSelectionMode(QAbstractItemView::MultiSelection);
+    m_userList->setFont(FixedFont(12));  // four rows in the list's 60 pixels
     m_userList->setGeometry(150, 108, 125, 60);
     m_userList->hide();
 }
@@ -157,6 +148,20 @@ void CStatusPanel::SetPage(int page)
     m_page = page;
     m_pressedButton = -1;
     UpdateUserListVisibility();
+}
+
+void CStatusPanel::LoadArtwork(const QString& folder)
+{
+    const auto load = [&](CDrawBitmap& bitmap, int id) {
+        bitmap.Load(QStringLiteral("%1/%2.png").arg(folder).arg(id));
+    };
+    load(m_background, 134);
+    load(m_gaugeFrame, 199);
+    load(m_bars, 143);
+    load(m_pageFrames, 139);
+    load(m_keypad, 140);
+    load(m_chatButtons, 144);
+    RedrawPanel();
 }
 
 void CStatusPanel::RedrawPanel()

@@ -42,6 +42,9 @@ public:
     void SetPage(int page);
     QPoint LastPointerPosition() const { return m_pointer; }
 
+    // Loads the six pictures as <folder>/<id>.png (":/pictures" at construction); a missing one draws
+    // nothing.
+    void LoadArtwork(const QString& folder);
     // Draws everything into the off-screen picture and repaints.
     void RedrawPanel();
     void DrawGauges();

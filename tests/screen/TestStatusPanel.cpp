@@ -337,7 +337,7 @@ void TestStatusPanel::screenshots()
     panel.resize(CStatusPanel::kWidth, 229);
     panel.show();
     panel.SetStatus(StatusLine(Sjis::fromUnicode(u"アリス"), {"  120", "  200", "   45", "   60",
-                                                             "   12345", "  350", "   12", "    8",
+                                                             "    12345", "  350", "   12", "    8",
                                                              "   30", "    5"}));
     panel.SetConditions("#cond *--*---");
     panel.AddUser("0012 Alice");

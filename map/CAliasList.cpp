@@ -1,0 +1,40 @@
+#include "CAliasList.h"
+
+#include "core/Sjis.h"
+
+#include <QDir>
+#include <QFile>
+
+void CAliasList::LoadAliases(const QString& folder)
+{
+    const QDir dir(folder);
+    const QStringList files = dir.entryList({QStringLiteral("*.ali")}, QDir::Files | QDir::Readable, QDir::Name);
+    for (const QString& name : files) {
+        QFile file(dir.filePath(name));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        while (!file.atEnd()) {
+            QByteArray line = file.readLine();
+            while (line.endsWith('\n') || line.endsWith('\r'))
+                line.chop(1);
+            AddLine(line);
+        }
+    }
+}
+
+void CAliasList::AddLine(QByteArrayView line)
+{
+    const qsizetype blank = line.indexOf(' ');
+    if (blank < 0 || blank == line.size() - 1)
+        return;
+    const QByteArray key = Sjis::toLower(line.sliced(blank + 1));
+    if (!m_pictures.contains(key))
+        m_pictures.insert(key, Sjis::toLower(line.first(blank)));
+}
+
+QByteArray CAliasList::Translate(QByteArrayView name) const
+{
+    const QByteArray lowered = Sjis::toLower(name);
+    const auto found = m_pictures.constFind(lowered);
+    return found != m_pictures.constEnd() ? *found : lowered;
+}

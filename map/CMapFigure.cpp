@@ -1,0 +1,3 @@
+#include "CMapFigure.h"
+
+CMapFigure::~CMapFigure() = default;

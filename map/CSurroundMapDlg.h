@@ -1,0 +1,33 @@
+#pragma once
+
+#include "CDrawBitmap.h"
+#include "CSurroundMap.h"
+
+#include <QByteArray>
+#include <QWidget>
+
+// "周囲の地図": the modeless window of the surrounding map. It deletes itself when closed; its
+// creator keeps a QPointer (or listens to destroyed()) to forget it.
+class CSurroundMapDlg : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // Takes the land and area names of theApp() once, at construction.
+    explicit CSurroundMapDlg(QWidget* parent = nullptr);
+
+    void AddRow(const QByteArray& payload);
+    const CSurroundMap& Map() const { return m_map; }
+    // The picture a paint shows.
+    QImage Picture() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QByteArray m_areaName;
+    QByteArray m_landName;
+    CDrawBitmap m_parchment;
+    CDrawBitmap m_miniatures;
+    CSurroundMap m_map;
+};

@@ -1,0 +1,27 @@
+// The settings store: the Default section, then the character section named by use_chara as at
+// start-up; what is read is written and read back unchanged.
+#include "core/CPrivateProfile.h"
+#include "core/CSettings.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    CPrivateProfile ini;
+    ini.LoadFromBytes(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
+    CSettings settings;
+    settings.Load(ini, "Default");
+    if (!settings.use_chara.isEmpty())
+        settings.Load(ini, settings.use_chara.mid(3));
+
+    CPrivateProfile written;
+    settings.Save(written, "Default", settings.WindowSizeX, settings.WindowSizeY);
+    CPrivateProfile reread;
+    reread.LoadFromBytes(written.ToBytes());
+    CSettings back;
+    back.Load(reread, "Default");
+    if (!(back == settings))
+        std::abort();
+    return 0;
+}

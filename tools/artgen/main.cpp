@@ -1,0 +1,31 @@
+// artgen: writes the project's pictures.
+//   artgen builtin DIR   the built-in pictures, DIR/<id>.png and DIR/vorn.png
+//   artgen assets DIR    the run-folder pictures, DIR/CHIP, DIR/CHARA
+//   artgen contact FILE  a contact sheet of everything
+#include "CArtWriter.h"
+
+#include <QGuiApplication>
+#include <cstdio>
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() != 3) {
+        std::fprintf(stderr, "usage: artgen builtin|assets|contact PATH\n");
+        return 2;
+    }
+    QString error;
+    bool ok = false;
+    if (args[1] == QLatin1String("builtin"))
+        ok = CArtWriter::WriteBuiltin(args[2], &error);
+    else if (args[1] == QLatin1String("assets"))
+        ok = CArtWriter::WriteRunFolder(args[2], &error);
+    else if (args[1] == QLatin1String("contact"))
+        ok = CArtWriter::WriteContactSheet(args[2], &error);
+    else
+        error = QStringLiteral("unknown mode ") + args[1];
+    if (!ok)
+        std::fprintf(stderr, "artgen: %s\n", qPrintable(error));
+    return ok ? 0 : 1;
+}
