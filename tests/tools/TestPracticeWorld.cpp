@@ -256,7 +256,7 @@ private slots:
     auto world = StartWorld(dir.path());
     TestPracticeWorldClient c;
     QVERIFY(!Enter(c, world->Port(), "Alice").isEmpty());
-    c.SendLines({"go N", "go N", "check"});
+    c.SendLines({"go N", "go N", "check", "look"});
     QList<QByteArray> menu = c.UntilLine("#s-edit");
     menu = menu.mid(menu.indexOf("#list"));
     QCOMPARE(menu.size(), 12);
