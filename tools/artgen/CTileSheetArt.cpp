@@ -120,7 +120,7 @@ void Cobbles(CArtCanvas &t, std::uint32_t seed)
     t.FillRect(0, kGround, 32, 32, qRgb(86, 80, 76));
     CArtRandom rnd(seed);
     for (int row = 0; row < 6; ++row) {
-        const int y = kGround + row * 5 + 1 + (row == 0 ? 0 : 0);
+        const int y = kGround + row * 5 + 1;
         int x = (row % 2) ? -3 : 0;
         while (x < 32) {
             const int w = 5 + rnd.Below(3);
