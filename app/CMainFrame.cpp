@@ -2,7 +2,13 @@
 
 #include "CAboutDlg.h"
 #include "CAcceleratorTable.h"
+#include "CBoardEditorDlg.h"
+#include "CCharFormatDlg.h"
 #include "CMenuTable.h"
+#include "CNewCharacterDlg.h"
+#include "CPaymentDlg.h"
+#include "CSettingsDlg.h"
+#include "CWebPageDlg.h"
 
 #include "core/CVORNApp.h"
 #include "core/CommandIds.h"
@@ -369,26 +375,57 @@ void CMainFrame::ShowMessage(const QString& text)
     box.exec();
 }
 
-void CMainFrame::OpenSettingsDialog() {}
+void CMainFrame::ShowNotice(const QString& text)
+{
+    auto* box = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("VORN"), text, QMessageBox::Ok, this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setAttribute(Qt::WA_ShowWithoutActivating);
+    box->setWindowModality(Qt::NonModal);
+    box->show();
+}
 
-void CMainFrame::OpenBoardEditor() {}
+void CMainFrame::OpenSettingsDialog()
+{
+    // A new dialog each time; the view is told when one closes.
+    auto* dlg = new CSettingsDlg(m_view, this);
+    dlg->show();
+}
 
-void CMainFrame::OpenWebPage(const QByteArray&) {}
+void CMainFrame::OpenBoardEditor()
+{
+    auto* dlg = new CBoardEditorDlg(m_view, [this](QTextCharFormat& format) { return ChooseCharFormat(format); }, this);
+    dlg->show();
+}
+
+void CMainFrame::OpenWebPage(const QByteArray& address)
+{
+    if (!m_webPage) {
+        m_webPage = new CWebPageDlg(m_defaultPage, m_view.displayPlainLine, this);
+        m_webPage->show();
+    }
+    m_webPage->Navigate(address);
+}
 
 bool CMainFrame::RunPaymentDialog()
 {
-    theApp().exchange[0].clear();
-    return false;
+    CPaymentDlg dlg(this);
+    return dlg.exec() == QDialog::Accepted;
 }
 
 void CMainFrame::RunNewCharacterDialog()
 {
-    theApp().exchange[0] = "CNS";
+    CNewCharacterDlg dlg(QDir(theApp().programFolder).filePath(QStringLiteral("worlds.ini")), this);
+    dlg.exec();
 }
 
-bool CMainFrame::ChooseCharFormat(QTextCharFormat&)
+bool CMainFrame::ChooseCharFormat(QTextCharFormat& format)
 {
-    return false;
+    CCharFormatDlg dlg(this);
+    dlg.SetFormat(format);
+    if (dlg.exec() != QDialog::Accepted)
+        return false;
+    format = dlg.Format();
+    return true;
 }
 
 void CMainFrame::showEvent(QShowEvent* event)
@@ -468,4 +505,9 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
     default:
         return false;
     }
+}
+
+CWebPageDlg* CMainFrame::WebPage() const
+{
+    return m_webPage;
 }

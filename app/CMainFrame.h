@@ -2,6 +2,8 @@
 // The program's single top-level window: menu bar, accelerators, status bar and the main view. It opens
 // at the stored window size and records the client size, keeps the character menu and the debug
 // echoes, and opens the shell's dialogs for the view.
+#include "ViewHooks.h"
+
 #include "screen/IShellWindows.h"
 
 #include <QHash>
@@ -30,14 +32,6 @@ public:
         std::function<bool(const QString& path)> saveDocument;   // writes the profile to that path
         std::function<void(int index)> selectCharacter;
     };
-    struct ViewHooks
-    {
-        std::function<void(const QByteArray& text)> sendCommandLine;
-        std::function<QByteArray(int r, int g, int b)> colourName;  // "." when the colour has no name
-        std::function<void()> settingsClosed;
-        std::function<void()> focusLog;
-        std::function<bool()> nameLineShown;
-    };
     using CommandHandler = std::function<bool(int id)>;
 
     explicit CMainFrame(QWidget* parent = nullptr);
@@ -49,6 +43,7 @@ public:
     void AddCommandTarget(CommandHandler handler);
     void SetDocumentHooks(DocumentHooks hooks) { m_doc = std::move(hooks); }
     void SetViewHooks(ViewHooks hooks) { m_view = std::move(hooks); }
+    const ViewHooks& Hooks() const { return m_view; }
 
     void ExecuteCommand(int id);
     bool IsCommandEnabled(int id) const;
@@ -63,6 +58,9 @@ public:
     // A profile named on the command line, dropped on the window or chosen with Ctrl+O.
     bool OpenProfile(const QString& path);
     QString DocumentPath() const { return m_documentPath; }
+    // The page an empty "#web" opens.
+    void SetDefaultPage(const QString& page) { m_defaultPage = page; }
+    CWebPageDlg* WebPage() const;
 
     QString StatusText() const;
 
@@ -76,6 +74,8 @@ public:
     void SetCaption(const QByteArray& caption) override;
     void SetStatusText(const QString& text) override;
     void ShowMessage(const QString& text) override;
+    // A box that does not take the focus or stop the game (music device errors).
+    void ShowNotice(const QString& text);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -107,6 +107,7 @@ private:
     QLabel* m_kanaPane = nullptr;
     QPointer<CWebPageDlg> m_webPage;
     QString m_documentPath;
+    QString m_defaultPage;
     int m_menuAllowance = 0;    // menu bar height, which the stored client size leaves out
     bool m_shown = false;
 };

@@ -1,5 +1,8 @@
 // vorn [--home DIR] [PROFILE.vokrc]
+#include "CFluidSequencer.h"
 #include "CMainFrame.h"
+#include "CMidiPlayer.h"
+#include "CShellOptions.h"
 #include "FontSetup.h"
 #include "StartupOptions.h"
 
@@ -50,6 +53,12 @@ int main(int argc, char* argv[])
     auto* view = new QWidget;
     frame.SetView(view);
 
+    const CShellOptions shellOptions = CShellOptions::Load(vorn.iniPath);
+    CFluidSequencer sequencer({shellOptions.soundFont, shellOptions.audioDriver, shellOptions.audioFile});
+    CMidiPlayer music(&sequencer);
+    frame.SetDefaultPage(shellOptions.defaultPage);
+    music.SetReporter([&frame](const QString& text) { frame.ShowNotice(text); });
+
     if (!options.profilePath.isEmpty() && !frame.OpenProfile(options.profilePath)) {
         QMessageBox::warning(nullptr, QStringLiteral("VORN"),
                              QStringLiteral("%1 を開けません。").arg(QDir::toNativeSeparators(options.profilePath)));
@@ -59,6 +68,8 @@ int main(int argc, char* argv[])
     frame.show();
     frame.repaint();
     frame.SetCaption(vorn.captionText);
+    music.SetMusicFolder(vorn.programFolder);
+    vorn.music = &music;
 
     const int result = app.exec();
 
@@ -68,5 +79,6 @@ int main(int argc, char* argv[])
                              QStringLiteral("設定ファイル vorn2001.ini を保存できません。\n%1").arg(error));
     }
     vorn.StopMusic();
+    vorn.music = nullptr;
     return result;
 }

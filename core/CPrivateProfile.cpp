@@ -161,6 +161,21 @@ QList<QByteArray> CPrivateProfile::Sections() const
     return names;
 }
 
+QList<QByteArray> CPrivateProfile::SectionLines(QByteArrayView section) const
+{
+    QList<QByteArray> lines;
+    const qsizetype header = FindSection(section);
+    if (header < 0)
+        return lines;
+    const qsizetype end = SectionEnd(header);
+    for (qsizetype i = header + 1; i < end; ++i) {
+        const QByteArray t = m_lines[i].trimmed();
+        if (!t.isEmpty() && !t.startsWith(';'))
+            lines.append(t);
+    }
+    return lines;
+}
+
 void CPrivateProfile::SetString(QByteArrayView section, QByteArrayView key, const QByteArray& value)
 {
     const QByteArray entry = key.toByteArray() + '=' + value;

@@ -27,6 +27,8 @@ public:
     int GetInt(QByteArrayView section, QByteArrayView key, int fallback) const;
     bool HasSection(QByteArrayView section) const;
     QList<QByteArray> Sections() const;
+    // The lines of the section as they stand (trimmed; blank lines and comments left out).
+    QList<QByteArray> SectionLines(QByteArrayView section) const;
 
     // Sets the key, appending the key to its section or the section to the file when missing.
     void SetString(QByteArrayView section, QByteArrayView key, const QByteArray& value);

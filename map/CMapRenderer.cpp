@@ -34,19 +34,18 @@ void FillRect(QImage& target, int x, int y, int width, int height, QRgb colour)
     }
 }
 
-// A one-pixel line that inverts the colours it crosses (a white pen in exclusive-or mode).
+// A one-pixel line that inverts the colours it crosses (a white pen in exclusive-or mode); like a
+// pen line, it stops just before its end point.
 void XorLine(QImage& target, int x1, int y1, int x2, int y2)
 {
     const int dx = std::abs(x2 - x1), sx = x1 < x2 ? 1 : -1;
     const int dy = -std::abs(y2 - y1), sy = y1 < y2 ? 1 : -1;
     int error = dx + dy;
-    for (;;) {
+    while (x1 != x2 || y1 != y2) {
         if (target.rect().contains(x1, y1)) {
             auto* pixel = reinterpret_cast<QRgb*>(target.scanLine(y1)) + x1;
             *pixel ^= 0x00ffffff;
         }
-        if (x1 == x2 && y1 == y2)
-            break;
         const int e2 = 2 * error;
         if (e2 >= dy) { error += dy; x1 += sx; }
         if (e2 <= dx) { error += dx; y1 += sy; }

@@ -40,9 +40,9 @@ void CMapWnd::Map57Line(const QByteArray& line)
         update();
 }
 
-void CMapWnd::SetPlayerName(const QByteArray& name)
+void CMapWnd::SetPlayerName(const QByteArray& line)
 {
-    m_display.SetPlayerName(name);
+    m_display.SetPlayerName(line);
 }
 
 void CMapWnd::SetPlayerCondition(const QByteArray& line)

@@ -20,7 +20,8 @@ public:
 
     void MapLine(const QByteArray& line);
     void Map57Line(const QByteArray& line);
-    void SetPlayerName(const QByteArray& name);
+    // The whole "#name <character name>" line.
+    void SetPlayerName(const QByteArray& line);
     void SetPlayerCondition(const QByteArray& line);
     void ClearPlayerCondition();
     void SetCaption(const QByteArray& text);

@@ -255,12 +255,16 @@ void TestMapRenderer::legendShowsFifteenNames()
 
 void TestMapRenderer::nameLineInvertsToFigure()
 {
+    // A figure in column 5 of the 5 x 5 map: its line runs straight down from the legend's edge.
     m_display->MapLine(Map5Cells('N', {}));
-    m_display->MapLine(Map5Figure(3, 3, 'F', "Far"));
-    const QPoint end(3 * 32 + 16 + 16, 3 * 32 + 16 + 48);
-    const QRgb plain = Draw().pixel(end);
+    m_display->MapLine(Map5Figure(5, 3, 'F', "Far"));
+    const QImage plain = Draw();
     m_display->SetNameLine(true);
-    QCOMPARE(Draw().pixel(end), plain ^ 0x00ffffff);
+    const QImage lined = Draw();
+    QCOMPARE(lined.pixel(192, 100), plain.pixel(192, 100) ^ 0x00ffffff);
+    QCOMPARE(lined.pixel(192, 159), plain.pixel(192, 159) ^ 0x00ffffff);
+    QCOMPARE(lined.pixel(192, 160), plain.pixel(192, 160)); // the end point itself is not drawn
+    QCOMPARE(lined.pixel(193, 100), plain.pixel(193, 100));
 }
 
 void TestMapRenderer::captionOnlyOnCompleteSevenMap()

@@ -69,7 +69,7 @@ QList<CArtWriter::NamedImage> CArtWriter::BuiltinPictures()
         {QStringLiteral("139.png"), CPanelPictures::PageFrames()},
         {QStringLiteral("140.png"), CPanelPictures::Keypad()},
         {QStringLiteral("144.png"), CPanelPictures::ChatButtons()},
-        {QStringLiteral("vorn.png"), CMapPictures::AppIcon()},
+        {QStringLiteral("vorn.png"), CMapPictures::AppIcon(field)},
     };
 }
 
@@ -121,14 +121,15 @@ bool CArtWriter::WriteRunFolder(const QString &dir, QString *error)
 
 bool CArtWriter::WriteContactSheet(const QString &file, QString *error)
 {
-    // Every picture at twice its size on a dark cloth, labelled, in a fixed order.
+    // Every picture at twice its size (the wide sky strip at its own) on a dark cloth, labelled.
     QList<NamedImage> all = RunFolderPictures();
     all += BuiltinPictures();
     const int width = 2200, gap = 16;
     int x = gap, y = gap, rowHeight = 0;
     QList<QPair<QPoint, int>> places;
+    auto scaleOf = [&](const QImage &img) { return img.width() * 2 <= width - 2 * gap ? 2 : 1; };
     for (int i = 0; i < all.size(); ++i) {
-        const QSize s = all[i].second.size() * 2;
+        const QSize s = all[i].second.size() * scaleOf(all[i].second);
         if (x + s.width() > width - gap) {
             x = gap;
             y += rowHeight + gap + 12;
@@ -141,10 +142,11 @@ bool CArtWriter::WriteContactSheet(const QString &file, QString *error)
     CArtCanvas sheet(width, y + rowHeight + gap + 12, qRgb(40, 40, 48));
     for (const auto &[at, i] : places) {
         const QImage &img = all[i].second;
+        const int k = scaleOf(img);
         CPixelFont::Draw(sheet, at.x(), at.y() - 10, all[i].first, qRgb(230, 230, 230));
-        for (int py = 0; py < img.height() * 2; ++py)
-            for (int px = 0; px < img.width() * 2; ++px) {
-                const QRgb c = img.pixel(px / 2, py / 2);
+        for (int py = 0; py < img.height() * k; ++py)
+            for (int px = 0; px < img.width() * k; ++px) {
+                const QRgb c = img.pixel(px / k, py / k);
                 sheet.Plot(at.x() + px, at.y() + py, qAlpha(c) ? (c | 0xff000000) : qRgb(40, 40, 48));
             }
     }

@@ -74,22 +74,28 @@ void PaintPerson(CArtCanvas &c, const Person &p, const Body &b, int facing, int 
         if (facing == kFront)
             c.Plot(cx, belt, qRgb(240, 210, 90));
     }
-    if (p.armour) { // breastplate shine
-        c.VLine(b.bodyL + 2, b.bodyTop + 1, b.bodyTop + 3, qRgb(250, 250, 255));
+    if (p.armour) { // a tabard over the mail: silver shoulders, a gold cross in front
+        c.HLine(b.bodyL, b.bodyR, b.bodyTop, qRgb(200, 206, 220));
+        if (facing == kFront) {
+            const int mid = (b.bodyTop + b.bodyBottom) / 2 - 1;
+            c.VLine(cx, mid - 2, mid + 2, qRgb(240, 200, 80));
+            c.HLine(cx - 1, cx + 1, mid - 1, qRgb(240, 200, 80));
+        }
     }
     // arms swing with the step
     const QRgb sleeve = p.armour ? qRgb(190, 196, 210) : p.tunic;
+    const QRgb hand = p.armour ? qRgb(150, 156, 172) : p.skin;
     const int armH = (b.bodyBottom - b.bodyTop) - 2;
     if (side) {
         const int swing = frame == 0 ? 1 : -1;
         c.FillRect(cx - 1 + swing, b.bodyTop + 1, 2 + (b.w > 16), armH, Shade(sleeve, -16));
-        c.FillRect(cx - 1 + swing, b.bodyTop + 1 + armH, 2 + (b.w > 16), 2, p.skin);
+        c.FillRect(cx - 1 + swing, b.bodyTop + 1 + armH, 2 + (b.w > 16), 2, hand);
     } else {
         for (int arm = 0; arm < 2; ++arm) {
             const int ax = arm == 0 ? b.bodyL - 2 : b.bodyR + 1;
             const int dy = ((frame == 0) == (arm == 0)) ? 0 : 1;
             c.FillRect(ax, b.bodyTop + 1 + dy, 2, armH, arm == 0 ? Shade(sleeve, 20) : Shade(sleeve, -30));
-            c.FillRect(ax, b.bodyTop + 1 + dy + armH, 2, 2, p.skin);
+            c.FillRect(ax, b.bodyTop + 1 + dy + armH, 2, 2, hand);
         }
     }
     // head
@@ -108,8 +114,10 @@ void PaintPerson(CArtCanvas &c, const Person &p, const Body &b, int facing, int 
                 hair = y < eyeY - 2 || (x < (hx2 / 2) - (b.w > 16 ? 1 : 0) && y < bottom - 1);
             else
                 hair = y < eyeY - 2 || ((x <= left || x >= right) && y < eyeY + 1);
-            if (hair)
-                c.Plot(x, y, (x + y) % 5 == 0 ? Shade(p.hair, 30) : p.hair);
+            if (hair) {
+                const bool shine = y == top + 1 && x > left && x < (hx2 / 2);
+                c.Plot(x, y, shine ? Shade(p.hair, 40) : y >= eyeY ? Shade(p.hair, -20) : p.hair);
+            }
         }
     // face
     const QRgb eye = qRgb(30, 24, 40);
@@ -125,11 +133,14 @@ void PaintPerson(CArtCanvas &c, const Person &p, const Body &b, int facing, int 
             c.Plot(hx2 / 2 + d + 1, eyeY + 2, qRgb(246, 170, 160));
         }
     } else if (side) {
-        const int ex = right - (b.w > 16 ? 2 : 1);
+        const int ex = right - (b.w > 16 ? 3 : 2);
         c.Plot(ex, eyeY, eye);
-        if (b.w > 16)
+        if (b.w > 16) {
             c.Plot(ex, eyeY + 1, eye);
-        c.Plot(right + 1, eyeY + 1, p.skin); // nose
+            c.Plot(ex - 4, eyeY + 1, Shade(p.skin, -30)); // ear
+            c.Plot(ex - 4, eyeY + 2, Shade(p.skin, -30));
+            c.Plot(ex + 1, eyeY + 3, qRgb(246, 170, 160));
+        }
     }
     // hats
     switch (p.hat) {
@@ -157,8 +168,11 @@ void PaintPerson(CArtCanvas &c, const Person &p, const Body &b, int facing, int 
             c.HLine(left + 1, right - 1, eyeY, qRgb(40, 40, 56));
         else if (side)
             c.HLine(hx2 / 2, right, eyeY, qRgb(40, 40, 56));
-        for (int k = 0; k < 4; ++k)
-            c.Plot(hx2 / 2 - (side ? k : 0), top - 2 - (k < 2 ? k : 1), p.hatColour);
+        for (int k = 0; k < 4; ++k) {
+            const int px = hx2 / 2 - (side ? k : 0), py = top - 2 - (k < 2 ? k : 1);
+            c.Plot(px, py, p.hatColour);
+            c.Plot(px - 1, py, Shade(p.hatColour, -40));
+        }
         break;
     }
     // gear
@@ -244,40 +258,55 @@ void PaintBeast(CArtCanvas &c, const Beast &k, double s, int facing, int frame)
         c.Plot(int(hx + 1.5 * s), int(hy - 1 * s), qRgb(20, 20, 24)); // eye
         if (s > 0.75)
             c.Plot(int(hx + 1.5 * s), int(hy - 1 * s) - 1, qRgb(250, 240, 120));
-        // ears
-        for (int i = 0; i < int(4 * s) + 1; ++i) {
-            c.HLine(int(hx - 2 * s), int(hx - 2 * s + std::max(0, int(3 * s) - i)), int(hy - 3 * s - i), k.dark);
-        }
+        // a pointed ear
+        const int size = std::max(2, int(std::lround(4 * s)));
+        for (int i = 0; i <= size; ++i)
+            c.HLine(int(hx - 2 * s - i / 2.0), int(hx - 2 * s + i / 2.0), int(hy - 3 * s - size) + i, k.dark);
         return;
     }
-    // seen from the front or the back
-    const double cx = w / 2.0, by = ground - 8 * s;
-    for (int leg = 0; leg < 2; ++leg) {
-        const double lx = cx + (leg == 0 ? -4 : 2) * s;
-        const int lift = (leg == 0) == (frame == 0) ? 1 : 0;
-        c.FillRect(int(std::lround(lx)), int(by), std::max(1, int(std::lround(2 * s))), int(ground - by) - lift,
-                   k.fur);
-    }
-    ell(cx, by, 6 * s, 5.5 * s, k.fur);
-    const double hy = by - 8 * s;
-    if (facing == kBack) {
-        ell(cx + (frame ? 1 : -1) * s, by - 4 * s, 1.5 * s, 4 * s, k.fur); // tail up
-        ell(cx, hy, 5 * s, 4.5 * s, k.fur);
-    } else {
-        ell(cx, by + 1 * s, 3 * s, 4 * s, k.belly);
-        ell(cx, hy, 5 * s, 4.5 * s, k.fur);
-        if (!k.cat)
-            ell(cx, hy + 3 * s, 2.5 * s, 2 * s, k.belly);
-        c.Plot(int(cx - 2.5 * s), int(hy - 0.5 * s), qRgb(20, 20, 24));
-        c.Plot(int(cx + 2 * s), int(hy - 0.5 * s), qRgb(20, 20, 24));
-        c.Plot(int(cx), int(hy + 2 * s), kOutline);
-        c.Plot(int(cx - 1), int(hy + 2 * s), kOutline);
-    }
-    for (int side = 0; side < 2; ++side) // ears
-        for (int i = 0; i < int(4 * s) + 1; ++i) {
-            const int ex = int(cx + (side ? 2 : -4) * s);
-            c.HLine(ex + i / 2, ex + int(2 * s) - i / 2, int(hy - 3.5 * s - i), k.dark);
+    // seen from the front or the back: the head in front of the body, legs under the chest
+    const double cx = w / 2.0;
+    auto ear = [&](double ex, double top, int size) { // a pointed ear, its tip at (ex, top)
+        for (int i = 0; i <= size; ++i)
+            c.HLine(int(std::lround(ex - i / 2.0)), int(std::lround(ex + i / 2.0)), int(top) + i, k.dark);
+    };
+    const double by = ground - 6 * s, hy = ground - 13 * s;
+    const int ears = std::max(2, int(std::lround((k.cat ? 3 : 4) * s)));
+    auto legs = [&](QRgb col) {
+        for (int leg = 0; leg < 2; ++leg) {
+            const double lx = cx + (leg == 0 ? -5 : 3) * s;
+            const int lift = (leg == 0) == (frame == 0) ? 1 : 0;
+            c.FillRect(int(std::lround(lx)), int(by), std::max(1, int(std::lround(2 * s))), int(ground - by) - lift + 1,
+                       col);
         }
+    };
+    if (facing == kBack) {
+        ell(cx, hy - 2 * s, 4.5 * s, 4 * s, k.fur); // back of the head, behind the rump
+        ear(cx - 3 * s, hy - 8 * s, ears);
+        ear(cx + 3 * s, hy - 8 * s, ears);
+        legs(k.dark);
+        ell(cx, by - 2 * s, 7.5 * s, 5 * s, k.fur); // rump
+        if (k.cat) // tail raised in a curve
+            for (int i = 0; i < int(9 * s); ++i)
+                c.Plot(int(cx + (frame ? 1 : -1) * (i > 6 * s ? 1 : 0)), int(by - 3 * s - i), k.dark);
+        else
+            ell(cx + (frame ? 1 : -1) * s, by - 4 * s, 2 * s, 4 * s, k.dark); // bushy tail
+        return;
+    }
+    ell(cx, by - 2 * s, 7.5 * s, 4.5 * s, k.fur); // shoulders behind the head
+    legs(k.fur);
+    ell(cx, by, 3 * s, 3 * s, k.belly);          // chest
+    ell(cx, hy, 5.5 * s, 5 * s, k.fur);          // head
+    ear(cx - 3.5 * s, hy - 9 * s, ears);
+    ear(cx + 3.5 * s, hy - 9 * s, ears);
+    if (!k.cat)
+        ell(cx, hy + 2.5 * s, 2.5 * s, 2 * s, k.belly); // muzzle
+    const QRgb eye = k.cat ? qRgb(60, 150, 60) : qRgb(20, 20, 24);
+    c.Plot(int(cx - 2.5 * s), int(hy - 0.5 * s), eye);
+    c.Plot(int(cx + 2 * s), int(hy - 0.5 * s), eye);
+    c.Plot(int(cx - 0.5), int(hy + 2 * s), kOutline); // nose
+    if (s > 0.75)
+        c.Plot(int(cx + 0.5), int(hy + 2 * s), kOutline);
 }
 
 void PaintSlime(CArtCanvas &c, double s, int facing, int frame)
@@ -319,9 +348,9 @@ void PaintBat(CArtCanvas &c, double s, int facing, int frame)
         c.FillEllipse2(int(std::lround(x * 2)), int(std::lround(y * 2)), int(std::lround(rx * 2)),
                        int(std::lround(ry * 2)), col);
     };
-    const double span = (facing == kRight ? 7 : 14) * s;
+    const double span = (facing == kRight ? 10 : 14) * s;
     for (int side = 0; side < 2; ++side) {
-        if (facing == kRight && side == 0)
+        if (facing == kRight && side == 1)
             continue;
         const int dir = side ? 1 : -1;
         for (int i = 0; i <= int(span); ++i) {
@@ -390,12 +419,12 @@ const std::vector<Entry> &Entries()
         guard.trim = qRgb(60, 50, 40);
         e.push_back({"guard", PersonPainter(guard)});
         e.push_back({"cat", BeastPainter({qRgb(236, 150, 70), qRgb(250, 230, 200), qRgb(190, 100, 40), true})});
-        Person knight{qRgb(236, 196, 160), qRgb(200, 200, 210), qRgb(176, 184, 204), qRgb(176, 184, 204), qRgb(90, 96, 110)};
+        Person knight{qRgb(236, 196, 160), qRgb(200, 200, 210), qRgb(44, 70, 160), qRgb(176, 184, 204), qRgb(80, 84, 100)};
         knight.hat = Hat::Helm;
-        knight.hatColour = qRgb(60, 90, 220);
+        knight.hatColour = qRgb(220, 50, 50);
         knight.gear = Gear::Shield;
         knight.armour = true;
-        knight.trim = qRgb(60, 90, 220);
+        knight.trim = qRgb(230, 190, 70);
         e.push_back({"knight", PersonPainter(knight)});
         return e;
     }();

@@ -1,6 +1,7 @@
 #include "CMapPictures.h"
 
 #include "CArtRandom.h"
+#include "CCharacterArt.h"
 #include "CPixelFont.h"
 #include "CTileSheetArt.h"
 
@@ -113,20 +114,14 @@ QImage CMapPictures::Frame()
                 c.Plot(x, y, (y < 13) ? kGold : kGoldDark);
             }
     }
-    // a row of studs along the banner
-    for (int x = 48; x < 278; x += 10) {
-        if (x > 64 && x < 260)
-            continue;
-        c.Plot(x, 28, kGoldLight);
-        c.Plot(x + 1, 28, kGold);
-        c.Plot(x, 29, kGold);
-        c.Plot(x + 1, 29, kGoldDark);
-    }
-    // tassels under the plaque
-    for (int x = 90; x < 236; x += 12) {
-        c.VLine(x, 24, 27, kGold);
-        c.Plot(x, 28, kGoldLight);
-    }
+    // small gold diamonds between the medallions and the plaque
+    for (int cx : {47, 59, 265, 277})
+        for (int k = -3; k <= 3; ++k) {
+            const int w = 3 - std::abs(k);
+            c.HLine(cx - w, cx + w, 19 + k, k < 0 ? kGoldLight : kGold);
+            c.Plot(cx - w - 1, 19 + k, kOutline);
+            c.Plot(cx + w + 1, 19 + k, kOutline);
+        }
     // gold border round the map
     const int interiorL = 2, interiorT = 42, interiorR = 322, interiorB = 302;
     for (int y = 38; y < 305; ++y)
@@ -201,17 +196,9 @@ QImage CMapPictures::Sky()
             double r = qRed(top) + (qRed(bottom) - qRed(top)) * t;
             double g = qGreen(top) + (qGreen(bottom) - qGreen(top)) * t;
             double b = qBlue(top) + (qBlue(bottom) - qBlue(top)) * t;
-            // soft clouds: two octaves of blocky value noise, stronger by day
-            const auto cell = [](int cx, int cy, int seed) { return (CArtRandom::Hash(cx, cy, seed) % 1000) / 1000.0; };
-            auto smooth = [&](double fx, double fy, int size, int seed) {
-                const int ix = int(fx) / size, iy = int(fy) / size;
-                const double ux = (fx - ix * size) / size, uy = (fy - iy * size) / size;
-                const double a = cell(ix % (1440 / size), iy, seed), bb = cell((ix + 1) % (1440 / size), iy, seed);
-                const double c0 = cell(ix % (1440 / size), iy + 1, seed), d = cell((ix + 1) % (1440 / size), iy + 1, seed);
-                const double sx = ux * ux * (3 - 2 * ux), sy = uy * uy * (3 - 2 * uy);
-                return (a + (bb - a) * sx) * (1 - sy) + (c0 + (d - c0) * sx) * sy;
-            };
-            const double cloud = smooth(x, y * 2.2, 48, 7) * 0.65 + smooth(x, y * 2.2, 16, 8) * 0.35;
+            // soft clouds: two octaves of value noise that wrap with the strip
+            const double cloud = CArtRandom::Smooth(x, y * 2.2, 48, 7, 1440 / 48) * 0.65
+                                 + CArtRandom::Smooth(x, y * 2.2, 16, 8, 1440 / 16) * 0.35;
             const double band = std::max(0.0, 1.0 - std::abs(y - 90) / 80.0);
             const double k = std::clamp((cloud - 0.58) * 4.0, 0.0, 1.0) * band * (0.25 + 0.6 * day);
             if (k > 0) {
@@ -242,20 +229,17 @@ QImage CMapPictures::Compass()
     const char *letters[] = {"N", "E", "S", "W"};
     for (int i = 0; i < 4; ++i) {
         const int cx2 = 48 * i + 24, cy2 = 24;
-        c.FillEllipse2(cx2, cy2, 23, 23, kOutline);
-        GoldRing(c, cx2, cy2, 16, 21);
+        c.FillEllipse2(cx2, cy2, 24, 24, kOutline);
+        GoldRing(c, cx2, cy2, 18, 23);
         for (int y = 0; y < 24; ++y)
             for (int x = 24 * i; x < 24 * i + 24; ++x) {
                 const int dx = 2 * x + 1 - cx2, dy = 2 * y + 1 - cy2;
-                if (dx * dx + dy * dy < 16 * 16)
+                if (dx * dx + dy * dy < 18 * 18)
                     c.Plot(x, y, Lerp(qRgb(60, 70, 130), qRgb(24, 28, 70), (y + 0.0) / 24));
             }
-        // ticks at the four points
-        c.Plot(24 * i + 11, 3, kGoldLight);
-        c.Plot(24 * i + 12, 3, kGoldLight);
         const QRgb ink = i == 0 ? qRgb(255, 96, 80) : qRgb(255, 244, 210);
-        CPixelFont::Draw(c, 24 * i + 7, 5, letters[i], Shade(ink, -90), 2);
-        CPixelFont::Draw(c, 24 * i + 7 - 1, 5 - 1 + 1, letters[i], ink, 2);
+        CPixelFont::Draw(c, 24 * i + 8, 6, letters[i], Shade(ink, -150), 2);
+        CPixelFont::Draw(c, 24 * i + 7, 5, letters[i], ink, 2);
     }
     return c.Flattened(kTeal);
 }
@@ -380,7 +364,7 @@ QImage CMapPictures::Marks()
                 m.Blit(t, 0, 0);
                 break;
             }
-            case 4: Glyphs(m, QStringLiteral("怒"), 18 + frame * 2, qRgb(232, 40, 36), frame ? -1 : 0); break;
+            case 4: Glyphs(m, QStringLiteral("怒"), 20 + frame * 2, qRgb(232, 40, 36), frame ? -1 : 0, false); break;
             case 5: {
                 const int n = 2 + frame;
                 for (int i = 0; i < n; ++i)
@@ -388,7 +372,7 @@ QImage CMapPictures::Marks()
                 m.Outline(kOutline);
                 break;
             }
-            case 6: Glyphs(m, QStringLiteral("盲"), 18, frame ? qRgb(170, 120, 230) : qRgb(120, 90, 200), frame ? 1 : 0); break;
+            case 6: Glyphs(m, QStringLiteral("盲"), 20, frame ? qRgb(170, 120, 230) : qRgb(120, 90, 200), frame ? 1 : 0, false); break;
             case 7: {
                 m.FillEllipse2(32, 20, 26, 16, qRgb(255, 255, 255));
                 for (int k = 0; k < 5; ++k)
@@ -399,7 +383,7 @@ QImage CMapPictures::Marks()
                 break;
             }
             case 8: {
-                Glyphs(m, QStringLiteral("カキ"), 13, qRgb(255, 236, 90), frame ? 1 : 3);
+                Glyphs(m, QStringLiteral("カキ"), 14, qRgb(255, 236, 90), frame ? 1 : 3, false);
                 const int rays[][4] = {{2, 2, 5, 5}, {29, 2, 26, 5}, {2, 20, 5, 17}, {29, 20, 26, 17}};
                 if (frame == 1)
                     for (const auto &r : rays)
@@ -408,9 +392,8 @@ QImage CMapPictures::Marks()
             }
             case 9: {
                 CArtCanvas t(32, 32);
-                CPixelFont::Draw(t, 6, 10, "z", qRgb(160, 200, 255), 2);
-                if (frame == 1)
-                    CPixelFont::Draw(t, 17, 1, "Z", qRgb(200, 225, 255), 1);
+                CPixelFont::Draw(t, 4, 6 + frame, "Z", qRgb(160, 200, 255), 2);
+                CPixelFont::Draw(t, 18, frame ? 0 : 2, frame ? "Z" : "z", qRgb(210, 230, 255), 1);
                 t.Outline(kOutline);
                 m.Blit(t, 0, 0);
                 break;
@@ -429,18 +412,20 @@ QImage CMapPictures::Items()
     for (int i = 1; i < 8; ++i) {
         CArtCanvas m(32, 32);
         switch (i) {
-        case 1: // coins
-            for (int k = 0; k < 4; ++k) {
-                const int y = 24 - k * 3;
-                m.FillEllipse2(28, 2 * y, 14, 6, kGoldDark);
-                m.FillEllipse2(28, 2 * y - 2, 14, 6, kGold);
-            }
-            m.FillEllipse2(44, 50, 12, 5, kGoldDark);
-            m.FillEllipse2(44, 48, 12, 5, kGold);
-            m.HLine(11, 14, 13, kGoldLight);
-            m.HLine(19, 22, 23, kGoldLight);
-            m.Outline(qRgb(90, 60, 20));
+        case 1: { // coins: a stack and two loose ones in front
+            auto coin = [&](int cx, int cy) {
+                m.FillEllipse2(2 * cx, 2 * cy + 2, 17, 10, qRgb(90, 60, 20));
+                m.FillEllipse2(2 * cx, 2 * cy + 3, 14, 6, kGoldDark);
+                m.FillEllipse2(2 * cx, 2 * cy, 14, 6, kGold);
+                m.FillEllipse2(2 * cx - 2, 2 * cy - 1, 6, 2, kGoldLight);
+                m.Plot(cx + 4, cy + 1, qRgb(120, 80, 24));
+            };
+            for (int k = 0; k < 4; ++k)
+                coin(12, 21 - 3 * k);
+            coin(23, 22);
+            coin(18, 26);
             break;
+        }
         case 2: // sword, lying diagonally
             for (int k = 0; k < 15; ++k) {
                 m.Plot(9 + k, 22 - k, qRgb(230, 236, 244));
@@ -548,9 +533,13 @@ QImage CMapPictures::Parchment()
                 col = qRgb(58, 38, 26);
             c.Plot(x, y, col);
         }
-    // torn edge: the sheet's border moves in and out in small random steps
-    auto edge = [](int t, int seed) {
-        return 2 + int(CArtRandom::Hash(t / 3, 0, seed) % 4) + int(CArtRandom::Hash(t, 1, seed) % 2);
+    // torn edge: the border wanders in and out, with a few deeper tears
+    auto edge = [](int t, int seed, bool jagged = true) {
+        int e = 2 + int(CArtRandom::Smooth(t, 0, 9, seed) * 5) + (jagged ? int(CArtRandom::Hash(t, 1, seed) % 2) : 0);
+        const int tear = int(CArtRandom::Hash(t / 14, 2, seed) % 9);
+        if (tear == 0)
+            e += std::max(0, 4 - std::abs(t % 14 - 7));
+        return e;
     };
     for (int y = 0; y < 280; ++y)
         for (int x = 0; x < 320; ++x) {
@@ -558,18 +547,24 @@ QImage CMapPictures::Parchment()
             if (x < l || x > r || y < t || y > b)
                 continue;
             const int dist = std::min({x - l, r - x, y - t, b - y});
-            double tone = 1.0;
-            if (dist < 10)
-                tone -= (10 - dist) * 0.025;
-            const double stain = (CArtRandom::Hash(x / 23, y / 19, 5) % 100) / 1000.0;
-            tone -= stain;
-            QRgb col = qRgb(int(236 * tone), int(218 * tone), int(172 * tone));
+            const int soft = std::min({x - edge(y, 1, false), 319 - edge(y, 2, false) - x, y - edge(x, 3, false),
+                                       279 - edge(x, 4, false) - y});
+            double tone = 1.0 - 0.07 * CArtRandom::Smooth(x, y, 40, 5) - 0.05 * CArtRandom::Smooth(x, y, 11, 6);
+            if (soft < 12)
+                tone -= (12 - std::max(0, soft)) * 0.018; // darker towards the edge, as old paper is
+            QRgb col = qRgb(int(238 * tone), int(220 * tone), int(174 * tone));
             if (dist == 0)
-                col = qRgb(178, 150, 104);
-            else if (CArtRandom::Hash(x, y, 6) % 17 == 0)
-                col = Shade(col, -10);
+                col = qRgb(150, 116, 72);
+            else if (dist == 1)
+                col = qRgb(196, 166, 116);
+            else if (CArtRandom::Hash(x, y, 6) % 23 == 0)
+                col = Shade(col, -12);
             c.Plot(x, y, col);
         }
+    // a faint fold across the middle
+    for (int x = 0; x < 320; ++x)
+        if (c.Pixel(x, 140) != c.Pixel(0, 140))
+            c.Plot(x, 140, Shade(c.Pixel(x, 140), -10));
     return c.Flattened(kTeal);
 }
 
@@ -645,29 +640,40 @@ QImage CMapPictures::Miniatures(const CTileSheetArt &sheet)
 
 // --- the application icon -------------------------------------------------------------------
 
-QImage CMapPictures::AppIcon()
+QImage CMapPictures::AppIcon(const CTileSheetArt &sheet)
 {
-    CArtCanvas s(32, 32);
-    // a round badge: sky, a hill with a tree, a gold ring
-    for (int y = 0; y < 32; ++y)
-        for (int x = 0; x < 32; ++x) {
-            if (!s.InEllipse2(x, y, 32, 32, 30, 30))
+    // A round badge: the hero under a tree on a sunny hill, in a gold ring; 64 x 64 shown at 2x.
+    CArtCanvas s(64, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            if (!s.InEllipse2(x, y, 64, 64, 60, 60))
                 continue;
-            QRgb col = Lerp(qRgb(70, 140, 230), qRgb(190, 220, 250), y / 32.0);
-            if (y > 20 - (x - 10) * (x - 10) / 40)
-                col = y > 24 ? qRgb(62, 128, 50) : qRgb(96, 168, 66);
+            QRgb col = Lerp(qRgb(60, 130, 226), qRgb(196, 226, 252), y / 64.0);
+            const int hill = 40 + (x - 40) * (x - 40) / 90;
+            if (y > hill)
+                col = (CArtRandom::Hash(x, y, 3) % 5 == 0) ? qRgb(70, 140, 56) : qRgb(92, 164, 64);
             s.Plot(x, y, col);
         }
-    s.FillEllipse(10, 12, 5, 5, qRgb(56, 132, 54));
-    s.FillEllipse(9, 11, 2, 2, qRgb(120, 190, 84));
-    s.FillRect(9, 17, 2, 4, qRgb(110, 72, 40));
-    CPixelFont::Draw(s, 16, 8, "V", qRgb(60, 30, 20), 2);
-    CPixelFont::Draw(s, 15, 7, "V", qRgb(255, 236, 130), 2);
-    GoldRing(s, 32, 32, 26, 31);
+    s.FillEllipse(46, 16, 5, 5, qRgb(255, 214, 60));
+    s.FillEllipse(45, 15, 2, 2, qRgb(255, 246, 190));
+    CArtCanvas badge(64, 64);
+    badge.Blit(sheet.Tile(3), 1, 4);
+    const QImage hero = CCharacterArt::Picture(QStringLiteral("PLAYER"));
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const QRgb c = hero.pixel(32 + x, 64 + y);
+            if ((c & 0xffffff) != (kTeal & 0xffffff))
+                badge.Plot(26 + x, 26 + y, c | 0xff000000);
+        }
+    for (int y = 0; y < 64; ++y) // keep the pictures inside the ring
+        for (int x = 0; x < 64; ++x)
+            if (badge.IsOpaque(x, y) && s.IsOpaque(x, y))
+                s.Plot(x, y, badge.Pixel(x, y));
+    GoldRing(s, 64, 64, 52, 62);
     s.Outline(kOutline);
     QImage out(128, 128, QImage::Format_ARGB32);
     for (int y = 0; y < 128; ++y)
         for (int x = 0; x < 128; ++x)
-            out.setPixel(x, y, s.Pixel(x / 4, y / 4));
+            out.setPixel(x, y, s.Pixel(x / 2, y / 2));
     return out;
 }

@@ -42,24 +42,56 @@ void Speckle(CArtCanvas &t, QRgb base, QRgb dark, QRgb light, std::uint32_t seed
         }
 }
 
-void Grass(CArtCanvas &t, std::uint32_t seed, int blades = 16)
+void Grass(CArtCanvas &t, std::uint32_t seed, int tufts = 9)
 {
-    Speckle(t, kGrass, kGrassDark, kGrassLight, seed);
+    // patches of lighter and darker grass that repeat with the tile, then speckles
+    for (int y = kGround; y < 48; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const double patch = CArtRandom::Smooth(x, y - kGround, 8, seed, 4);
+            const int r = int(CArtRandom::Hash(x, y, seed) % 100);
+            QRgb c = patch < 0.3 ? kGrassDark : patch > 0.74 ? kGrassLight : kGrass;
+            if (r < 12)
+                c = Shade(c, -14);
+            else if (r < 22)
+                c = Shade(c, 12);
+            t.Plot(x, y, c);
+        }
+    // tufts of three blades, light at the tips
     CArtRandom rnd(seed);
-    for (int i = 0; i < blades; ++i) {
-        const int x = rnd.Below(31), y = kGround + 2 + rnd.Below(28);
-        const int h = 2 + rnd.Below(3);
-        const int lean = rnd.Below(3) - 1;
-        for (int k = 0; k < h; ++k)
-            t.Plot(x + (k == h - 1 ? lean : 0), y - k, k == h - 1 ? kGrassTip : kGrassDark);
-        t.Plot(x + 1, y, kGrassDeep);
+    for (int i = 0; i < tufts; ++i) {
+        const int x = 1 + rnd.Below(29), y = kGround + 4 + rnd.Below(26);
+        t.VLine(x, y - 3, y, kGrassDeep);
+        t.Plot(x, y - 3, kGrassTip);
+        t.Plot(x - 1, y - 1, kGrassDeep);
+        t.Plot(x - 2, y - 2, kGrassTip);
+        t.Plot(x + 1, y - 1, kGrassDeep);
+        t.Plot(x + 2, y - 2, kGrassLight);
+        t.HLine(x - 1, x + 1, y + 1, kGrassDark);
     }
-    // a few tufts poke above the square's top edge
+    // a few blades poke above the square's top edge
     for (int i = 0; i < 3; ++i) {
         const int x = 3 + rnd.Below(26);
-        t.Plot(x, kGround - 1, kGrassLight);
-        t.Plot(x + 1, kGround - 2, kGrassTip);
+        t.Plot(x, kGround, kGrassDeep);
+        t.Plot(x, kGround - 1, kGrassDark);
+        t.Plot(x, kGround - 2, kGrassTip);
     }
+}
+
+// A mown lawn: stripes of two greens, for the town.
+void Lawn(CArtCanvas &t, std::uint32_t seed)
+{
+    for (int y = kGround; y < 48; ++y)
+        for (int x = 0; x < 32; ++x) {
+            QRgb c = (x / 8) % 2 ? kGrassLight : kGrass;
+            const int r = int(CArtRandom::Hash(x, y, seed) % 100);
+            if (r < 14)
+                c = Shade(c, -12);
+            else if (r < 20)
+                c = Shade(c, 10);
+            else if (r < 23)
+                c = kGrassDark;
+            t.Plot(x, y, c);
+        }
 }
 
 void Earth(CArtCanvas &t, std::uint32_t seed)
@@ -88,7 +120,7 @@ void Cobbles(CArtCanvas &t, std::uint32_t seed)
     t.FillRect(0, kGround, 32, 32, qRgb(86, 80, 76));
     CArtRandom rnd(seed);
     for (int row = 0; row < 6; ++row) {
-        const int y = kGround + row * 5 + 1 + (row == 0 ? 0 : 0);
+        const int y = kGround + row * 5 + 1;
         int x = (row % 2) ? -3 : 0;
         while (x < 32) {
             const int w = 5 + rnd.Below(3);
@@ -147,7 +179,7 @@ void SlateFloor(CArtCanvas &t, std::uint32_t seed)
 
 void Flowers(CArtCanvas &t, std::uint32_t seed)
 {
-    Grass(t, seed, 10);
+    Grass(t, seed, 5);
     const QRgb petals[] = {qRgb(236, 72, 88), qRgb(250, 214, 60), qRgb(250, 250, 250), qRgb(150, 120, 236),
                            qRgb(250, 140, 200)};
     const int spots[][2] = {{5, 20}, {16, 18}, {26, 22}, {10, 29}, {22, 31}, {4, 38}, {15, 40}, {27, 41}};
@@ -438,19 +470,22 @@ void Fence(CArtCanvas &t, bool town)
     if (town)
         Cobbles(t, 90);
     else
-        Grass(t, 91, 12);
+        Grass(t, 91, 6);
     CArtCanvas f(32, 48);
-    if (town) { // iron railing
-        const QRgb iron = qRgb(52, 54, 64), ironHi = qRgb(110, 114, 130);
-        for (int x = 2; x < 32; x += 5) {
+    if (town) { // iron railing with spear-head finials
+        const QRgb iron = qRgb(48, 50, 62), ironHi = qRgb(120, 124, 140);
+        f.HLine(0, 31, 19, iron);
+        f.HLine(0, 31, 36, iron);
+        f.HLine(0, 31, 35, ironHi);
+        for (int x = 3; x < 32; x += 8) {
             f.VLine(x, 14, 40, iron);
-            f.Plot(x, 13, ironHi);
-            f.Plot(x - 1, 14, iron);
-            f.Plot(x + 1, 14, iron);
+            f.VLine(x + 1, 15, 40, ironHi);
+            f.HLine(x - 1, x + 2, 14, iron);
+            f.Plot(x, 12, iron);
+            f.Plot(x + 1, 12, iron);
+            f.Plot(x, 11, ironHi);
+            f.HLine(x - 1, x + 2, 41, iron);
         }
-        f.HLine(0, 31, 18, iron);
-        f.HLine(0, 31, 35, iron);
-        f.HLine(0, 31, 34, ironHi);
         t.Blit(f, 0, 0);
         return;
     }
@@ -590,24 +625,30 @@ void Shelves(CArtCanvas &t)
 void Table(CArtCanvas &t)
 {
     WoodFloor(t, 140);
+    // shadow on the floor
+    for (int y = 38; y < 46; ++y)
+        for (int x = 2; x < 30; ++x)
+            if ((x + y) % 2 == 0 && t.InEllipse2(x, y, 32, 84, 24, 7))
+                t.Plot(x, y, qRgb(104, 70, 42));
     CArtCanvas s(32, 48);
-    for (int lx : {4, 26}) { // legs
-        s.FillRect(lx, 30, 3, 12, kWoodDark);
-        s.VLine(lx, 30, 41, kWood);
-    }
-    s.FillRect(2, 18, 28, 12, qRgb(186, 130, 76)); // table top
-    for (int x = 2; x < 30; ++x) {
-        s.Plot(x, 18, qRgb(214, 164, 104));
-        if (x % 9 == 4)
-            s.VLine(x, 19, 29, qRgb(166, 112, 64));
-    }
-    s.FillRect(2, 30, 28, 3, kWood); // edge
-    s.HLine(2, 29, 32, kWoodDark);
+    // a round table: pedestal and feet, then the rim and the top
+    s.FillRect(14, 30, 4, 10, kWoodDark);
+    s.VLine(14, 30, 39, kWood);
+    s.FillRect(10, 40, 12, 2, kWoodDark);
+    s.HLine(10, 21, 40, kWood);
+    s.FillEllipse2(32, 2 * 24 + 3, 28, 12, kWoodDark);
+    s.FillEllipse2(32, 2 * 24, 28, 12, qRgb(188, 132, 78));
+    for (int y = 16; y < 32; ++y)
+        for (int x = 2; x < 30; ++x) {
+            if (!s.InEllipse2(x, y, 32, 48, 28, 12))
+                continue;
+            if (y < 21 && x < 16)
+                s.Plot(x, y, qRgb(214, 164, 104)); // light on the far side
+            else if ((x * 3 + y * 7) % 17 == 0)
+                s.Plot(x, y, qRgb(164, 110, 62)); // grain
+        }
     s.Outline(kWoodDeep);
     t.Blit(s, 0, 0);
-    for (int x = 2; x < 32; ++x) // shadow under the table
-        if (x % 2 == 0)
-            t.Plot(x, 43, qRgb(110, 74, 44));
 }
 
 void Bed(CArtCanvas &t)
@@ -676,12 +717,15 @@ void MagicCircle(CArtCanvas &t, bool town)
             else if (d2 >= 30 * 30 && d2 < 32 * 32)
                 t.Plot(x, y, deep);
         }
-    // a star drawn through five points on the inner ring
-    const int pts[][2] = {{16, 21}, {25, 35}, {10, 27}, {22, 27}, {7, 35}};
-    const int order[] = {0, 1, 2, 3, 4, 0};
+    // a five-pointed star inside the inner ring
+    int pts[5][2];
+    for (int i = 0; i < 5; ++i) {
+        const double a = -3.14159265 / 2 + i * 2 * 3.14159265 / 5;
+        pts[i][0] = 16 + int(std::lround(10.5 * std::cos(a) - 0.5));
+        pts[i][1] = 32 + int(std::lround(10.5 * std::sin(a) - 0.5));
+    }
     for (int i = 0; i < 5; ++i)
-        t.Line(pts[order[i]][0], pts[order[i]][1], pts[order[i + 1]][0], pts[order[i + 1]][1], glow);
-    t.Line(7, 35, 16, 21, glow);
+        t.Line(pts[i][0], pts[i][1], pts[(i + 2) % 5][0], pts[(i + 2) % 5][1], glow);
     const int runes[][2] = {{16, 17}, {28, 31}, {4, 31}, {9, 43}, {23, 43}};
     for (const auto &r : runes) {
         t.Plot(r[0], r[1], rune);
@@ -750,7 +794,7 @@ void CTileSheetArt::PaintTiles()
         CArtCanvas t(kTileWidth, kTileHeight);
         switch (k) {
         case 0: town ? Cobbles(t, 1) : Earth(t, 1); break;
-        case 1: Grass(t, town ? 12 : 2, town ? 8 : 16); break;
+        case 1: town ? Lawn(t, 12) : Grass(t, 2); break;
         case 2: Flowers(t, town ? 13 : 3); break;
         case 3: Tree(t, town); break;
         case 4: break; // water: painted with its pieces
@@ -784,40 +828,47 @@ void CTileSheetArt::PaintWater()
     const bool town = m_theme == Theme::Town;
     auto water = [](int x, int y, int phase) {
         const int lx = x & 15, ly = y & 15;
-        QRgb c = (CArtRandom::Hash(lx, ly, 41) % 6 == 0) ? qRgb(44, 104, 184) : qRgb(52, 116, 196);
-        if ((lx + ly * 2) % 16 < 2)
-            c = qRgb(58, 126, 204);
-        // two ripples per 16 x 16 block, moved by half a block in the other phase
-        const int rip[2][2] = {{2, 4}, {10, 12}};
-        for (const auto &r : rip) {
-            const int rx = (r[0] + phase * 5) & 15, ry = (r[1] + phase * 3) & 15;
+        // gentle light and dark swells that repeat every 16 pixels
+        const double swell = CArtRandom::Smooth(lx, ly, 8, 41, 2);
+        QRgb c = swell < 0.3 ? qRgb(48, 112, 192) : swell > 0.75 ? qRgb(56, 124, 204) : qRgb(52, 118, 198);
+        // short ripples of different lengths; in the other phase they drift right and up
+        static const int ripples[][3] = {{1, 3, 3}, {9, 7, 4}, {4, 12, 3}};
+        for (const auto &r : ripples) {
+            const int rx = (r[0] + phase * 3) & 15, ry = (r[1] + 16 - phase) & 15;
             const int ux = (lx - rx + 16) & 15;
-            if (ly == ry && ux < 4)
+            if (ly == ry && ux < r[2])
                 c = qRgb(150, 200, 240);
-            else if (ly == ((ry + 15) & 15) && (ux == 15 || ux == 4))
-                c = qRgb(96, 156, 222);
+            else if (ly == ((ry + 15) & 15) && (ux == 15 || ux == r[2]))
+                c = qRgb(90, 150, 218);
         }
-        if (lx == ((7 + phase * 8) & 15) && ly == ((7 + phase * 6) & 15))
+        if (lx == ((11 + phase * 6) & 15) && ly == ((8 + phase * 5) & 15))
             c = qRgb(230, 246, 255);
         return c;
     };
     auto shore = [&](double d, int x, int y, int phase) -> QRgb {
-        if (town) {
+        if (town) { // a stone kerb
+            if (d < 1)
+                return qRgb(206, 202, 192);
             if (d < 3)
-                return d < 1 ? qRgb(196, 192, 184) : qRgb(160, 156, 150);
+                return (CArtRandom::Hash(x / 5, y / 5, 7) % 2) ? qRgb(164, 160, 152) : qRgb(150, 146, 140);
             if (d < 4)
-                return qRgb(30, 60, 110);
-        } else {
-            if (d < 1.5)
-                return qRgb(150, 124, 80);
+                return qRgb(36, 70, 120);
+        } else { // an earth bank with a wet edge
+            if (d < 1)
+                return qRgb(124, 100, 64);
             if (d < 2.5)
-                return qRgb(112, 90, 60);
+                return (CArtRandom::Hash(x, y, 8) % 4) ? qRgb(156, 128, 84) : qRgb(176, 150, 104);
             if (d < 3.5)
-                return qRgb(36, 78, 140);
+                return qRgb(96, 84, 66);
+            if (d < 4.5)
+                return qRgb(40, 86, 150);
         }
-        const double foam = 4 + phase;
-        if (d >= foam && d < foam + 1 && (x + y + phase) % 3 != 0)
-            return qRgb(196, 228, 248);
+        // foam that breaks up irregularly and moves out by a pixel in the other phase
+        const double foam = (town ? 4.0 : 4.5) + phase;
+        if (d >= foam && d < foam + 1.2 && CArtRandom::Hash(x / 2, y / 2, 60 + phase) % 4 != 0)
+            return d < foam + 0.6 ? qRgb(206, 234, 250) : qRgb(150, 196, 236);
+        if (d >= foam + 1.2 && d < foam + 2 && CArtRandom::Hash(x, y, 62 + phase) % 3 == 0)
+            return qRgb(120, 176, 228);
         return water(x, y, phase);
     };
     for (int phase = 0; phase < 2; ++phase) {

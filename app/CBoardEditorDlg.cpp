@@ -1,0 +1,95 @@
+#include "CBoardEditorDlg.h"
+
+#include "CBoardMarkup.h"
+#include "CDialogUnits.h"
+
+#include <QPushButton>
+#include <QTextBlock>
+#include <QTextEdit>
+
+namespace {
+
+constexpr double kDefaultPoints = 10;
+constexpr double kLargePoints = 24;
+constexpr double kSmallPoints = 8;
+
+QPushButton* FlatButton(const QString& text, QWidget* parent)
+{
+    auto* button = new QPushButton(text, parent);
+    button->setFlat(true);
+    button->setAutoDefault(false);
+    return button;
+}
+
+}
+
+CBoardEditorDlg::CBoardEditorDlg(ViewHooks hooks, FormatChooser chooseFormat, QWidget* parent)
+    : QDialog(parent), m_hooks(std::move(hooks)), m_chooseFormat(std::move(chooseFormat))
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setModal(false);
+    setWindowTitle(QStringLiteral("VORN EDITER"));
+    setFont(CDialogUnits::DialogFont());
+    const CDialogUnits du(font());
+    setFixedSize(du.Size(223, 221));
+
+    auto* write = FlatButton(QStringLiteral("書き込み"), this);
+    du.Place(write, 173, 193, 46, 23);
+    connect(write, &QPushButton::clicked, this, &QDialog::accept);
+    auto* cancel = FlatButton(QStringLiteral("取り消し"), this);
+    du.Place(cancel, 121, 193, 46, 23);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    auto* style = FlatButton(QStringLiteral("スタイル"), this);
+    du.Place(style, 6, 193, 46, 23);
+    connect(style, &QPushButton::clicked, this, &CBoardEditorDlg::OnStyle);
+
+    // Lines are paragraphs: the field scrolls sideways rather than wrapping.
+    m_text = new QTextEdit(this);
+    m_text->setAcceptRichText(false);
+    m_text->setLineWrapMode(QTextEdit::NoWrap);
+    du.Place(m_text, 4, 7, 213, 176);
+    const QTextCharFormat base = CBoardMarkup::DefaultFormat();
+    QFont font(base.fontFamilies().toStringList().constFirst());
+    font.setPointSizeF(base.fontPointSize());
+    font.setFixedPitch(true);
+    m_text->document()->setDefaultFont(font);
+    m_text->setCurrentCharFormat(base);
+    m_text->setFocus();
+}
+
+void CBoardEditorDlg::accept()
+{
+    auto send = [this](const QByteArray& text) {
+        if (m_hooks.sendCommandLine)
+            m_hooks.sendCommandLine(text);
+    };
+    const CBoardMarkup markup(CBoardMarkup::DefaultFormat(), [this](const QColor& colour) {
+        return m_hooks.colourName ? m_hooks.colourName(colour) : QByteArray(".");
+    });
+    send("write");
+    for (QTextBlock block = m_text->document()->begin(); block.isValid(); block = block.next())
+        send(markup.ConvertLine(block));
+    send(".");
+    QDialog::accept();
+}
+
+void CBoardEditorDlg::ApplyStyle(QTextCharFormat format)
+{
+    // Three heights only: larger than the default becomes 24 points, smaller 8.
+    if (format.hasProperty(QTextFormat::FontPointSize)) {
+        if (format.fontPointSize() > kDefaultPoints)
+            format.setFontPointSize(kLargePoints);
+        else if (format.fontPointSize() < kDefaultPoints)
+            format.setFontPointSize(kSmallPoints);
+    }
+    m_text->mergeCurrentCharFormat(format);
+    update();
+}
+
+void CBoardEditorDlg::OnStyle()
+{
+    QTextCharFormat format;
+    if (m_chooseFormat && m_chooseFormat(format))
+        ApplyStyle(format);
+    m_text->setFocus();
+}

@@ -1,0 +1,226 @@
+#include "CFluidSequencer.h"
+
+#include <fluidsynth.h>
+
+#include <QFileInfo>
+
+#include <mutex>
+
+namespace {
+
+// FluidSynth reports its errors through a log function; the last one becomes the error text.
+std::mutex g_logMutex;
+QString g_lastLog;
+
+void RecordLog(int, const char* message, void*)
+{
+    std::lock_guard<std::mutex> lock(g_logMutex);
+    g_lastLog = QString::fromLocal8Bit(message);
+}
+
+QString TakeLog()
+{
+    std::lock_guard<std::mutex> lock(g_logMutex);
+    return std::exchange(g_lastLog, QString());
+}
+
+void InstallLogCapture()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        fluid_set_log_function(FLUID_PANIC, RecordLog, nullptr);
+        fluid_set_log_function(FLUID_ERR, RecordLog, nullptr);
+        fluid_set_log_function(FLUID_WARN, nullptr, nullptr);
+        fluid_set_log_function(FLUID_INFO, nullptr, nullptr);
+        fluid_set_log_function(FLUID_DBG, nullptr, nullptr);
+    });
+}
+
+bool Fail(QString* error, const QString& text)
+{
+    const QString detail = TakeLog();
+    if (error)
+        *error = detail.isEmpty() ? text : text + QStringLiteral("\n") + detail;
+    return false;
+}
+
+constexpr int kPollMs = 50;
+
+}
+
+CFluidSequencer::CFluidSequencer(Options options, QObject* parent)
+    : IMidiSequencer(parent), m_options(std::move(options))
+{
+    InstallLogCapture();
+    m_poll.setInterval(kPollMs);
+    connect(&m_poll, &QTimer::timeout, this, &CFluidSequencer::Poll);
+}
+
+CFluidSequencer::~CFluidSequencer()
+{
+    for (Device& d : m_devices)
+        delete_fluid_player(d.player);
+    if (m_driver)
+        delete_fluid_audio_driver(m_driver);
+    if (m_synth)
+        delete_fluid_synth(m_synth);
+    if (m_settings)
+        delete_fluid_settings(m_settings);
+}
+
+bool CFluidSequencer::EnsureSynth(QString* error)
+{
+    if (m_driver)
+        return true;
+    if (!m_setupError.isEmpty()) {
+        if (error)
+            *error = m_setupError;
+        return false;
+    }
+    QString failure;
+    m_settings = new_fluid_settings();
+    if (!m_options.audioDriver.isEmpty())
+        fluid_settings_setstr(m_settings, "audio.driver", m_options.audioDriver.toUtf8().constData());
+    if (m_options.audioDriver == QLatin1String("file")) {
+        fluid_settings_setstr(m_settings, "audio.file.name", m_options.outputFile.toLocal8Bit().constData());
+        fluid_settings_setstr(m_settings, "audio.file.type", "raw");
+        fluid_settings_setstr(m_settings, "audio.file.format", "s16");
+    }
+    // The audio device first: without one there is no point in loading a large SoundFont.
+    m_synth = new_fluid_synth(m_settings);
+    if (!m_synth) {
+        Fail(&failure, QStringLiteral("MIDI シンセサイザを作れません。"));
+    } else if (!(m_driver = new_fluid_audio_driver(m_settings, m_synth))) {
+        Fail(&failure, QStringLiteral("オーディオデバイスを開けません。"));
+    } else if (!QFileInfo::exists(m_options.soundFont)
+               || fluid_synth_sfload(m_synth, m_options.soundFont.toLocal8Bit().constData(), 1) == FLUID_FAILED) {
+        Fail(&failure, QStringLiteral("SoundFont %1 を読み込めません。").arg(m_options.soundFont));
+    } else {
+        return true;
+    }
+    if (m_driver)
+        delete_fluid_audio_driver(m_driver);
+    if (m_synth)
+        delete_fluid_synth(m_synth);
+    m_driver = nullptr;
+    delete_fluid_settings(m_settings);
+    m_synth = nullptr;
+    m_settings = nullptr;
+    m_setupError = failure;
+    if (error)
+        *error = failure;
+    return false;
+}
+
+CFluidSequencer::Device* CFluidSequencer::Find(int deviceId, QString* error)
+{
+    auto it = m_devices.find(deviceId);
+    if (it == m_devices.end()) {
+        Fail(error, QStringLiteral("MIDI デバイス %1 は開かれていません。").arg(deviceId));
+        return nullptr;
+    }
+    return &it.value();
+}
+
+int CFluidSequencer::Open(const QString& path, QString* error)
+{
+    if (!QFileInfo(path).isFile()) {
+        Fail(error, QStringLiteral("ファイル %1 が見つかりません。").arg(path));
+        return 0;
+    }
+    if (!fluid_is_midifile(path.toLocal8Bit().constData())) {
+        Fail(error, QStringLiteral("%1 は MIDI ファイルではありません。").arg(path));
+        return 0;
+    }
+    if (!EnsureSynth(error))
+        return 0;
+    Device device;
+    device.path = path;
+    device.player = new_fluid_player(m_synth);
+    if (!device.player || fluid_player_add(device.player, path.toLocal8Bit().constData()) != FLUID_OK) {
+        if (device.player)
+            delete_fluid_player(device.player);
+        Fail(error, QStringLiteral("%1 を開けません。").arg(path));
+        return 0;
+    }
+    // Device ids are 16-bit and never 0.
+    do {
+        m_lastId = (m_lastId % 0xFFFF) + 1;
+    } while (m_devices.contains(m_lastId));
+    m_devices.insert(m_lastId, device);
+    return m_lastId;
+}
+
+bool CFluidSequencer::Play(int deviceId, QString* error)
+{
+    Device* d = Find(deviceId, error);
+    if (!d)
+        return false;
+    if (fluid_player_play(d->player) != FLUID_OK)
+        return Fail(error, QStringLiteral("%1 を演奏できません。").arg(d->path));
+    d->playing = true;
+    m_poll.start();
+    return true;
+}
+
+bool CFluidSequencer::Stop(int deviceId, QString* error)
+{
+    Device* d = Find(deviceId, error);
+    if (!d)
+        return false;
+    fluid_player_stop(d->player);
+    fluid_synth_all_sounds_off(m_synth, -1);
+    d->playing = false;
+    return true;
+}
+
+bool CFluidSequencer::SeekToStart(int deviceId, QString* error)
+{
+    Device* d = Find(deviceId, error);
+    if (!d)
+        return false;
+    // A finished FluidSynth player cannot be rewound; a fresh one on the same file starts at the top.
+    fluid_player_t* fresh = new_fluid_player(m_synth);
+    if (!fresh || fluid_player_add(fresh, d->path.toLocal8Bit().constData()) != FLUID_OK) {
+        if (fresh)
+            delete_fluid_player(fresh);
+        return Fail(error, QStringLiteral("%1 を先頭に戻せません。").arg(d->path));
+    }
+    delete_fluid_player(d->player);
+    d->player = fresh;
+    d->playing = false;
+    return true;
+}
+
+bool CFluidSequencer::Close(int deviceId, QString* error)
+{
+    Device* d = Find(deviceId, error);
+    if (!d)
+        return false;
+    delete_fluid_player(d->player);
+    m_devices.remove(deviceId);
+    return true;
+}
+
+void CFluidSequencer::Poll()
+{
+    QList<QPair<int, int>> finished;
+    bool anyPlaying = false;
+    for (auto it = m_devices.begin(); it != m_devices.end(); ++it) {
+        Device& d = it.value();
+        if (!d.playing)
+            continue;
+        if (fluid_player_get_status(d.player) == FLUID_PLAYER_DONE) {
+            d.playing = false;
+            // A file the player could not read ends at once without a single tick.
+            const int flags = fluid_player_get_total_ticks(d.player) > 0 ? NotifySuccessful : NotifyFailure;
+            finished.append({flags, it.key()});
+        } else {
+            anyPlaying = true;
+        }
+    }
+    if (!anyPlaying)
+        m_poll.stop();
+    for (const auto& [flags, id] : finished)
+        emit Notified(flags, id);
+}

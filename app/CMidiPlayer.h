@@ -1,0 +1,59 @@
+#pragma once
+// The background music: the song files "midi/NAME.mid" of the program folder, played on a sequencer
+// device and looped through its end-of-song notification. The server names the songs.
+#include "core/IMusicPlayer.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QSet>
+#include <QString>
+
+#include <functional>
+
+class IMidiSequencer;
+
+class CMidiPlayer : public QObject, public IMusicPlayer
+{
+    Q_OBJECT
+public:
+    static constexpr auto kFallbackSong = "default";
+    static constexpr auto kFailureText = "MIDI FAIL";
+
+    // The player drives the sequencer but does not own it.
+    explicit CMidiPlayer(IMidiSequencer* sequencer, QObject* parent = nullptr);
+    ~CMidiPlayer() override;
+
+    void SetMusicFolder(const QString& programFolder) { m_folder = programFolder; }
+    // Errors go here (a message box in the running program); each distinct text is reported once.
+    void SetReporter(std::function<void(const QString&)> reporter) { m_reporter = std::move(reporter); }
+
+    // IMusicPlayer
+    void Play(const QByteArray& songName) override;
+    void Stop() override;
+
+    // 1 on success (also when nothing had to be done), 0 on a reported failure.
+    int PlayRequested();
+    int StopPlaying();
+
+    // The end-of-song notification; false when it is not for the device in use.
+    bool OnNotify(int flags, int deviceId);
+
+    QByteArray CurrentSong() const { return m_currentSong; }
+    QByteArray RequestedSong() const { return m_requestedSong; }
+    int DeviceId() const { return m_deviceId; }
+    bool IsPlaying() const { return m_playing; }
+
+private:
+    QString SongPath(const QByteArray& song) const;
+    void Report(const QString& text);
+
+    IMidiSequencer* m_sequencer;
+    QString m_folder;
+    int m_deviceId = 0;
+    int m_notifyDeviceId = 0;   // the device whose notifications are expected
+    QByteArray m_requestedSong;
+    QByteArray m_currentSong;
+    bool m_playing = false;
+    std::function<void(const QString&)> m_reporter;
+    QSet<QString> m_reported;
+};

@@ -1,0 +1,156 @@
+#include "CSettingsDlg.h"
+
+#include "CDialogUnits.h"
+#include "CSettingsForm.h"
+
+#include "core/CVORNApp.h"
+#include "core/Sjis.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+enum Control {
+    PlayBgm = 1007, LogWrap = 1013, Animation = 1006, ListSelect = 1012, LogTime = 1014, NoteKey = 1029,
+    NameOn = 1034, AttendPsy = 1031, AttendPriv = 1032, AttendDmmesg = 1033, MapInterval = 1026,
+    StatusInterval = 1021, LogCount = 1022, LogSave = 1030, Map57 = 1009, MapSolid = 1027, MapKey = 1028,
+};
+
+}
+
+CSettingsDlg::CSettingsDlg(ViewHooks hooks, QWidget* parent) : QDialog(parent), m_hooks(std::move(hooks))
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setModal(false);
+    setWindowTitle(QStringLiteral("VORN設定"));
+    setFont(CDialogUnits::DialogFont());
+    const CDialogUnits du(font());
+    setFixedSize(du.Size(333, 161));
+
+    auto group = [&](const QString& title, int x, int y, int w, int h) {
+        auto* box = new QGroupBox(title, this);
+        du.Place(box, x, y, w, h);
+        box->lower();
+    };
+    auto label = [&](const QString& text, int x, int y, int w, int h) {
+        auto* l = new QLabel(text, this);
+        l->setWordWrap(true);
+        l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        du.Place(l, x, y, w, h);
+    };
+
+    group(QStringLiteral("基本設定"), 3, 3, 126, 154);
+    AddCheckBox(PlayBgm, QStringLiteral("BGMの演奏をする"), 9, 17, 69, 10);
+    AddCheckBox(LogWrap, QStringLiteral("ログを右端で折り返す"), 9, 32, 79, 10);
+    AddCheckBox(Animation, QStringLiteral("キャラクターをアニメーションさせる"), 9, 47, 117, 10);
+    AddCheckBox(ListSelect, QStringLiteral("リスト選択機能を使う"), 9, 62, 77, 10);
+    AddCheckBox(LogTime, QStringLiteral("ログに時刻を表示する"), 9, 77, 80, 10);
+    AddCheckBox(NoteKey, QStringLiteral("ノートＰＣ用キー配置を有効にする"), 9, 92, 115, 10);
+    AddCheckBox(NameOn, QStringLiteral("キャラ名をマップに重合せて表示"), 9, 124, 111, 10);
+
+    group(QStringLiteral("メッセージ (vls40m2 -)"), 130, 3, 100, 65);
+    AddCheckBox(AttendPsy, QStringLiteral("サイコグラムに注意を払う"), 137, 17, 88, 10);
+    AddCheckBox(AttendPriv, QStringLiteral("privに注意を払う"), 137, 33, 86, 10);
+    AddCheckBox(AttendDmmesg, QStringLiteral("DMmessageに注意を払う"), 137, 50, 87, 10);
+
+    group(QString(), 130, 67, 100, 54);
+    label(QStringLiteral("※\u3000一部のオプションは、次回起動時に反映されます。\u3000\u3000\u3000\u3000"), 134, 74, 94, 16);
+    label(QStringLiteral("※\u3000一部のオプションは、ＤＭソフトウェアが未対応の場合は効果がありません。"), 133, 94, 96, 26);
+    auto* sunken = new QFrame(this);
+    sunken->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    du.Place(sunken, 130, 124, 147, 33);
+
+    group(QStringLiteral("マップ・ログ・操作"), 231, 3, 99, 118);
+    label(QStringLiteral("マップ更新時間"), 238, 17, 46, 8);
+    AddNumberField(MapInterval, 301, 13, 23, 12);
+    label(QStringLiteral("ステータス更新時間"), 238, 31, 59, 8);
+    AddNumberField(StatusInterval, 301, 27, 23, 12);
+    label(QStringLiteral("ログ行数"), 238, 45, 27, 8);
+    AddNumberField(LogCount, 301, 41, 23, 12);
+    AddCheckBox(LogSave, QStringLiteral("ログを保存する"), 239, 61, 84, 9);
+    AddCheckBox(Map57, QStringLiteral("マップサイズを7x7にする"), 239, 75, 88, 10);
+    AddCheckBox(MapSolid, QStringLiteral("マップを北向き固定にする"), 239, 91, 91, 10);
+    AddCheckBox(MapKey, QStringLiteral("操作モードを変更しない"), 239, 107, 85, 10);
+
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    du.Place(ok, 280, 123, 50, 14);
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    auto* cancel = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"), this);
+    du.Place(cancel, 280, 143, 50, 14);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    const CSettings& s = theApp().settings;
+    m_fields[LogCount]->setText(QString::number(s.log_cnt));
+    m_fields[MapInterval]->setText(QString::number(s.map_iv));
+    m_fields[StatusInterval]->setText(QString::number(s.status_iv));
+    const std::pair<int, bool> ticks[] = {
+        {Animation, s.animetion}, {PlayBgm, s.play_bgm}, {ListSelect, s.list_sel}, {LogTime, s.log_time},
+        {LogWrap, s.log_wrap}, {Map57, s.map_m57}, {MapSolid, s.map_sld}, {MapKey, s.map_key},
+        {NoteKey, s.note_key}, {LogSave, s.log_save}, {AttendPsy, s.attend_psy}, {AttendPriv, s.attend_priv},
+        {AttendDmmesg, s.attend_dmmesg}, {NameOn, s.nameon},
+    };
+    for (const auto& [id, on] : ticks)
+        m_boxes[id]->setChecked(on);
+}
+
+QCheckBox* CSettingsDlg::AddCheckBox(int id, const QString& text, int x, int y, int w, int h)
+{
+    auto* box = new QCheckBox(text, this);
+    CDialogUnits(font()).Place(box, x, y, w, h);
+    m_boxes.insert(id, box);
+    return box;
+}
+
+QLineEdit* CSettingsDlg::AddNumberField(int id, int x, int y, int w, int h)
+{
+    auto* field = new QLineEdit(this);
+    CDialogUnits(font()).Place(field, x, y, w, h);
+    m_fields.insert(id, field);
+    return field;
+}
+
+void CSettingsDlg::accept()
+{
+    CSettings& s = theApp().settings;
+    auto ticked = [this](int id) { return m_boxes[id]->checkState() == Qt::Checked; };
+    auto number = [this](int id) { return CSettingsForm::ReadNumber(Sjis::fromUnicode(m_fields[id]->text())); };
+    s.attend_dmmesg = ticked(AttendDmmesg);
+    s.attend_priv = ticked(AttendPriv);
+    s.attend_psy = ticked(AttendPsy);
+    s.play_bgm = ticked(PlayBgm);
+    s.animetion = ticked(Animation);
+    s.list_sel = ticked(ListSelect);
+    s.log_time = ticked(LogTime);
+    s.log_wrap = ticked(LogWrap);
+    s.nameon = ticked(NameOn);
+    s.map_iv = number(MapInterval);
+    s.status_iv = number(StatusInterval);
+    s.log_cnt = number(LogCount);
+    s.map_m57 = ticked(Map57);
+    s.map_sld = ticked(MapSolid);
+    s.map_key = ticked(MapKey);
+    s.note_key = ticked(NoteKey);
+    s.log_save = ticked(LogSave);
+    // Every value is stored before the texts that carry it, so all can be sent after storing.
+    for (const QByteArray& text : CSettingsForm::Commands(s)) {
+        if (m_hooks.sendCommandLine)
+            m_hooks.sendCommandLine(text);
+    }
+    if (m_hooks.focusLog)
+        m_hooks.focusLog();
+    if (m_hooks.settingsClosed)
+        m_hooks.settingsClosed();
+    QDialog::accept();
+}
+
+void CSettingsDlg::reject()
+{
+    if (m_hooks.settingsClosed)
+        m_hooks.settingsClosed();
+    QDialog::reject();
+}

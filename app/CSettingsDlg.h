@@ -1,0 +1,31 @@
+#pragma once
+// "VORN設定": most of the settings, modeless. OK stores them and sends the seven texts the server acts
+// on; Cancel changes nothing. Either way the view is told that the dialog closed.
+#include "ViewHooks.h"
+
+#include <QDialog>
+#include <QHash>
+
+class QCheckBox;
+class QLineEdit;
+
+class CSettingsDlg : public QDialog
+{
+    Q_OBJECT
+public:
+    CSettingsDlg(ViewHooks hooks, QWidget* parent);
+
+    void accept() override;
+    void reject() override;
+
+    QCheckBox* CheckBox(int id) const { return m_boxes.value(id); }
+    QLineEdit* NumberField(int id) const { return m_fields.value(id); }
+
+private:
+    QCheckBox* AddCheckBox(int id, const QString& text, int x, int y, int w, int h);
+    QLineEdit* AddNumberField(int id, int x, int y, int w, int h);
+
+    ViewHooks m_hooks;
+    QHash<int, QCheckBox*> m_boxes;
+    QHash<int, QLineEdit*> m_fields;
+};

@@ -1,0 +1,30 @@
+#include "CWebAddress.h"
+
+#include "core/Sjis.h"
+
+bool CWebAddress::IsWebPage(const QUrl& url)
+{
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+           && !url.host().isEmpty();
+}
+
+QUrl CWebAddress::Resolve(const QByteArray& address, const QString& defaultPage, QString* reason)
+{
+    const QString text = Sjis::toUnicode(address).trimmed();
+    if (text.isEmpty()) {
+        // The default page is the player's own setting; the blank page is always safe.
+        const QUrl page(defaultPage, QUrl::StrictMode);
+        if (IsWebPage(page) || page == QUrl(QStringLiteral("about:blank")))
+            return page;
+        if (reason)
+            *reason = QStringLiteral("既定のページ %1 は http または https のアドレスではありません。").arg(defaultPage);
+        return QUrl();
+    }
+    const QUrl url(text, QUrl::StrictMode);
+    if (IsWebPage(url))
+        return url;
+    if (reason)
+        *reason = QStringLiteral("http または https のアドレスではないため開きません: %1").arg(text);
+    return QUrl();
+}

@@ -1,0 +1,152 @@
+#include "app/CBoardEditorDlg.h"
+#include "app/CBoardMarkup.h"
+
+#include "core/Sjis.h"
+
+#include <QPointer>
+#include <QPushButton>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QtTest>
+
+namespace {
+
+QByteArray NameOf(const QColor& c)
+{
+    if (c == QColor(255, 0, 0))
+        return "red";
+    if (c == QColor(0, 0, 0))
+        return "black";
+    return ".";
+}
+
+// Appends text with the default format changed by the given edit.
+void Add(QTextCursor& cursor, const QString& text, const std::function<void(QTextCharFormat&)>& change = {})
+{
+    QTextCharFormat f = CBoardMarkup::DefaultFormat();
+    if (change)
+        change(f);
+    cursor.insertText(text, f);
+}
+
+auto Bold = [](QTextCharFormat& f) { f.setFontWeight(QFont::Bold); };
+
+}
+
+class TestBoardEditor : public QObject
+{
+    Q_OBJECT
+    QList<QByteArray> m_sent;
+
+    ViewHooks Hooks()
+    {
+        ViewHooks hooks;
+        hooks.sendCommandLine = [this](const QByteArray& text) { m_sent << text; };
+        hooks.colourName = NameOf;
+        return hooks;
+    }
+
+private slots:
+    void init() { m_sent.clear(); }
+
+    void convertsFormattedLines()
+    {
+        QTextDocument doc;
+        QTextCursor c(&doc);
+        Add(c, "ab", Bold);
+        Add(c, "cd");
+        c.insertBlock();
+        Add(c, "x");
+        Add(c, "y", [](QTextCharFormat& f) { f.setFontWeight(QFont::Bold); f.setFontItalic(true); });
+        Add(c, "z", [](QTextCharFormat& f) { f.setFontItalic(true); });
+        c.insertBlock();
+        Add(c, "r", [](QTextCharFormat& f) { f.setForeground(QColor(255, 0, 0)); });
+        Add(c, "k");
+        Add(c, "u", [](QTextCharFormat& f) { f.setForeground(QColor(1, 2, 3)); });
+        c.insertBlock();
+        Add(c, ".");
+        c.insertBlock();
+        Add(c, "L", [](QTextCharFormat& f) { f.setFontPointSize(24); });
+        Add(c, "s", [](QTextCharFormat& f) { f.setFontPointSize(8); f.setFontUnderline(true); f.setFontStrikeOut(true); });
+        Add(c, "n");
+        c.insertBlock();
+        Add(c, "f", [](QTextCharFormat& f) { f.setFontFamilies({QStringLiteral("ＭＳ Ｐゴシック")}); });
+        Add(c, "g");
+        c.insertBlock();
+        Add(c, "日本", Bold);
+
+        const CBoardMarkup markup(CBoardMarkup::DefaultFormat(), NameOf);
+        QList<QByteArray> lines;
+        for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+            lines << markup.ConvertLine(b);
+        QCOMPARE(lines, (QList<QByteArray>{
+                            "/*style=bold*/ab/*style=.*/cd",
+                            "x/*style=bold*//*style=italic*/yz",   // bold dropped alone says nothing
+                            "/*color=red*/r/*color=.*/k/*color=.*/u",
+                            ".",
+                            "/*size=large*/L/*style=strike*//*style=under*//*size=small*/s/*style=.*//*size=.*/n",
+                            "/*font=" + Sjis::fromUnicode(u"ＭＳ Ｐゴシック") + "*/f/*font=.*/g",
+                            "/*style=bold*/" + Sjis::fromUnicode(u"日本"),
+                        }));
+    }
+
+    void writeSendsLinesBetweenWriteAndDot()
+    {
+        QPointer<CBoardEditorDlg> dlg = new CBoardEditorDlg(Hooks(), {}, nullptr);
+        QCOMPARE(dlg->windowTitle(), QStringLiteral("VORN EDITER"));
+        dlg->show();
+        QTest::keyClicks(dlg->TextField(), "hello");
+        QTest::keyClick(dlg->TextField(), Qt::Key_Return);
+        QTest::keyClicks(dlg->TextField(), ".");
+        dlg->accept();
+        QCOMPARE(m_sent, (QList<QByteArray>{"write", "hello", ".", "."}));
+        QTRY_VERIFY(dlg.isNull());
+    }
+
+    void emptyEditorAndCancel()
+    {
+        auto* dlg = new CBoardEditorDlg(Hooks(), {}, nullptr);
+        dlg->accept();
+        QCOMPARE(m_sent, (QList<QByteArray>{"write", "", "."}));
+        m_sent.clear();
+        dlg = new CBoardEditorDlg(Hooks(), {}, nullptr);
+        dlg->show();
+        QTest::keyClicks(dlg->TextField(), "draft");
+        dlg->reject();
+        QVERIFY(m_sent.isEmpty());
+    }
+
+    void styleHeights_data()
+    {
+        QTest::addColumn<double>("chosen");
+        QTest::addColumn<QByteArray>("line");
+        QTest::newRow("12 points gives large") << 12.0 << QByteArray("/*size=large*/a");
+        QTest::newRow("9 points gives small") << 9.0 << QByteArray("/*size=small*/a");
+        QTest::newRow("10 points stays") << 10.0 << QByteArray("a");
+    }
+
+    void styleHeights()
+    {
+        QFETCH(double, chosen);
+        auto choose = [chosen](QTextCharFormat& f) {
+            f.setFontPointSize(chosen);
+            return true;
+        };
+        auto* dlg = new CBoardEditorDlg(Hooks(), choose, nullptr);
+        dlg->show();
+        for (QPushButton* b : dlg->findChildren<QPushButton*>()) {
+            if (b->text() == QStringLiteral("スタイル"))
+                QTest::mouseClick(b, Qt::LeftButton);
+        }
+        const double expected = chosen > 10 ? 24 : chosen < 10 ? 8 : 10;
+        QCOMPARE(dlg->TextField()->currentCharFormat().fontPointSize(), expected);
+        QTest::keyClicks(dlg->TextField(), "a");
+        dlg->accept();
+        QTEST(m_sent.value(1), "line");
+    }
+};
+
+QTEST_MAIN(TestBoardEditor)
+#include "TestBoardEditor.moc"
