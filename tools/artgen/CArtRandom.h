@@ -27,12 +27,12 @@ public:
         return h ^ (h >> 16);
     }
 
-    // Smooth value noise in 0-1 on a lattice of the given cell size; wraps every `period` cells in x.
+    // Smooth value noise in 0-1 on a lattice of the given cell size; wraps every `period` cells.
     static double Smooth(double x, double y, int cell, std::uint32_t seed, int period = 1 << 20)
     {
         const int ix = int(x) / cell, iy = int(y) / cell;
         const double ux = (x - ix * cell) / cell, uy = (y - iy * cell) / cell;
-        auto at = [&](int cx, int cy) { return (Hash(cx % period, cy, seed) % 1000) / 1000.0; };
+        auto at = [&](int cx, int cy) { return (Hash(cx % period, cy % period, seed) % 1000) / 1000.0; };
         const double sx = ux * ux * (3 - 2 * ux), sy = uy * uy * (3 - 2 * uy);
         const double top = at(ix, iy) + (at(ix + 1, iy) - at(ix, iy)) * sx;
         const double bottom = at(ix, iy + 1) + (at(ix + 1, iy + 1) - at(ix, iy + 1)) * sx;

@@ -69,7 +69,7 @@ QList<CArtWriter::NamedImage> CArtWriter::BuiltinPictures()
         {QStringLiteral("139.png"), CPanelPictures::PageFrames()},
         {QStringLiteral("140.png"), CPanelPictures::Keypad()},
         {QStringLiteral("144.png"), CPanelPictures::ChatButtons()},
-        {QStringLiteral("vorn.png"), CMapPictures::AppIcon()},
+        {QStringLiteral("vorn.png"), CMapPictures::AppIcon(field)},
     };
 }
 

@@ -74,22 +74,28 @@ void PaintPerson(CArtCanvas &c, const Person &p, const Body &b, int facing, int 
         if (facing == kFront)
             c.Plot(cx, belt, qRgb(240, 210, 90));
     }
-    if (p.armour) { // breastplate shine
-        c.VLine(b.bodyL + 2, b.bodyTop + 1, b.bodyTop + 3, qRgb(250, 250, 255));
+    if (p.armour) { // a tabard over the mail: silver shoulders, a gold cross in front
+        c.HLine(b.bodyL, b.bodyR, b.bodyTop, qRgb(200, 206, 220));
+        if (facing == kFront) {
+            const int mid = (b.bodyTop + b.bodyBottom) / 2 - 1;
+            c.VLine(cx, mid - 2, mid + 2, qRgb(240, 200, 80));
+            c.HLine(cx - 1, cx + 1, mid - 1, qRgb(240, 200, 80));
+        }
     }
     // arms swing with the step
     const QRgb sleeve = p.armour ? qRgb(190, 196, 210) : p.tunic;
+    const QRgb hand = p.armour ? qRgb(150, 156, 172) : p.skin;
     const int armH = (b.bodyBottom - b.bodyTop) - 2;
     if (side) {
         const int swing = frame == 0 ? 1 : -1;
         c.FillRect(cx - 1 + swing, b.bodyTop + 1, 2 + (b.w > 16), armH, Shade(sleeve, -16));
-        c.FillRect(cx - 1 + swing, b.bodyTop + 1 + armH, 2 + (b.w > 16), 2, p.skin);
+        c.FillRect(cx - 1 + swing, b.bodyTop + 1 + armH, 2 + (b.w > 16), 2, hand);
     } else {
         for (int arm = 0; arm < 2; ++arm) {
             const int ax = arm == 0 ? b.bodyL - 2 : b.bodyR + 1;
             const int dy = ((frame == 0) == (arm == 0)) ? 0 : 1;
             c.FillRect(ax, b.bodyTop + 1 + dy, 2, armH, arm == 0 ? Shade(sleeve, 20) : Shade(sleeve, -30));
-            c.FillRect(ax, b.bodyTop + 1 + dy + armH, 2, 2, p.skin);
+            c.FillRect(ax, b.bodyTop + 1 + dy + armH, 2, 2, hand);
         }
     }
     // head
@@ -127,11 +133,14 @@ void PaintPerson(CArtCanvas &c, const Person &p, const Body &b, int facing, int 
             c.Plot(hx2 / 2 + d + 1, eyeY + 2, qRgb(246, 170, 160));
         }
     } else if (side) {
-        const int ex = right - (b.w > 16 ? 2 : 1);
+        const int ex = right - (b.w > 16 ? 3 : 2);
         c.Plot(ex, eyeY, eye);
-        if (b.w > 16)
+        if (b.w > 16) {
             c.Plot(ex, eyeY + 1, eye);
-        c.Plot(right + 1, eyeY + 1, p.skin); // nose
+            c.Plot(ex - 4, eyeY + 1, Shade(p.skin, -30)); // ear
+            c.Plot(ex - 4, eyeY + 2, Shade(p.skin, -30));
+            c.Plot(ex + 1, eyeY + 3, qRgb(246, 170, 160));
+        }
     }
     // hats
     switch (p.hat) {
@@ -159,8 +168,11 @@ void PaintPerson(CArtCanvas &c, const Person &p, const Body &b, int facing, int 
             c.HLine(left + 1, right - 1, eyeY, qRgb(40, 40, 56));
         else if (side)
             c.HLine(hx2 / 2, right, eyeY, qRgb(40, 40, 56));
-        for (int k = 0; k < 4; ++k)
-            c.Plot(hx2 / 2 - (side ? k : 0), top - 2 - (k < 2 ? k : 1), p.hatColour);
+        for (int k = 0; k < 4; ++k) {
+            const int px = hx2 / 2 - (side ? k : 0), py = top - 2 - (k < 2 ? k : 1);
+            c.Plot(px, py, p.hatColour);
+            c.Plot(px - 1, py, Shade(p.hatColour, -40));
+        }
         break;
     }
     // gear
@@ -407,12 +419,12 @@ const std::vector<Entry> &Entries()
         guard.trim = qRgb(60, 50, 40);
         e.push_back({"guard", PersonPainter(guard)});
         e.push_back({"cat", BeastPainter({qRgb(236, 150, 70), qRgb(250, 230, 200), qRgb(190, 100, 40), true})});
-        Person knight{qRgb(236, 196, 160), qRgb(200, 200, 210), qRgb(176, 184, 204), qRgb(176, 184, 204), qRgb(90, 96, 110)};
+        Person knight{qRgb(236, 196, 160), qRgb(200, 200, 210), qRgb(44, 70, 160), qRgb(176, 184, 204), qRgb(80, 84, 100)};
         knight.hat = Hat::Helm;
-        knight.hatColour = qRgb(60, 90, 220);
+        knight.hatColour = qRgb(220, 50, 50);
         knight.gear = Gear::Shield;
         knight.armour = true;
-        knight.trim = qRgb(60, 90, 220);
+        knight.trim = qRgb(230, 190, 70);
         e.push_back({"knight", PersonPainter(knight)});
         return e;
     }();

@@ -1,6 +1,7 @@
 #include "CMapPictures.h"
 
 #include "CArtRandom.h"
+#include "CCharacterArt.h"
 #include "CPixelFont.h"
 #include "CTileSheetArt.h"
 
@@ -113,6 +114,14 @@ QImage CMapPictures::Frame()
                 c.Plot(x, y, (y < 13) ? kGold : kGoldDark);
             }
     }
+    // small gold diamonds between the medallions and the plaque
+    for (int cx : {47, 59, 265, 277})
+        for (int k = -3; k <= 3; ++k) {
+            const int w = 3 - std::abs(k);
+            c.HLine(cx - w, cx + w, 19 + k, k < 0 ? kGoldLight : kGold);
+            c.Plot(cx - w - 1, 19 + k, kOutline);
+            c.Plot(cx + w + 1, 19 + k, kOutline);
+        }
     // gold border round the map
     const int interiorL = 2, interiorT = 42, interiorR = 322, interiorB = 302;
     for (int y = 38; y < 305; ++y)
@@ -403,18 +412,20 @@ QImage CMapPictures::Items()
     for (int i = 1; i < 8; ++i) {
         CArtCanvas m(32, 32);
         switch (i) {
-        case 1: // coins
-            for (int k = 0; k < 4; ++k) {
-                const int y = 24 - k * 3;
-                m.FillEllipse2(28, 2 * y, 14, 6, kGoldDark);
-                m.FillEllipse2(28, 2 * y - 2, 14, 6, kGold);
-            }
-            m.FillEllipse2(44, 50, 12, 5, kGoldDark);
-            m.FillEllipse2(44, 48, 12, 5, kGold);
-            m.HLine(11, 14, 13, kGoldLight);
-            m.HLine(19, 22, 23, kGoldLight);
-            m.Outline(qRgb(90, 60, 20));
+        case 1: { // coins: a stack and two loose ones in front
+            auto coin = [&](int cx, int cy) {
+                m.FillEllipse2(2 * cx, 2 * cy + 2, 17, 10, qRgb(90, 60, 20));
+                m.FillEllipse2(2 * cx, 2 * cy + 3, 14, 6, kGoldDark);
+                m.FillEllipse2(2 * cx, 2 * cy, 14, 6, kGold);
+                m.FillEllipse2(2 * cx - 2, 2 * cy - 1, 6, 2, kGoldLight);
+                m.Plot(cx + 4, cy + 1, qRgb(120, 80, 24));
+            };
+            for (int k = 0; k < 4; ++k)
+                coin(12, 21 - 3 * k);
+            coin(23, 22);
+            coin(18, 26);
             break;
+        }
         case 2: // sword, lying diagonally
             for (int k = 0; k < 15; ++k) {
                 m.Plot(9 + k, 22 - k, qRgb(230, 236, 244));
@@ -629,29 +640,40 @@ QImage CMapPictures::Miniatures(const CTileSheetArt &sheet)
 
 // --- the application icon -------------------------------------------------------------------
 
-QImage CMapPictures::AppIcon()
+QImage CMapPictures::AppIcon(const CTileSheetArt &sheet)
 {
-    CArtCanvas s(32, 32);
-    // a round badge: sky, a hill with a tree, a gold ring
-    for (int y = 0; y < 32; ++y)
-        for (int x = 0; x < 32; ++x) {
-            if (!s.InEllipse2(x, y, 32, 32, 30, 30))
+    // A round badge: the hero under a tree on a sunny hill, in a gold ring; 64 x 64 shown at 2x.
+    CArtCanvas s(64, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            if (!s.InEllipse2(x, y, 64, 64, 60, 60))
                 continue;
-            QRgb col = Lerp(qRgb(70, 140, 230), qRgb(190, 220, 250), y / 32.0);
-            if (y > 20 - (x - 10) * (x - 10) / 40)
-                col = y > 24 ? qRgb(62, 128, 50) : qRgb(96, 168, 66);
+            QRgb col = Lerp(qRgb(60, 130, 226), qRgb(196, 226, 252), y / 64.0);
+            const int hill = 40 + (x - 40) * (x - 40) / 90;
+            if (y > hill)
+                col = (CArtRandom::Hash(x, y, 3) % 5 == 0) ? qRgb(70, 140, 56) : qRgb(92, 164, 64);
             s.Plot(x, y, col);
         }
-    s.FillEllipse(10, 12, 5, 5, qRgb(56, 132, 54));
-    s.FillEllipse(9, 11, 2, 2, qRgb(120, 190, 84));
-    s.FillRect(9, 17, 2, 4, qRgb(110, 72, 40));
-    CPixelFont::Draw(s, 16, 8, "V", qRgb(60, 30, 20), 2);
-    CPixelFont::Draw(s, 15, 7, "V", qRgb(255, 236, 130), 2);
-    GoldRing(s, 32, 32, 26, 31);
+    s.FillEllipse(46, 16, 5, 5, qRgb(255, 214, 60));
+    s.FillEllipse(45, 15, 2, 2, qRgb(255, 246, 190));
+    CArtCanvas badge(64, 64);
+    badge.Blit(sheet.Tile(3), 1, 4);
+    const QImage hero = CCharacterArt::Picture(QStringLiteral("PLAYER"));
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const QRgb c = hero.pixel(32 + x, 64 + y);
+            if ((c & 0xffffff) != (kTeal & 0xffffff))
+                badge.Plot(26 + x, 26 + y, c | 0xff000000);
+        }
+    for (int y = 0; y < 64; ++y) // keep the pictures inside the ring
+        for (int x = 0; x < 64; ++x)
+            if (badge.IsOpaque(x, y) && s.IsOpaque(x, y))
+                s.Plot(x, y, badge.Pixel(x, y));
+    GoldRing(s, 64, 64, 52, 62);
     s.Outline(kOutline);
     QImage out(128, 128, QImage::Format_ARGB32);
     for (int y = 0; y < 128; ++y)
         for (int x = 0; x < 128; ++x)
-            out.setPixel(x, y, s.Pixel(x / 4, y / 4));
+            out.setPixel(x, y, s.Pixel(x / 2, y / 2));
     return out;
 }

@@ -19,5 +19,5 @@ public:
     static QImage Items();                                  // 160: 256 x 32
     static QImage Parchment();                              // 194: 320 x 280
     static QImage Miniatures(const CTileSheetArt &sheet);   // 197: 384 x 16
-    static QImage AppIcon();                                // 128 x 128
+    static QImage AppIcon(const CTileSheetArt &sheet);      // 128 x 128
 };

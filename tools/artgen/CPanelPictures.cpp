@@ -176,52 +176,45 @@ QImage CPanelPictures::PageFrames()
 
 namespace {
 
-// Little pictures beside the keypad digits, telling what the key does.
+// Little pictures beside the keypad digits, telling what the key does (9 x 9, '#' is ink).
 void KeyIcon(CArtCanvas &c, int x, int y, int index, QRgb ink)
 {
-    auto arrow = [&](int dx, int dy) { // from the centre (x + 4, y + 4)
-        const int cx = x + 4, cy = y + 4;
-        for (int k = -3; k <= 3; ++k)
-            c.Plot(cx + dx * k, cy + dy * k, ink);
-        for (int k = 1; k <= 2; ++k) {
-            const int tx = cx + dx * 3, ty = cy + dy * 3;
-            c.Plot(tx - dx * k + dy * k, ty - dy * k + dx * k, ink);
-            c.Plot(tx - dx * k - dy * k, ty - dy * k - dx * k, ink);
-        }
-    };
-    auto turn = [&](int dir) { // an arc with a head: -1 left, 1 right
-        const int pts[][2] = {{1, 6}, {1, 4}, {2, 2}, {3, 1}, {5, 1}, {6, 2}, {7, 3}};
-        for (const auto &p : pts)
-            c.Plot(dir > 0 ? x + p[0] : x + 8 - p[0], y + p[1], ink);
-        const int hx = dir > 0 ? x + 7 : x + 1;
-        c.Plot(hx, y + 4, ink);
-        c.Plot(hx - dir, y + 4, ink);
-        c.Plot(hx + dir, y + 2, ink);
+    using Icon = std::array<const char *, 9>;
+    static const Icon up = {"....#....", "...###...", "..#####..", ".###.###.", "...###...",
+                            "...###...", "...###...", "...###...", "...###..."};
+    static const Icon turnLeft = {"..#......", ".##......", "#######..", ".##...##.", "..#....##",
+                                  ".......##", ".......##", ".......##", ".......##"};
+    static const Icon turnBack = {"...###...", "..#####..", ".##...##.", ".##...##.", ".##...##.",
+                                  "#####.##.", ".###..##.", "..#...##.", "......##."};
+    static const Icon sword = {"........#", ".......##", "......##.", ".....##..", "#...##...",
+                               ".####....", "..##.....", ".####....", "#...#...."};
+    static const Icon star = {"....#....", "....#....", "...###...", "#########", ".#######.",
+                              "..#####..", "..##.##..", ".##...##.", "#.......#"};
+    // turn: 0 as drawn, 1 mirrored, 2 rotated right, 3 rotated left, 4 upside down
+    auto draw = [&](const Icon &icon, int turn) {
+        for (int j = 0; j < 9; ++j)
+            for (int i = 0; i < 9; ++i) {
+                int si = i, sj = j;
+                switch (turn) {
+                case 1: si = 8 - i; break;
+                case 2: si = j, sj = 8 - i; break;
+                case 3: si = 8 - j, sj = i; break;
+                case 4: sj = 8 - j; break;
+                }
+                if (icon[sj][si] == '#')
+                    c.Plot(x + i, y + j, ink);
+            }
     };
     switch (index) {
-    case 0: turn(-1); break;
-    case 1: arrow(0, -1); break;
-    case 2: turn(1); break;
-    case 6: arrow(-1, 0); break;
-    case 7: // turn back: a U
-        c.VLine(x + 2, y + 2, y + 6, ink);
-        c.VLine(x + 6, y + 1, y + 6, ink);
-        c.HLine(x + 3, x + 5, y + 7, ink);
-        c.Plot(x + 1, y + 3, ink);
-        c.Plot(x + 3, y + 3, ink);
-        break;
-    case 8: arrow(1, 0); break;
-    case 12: // attack: a sword
-        c.Line(x + 1, y + 7, x + 7, y + 1, ink);
-        c.Line(x + 1, y + 4, x + 4, y + 7, ink);
-        break;
-    case 13: arrow(0, 1); break;
-    case 14: // cast: a star
-        c.VLine(x + 4, y, y + 8, ink);
-        c.HLine(x, x + 8, y + 4, ink);
-        c.Line(x + 2, y + 2, x + 6, y + 6, ink);
-        c.Line(x + 2, y + 6, x + 6, y + 2, ink);
-        break;
+    case 0: draw(turnLeft, 0); break;
+    case 1: draw(up, 0); break;
+    case 2: draw(turnLeft, 1); break;
+    case 6: draw(up, 3); break;
+    case 7: draw(turnBack, 0); break;
+    case 8: draw(up, 2); break;
+    case 12: draw(sword, 0); break;
+    case 13: draw(up, 4); break;
+    case 14: draw(star, 0); break;
     }
 }
 
@@ -248,7 +241,7 @@ QImage CPanelPictures::Keypad()
             if (digit) {
                 CPixelFont::Draw(c, x + 8 + o, y + 7 + o, captions[i], Shade(face, 60), 2);
                 CPixelFont::Draw(c, x + 7 + o, y + 6 + o, captions[i], ink, 2);
-                KeyIcon(c, x + 24 + o, y + 9 + o, i, Shade(face, -80));
+                KeyIcon(c, x + 24 + o, y + 8 + o, i, Shade(face, -80));
             } else {
                 Caption(c, x + 1 + o, y + 1 + o, 38, 24, captions[i], ink);
             }

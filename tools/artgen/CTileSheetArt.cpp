@@ -42,24 +42,56 @@ void Speckle(CArtCanvas &t, QRgb base, QRgb dark, QRgb light, std::uint32_t seed
         }
 }
 
-void Grass(CArtCanvas &t, std::uint32_t seed, int blades = 16)
+void Grass(CArtCanvas &t, std::uint32_t seed, int tufts = 9)
 {
-    Speckle(t, kGrass, kGrassDark, kGrassLight, seed);
+    // patches of lighter and darker grass that repeat with the tile, then speckles
+    for (int y = kGround; y < 48; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const double patch = CArtRandom::Smooth(x, y - kGround, 8, seed, 4);
+            const int r = int(CArtRandom::Hash(x, y, seed) % 100);
+            QRgb c = patch < 0.3 ? kGrassDark : patch > 0.74 ? kGrassLight : kGrass;
+            if (r < 12)
+                c = Shade(c, -14);
+            else if (r < 22)
+                c = Shade(c, 12);
+            t.Plot(x, y, c);
+        }
+    // tufts of three blades, light at the tips
     CArtRandom rnd(seed);
-    for (int i = 0; i < blades; ++i) {
-        const int x = rnd.Below(31), y = kGround + 2 + rnd.Below(28);
-        const int h = 2 + rnd.Below(3);
-        const int lean = rnd.Below(3) - 1;
-        for (int k = 0; k < h; ++k)
-            t.Plot(x + (k == h - 1 ? lean : 0), y - k, k == h - 1 ? kGrassTip : kGrassDark);
-        t.Plot(x + 1, y, kGrassDeep);
+    for (int i = 0; i < tufts; ++i) {
+        const int x = 1 + rnd.Below(29), y = kGround + 4 + rnd.Below(26);
+        t.VLine(x, y - 3, y, kGrassDeep);
+        t.Plot(x, y - 3, kGrassTip);
+        t.Plot(x - 1, y - 1, kGrassDeep);
+        t.Plot(x - 2, y - 2, kGrassTip);
+        t.Plot(x + 1, y - 1, kGrassDeep);
+        t.Plot(x + 2, y - 2, kGrassLight);
+        t.HLine(x - 1, x + 1, y + 1, kGrassDark);
     }
-    // a few tufts poke above the square's top edge
+    // a few blades poke above the square's top edge
     for (int i = 0; i < 3; ++i) {
         const int x = 3 + rnd.Below(26);
-        t.Plot(x, kGround - 1, kGrassLight);
-        t.Plot(x + 1, kGround - 2, kGrassTip);
+        t.Plot(x, kGround, kGrassDeep);
+        t.Plot(x, kGround - 1, kGrassDark);
+        t.Plot(x, kGround - 2, kGrassTip);
     }
+}
+
+// A mown lawn: stripes of two greens, for the town.
+void Lawn(CArtCanvas &t, std::uint32_t seed)
+{
+    for (int y = kGround; y < 48; ++y)
+        for (int x = 0; x < 32; ++x) {
+            QRgb c = (x / 8) % 2 ? kGrassLight : kGrass;
+            const int r = int(CArtRandom::Hash(x, y, seed) % 100);
+            if (r < 14)
+                c = Shade(c, -12);
+            else if (r < 20)
+                c = Shade(c, 10);
+            else if (r < 23)
+                c = kGrassDark;
+            t.Plot(x, y, c);
+        }
 }
 
 void Earth(CArtCanvas &t, std::uint32_t seed)
@@ -88,7 +120,7 @@ void Cobbles(CArtCanvas &t, std::uint32_t seed)
     t.FillRect(0, kGround, 32, 32, qRgb(86, 80, 76));
     CArtRandom rnd(seed);
     for (int row = 0; row < 6; ++row) {
-        const int y = kGround + row * 5 + 1 + (row == 0 ? 0 : 0);
+        const int y = kGround + row * 5 + 1;
         int x = (row % 2) ? -3 : 0;
         while (x < 32) {
             const int w = 5 + rnd.Below(3);
@@ -147,7 +179,7 @@ void SlateFloor(CArtCanvas &t, std::uint32_t seed)
 
 void Flowers(CArtCanvas &t, std::uint32_t seed)
 {
-    Grass(t, seed, 10);
+    Grass(t, seed, 5);
     const QRgb petals[] = {qRgb(236, 72, 88), qRgb(250, 214, 60), qRgb(250, 250, 250), qRgb(150, 120, 236),
                            qRgb(250, 140, 200)};
     const int spots[][2] = {{5, 20}, {16, 18}, {26, 22}, {10, 29}, {22, 31}, {4, 38}, {15, 40}, {27, 41}};
@@ -438,7 +470,7 @@ void Fence(CArtCanvas &t, bool town)
     if (town)
         Cobbles(t, 90);
     else
-        Grass(t, 91, 12);
+        Grass(t, 91, 6);
     CArtCanvas f(32, 48);
     if (town) { // iron railing with spear-head finials
         const QRgb iron = qRgb(48, 50, 62), ironHi = qRgb(120, 124, 140);
@@ -593,24 +625,30 @@ void Shelves(CArtCanvas &t)
 void Table(CArtCanvas &t)
 {
     WoodFloor(t, 140);
+    // shadow on the floor
+    for (int y = 38; y < 46; ++y)
+        for (int x = 2; x < 30; ++x)
+            if ((x + y) % 2 == 0 && t.InEllipse2(x, y, 32, 84, 24, 7))
+                t.Plot(x, y, qRgb(104, 70, 42));
     CArtCanvas s(32, 48);
-    for (int lx : {4, 26}) { // legs
-        s.FillRect(lx, 30, 3, 12, kWoodDark);
-        s.VLine(lx, 30, 41, kWood);
-    }
-    s.FillRect(2, 18, 28, 12, qRgb(186, 130, 76)); // table top
-    for (int x = 2; x < 30; ++x) {
-        s.Plot(x, 18, qRgb(214, 164, 104));
-        if (x % 9 == 4)
-            s.VLine(x, 19, 29, qRgb(166, 112, 64));
-    }
-    s.FillRect(2, 30, 28, 3, kWood); // edge
-    s.HLine(2, 29, 32, kWoodDark);
+    // a round table: pedestal and feet, then the rim and the top
+    s.FillRect(14, 30, 4, 10, kWoodDark);
+    s.VLine(14, 30, 39, kWood);
+    s.FillRect(10, 40, 12, 2, kWoodDark);
+    s.HLine(10, 21, 40, kWood);
+    s.FillEllipse2(32, 2 * 24 + 3, 28, 12, kWoodDark);
+    s.FillEllipse2(32, 2 * 24, 28, 12, qRgb(188, 132, 78));
+    for (int y = 16; y < 32; ++y)
+        for (int x = 2; x < 30; ++x) {
+            if (!s.InEllipse2(x, y, 32, 48, 28, 12))
+                continue;
+            if (y < 21 && x < 16)
+                s.Plot(x, y, qRgb(214, 164, 104)); // light on the far side
+            else if ((x * 3 + y * 7) % 17 == 0)
+                s.Plot(x, y, qRgb(164, 110, 62)); // grain
+        }
     s.Outline(kWoodDeep);
     t.Blit(s, 0, 0);
-    for (int x = 2; x < 32; ++x) // shadow under the table
-        if (x % 2 == 0)
-            t.Plot(x, 43, qRgb(110, 74, 44));
 }
 
 void Bed(CArtCanvas &t)
@@ -756,7 +794,7 @@ void CTileSheetArt::PaintTiles()
         CArtCanvas t(kTileWidth, kTileHeight);
         switch (k) {
         case 0: town ? Cobbles(t, 1) : Earth(t, 1); break;
-        case 1: Grass(t, town ? 12 : 2, town ? 8 : 16); break;
+        case 1: town ? Lawn(t, 12) : Grass(t, 2); break;
         case 2: Flowers(t, town ? 13 : 3); break;
         case 3: Tree(t, town); break;
         case 4: break; // water: painted with its pieces
@@ -790,20 +828,20 @@ void CTileSheetArt::PaintWater()
     const bool town = m_theme == Theme::Town;
     auto water = [](int x, int y, int phase) {
         const int lx = x & 15, ly = y & 15;
-        QRgb c = (CArtRandom::Hash(lx, ly, 41) % 6 == 0) ? qRgb(44, 104, 184) : qRgb(52, 116, 196);
-        if ((lx + ly * 2) % 16 < 2)
-            c = qRgb(58, 126, 204);
-        // two ripples per 16 x 16 block, moved by half a block in the other phase
-        const int rip[2][2] = {{2, 4}, {10, 12}};
-        for (const auto &r : rip) {
-            const int rx = (r[0] + phase * 5) & 15, ry = (r[1] + phase * 3) & 15;
+        // gentle light and dark swells that repeat every 16 pixels
+        const double swell = CArtRandom::Smooth(lx, ly, 8, 41, 2);
+        QRgb c = swell < 0.3 ? qRgb(48, 112, 192) : swell > 0.75 ? qRgb(56, 124, 204) : qRgb(52, 118, 198);
+        // short ripples of different lengths; in the other phase they drift right and up
+        static const int ripples[][3] = {{1, 3, 3}, {9, 7, 4}, {4, 12, 3}};
+        for (const auto &r : ripples) {
+            const int rx = (r[0] + phase * 3) & 15, ry = (r[1] + 16 - phase) & 15;
             const int ux = (lx - rx + 16) & 15;
-            if (ly == ry && ux < 4)
+            if (ly == ry && ux < r[2])
                 c = qRgb(150, 200, 240);
-            else if (ly == ((ry + 15) & 15) && (ux == 15 || ux == 4))
-                c = qRgb(96, 156, 222);
+            else if (ly == ((ry + 15) & 15) && (ux == 15 || ux == r[2]))
+                c = qRgb(90, 150, 218);
         }
-        if (lx == ((7 + phase * 8) & 15) && ly == ((7 + phase * 6) & 15))
+        if (lx == ((11 + phase * 6) & 15) && ly == ((8 + phase * 5) & 15))
             c = qRgb(230, 246, 255);
         return c;
     };

@@ -82,6 +82,8 @@ void CGameCommands::Take(const QByteArray& line)
     Cast(line.trimmed());
     return;
   }
+  // An open menu takes the next number; other commands (the "look" that key 0 sends after "check")
+  // leave it open.
   if (m_menu.IsOpen() && !line.isEmpty()) {
     if (line == ".") {
       m_menu.Close();
@@ -91,7 +93,6 @@ void CGameCommands::Take(const QByteArray& line)
       Answer(line);
       return;
     }
-    m_menu.Close();
   }
   if (line.trimmed().isEmpty())
     return;

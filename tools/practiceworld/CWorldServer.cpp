@@ -105,6 +105,7 @@ void CWorldServer::SaveBoard()
 void CWorldServer::Accept()
 {
   while (QTcpSocket* socket = m_server->nextPendingConnection()) {
+    Trace(m_nextNumber, '+', socket->peerAddress().toString().toLatin1());
     auto* session = new CWorldSession(*this, socket, m_nextNumber);
     m_nextNumber = m_nextNumber % 9999 + 1;
     m_sessions.append(session);

@@ -74,6 +74,7 @@ public:
   // The reserved character for a "#reserve" of this identity, taken out of the reservations.
   bool TakeReservation(const QByteArray& id, CCharacter* out);
 
+  // One line of the trace file: session number, "<" received, ">" sent, "+" connected, "!" refused, text.
   void Trace(int session, char direction, const QByteArray& line);
 
 private:

@@ -1,4 +1,6 @@
 // vorn-world: the practice world, a small game server for the VORN client.
+#include "CCharacterStore.h"
+#include "CWorldMap.h"
 #include "CWorldServer.h"
 #include "WorldText.h"
 
@@ -44,6 +46,41 @@ QString DefaultWorldFile()
   return dir + "/world/vorn-island.txt";
 }
 
+// A ready character for a prepared run folder; an identity already recorded is left as it is.
+int AddCharacter(const CWorldOptions& options, const QByteArray& idAndName)
+{
+  const int colon = idAndName.indexOf(':');
+  CCharacter ch;
+  ch.id = idAndName.left(colon);
+  ch.name = idAndName.mid(colon + 1);
+  CWorldMap map;
+  CCharacterStore store(QDir(options.dataDir).filePath(QStringLiteral("characters.txt")));
+  QString error;
+  if (colon < 0 || !CCharacter::IsValidId(ch.id) || !CCharacter::IsValidName(ch.name)) {
+    fprintf(stderr, "vorn-world: --add-character wants ID:NAME in half-width letters and digits\n");
+    return 2;
+  }
+  if (!map.Load(options.worldFile, &error) || !QDir().mkpath(options.dataDir) || !store.Load(&error)) {
+    fprintf(stderr, "vorn-world: %s\n", qPrintable(error.isEmpty() ? options.dataDir : error));
+    return 1;
+  }
+  if (store.Find(ch.id))
+    return 0;
+  if (store.NameTaken(ch.name)) {
+    fprintf(stderr, "vorn-world: the name %s is taken\n", ch.name.constData());
+    return 1;
+  }
+  ch.pos = map.Start();
+  ch.facing = map.StartFacing();
+  ch.items = {1, 2};
+  store.Put(ch);
+  if (!store.Save(&error)) {
+    fprintf(stderr, "vorn-world: %s\n", qPrintable(error));
+    return 1;
+  }
+  return 0;
+}
+
 bool ParsePeer(const QString& text, CWorldOptions* o)
 {
   const int colon = text.lastIndexOf(':');
@@ -74,7 +111,9 @@ int main(int argc, char* argv[])
   const QCommandLineOption wander("wander-ms", "Creatures step this often; 0 keeps them still.", "ms", "2500");
   const QCommandLineOption seed("seed", "Seed of the world's chance (0: a new one each run).", "n", "0");
   const QCommandLineOption trace("trace", "Append every line received and sent to this file.", "file");
-  for (const auto& o : {port, world, data, peer, secret, land, http, wander, seed, trace})
+  const QCommandLineOption add("add-character", "Record a character ID:NAME at the start square and exit.",
+                               "id:name");
+  for (const auto& o : {port, world, data, peer, secret, land, http, wander, seed, trace, add})
     parser.addOption(o);
   parser.process(app);
 
@@ -103,6 +142,9 @@ int main(int argc, char* argv[])
     fprintf(stderr, "vorn-world: --port wants a number\n");
     return 2;
   }
+
+  if (parser.isSet(add))
+    return AddCharacter(options, parser.value(add).toUtf8());
 
   CWorldServer server(options);
   QString error;

@@ -1,0 +1,26 @@
+#pragma once
+// Cuts the received byte stream into lines at CR or LF, each on its own. The search goes character by
+// character in code page 932: the byte after a lead byte is its trail byte, never a terminator.
+// A line that grows past kMaxLineLength without a terminator is handed on as a line of its first
+// kMaxLineLength bytes (never splitting a double-byte character), so the buffer stays bounded.
+#include <QByteArray>
+
+#include <optional>
+
+class CLineFramer
+{
+public:
+    static constexpr qsizetype kMaxLineLength = 1 << 20;
+
+    void Append(QByteArrayView chunk);
+    // The next complete line without its terminator, or nullopt while only a partial line is held.
+    std::optional<QByteArray> TakeLine();
+
+    // Bytes held that do not form a complete line yet.
+    const QByteArray& Pending() const { return m_buffer; }
+
+private:
+    QByteArray m_buffer;
+    // Bytes at the front already searched without a terminator; always a character boundary.
+    qsizetype m_scanned = 0;
+};

@@ -1,0 +1,137 @@
+#include "CServerLink.h"
+
+#include "CVORNDoc.h"
+#include "core/CVORNApp.h"
+#include "core/Sjis.h"
+
+#include <QTcpSocket>
+#include <QTimer>
+
+namespace {
+
+// Bounds what the socket buffers ahead of the 256-byte reads, so a flood is held back by TCP itself.
+constexpr qint64 kSocketReadBuffer = 64 * 1024;
+// A closed link's socket gets this long to hand its last bytes to the peer.
+constexpr int kLingerMs = 10000;
+
+}
+
+CServerLink::CServerLink(CVORNDoc* document, Mode mode, QObject* parent)
+    : QObject(parent), m_document(document), m_mode(mode), m_socket(new QTcpSocket(this))
+{
+    m_socket->setReadBufferSize(kSocketReadBuffer);
+    connect(m_socket, &QTcpSocket::connected, this, &CServerLink::OnConnected);
+    connect(m_socket, &QTcpSocket::readyRead, this, &CServerLink::PostRead);
+    connect(m_socket, &QTcpSocket::disconnected, this, &CServerLink::OnDisconnected);
+    // Queued: a failure that Qt reports inside connectToHost still arrives after Connect has returned,
+    // as every connect outcome does.
+    connect(m_socket, &QTcpSocket::errorOccurred, this, &CServerLink::OnError, Qt::QueuedConnection);
+}
+
+CServerLink::~CServerLink()
+{
+    Close();
+}
+
+void CServerLink::Connect(const QByteArray& address, qint64 port)
+{
+    if (port < 1 || port > 65535) {
+        QMetaObject::invokeMethod(this, &CServerLink::OnError, Qt::QueuedConnection);
+        return;
+    }
+    m_socket->connectToHost(Sjis::toUnicode(address), static_cast<quint16>(port));
+}
+
+qint64 CServerLink::SendLine(QByteArray text)
+{
+    text.append('\n');
+    if (theApp().connectionState != 1 || !m_connected || m_closed)
+        return 0;
+    return m_socket->write(text);
+}
+
+void CServerLink::Close()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    m_socket->disconnect(this);
+    // The socket outlives the link until what was sent last (a "#ch-srv-ok", an "exit") has gone out.
+    QTcpSocket* socket = m_socket;
+    socket->setParent(nullptr);
+    connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    QTimer::singleShot(kLingerMs, socket, &QObject::deleteLater);
+    socket->disconnectFromHost();
+    if (socket->state() == QAbstractSocket::UnconnectedState)
+        socket->deleteLater();
+}
+
+qint64 CServerLink::ParsePort(QByteArrayView text)
+{
+    // Saturates far above any port, so a long text cannot overflow and still reads as out of range.
+    constexpr qint64 kSaturation = 1'000'000'000'000;
+    qint64 value = 0;
+    for (const char c : text) {
+        int digit;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (c == ' ')
+            digit = 0;
+        else
+            return 0;
+        value = std::min(value * 10 + digit, kSaturation);
+    }
+    return value;
+}
+
+void CServerLink::OnConnected()
+{
+    m_connected = true;
+    m_socket->write(m_document->OpeningBlock(m_mode));
+}
+
+void CServerLink::OnError()
+{
+    if (m_closed || m_connected)
+        return;  // errors of a standing connection end in OnDisconnected
+    m_document->LinkFailed(this);
+}
+
+void CServerLink::OnDisconnected()
+{
+    if (m_closed || !m_connected)
+        return;
+    m_peerClosed = true;
+    // The bytes that came before the close are handed on first.
+    if (m_socket->bytesAvailable() > 0)
+        PostRead();
+    else if (!m_readPosted)
+        m_document->LinkClosed(this);
+}
+
+void CServerLink::PostRead()
+{
+    if (m_readPosted || m_closed)
+        return;
+    m_readPosted = true;
+    QMetaObject::invokeMethod(this, &CServerLink::ReadChunk, Qt::QueuedConnection);
+}
+
+void CServerLink::ReadChunk()
+{
+    m_readPosted = false;
+    if (m_closed)
+        return;
+    char buffer[kChunkSize];
+    const qint64 received = m_socket->read(buffer, kChunkSize);
+    QByteArray chunk = received > 0 ? QByteArray(buffer, received) : QByteArray();
+    if (const qsizetype nul = chunk.indexOf('\0'); nul >= 0)
+        chunk.truncate(nul);
+    m_document->ReceiveChunk(chunk);
+    if (m_closed)
+        return;  // a directive in the chunk ended this link
+    if (m_socket->bytesAvailable() > 0)
+        PostRead();
+    else if (m_peerClosed)
+        m_document->LinkClosed(this);
+}

@@ -1,0 +1,50 @@
+#pragma once
+// The client's end of one TCP connection to a game server. When the connection stands it sends the
+// opening block of its mode; every chunk it reads (at most 256 bytes, cut at a NUL) goes to the
+// document's ReceiveChunk. The document creates, closes and deletes its links; a link never talks to
+// the player.
+#include <QByteArray>
+#include <QObject>
+
+class CVORNDoc;
+class QTcpSocket;
+
+class CServerLink : public QObject
+{
+    Q_OBJECT
+public:
+    enum Mode { Login = 0, Reserve = 1, Registration = 2 };
+    static constexpr qsizetype kChunkSize = 256;
+
+    CServerLink(CVORNDoc* document, Mode mode, QObject* parent = nullptr);
+    ~CServerLink() override;
+
+    Mode mode() const { return m_mode; }
+
+    // Starts connecting. The outcome arrives later: the opening block goes out, or the document's
+    // ReportConnectFailure is called (also for a port outside 1-65535 and a host that cannot be resolved).
+    void Connect(const QByteArray& address, qint64 port);
+    // Appends LF and sends while the application is connected; 0 when nothing was handed to the socket.
+    // Before the connection stands the line is lost, so it can never overtake the opening block.
+    qint64 SendLine(QByteArray text);
+    // Stops all notifications and drops the connection; the document deletes the link afterwards.
+    void Close();
+
+    // Decimal digits, a blank counting as the digit 0; any other byte gives 0. No upper bound.
+    static qint64 ParsePort(QByteArrayView text);
+
+private:
+    void OnConnected();
+    void OnError();
+    void OnDisconnected();
+    void PostRead();
+    void ReadChunk();
+
+    CVORNDoc* m_document;
+    Mode m_mode;
+    QTcpSocket* m_socket;
+    bool m_connected = false;
+    bool m_closed = false;
+    bool m_readPosted = false;
+    bool m_peerClosed = false;
+};

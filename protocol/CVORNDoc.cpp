@@ -1,0 +1,505 @@
+#include "CVORNDoc.h"
+
+#include "CGameCommands.h"
+#include "CHandshakeBlocks.h"
+#include "CProfileFolders.h"
+#include "ISessionScreen.h"
+#include "core/AtomicFile.h"
+#include "core/CVORNApp.h"
+#include "core/CommandIds.h"
+#include "core/Sjis.h"
+
+#include <QDateTime>
+
+namespace {
+
+const QByteArray kNewUser = "newuser";
+const QByteArray kNoCharacter = "no-chara";
+const QByteArray kDefaultPort = "20017";
+
+QByteArray Text(const char16_t* text)
+{
+    return Sjis::fromUnicode(QStringView(text));
+}
+
+const QByteArray& InterruptedMessage()
+{
+    static const QByteArray text = Text(u"サーバへの接続は中断されました。\n");
+    return text;
+}
+
+const QByteArray& ClosedMessage()
+{
+    static const QByteArray text = Text(u"サーバへの接続が切断されました。\n");
+    return text;
+}
+
+// The line from byte position on; empty when the line is shorter.
+QByteArray Payload(const QByteArray& line, qsizetype position)
+{
+    return line.size() > position ? line.mid(position) : QByteArray();
+}
+
+bool ReceiveEchoOn()
+{
+    return theApp().echoFlags & CVORNApp::ReceiveEcho;
+}
+
+}
+
+const CVORNDoc::Directive CVORNDoc::kDirectives[] = {
+    {"#lag", &CVORNDoc::OnLag},
+    {"#m57", &CVORNDoc::OnMap57},
+    {"#map", &CVORNDoc::OnMap},
+    {"#status", &CVORNDoc::OnStatus},
+    {"#cond", &CVORNDoc::OnCond},
+    {"#name", &CVORNDoc::OnName},
+    {"#remap", &CVORNDoc::OnIgnored},
+    {"#list", &CVORNDoc::OnList},
+    {"#end-list", &CVORNDoc::OnEndList},
+    {"#s-edit", &CVORNDoc::OnSEdit},
+    {"#mapset", &CVORNDoc::OnMapSet},
+    {"#bgm", &CVORNDoc::OnBgm},
+    {"#version-srv", &CVORNDoc::OnIgnored},
+    {"#x", &CVORNDoc::OnInterrupted},
+    {"#close", &CVORNDoc::OnClose},
+    {"#ch-srv", &CVORNDoc::OnChangeServer},
+    {"#rsv-ok", &CVORNDoc::OnReserveOk},
+    {"#trs-no", &CVORNDoc::OnTransferRefused},
+    {"#trs-ok", &CVORNDoc::OnTransferOk},
+    {"#set-user-id", &CVORNDoc::OnSetUserId},
+    {"#ex-notice", &CVORNDoc::OnExNotice},
+    {"#web", &CVORNDoc::OnWeb},
+    {"#end-mg", &CVORNDoc::OnEndMg},
+    {"#user", &CVORNDoc::OnUser},
+    {"#more", &CVORNDoc::OnIgnored},
+    {"#end-more", &CVORNDoc::OnIgnored},
+    {"#attack", &CVORNDoc::OnIgnored},
+    {"#end-at", &CVORNDoc::OnIgnored},
+    {"#magic", &CVORNDoc::OnIgnored},
+    {"#enter-win", &CVORNDoc::OnIgnored},
+    {"#leave-win", &CVORNDoc::OnIgnored},
+    {"#m-edit", &CVORNDoc::OnIgnored},
+    {"#.", &CVORNDoc::OnIgnored},
+    {"#$", &CVORNDoc::OnIgnored},
+    {"#end-edit", &CVORNDoc::OnIgnored},
+    {"#ex-switch", &CVORNDoc::OnIgnored},
+    {"#ex-map", &CVORNDoc::OnExMap},
+    {"#ex-eagleeye", &CVORNDoc::OnExEagleEye},
+};
+
+CVORNDoc::CVORNDoc(ISessionScreen* screen, QObject* parent) : QObject(parent), m_screen(screen)
+{
+}
+
+CVORNDoc::~CVORNDoc()
+{
+    // The links are children of the document and end with it.
+    if (m_mainLink)
+        m_mainLink->Close();
+    if (m_pendingLink)
+        m_pendingLink->Close();
+}
+
+ISessionScreen& CVORNDoc::screen() const
+{
+    Q_ASSERT(m_screen);
+    return *m_screen;
+}
+
+// --- Session -------------------------------------------------------------------------------------
+
+void CVORNDoc::ConnectToServer()
+{
+    if (m_mainLink) {
+        screen().DisplayLine(Text(u"すでに接続されています。\n"));
+        return;
+    }
+    if (m_profile.userId == kNoCharacter) {
+        screen().ShowMessage(Text(u" キャラが読み込まれていません。　新規接続か、もしくはキャラをインポートしてください。"));
+        return;
+    }
+    const auto mode = m_profile.userId == kNewUser ? CServerLink::Registration : CServerLink::Login;
+    m_mainLink = OpenLink(m_profile.serverAddress, m_profile.serverPort, mode);
+    theApp().connectionState = 1;
+}
+
+void CVORNDoc::StartNewCharacter()
+{
+    screen().RunNewCharacterDialog();
+    const auto& exchange = theApp().exchange;
+    if (exchange[0] != kNewUser)
+        return;
+    m_profilePath.clear();
+    m_characterName = exchange[3];
+    m_profile.userId = kNewUser;
+    m_profile.serverAddress = m_profile.transferAddress = exchange[1];
+    m_profile.serverPort = m_profile.transferPort = exchange[2];
+    ConnectToServer();
+}
+
+void CVORNDoc::ReportConnectFailure()
+{
+    screen().DisplayLine(Text(u"/*color=-hp*/接続に失敗しました。/*.*/\n"));
+    DiscardLink(m_mainLink);
+    theApp().connectionState = 0;
+    SaveProfile();
+}
+
+void CVORNDoc::EndSession(const QByteArray& message)
+{
+    theApp().connectionState = 0;
+    screen().DisplayLine(message);
+    theApp().StopMusic();
+    DiscardLink(m_mainLink);
+    SaveProfile();
+    if (theApp().settings.log_save)
+        screen().CloseLogFile();
+}
+
+CServerLink* CVORNDoc::OpenLink(const QByteArray& address, const QByteArray& port, CServerLink::Mode mode)
+{
+    auto* link = new CServerLink(this, mode, this);
+    link->Connect(address, CServerLink::ParsePort(port));
+    return link;
+}
+
+void CVORNDoc::DiscardLink(CServerLink*& link)
+{
+    if (!link)
+        return;
+    link->Close();
+    // Later: the link may be the one whose notification is running.
+    link->deleteLater();
+    link = nullptr;
+}
+
+QByteArray CVORNDoc::OpeningBlock(CServerLink::Mode mode)
+{
+    const CSettings& settings = theApp().settings;
+    switch (mode) {
+    case CServerLink::Login:
+        if (settings.log_save)
+            screen().OpenLogFile();
+        return CHandshakeBlocks::Login(m_profile.userId, settings);
+    case CServerLink::Registration:
+        return CHandshakeBlocks::Registration(
+            m_profile.userId, m_characterName,
+            CHandshakeBlocks::RegistrationCode(QDateTime::currentSecsSinceEpoch()), settings);
+    case CServerLink::Reserve:
+        return CHandshakeBlocks::Reserve(m_profile.userId);
+    }
+    return {};
+}
+
+void CVORNDoc::LinkFailed(CServerLink* link)
+{
+    // A failed transfer target is dropped too, so a later "#ch-srv" starts afresh.
+    if (link == m_pendingLink)
+        DiscardLink(m_pendingLink);
+    ReportConnectFailure();
+}
+
+void CVORNDoc::LinkClosed(CServerLink* link)
+{
+    // A server that hangs up without "#x" or "#close" ends the session all the same.
+    if (link == m_pendingLink)
+        DiscardLink(m_pendingLink);
+    else if (link == m_mainLink)
+        EndSession(ClosedMessage());
+}
+
+// --- Framing and sending -------------------------------------------------------------------------
+
+int CVORNDoc::ReceiveChunk(const QByteArray& chunk)
+{
+    m_framer.Append(chunk);
+    while (const auto line = m_framer.TakeLine()) {
+        if (line->startsWith('#')) {
+            DispatchDirective(*line);
+            continue;
+        }
+        if (ReceiveEchoOn())
+            screen().DisplayPlainLine("<RESV> [" + *line + "]");
+        screen().DisplayLine(*line);
+    }
+    return 1;
+}
+
+void CVORNDoc::SendCommand(const QByteArray& text)
+{
+    if (theApp().echoFlags & CVORNApp::SendEcho)
+        screen().DisplayPlainLine("<SEND> [" + text + "]");
+    if (m_mainLink)
+        m_mainLink->SendLine(text);
+    m_choicePrompt = false;
+}
+
+void CVORNDoc::DispatchDirective(const QByteArray& line)
+{
+    const qsizetype blank = line.indexOf(' ');
+    const QByteArrayView keyword = QByteArrayView(line).first(blank < 0 ? line.size() : blank);
+    const Directive* found = nullptr;
+    for (const Directive& directive : kDirectives) {
+        if (directive.keyword == keyword) {
+            found = &directive;
+            break;
+        }
+    }
+    if (found)
+        (this->*found->handler)(line);
+    else
+        screen().DisplayPlainLine(line);
+    if (ReceiveEchoOn()) {
+        const bool changeServer = found && found->handler == &CVORNDoc::OnChangeServer;
+        screen().DisplayPlainLine("<RESV> [" + (changeServer ? Payload(line, 8) : line) + "]");
+    }
+}
+
+// --- Directives ----------------------------------------------------------------------------------
+
+void CVORNDoc::OnLag(const QByteArray&)
+{
+    SendCommand("#end-lag");
+}
+
+void CVORNDoc::OnMap57(const QByteArray& line)
+{
+    screen().Map57Line(line);
+}
+
+void CVORNDoc::OnMap(const QByteArray& line)
+{
+    screen().MapLine(line);
+}
+
+void CVORNDoc::OnStatus(const QByteArray& line)
+{
+    screen().SetStatus(line);
+}
+
+void CVORNDoc::OnCond(const QByteArray& line)
+{
+    screen().SetPlayerCondition(line);
+    screen().SetConditions(line);
+}
+
+void CVORNDoc::OnName(const QByteArray& line)
+{
+    m_characterName = Payload(line, 6);
+    screen().SetPlayerName(line);
+    screen().SetCaption("VORN : " + m_characterName);
+    SaveProfile();
+}
+
+void CVORNDoc::OnList(const QByteArray&)
+{
+    if (!theApp().settings.list_sel)
+        return;
+    screen().SetListCapturing(true);
+    screen().ClearSelectionList();
+    screen().ShowSelectionList(true);
+}
+
+void CVORNDoc::OnEndList(const QByteArray&)
+{
+    if (!theApp().settings.list_sel)
+        return;
+    screen().SetListCapturing(false);
+    if (screen().SelectionListCount() > 0)
+        screen().SelectFirstListRow();
+    else
+        screen().ShowSelectionList(false);
+}
+
+void CVORNDoc::OnSEdit(const QByteArray&)
+{
+    if (theApp().settings.list_sel)
+        screen().FocusSelectionList();
+    else
+        m_choicePrompt = true;
+}
+
+void CVORNDoc::OnMapSet(const QByteArray& line)
+{
+    screen().SetTileSet(line);
+}
+
+void CVORNDoc::OnBgm(const QByteArray& line)
+{
+    theApp().PlayMusic(Payload(line, 5));
+}
+
+void CVORNDoc::OnInterrupted(const QByteArray&)
+{
+    EndSession(InterruptedMessage());
+}
+
+void CVORNDoc::OnClose(const QByteArray&)
+{
+    EndSession(ClosedMessage());
+}
+
+void CVORNDoc::OnChangeServer(const QByteArray& line)
+{
+    const QByteArray payload = Payload(line, 8);
+    const qsizetype blank = payload.indexOf(' ');
+    m_profile.transferAddress = blank < 0 ? payload : payload.left(blank);
+    m_profile.transferPort = blank < 0 ? QByteArray() : payload.mid(blank + 1);
+    if (m_profile.transferPort.isEmpty())
+        m_profile.transferPort = kDefaultPort;
+    // Only the newest target counts; an earlier pending link is dropped.
+    DiscardLink(m_pendingLink);
+    m_pendingLink = OpenLink(m_profile.transferAddress, m_profile.transferPort, CServerLink::Reserve);
+}
+
+void CVORNDoc::OnReserveOk(const QByteArray&)
+{
+    SendCommand("#trans " + m_profile.transferAddress + ' ' + m_profile.transferPort);
+}
+
+void CVORNDoc::OnTransferRefused(const QByteArray&)
+{
+    if (!m_pendingLink)
+        return;  // out of turn: there is no transfer to refuse
+    SendCommand("#ch-srv-no");
+    DiscardLink(m_pendingLink);
+}
+
+void CVORNDoc::OnTransferOk(const QByteArray&)
+{
+    if (!m_pendingLink)
+        return;  // out of turn: keep the session where it is
+    const CSettings& settings = theApp().settings;
+    SendCommand("#ch-srv-ok");
+    DiscardLink(m_mainLink);
+    m_mainLink = m_pendingLink;
+    m_pendingLink = nullptr;
+    m_profile.serverAddress = m_profile.transferAddress;
+    m_profile.serverPort = m_profile.transferPort;
+    SendCommand(CHandshakeBlocks::TransferCompletion(settings));
+    SaveProfile();
+    theApp().mapStyle = 0;
+    screen().ClearPlayerCondition();
+    SendCommand(CHandshakeBlocks::Extension(settings));
+}
+
+void CVORNDoc::OnSetUserId(const QByteArray& line)
+{
+    m_profile.userId = Payload(line, 13);
+    screen().SetPlayerName("#name " + m_characterName);
+    SaveProfile();
+    SendCommand(CHandshakeBlocks::Extension(theApp().settings));
+    if (theApp().settings.log_save)
+        screen().OpenLogFile();
+}
+
+void CVORNDoc::OnExNotice(const QByteArray& line)
+{
+    const QByteArray payload = Payload(line, 11);
+    if (payload.startsWith("area=")) {
+        theApp().areaName = payload.mid(5);
+        screen().SetMapCaption(theApp().areaName);
+    } else if (payload.startsWith("land=")) {
+        theApp().landName = payload.mid(5);
+    }
+}
+
+void CVORNDoc::OnWeb(const QByteArray& line)
+{
+    screen().OpenWebPage(Payload(line, 5));
+}
+
+void CVORNDoc::OnEndMg(const QByteArray&)
+{
+    if (theApp().settings.list_sel)
+        screen().ShowSelectionList(false);
+}
+
+void CVORNDoc::OnUser(const QByteArray& line)
+{
+    screen().AddUser(Payload(line, 6));
+}
+
+void CVORNDoc::OnExMap(const QByteArray& line)
+{
+    const QByteArray payload = Payload(line, 8);
+    if (payload.startsWith("size=")) {
+        if (payload.mid(5) == "40")
+            screen().ClearPlayerCondition();
+    } else if (payload.startsWith("style=")) {
+        const QByteArray style = payload.mid(6);
+        if (style == "solid")
+            theApp().mapStyle = 1;
+        else if (style == "turn")
+            theApp().mapStyle = 0;
+    }
+}
+
+void CVORNDoc::OnExEagleEye(const QByteArray& line)
+{
+    const QByteArray payload = Payload(line, 13);
+    if (payload.startsWith("start"))
+        screen().OpenSurroundMap();
+    else if (payload.startsWith("end"))
+        screen().RepaintSurroundMap();
+    else
+        screen().AddSurroundMapRow(payload);
+}
+
+void CVORNDoc::OnIgnored(const QByteArray&)
+{
+}
+
+// --- Game commands -------------------------------------------------------------------------------
+
+bool CVORNDoc::OnCommand(int commandId)
+{
+    if (commandId == CommandId::NewStart) {
+        StartNewCharacter();
+        return true;
+    }
+    return CGameCommands::OnCommand(commandId, screen(), [this](const QByteArray& text) { SendCommand(text); });
+}
+
+bool CVORNDoc::KeyCommand(int virtualKey)
+{
+    return CGameCommands::KeyCommand(virtualKey, m_choicePrompt, screen(),
+                                     [this](const QByteArray& text) { SendCommand(text); });
+}
+
+// --- Character profiles --------------------------------------------------------------------------
+
+void CVORNDoc::SaveProfile()
+{
+    const auto result = CProfileFolders::SaveProfile(m_profile, m_profilePath, m_characterName, theApp());
+    if (result.folderCreated && theApp().settings.log_save)
+        screen().OpenLogFile();
+    if (!result.written && !result.error.isEmpty())
+        screen().ShowMessage(Sjis::fromUnicode(result.error));
+}
+
+bool CVORNDoc::OnOpenDocument(const QString& path)
+{
+    const auto result = CProfileFolders::OpenProfile(path, m_profile, m_profilePath, theApp());
+    if (!result.read)
+        screen().ShowMessage(Sjis::fromUnicode(result.error));
+    return result.read;
+}
+
+void CVORNDoc::SelectCharacter(const QByteArray& entryName)
+{
+    const auto result = CProfileFolders::SelectCharacter(entryName, m_profile, m_profilePath, theApp());
+    if (!result.read)
+        screen().ShowMessage(Sjis::fromUnicode(result.error));
+    screen().SetCaption(theApp().captionText);
+}
+
+bool CVORNDoc::SaveDocument(const QString& path)
+{
+    QString error;
+    if (m_profile.Save(path, &error))
+        return true;
+    screen().ShowMessage(Sjis::fromUnicode(error));
+    return false;
+}

@@ -1,0 +1,121 @@
+#pragma once
+// The session: which character is played (identity, name, profile file), which game server is used,
+// the server links (the main link and, during a transfer, a pending link), the receive buffer and the
+// directive dispatcher, and the game commands of the menus and keys. It reaches the screen only through
+// ISessionScreen and the application state through theApp().
+//
+// States: no character (identity "no-chara") -> idle -> connecting -> logged in <-> transferring; the
+// main link and theApp().connectionState tell which one holds. A session ends on "#x", "#close", a
+// server that closes the connection, or a failed connect.
+#include "CCharacterProfile.h"
+#include "CLineFramer.h"
+#include "CServerLink.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+class ISessionScreen;
+
+class CVORNDoc : public QObject
+{
+    Q_OBJECT
+public:
+    // The screen must outlive the document; it may be given later with SetScreen, before any other call.
+    explicit CVORNDoc(ISessionScreen* screen = nullptr, QObject* parent = nullptr);
+    ~CVORNDoc() override;
+    void SetScreen(ISessionScreen* screen) { m_screen = screen; }
+
+    // Session. ConnectToServer opens the main link (registration for "newuser", else login) and sets
+    // the connection state to 1 at once; StartNewCharacter runs the new-character dialog first.
+    void ConnectToServer();
+    void StartNewCharacter();
+    void ReportConnectFailure();
+    void EndSession(const QByteArray& message);
+
+    // Framing: every complete line goes to DispatchDirective ("#" first) or to the log. Returns 1.
+    int ReceiveChunk(const QByteArray& chunk);
+    // The one door for commands: send echo, the main link's SendLine (adds LF), clears the choice prompt.
+    void SendCommand(const QByteArray& text);
+    void DispatchDirective(const QByteArray& line);
+
+    // Game commands: the document's menu commands (game commands and new start, ids of
+    // core/CommandIds.h) and the keys of the game log and status panel (virtual-key codes). False when
+    // the id or key is not one of them.
+    bool OnCommand(int commandId);
+    bool KeyCommand(int virtualKey);
+
+    // Character profiles. Failures are reported to the player with ShowMessage.
+    void SaveProfile();
+    bool OnOpenDocument(const QString& path);
+    // The character menu entry's text, for example "03_Alice"; sets the caption.
+    void SelectCharacter(const QByteArray& entryName);
+    // The save command: the profile bytes written to path (replaced atomically).
+    bool SaveDocument(const QString& path);
+    QByteArray Serialize() const { return m_profile.ToBytes(); }
+    void Serialize(QByteArrayView bytes) { m_profile = CCharacterProfile::FromBytes(bytes); }
+
+    // State, read by the view, the frame and tests.
+    const CCharacterProfile& profile() const { return m_profile; }
+    void SetProfile(const CCharacterProfile& profile) { m_profile = profile; }
+    const QByteArray& characterName() const { return m_characterName; }
+    const QString& profilePath() const { return m_profilePath; }
+    bool hasMainLink() const { return m_mainLink != nullptr; }
+    bool hasPendingLink() const { return m_pendingLink != nullptr; }
+    bool choicePrompt() const { return m_choicePrompt; }
+    const CLineFramer& receiveBuffer() const { return m_framer; }
+
+private:
+    friend class CServerLink;
+    // Called by the links.
+    QByteArray OpeningBlock(CServerLink::Mode mode);
+    void LinkFailed(CServerLink* link);
+    void LinkClosed(CServerLink* link);
+
+    CServerLink* OpenLink(const QByteArray& address, const QByteArray& port, CServerLink::Mode mode);
+    static void DiscardLink(CServerLink*& link);
+    ISessionScreen& screen() const;
+
+    // Directive handlers, each given the whole line.
+    void OnLag(const QByteArray& line);
+    void OnMap57(const QByteArray& line);
+    void OnMap(const QByteArray& line);
+    void OnStatus(const QByteArray& line);
+    void OnCond(const QByteArray& line);
+    void OnName(const QByteArray& line);
+    void OnList(const QByteArray& line);
+    void OnEndList(const QByteArray& line);
+    void OnSEdit(const QByteArray& line);
+    void OnMapSet(const QByteArray& line);
+    void OnBgm(const QByteArray& line);
+    void OnInterrupted(const QByteArray& line);
+    void OnClose(const QByteArray& line);
+    void OnChangeServer(const QByteArray& line);
+    void OnReserveOk(const QByteArray& line);
+    void OnTransferRefused(const QByteArray& line);
+    void OnTransferOk(const QByteArray& line);
+    void OnSetUserId(const QByteArray& line);
+    void OnExNotice(const QByteArray& line);
+    void OnWeb(const QByteArray& line);
+    void OnEndMg(const QByteArray& line);
+    void OnUser(const QByteArray& line);
+    void OnExMap(const QByteArray& line);
+    void OnExEagleEye(const QByteArray& line);
+    void OnIgnored(const QByteArray& line);
+
+    using Handler = void (CVORNDoc::*)(const QByteArray& line);
+    struct Directive {
+        QByteArrayView keyword;
+        Handler handler;
+    };
+    static const Directive kDirectives[];
+
+    CServerLink* m_mainLink = nullptr;
+    CServerLink* m_pendingLink = nullptr;
+    QString m_profilePath;
+    ISessionScreen* m_screen;
+    CCharacterProfile m_profile;   // user identity, server and transfer addresses and ports
+    QByteArray m_characterName;
+    CLineFramer m_framer;
+    bool m_choicePrompt = false;
+};

@@ -1,0 +1,112 @@
+#include "CDesktop.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
+#include <QThread>
+
+CDesktop::~CDesktop()
+{
+  if (ClientRunning()) {
+    m_client.kill();
+    m_client.waitForFinished(3000);
+  }
+}
+
+bool CDesktop::HasDisplay() { return !qEnvironmentVariableIsEmpty("DISPLAY"); }
+
+bool CDesktop::Run(const QString& program, const QStringList& args, QByteArray* out, int timeoutMs)
+{
+  QProcess p;
+  p.start(program, args);
+  if (!p.waitForFinished(timeoutMs)) {
+    p.kill();
+    p.waitForFinished(1000);
+    return false;
+  }
+  if (out)
+    *out = p.readAllStandardOutput();
+  return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+bool CDesktop::StartClient(const QString& runDir, QString* error)
+{
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("QT_QPA_PLATFORM", "xcb");
+  env.remove("VORN_HOME");
+  m_client.setProcessEnvironment(env);
+  m_client.setProcessChannelMode(QProcess::MergedChannels);
+  m_client.setStandardOutputFile(QDir(runDir).filePath("client.log"));
+  m_client.start(QStringLiteral(VORN_BUILD_DIR "/vorn"), {"--home", runDir});
+  if (!m_client.waitForStarted(5000)) {
+    *error = "vorn does not start: " + m_client.errorString();
+    return false;
+  }
+  m_main = WaitWindow("^VORN", 15000);
+  if (!m_main) {
+    *error = "the main window of vorn did not appear";
+    return false;
+  }
+  // Keypad keys give digits only with Num Lock on.
+  Focus(m_main);
+  QByteArray state;
+  Run("xset", {"q"}, &state);
+  if (!state.contains("Num Lock:   on"))
+    Keys({"Num_Lock"});
+  return true;
+}
+
+bool CDesktop::CloseClient()
+{
+  if (!ClientRunning())
+    return true;
+  Focus(m_main);
+  Keys({"alt+f"});
+  QThread::msleep(300);
+  Keys({"x"});
+  if (m_client.waitForFinished(8000))
+    return true;
+  m_client.kill();
+  m_client.waitForFinished(3000);
+  return false;
+}
+
+qulonglong CDesktop::WaitWindow(const QString& titlePattern, int timeoutMs) const
+{
+  QDeadlineTimer deadline(timeoutMs);
+  do {
+    QByteArray out;
+    if (Run("xdotool", {"search", "--onlyvisible", "--name", titlePattern}, &out)) {
+      const QList<QByteArray> ids = out.trimmed().split('\n');
+      if (!ids.isEmpty() && !ids.back().isEmpty())
+        return ids.back().toULongLong();
+    }
+    QThread::msleep(100);
+  } while (!deadline.hasExpired());
+  return 0;
+}
+
+QString CDesktop::WindowTitle(qulonglong window) const
+{
+  QByteArray out;
+  Run("xdotool", {"getwindowname", QString::number(window)}, &out);
+  return QString::fromUtf8(out.trimmed());
+}
+
+bool CDesktop::Focus(qulonglong window) const
+{
+  return window && Run("xdotool", {"windowfocus", "--sync", QString::number(window)}, nullptr, 3000);
+}
+
+bool CDesktop::Keys(const QStringList& keys) const
+{
+  return Run("xdotool", QStringList{"key", "--delay", "60"} + keys);
+}
+
+bool CDesktop::Type(const QString& text) const { return Run("xdotool", {"type", "--delay", "40", text}); }
+
+bool CDesktop::Screenshot(qulonglong window, const QString& path) const
+{
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  return Run("import", {"-window", window ? QString::number(window) : QStringLiteral("root"), path});
+}

@@ -1,0 +1,36 @@
+#pragma once
+// The client on an X display, driven from outside as a player would: windows found by title, keys and
+// text sent through xdotool (XTEST, so they are real key events), screenshots taken with ImageMagick.
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+class CDesktop
+{
+public:
+  ~CDesktop();
+
+  static bool HasDisplay();
+  // Starts build/vorn --home runDir and waits for its main window.
+  bool StartClient(const QString& runDir, QString* error);
+  // Ends the client through its File menu (so it writes its settings), killing it if it does not go.
+  bool CloseClient();
+  bool ClientRunning() const { return m_client.state() != QProcess::NotRunning; }
+
+  // The first visible window whose title matches the pattern, waiting up to timeoutMs; 0 if none.
+  qulonglong WaitWindow(const QString& titlePattern, int timeoutMs = 8000) const;
+  qulonglong MainWindow() const { return m_main; }
+  QString WindowTitle(qulonglong window) const;
+  bool Focus(qulonglong window) const;
+  // xdotool key names ("F1", "KP_8", "ctrl+n"), sent to the focused window one after another.
+  bool Keys(const QStringList& keys) const;
+  bool Type(const QString& text) const;
+  // Saves the window (0: the whole screen) as a PNG file.
+  bool Screenshot(qulonglong window, const QString& path) const;
+
+private:
+  static bool Run(const QString& program, const QStringList& args, QByteArray* out = nullptr, int timeoutMs = 10000);
+
+  QProcess m_client;
+  qulonglong m_main = 0;
+};

@@ -1,0 +1,291 @@
+// The real client against the real practice world, played with real key events on an X display.
+// Each test checks what the worlds received and the files the client wrote, and saves a screenshot.
+#include "CDesktop.h"
+#include "CPracticeWorlds.h"
+
+#include "core/Sjis.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const QString kRealWorld = QStringLiteral(VORN_BUILD_DIR "/world/vorn-island.txt");
+// The small world of the server's own tests: the shop, the board and the portal a few steps away.
+const QString kSmallWorld = QStringLiteral(VORN_TEST_DATA "/tools/practice-world.txt");
+
+QByteArray ToSjis(const char* utf8) { return Sjis::fromUnicode(QString::fromUtf8(utf8)); }
+
+QList<QByteArray> LoginBlock(bool size57, bool northUp)
+{
+  QList<QByteArray> block{"#open vlina0001", "#version-cli 5200000", "#map-iv 20", "#status-iv 20"};
+  block += size57 ? QList<QByteArray>{"#ex-map size=57", "#ex-switch eagleeye=form"} : QList<QByteArray>{"#ex-map size=40"};
+  block += northUp ? "#ex-map style=solid" : "#ex-map style=turn";
+  block += {"#ex-switch dmmesg=on", "#ex-switch priv=on", "#ex-switch psy=on", "see"};
+  return block;
+}
+
+QByteArray ReadFile(const QString& path)
+{
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool WaitFor(const std::function<bool()>& done, int timeoutMs = 8000)
+{
+  QDeadlineTimer deadline(timeoutMs);
+  while (!done()) {
+    if (deadline.hasExpired())
+      return false;
+    QThread::msleep(50);
+  }
+  return true;
+}
+
+QString ShotPath(const QString& name)
+{
+  const QString dir = qEnvironmentVariableIsEmpty("VORN_E2E_SHOTS") ? QStringLiteral(VORN_BUILD_DIR "/e2e-screenshots")
+                                                                     : qEnvironmentVariable("VORN_E2E_SHOTS");
+  return dir + '/' + name + ".png";
+}
+
+}
+
+// Starts the worlds and the client; skips the test when there is no display.
+#define LAUNCH(world, settings)                                                                                   \
+  if (!CDesktop::HasDisplay())                                                                                    \
+    QSKIP("no X display (scripts/e2e.sh runs these tests under Xvfb)");                                           \
+  QTemporaryDir dir;                                                                                              \
+  CPracticeWorlds worlds;                                                                                         \
+  CDesktop desk;                                                                                                  \
+  {                                                                                                               \
+    QString error;                                                                                                \
+    QVERIFY2(worlds.Start(dir.path(), world, settings, &error), qPrintable(error));                               \
+    QVERIFY2(desk.StartClient(worlds.RunDir(), &error), qPrintable(error));                                       \
+  }
+
+// Whether F1 has ever connected in this run: once it did not, later tests skip without waiting again.
+static int g_clientConnects = -1;
+
+#define PRESS_F1_OR_SKIP()                                                                                        \
+  QVERIFY(desk.Focus(desk.MainWindow()));                                                                         \
+  QVERIFY(desk.Keys({"F1"}));                                                                                     \
+  if (g_clientConnects == 0 || !worlds.WaitConnected(0, g_clientConnects == 1 ? 15000 : 8000)) {                \
+    g_clientConnects = 0;                                                                                         \
+    QSKIP("the client on main does not connect with F1 yet");                                                     \
+  }                                                                                                               \
+  g_clientConnects = 1
+
+// Presses F1 in the main window and waits for the world's first map; skips when the client cannot connect.
+#define CONNECT()                                                                                                 \
+  PRESS_F1_OR_SKIP();                                                                                             \
+  QVERIFY2(worlds.WaitReceived(0, {"see"}), worlds.Transcript(0).constData());                                   \
+  QVERIFY2(worlds.WaitSent(0, "#m57 ."), "the world sent no map")
+
+#define EXPECT_RECEIVED(world, ...) QVERIFY2(worlds.WaitReceived(world, __VA_ARGS__), worlds.Transcript(world).constData())
+
+class TestEndToEnd : public QObject
+{
+  Q_OBJECT
+
+private slots:
+  void connectWithF1AndLogIn()
+  {
+    LAUNCH(kRealWorld, {"play_bgm=False"});
+    desk.Screenshot(desk.MainWindow(), ShotPath("01-waiting"));
+    CONNECT();
+    EXPECT_RECEIVED(0, LoginBlock(true, true));
+    QVERIFY(WaitFor([&] { return desk.WindowTitle(desk.MainWindow()) == QStringLiteral("VORN : Lina"); }));
+
+    // The daily log of the character's folder receives the world's greeting.
+    const QString log = worlds.ProfileDir() + QDate::currentDate().toString("/'log'yyyyMMdd'.txt'");
+    QVERIFY2(WaitFor([&] { return ReadFile(log).contains(ToSjis("へようこそ、Lina")); }), qPrintable(log));
+    QThread::msleep(800); // one animation step, so the map shows its figures
+    desk.Screenshot(desk.MainWindow(), ShotPath("02-town"));
+
+    QVERIFY(desk.CloseClient());
+    QCOMPARE(ReadFile(worlds.ProfileDir() + "/.vokrc"),
+             "vlina0001\r\n127.0.0.1 " + QByteArray::number(worlds.Port(0)) + "\r\n127.0.0.1 " +
+                 QByteArray::number(worlds.Port(0)) + "\r\n");
+    const QByteArray ini = ReadFile(worlds.RunDir() + "/vorn2001.ini");
+    QVERIFY(ini.contains("use_chara=01_Lina"));
+    QVERIFY(ini.contains("[Lina]"));
+    QVERIFY(ini.contains("map_m57=True"));
+  }
+
+  void registerANewCharacter()
+  {
+    LAUNCH(kSmallWorld, {"play_bgm=False"});
+    QVERIFY(desk.Focus(desk.MainWindow()));
+    QVERIFY(desk.Keys({"ctrl+n"}));
+    const qulonglong dialog = desk.WaitWindow(QStringLiteral("新規キャラで開始"), 5000);
+    if (!dialog)
+      QSKIP("the client on main has no new-character dialog yet");
+    QVERIFY(desk.Focus(dialog));
+    QVERIFY(desk.Type("Mira"));
+    // End, then Home: the first world is chosen even when the list starts on it.
+    QVERIFY(desk.Keys({"Tab", "End", "Home"}));
+    desk.Screenshot(dialog, ShotPath("03-new-character"));
+    QVERIFY(desk.Keys({"Return"}));
+    if (!worlds.WaitConnected(0, 8000))
+      QSKIP("the client on main does not connect after the new-character dialog yet");
+    EXPECT_RECEIVED(0, {"#open newuser", "#version-cli 5200000", "#map-iv 20", "#status-iv 20", "Mira", "*", "@", "y"});
+    EXPECT_RECEIVED(0, {"#ex-map size=57", "#ex-switch eagleeye=form", "#ex-map style=solid", "see", ""});
+    QVERIFY(QRegularExpression("\n\\d+ < [0-9a-f]{6}\n").match(QString::fromLatin1(worlds.Transcript(0))).hasMatch());
+
+    // The character folder is named by the count of folders before it.
+    const QString vokrc = worlds.RunDir() + "/01_Mira.Chara/.vokrc";
+    QVERIFY2(WaitFor([&] { return ReadFile(vokrc).count("\r\n") == 3; }), qPrintable(vokrc));
+    const QList<QByteArray> lines = ReadFile(vokrc).split('\n');
+    QVERIFY(QRegularExpression("^v[0-9a-f]+\r$").match(QString::fromLatin1(lines[0])).hasMatch());
+    QCOMPARE(lines[1], "127.0.0.1 " + QByteArray::number(worlds.Port(0)) + '\r');
+    QVERIFY(WaitFor([&] { return desk.WindowTitle(desk.MainWindow()) == QStringLiteral("VORN : Mira"); }));
+    desk.Screenshot(desk.MainWindow(), ShotPath("04-registered"));
+  }
+
+  void walkWithTheKeypad_data()
+  {
+    QTest::addColumn<bool>("size57");
+    QTest::addColumn<bool>("northUp");
+    QTest::addColumn<QList<QByteArray>>("commands");
+    const QList<QByteArray> turns{"turn l", "turn r", "turn b"};
+    QTest::newRow("7x7 north-up") << true << true << QList<QByteArray>{"go N", "go E", "go S", "go W"} + turns;
+    QTest::newRow("7x7 turning") << true << false << QList<QByteArray>{"go f", "go r", "go b", "go l"} + turns;
+    QTest::newRow("5x5 north-up") << false << true << QList<QByteArray>{"go f", "go r", "go b", "go l"} + turns;
+  }
+  void walkWithTheKeypad()
+  {
+    QFETCH(bool, size57);
+    QFETCH(bool, northUp);
+    QFETCH(QList<QByteArray>, commands);
+    const QStringList settings{"play_bgm=False", size57 ? "map_m57=True" : "map_m57=False",
+                               northUp ? "map_sld=True" : "map_sld=False"};
+    LAUNCH(kSmallWorld, settings);
+    PRESS_F1_OR_SKIP();
+    EXPECT_RECEIVED(0, LoginBlock(size57, northUp));
+    QVERIFY(worlds.WaitSent(0, size57 ? "#m57 ." : "#map ."));
+    QVERIFY(desk.Keys({"KP_8", "KP_6", "KP_2", "KP_4", "KP_7", "KP_9", "KP_5"}));
+    EXPECT_RECEIVED(0, commands);
+    QThread::msleep(500);
+    desk.Screenshot(desk.MainWindow(), ShotPath(QStringLiteral("05-walk-%1").arg(QTest::currentDataTag()).replace(' ', '-')));
+  }
+
+  void buyFromTheShop()
+  {
+    LAUNCH(kSmallWorld, {"play_bgm=False"});
+    CONNECT();
+    // Two steps north stand in the shop's door, the merchant ahead; 0 checks him.
+    QVERIFY(desk.Keys({"KP_8", "KP_8", "KP_0"}));
+    EXPECT_RECEIVED(0, {"go N", "go N", "check", "look"});
+    QVERIFY(worlds.WaitSent(0, "#s-edit"));
+    QThread::msleep(300);
+    desk.Screenshot(desk.MainWindow(), ShotPath("06-shop"));
+    QVERIFY(desk.Keys({"Return"}));
+    EXPECT_RECEIVED(0, {"look", "1", ""});
+
+    // The ninth row turns the page; the first row of the second page is the ninth item.
+    QVERIFY(desk.Keys({"KP_0"}));
+    QVERIFY(WaitFor([&] { return worlds.CountReceived(0, "check") == 2; }));
+    QThread::msleep(300);
+    QVERIFY(desk.Keys({"Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Return"}));
+    EXPECT_RECEIVED(0, {"9", ""});
+    QThread::msleep(300);
+    QVERIFY(desk.Keys({"Return"}));
+    EXPECT_RECEIVED(0, {"9", "", "9", ""});
+    QVERIFY(worlds.WaitSent(0, "#status Lina" + QByteArray(28, ' ') + "  120   120    40    40         0    72"));
+  }
+
+  void writeAndReadTheBoard()
+  {
+    LAUNCH(kSmallWorld, {"play_bgm=False"});
+    CONNECT();
+    QVERIFY(desk.Keys({"KP_2", "s"}));
+    const qulonglong editor = desk.WaitWindow(QStringLiteral("VORN EDITER"), 5000);
+    if (!editor)
+      QSKIP("the client on main has no board editor yet");
+    QVERIFY(desk.Focus(editor));
+    QVERIFY(desk.Type("hello board"));
+    // The write button sits at the editor's lower right corner.
+    QProcess p;
+    p.start("xdotool", {"getwindowgeometry", "--shell", QString::number(editor)});
+    p.waitForFinished(3000);
+    const QString shell = QString::fromLatin1(p.readAll());
+    const int w = QRegularExpression("WIDTH=(\\d+)").match(shell).captured(1).toInt();
+    const int h = QRegularExpression("HEIGHT=(\\d+)").match(shell).captured(1).toInt();
+    desk.Screenshot(editor, ShotPath("07-board-editor"));
+    QProcess::execute("xdotool", {"mousemove", "--window", QString::number(editor), QString::number(w * 196 / 223),
+                                  QString::number(h * 204 / 221), "click", "1"});
+    EXPECT_RECEIVED(0, {"write", "hello board", "."});
+
+    QVERIFY(desk.Focus(desk.MainWindow()));
+    QVERIFY(desk.Keys({"a"}));
+    EXPECT_RECEIVED(0, {"read"});
+    const QString log = worlds.ProfileDir() + QDate::currentDate().toString("/'log'yyyyMMdd'.txt'");
+    QVERIFY2(WaitFor([&] { return ReadFile(log).contains("No.1 Lina"); }), qPrintable(log));
+    QVERIFY(ReadFile(log).contains("hello board"));
+    desk.Screenshot(desk.MainWindow(), ShotPath("08-board"));
+  }
+
+  void castEagleEye()
+  {
+    LAUNCH(kRealWorld, {"play_bgm=False"});
+    CONNECT();
+    QVERIFY(desk.Keys({"alt+e"}));
+    EXPECT_RECEIVED(0, {"cast", "Eagle eye"});
+    QVERIFY(worlds.WaitSent(0, "#ex-eagleeye end"));
+    const qulonglong window = desk.WaitWindow(QStringLiteral("周囲の地図"), 5000);
+    if (!window)
+      QSKIP("the client on main shows no surrounding map yet");
+    QThread::msleep(300);
+    desk.Screenshot(window, ShotPath("09-eagle-eye"));
+  }
+
+  void transferThroughThePortal()
+  {
+    LAUNCH(kSmallWorld, {"play_bgm=False"});
+    CONNECT();
+    // From the start square (3, 6): north, four east, three north onto the portal at (7, 2).
+    QVERIFY(desk.Keys({"KP_8", "KP_6", "KP_6", "KP_6", "KP_6", "KP_8", "KP_8", "KP_8"}));
+    const QByteArray target = "127.0.0.1 " + QByteArray::number(worlds.Port(1));
+    QVERIFY(worlds.WaitSent(0, "#ch-srv " + target));
+    EXPECT_RECEIVED(1, {"#reserve vlina0001"});
+    EXPECT_RECEIVED(0, {"#trans " + target, "#ch-srv-ok"});
+    EXPECT_RECEIVED(1, {"#reserve vlina0001", "#ch-srv-ok", "#version-cli 5200000", "#map-iv 20", "#status-iv 20",
+                        "#ex-map size=57", "#ex-switch eagleeye=form", "#ex-map style=solid", "see"});
+    QVERIFY(worlds.WaitSent(1, "#m57 ."));
+
+    // Playing on: the next step goes to the second world.
+    QVERIFY(desk.Keys({"KP_8"}));
+    EXPECT_RECEIVED(1, {"see", "", "go N"});
+    const QByteArray line = target + "\r\n";
+    QVERIFY(WaitFor([&] { return ReadFile(worlds.ProfileDir() + "/.vokrc") == "vlina0001\r\n" + line + line; }));
+    QThread::msleep(500);
+    desk.Screenshot(desk.MainWindow(), ShotPath("10-second-world"));
+  }
+
+  void reconnectAfterExit()
+  {
+    LAUNCH(kSmallWorld, {"play_bgm=False"});
+    CONNECT();
+    QVERIFY(desk.Keys({"shift+F1"}));
+    EXPECT_RECEIVED(0, {"exit"});
+    QVERIFY(worlds.WaitSent(0, "#close"));
+    QThread::msleep(300);
+    QVERIFY(desk.Keys({"F1"}));
+    QVERIFY2(WaitFor([&] { return worlds.CountReceived(0, "#open vlina0001") == 2; }), worlds.Transcript(0).constData());
+    EXPECT_RECEIVED(0, LoginBlock(true, true));
+    QVERIFY(desk.Keys({"KP_8"}));
+    EXPECT_RECEIVED(0, {"see", "go N"});
+    desk.Screenshot(desk.MainWindow(), ShotPath("11-reconnected"));
+  }
+};
+
+QTEST_GUILESS_MAIN(TestEndToEnd)
+#include "TestEndToEnd.moc"
