@@ -5,6 +5,9 @@
 #include <QFileInfo>
 #include <QThread>
 
+#include <signal.h>
+#include <sys/prctl.h>
+
 CDesktop::~CDesktop()
 {
   if (ClientRunning()) {
@@ -37,6 +40,7 @@ bool CDesktop::StartClient(const QString& runDir, QString* error)
   m_client.setProcessEnvironment(env);
   m_client.setProcessChannelMode(QProcess::MergedChannels);
   m_client.setStandardOutputFile(QDir(runDir).filePath("client.log"));
+  m_client.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
   m_client.start(QStringLiteral(VORN_BUILD_DIR "/vorn"), {"--home", runDir});
   if (!m_client.waitForStarted(5000)) {
     *error = "vorn does not start: " + m_client.errorString();
