@@ -51,12 +51,12 @@ bool CDesktop::StartClient(const QString& runDir, QString* error)
     *error = "the main window of vorn did not appear";
     return false;
   }
-  // Keypad keys give digits only with Num Lock on.
+  // Keypad keys give digits only with Num Lock on; the display of scripts/e2e.sh starts with it off and
+  // keeps its state for the whole run.
+  static bool numLockOn = false;
   Focus(m_main);
-  QByteArray state;
-  Run("xset", {"q"}, &state);
-  if (!state.contains("Num Lock:   on"))
-    Keys({"Num_Lock"});
+  if (!numLockOn)
+    numLockOn = Keys({"Num_Lock"});
   return true;
 }
 
