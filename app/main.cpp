@@ -7,6 +7,7 @@
 #include "StartupOptions.h"
 
 #include "core/CVORNApp.h"
+#include "core/CommandIds.h"
 
 #include <QApplication>
 #include <QDir>
@@ -52,6 +53,25 @@ int main(int argc, char* argv[])
     CMainFrame frame;
     auto* view = new QWidget;
     frame.SetView(view);
+    // Until the view and the document are wired, the commands that open the shell's windows land here.
+    frame.AddCommandTarget([&frame](int id) {
+        switch (id) {
+        case CommandId::Settings:
+            frame.OpenSettingsDialog();
+            return true;
+        case CommandId::WriteBoard:
+            frame.OpenBoardEditor();
+            return true;
+        case CommandId::NewStart:
+            frame.RunNewCharacterDialog();
+            return true;
+        case CommandId::Pay:
+            frame.RunPaymentDialog();
+            return true;
+        default:
+            return false;
+        }
+    });
 
     const CShellOptions shellOptions = CShellOptions::Load(vorn.iniPath);
     CFluidSequencer sequencer({shellOptions.soundFont, shellOptions.audioDriver, shellOptions.audioFile});
