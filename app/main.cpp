@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QIcon>
 #include <QMessageBox>
 #include <QWidget>
 
@@ -36,6 +37,7 @@ int main(int argc, char* argv[])
     PrepareWebEngine();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VORN"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/pictures/vorn.png")));
 
     const StartupOptions options = StartupOptions::Parse(
         QApplication::arguments(), qEnvironmentVariable("VORN_HOME"), QApplication::applicationDirPath());
