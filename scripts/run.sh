@@ -21,18 +21,17 @@ done
 # The two instances trust each other's hand-overs through a secret of this run only.
 VORN_WORLD_SECRET=$(od -An -tx1 -N16 /dev/urandom | tr -d ' \n')
 export VORN_WORLD_SECRET
-world=build/world/vorn-island.txt
 pids=()
 stop_worlds() {
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
 }
 trap stop_worlds EXIT
-build/vorn-world --world "$world" --port "$port_a" --data run/world-data/a --peer "127.0.0.1:$port_b" \
+build/vorn-world --world build/world/vorn-island.txt --port "$port_a" --data run/world-data/a --peer "127.0.0.1:$port_b" \
   > run/world-a.log 2>&1 &
 pids+=($!)
-build/vorn-world --world "$world" --port "$port_b" --data run/world-data/b --peer "127.0.0.1:$port_a" \
-  --land "北の島" > run/world-b.log 2>&1 &
+build/vorn-world --world build/world/north-isle.txt --port "$port_b" --data run/world-data/b \
+  --peer "127.0.0.1:$port_a" > run/world-b.log 2>&1 &
 pids+=($!)
 
 for _ in $(seq 100); do

@@ -10,6 +10,8 @@
 #include <QThread>
 
 #include <functional>
+#include <signal.h>
+#include <sys/prctl.h>
 
 namespace {
 
@@ -107,6 +109,8 @@ bool CPracticeWorlds::Start(const QString& root, const QString& worldFile, const
     m_servers[world]->setProcessEnvironment(env);
     m_servers[world]->setProcessChannelMode(QProcess::MergedChannels);
     m_servers[world]->setStandardOutputFile(root + QStringLiteral("/world-%1.log").arg(world));
+    // The worlds end with the test, even when it crashes.
+    m_servers[world]->setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
     QStringList args{"--world", worldFile, "--port", QString::number(m_ports[world]),
                      "--data", RunDir() + (world == 0 ? "/world-data/a" : "/world-data/b"),
                      "--peer", "127.0.0.1:" + QString::number(m_ports[1 - world]),

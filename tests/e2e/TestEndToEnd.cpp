@@ -130,7 +130,8 @@ private slots:
       QSKIP("the client on main has no new-character dialog yet");
     QVERIFY(desk.Focus(dialog));
     QVERIFY(desk.Type("Mira"));
-    QVERIFY(desk.Keys({"Tab", "Down"}));
+    // End, then Home: the first world is chosen even when the list starts on it.
+    QVERIFY(desk.Keys({"Tab", "End", "Home"}));
     desk.Screenshot(dialog, ShotPath("03-new-character"));
     QVERIFY(desk.Keys({"Return"}));
     if (!worlds.WaitConnected(0, 8000))
@@ -198,7 +199,7 @@ private slots:
     QThread::msleep(300);
     QVERIFY(desk.Keys({"Return"}));
     EXPECT_RECEIVED(0, {"9", "", "9", ""});
-    QVERIFY(worlds.WaitSent(0, "#status Lina                              120   120    40    40         0    72"));
+    QVERIFY(worlds.WaitSent(0, "#status Lina" + QByteArray(28, ' ') + "  120   120    40    40         0    72"));
   }
 
   void writeAndReadTheBoard()

@@ -1,12 +1,14 @@
 #pragma once
 // A screen for tests: records every call as one entry ("DisplayLine", "MapLine #map 1", ...) and keeps
-// the little state the document asks for (list capturing and rows). Dialogs answer as told.
+// the little state the document asks for (list capturing and rows). Dialogs answer as told. It also
+// stands in for the music player (theApp().music = &screen), recording "PlayMusic" and "StopMusic".
 #include "core/CVORNApp.h"
+#include "core/IMusicPlayer.h"
 #include "protocol/ISessionScreen.h"
 
 #include <QByteArrayList>
 
-class RecordingScreen : public ISessionScreen
+class RecordingScreen : public ISessionScreen, public IMusicPlayer
 {
 public:
     QByteArrayList calls;
@@ -96,6 +98,9 @@ public:
         for (size_t i = 0; i < newCharacter.size(); ++i)
             theApp().exchange[i] = newCharacter[i];
     }
+
+    void Play(const QByteArray& songName) override { Record("PlayMusic", songName); }
+    void Stop() override { Record("StopMusic"); }
 
 private:
     void Record(const char* name) { calls << QByteArray(name); }

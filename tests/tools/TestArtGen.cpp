@@ -72,6 +72,9 @@ private slots:
     void silhouettesMatchPictures_data();
     void silhouettesMatchPictures();
     void pressedAndSelectedImagesDiffer();
+    void skyFollowsTheDay_data();
+    void skyFollowsTheDay();
+    void animationFramesDiffer();
     void sampleAliasesAreShiftJisPairs();
 };
 
@@ -112,7 +115,7 @@ void TestArtGen::sizes_data()
         {"163.png", 320, 64},  {"160.png", 256, 32},   {"194.png", 320, 280}, {"197.png", 384, 16},
         {"134.png", 325, 205}, {"199.png", 255, 51},   {"143.png", 195, 30},  {"139.png", 259, 195},
         {"140.png", 486, 83},  {"144.png", 208, 60},   {"vorn.png", 128, 128},
-        {"CHIP/default.bmp", 1024, 96}, {"CHIP/town.bmp", 1024, 96},
+        {"CHIP/default.bmp", 1024, 96}, {"CHIP/town.bmp", 1024, 96}, {"CHIP/snow.bmp", 1024, 96},
         {"CHARA/PLAYER.bmp", 96, 128},  {"CHARA/wolf.bmp", 96, 128},  {"CHARA/slime.bmp", 96, 128},
         {"CHARA/bat.bmp", 96, 128},     {"CHARA/merchant.bmp", 96, 128}, {"CHARA/guard.bmp", 96, 128},
         {"CHARA/cat.bmp", 96, 128},     {"CHARA/knight.bmp", 96, 128},
@@ -183,6 +186,7 @@ void TestArtGen::silhouettesMatchPictures_data()
     QTest::addColumn<QString>("name");
     QTest::newRow("default") << QStringLiteral("CHIP/default.bmp");
     QTest::newRow("town") << QStringLiteral("CHIP/town.bmp");
+    QTest::newRow("snow") << QStringLiteral("CHIP/snow.bmp");
 }
 
 void TestArtGen::silhouettesMatchPictures()
@@ -236,6 +240,55 @@ void TestArtGen::pressedAndSelectedImagesDiffer()
     const QImage pages = Picture(QStringLiteral("139.png"));
     QVERIFY(pages.copy(0, 0, 259, 40) != pages.copy(0, 115, 259, 40));
     QVERIFY(pages.copy(0, 115, 259, 40) != pages.copy(0, 155, 259, 40));
+}
+
+void TestArtGen::skyFollowsTheDay_data()
+{
+    QTest::addColumn<int>("minute");
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("midnight") << 0 << "night";
+    QTest::newRow("03:00") << 180 << "night";
+    QTest::newRow("06:00 dawn") << 360 << "warm";
+    QTest::newRow("noon") << 720 << "day";
+    QTest::newRow("15:00") << 900 << "day";
+    QTest::newRow("18:10 evening") << 1090 << "warm";
+    QTest::newRow("22:00") << 1320 << "night";
+    QTest::newRow("23:59") << 1439 << "night";
+}
+
+void TestArtGen::skyFollowsTheDay()
+{
+    QFETCH(int, minute);
+    QFETCH(QString, kind);
+    const QImage sky = Picture(QStringLiteral("182.png"));
+    // average a few rows near the top and near the horizon of that minute's column
+    auto average = [&](int y0) {
+        int r = 0, g = 0, b = 0;
+        for (int y = y0; y < y0 + 16; ++y) {
+            const QRgb c = sky.pixel(minute, y);
+            r += qRed(c), g += qGreen(c), b += qBlue(c);
+        }
+        return QColor(r / 16, g / 16, b / 16);
+    };
+    const QColor top = average(0), horizon = average(240);
+    if (kind == QLatin1String("night")) {
+        QVERIFY(top.lightness() < 50);
+        QVERIFY(horizon.lightness() < 70);
+    } else if (kind == QLatin1String("day")) {
+        QVERIFY(top.blue() > top.red() + 80 && top.lightness() > 100);
+    } else {
+        QVERIFY2(horizon.red() > horizon.blue() + 60, qPrintable(horizon.name()));
+    }
+}
+
+void TestArtGen::animationFramesDiffer()
+{
+    const QImage marks = Picture(QStringLiteral("163.png"));
+    for (int k = 0; k < 10; ++k)
+        QVERIFY2(marks.copy(32 * k, 0, 32, 32) != marks.copy(32 * k, 32, 32, 32), qPrintable(QString::number(k + 1)));
+    const QImage sheet = Picture(QStringLiteral("CHIP/default.bmp"));
+    QVERIFY(sheet.copy(128, 16, 32, 32) != sheet.copy(352, 64, 32, 32));   // water interior
+    QVERIFY(sheet.copy(224, 64, 96, 32) != sheet.copy(384, 64, 96, 32));   // shore pieces
 }
 
 void TestArtGen::sampleAliasesAreShiftJisPairs()

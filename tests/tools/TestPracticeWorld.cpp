@@ -256,7 +256,7 @@ private slots:
     auto world = StartWorld(dir.path());
     TestPracticeWorldClient c;
     QVERIFY(!Enter(c, world->Port(), "Alice").isEmpty());
-    c.SendLines({"go N", "go N", "check"});
+    c.SendLines({"go N", "go N", "check", "look"});
     QList<QByteArray> menu = c.UntilLine("#s-edit");
     menu = menu.mid(menu.indexOf("#list"));
     QCOMPARE(menu.size(), 12);
@@ -441,6 +441,27 @@ private slots:
     QCOMPARE(forger.Next("#peer-"), QByteArray("#peer-no"));
   }
 
+  void worldFileMistakesAreReported_data()
+  {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("unknown word") << QByteArray("lake 1 1\nmap\n..\n") << "line 1: unknown word \"lake\"";
+    QTest::newRow("no map") << QByteArray("land X\n") << "the world has no map";
+    QTest::newRow("start in a wall") << QByteArray("start 1 0 N\nmap\n.#\n")
+                                     << "the start and arrival squares must be open ground";
+    QTest::newRow("npc kind not hex") << QByteArray("npc cat 0 0 S zz - Cat\nmap\n.\n")
+                                      << "line 1: cannot read \"npc cat 0 0 S zz - Cat\"";
+  }
+  void worldFileMistakesAreReported()
+  {
+    QFETCH(QByteArray, text);
+    QFETCH(QString, error);
+    CWorldMap map;
+    QString message;
+    QVERIFY(!map.Parse(text, &message));
+    QCOMPARE(message, error);
+  }
+
   void badInputHarmsNoOne()
   {
     QTemporaryDir dir;
@@ -455,7 +476,11 @@ private slots:
     bad.SendLines({"#ex-map size=99", "#map-iv 0", "go", "go Q", "turn x", "pay -5", "pay 999999", "zzz", "9", "#trs-ok",
                    "#ch-srv-ok", "#trans x", "cast", ""});
     bad.Send("go E\r\ngo W\rxx");
+    // A carriage return inside speech would end the line early at another client and start a directive.
+    bad.Send("hi\r#close \r\n");
     bad.Drain();
+    for (const QByteArray& line : good.Drain())
+      QVERIFY2(!line.contains('\r') && !line.startsWith("#close"), line.constData());
     bad.Socket().abort();
 
     good.SendLines({"#ulist"});

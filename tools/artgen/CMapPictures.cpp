@@ -412,18 +412,20 @@ QImage CMapPictures::Items()
     for (int i = 1; i < 8; ++i) {
         CArtCanvas m(32, 32);
         switch (i) {
-        case 1: // coins
-            for (int k = 0; k < 4; ++k) {
-                const int y = 24 - k * 3;
-                m.FillEllipse2(28, 2 * y, 14, 6, kGoldDark);
-                m.FillEllipse2(28, 2 * y - 2, 14, 6, kGold);
-            }
-            m.FillEllipse2(44, 50, 12, 5, kGoldDark);
-            m.FillEllipse2(44, 48, 12, 5, kGold);
-            m.HLine(11, 14, 13, kGoldLight);
-            m.HLine(19, 22, 23, kGoldLight);
-            m.Outline(qRgb(90, 60, 20));
+        case 1: { // coins: a stack and two loose ones in front
+            auto coin = [&](int cx, int cy) {
+                m.FillEllipse2(2 * cx, 2 * cy + 2, 17, 10, qRgb(90, 60, 20));
+                m.FillEllipse2(2 * cx, 2 * cy + 3, 14, 6, kGoldDark);
+                m.FillEllipse2(2 * cx, 2 * cy, 14, 6, kGold);
+                m.FillEllipse2(2 * cx - 2, 2 * cy - 1, 6, 2, kGoldLight);
+                m.Plot(cx + 4, cy + 1, qRgb(120, 80, 24));
+            };
+            for (int k = 0; k < 4; ++k)
+                coin(12, 21 - 3 * k);
+            coin(23, 22);
+            coin(18, 26);
             break;
+        }
         case 2: // sword, lying diagonally
             for (int k = 0; k < 15; ++k) {
                 m.Plot(9 + k, 22 - k, qRgb(230, 236, 244));

@@ -13,7 +13,7 @@ constexpr int kStep = kDivision / 4;     // one sixteenth
 constexpr int kDrums = 9;
 
 // General MIDI percussion keys
-constexpr int kKick = 36, kSideStick = 37, kSnare = 38, kClosedHat = 42, kPedalHat = 44, kOpenHat = 46,
+constexpr int kKick = 36, kSideStick = 37, kSnare = 38, kClosedHat = 42, kPedalHat = 44,
               kCrash = 49, kTambourine = 54, kTriangle = 81, kShaker = 70;
 
 struct Arrangement {
@@ -29,6 +29,8 @@ struct Arrangement {
     const char *melody;
     // drum lines: key and a pattern of one bar in sixteenths ('x' loud, 'o' soft)
     std::vector<std::pair<int, const char *>> drums;
+    // extra snare hits in the last bar of every eight, leading into the next phrase
+    const char *fill = "";
 };
 
 int NoteNumber(const std::string &name)
@@ -198,6 +200,11 @@ std::vector<std::uint8_t> Render(const Arrangement &a)
                 if (p[s] == 'x' || p[s] == 'o')
                     midi.Note(drums, start + std::uint32_t(s) * kStep, kStep, kDrums, key, p[s] == 'x' ? 100 : 60);
         }
+        if (bar % 8 == 7)
+            for (std::size_t st = 0; a.fill[st]; ++st)
+                if (a.fill[st] == 'x' || a.fill[st] == 'o')
+                    midi.Note(drums, start + std::uint32_t(st) * kStep, kStep, kDrums, kSnare,
+                              a.fill[st] == 'x' ? 104 : 70);
     }
     midi.SetEnd(std::uint32_t(chordBars.size()) * barTicks);
     return midi.Bytes();
@@ -219,7 +226,8 @@ const Arrangement kSongs[] = {
      "D5:2 G5:2 G5:2 A5:2 B5:4 D6:4|E6:4 D6:2 C6:2 G5:4 E5:4|A5:2 B5:2 C6:2 A5:2 F#5:4 A5:4|G5:12 r:4|"
      "E5:4 G5:4 C6:4 E6:4|D6:4 B5:4 G5:8|A5:4 C6:4 D6:2 C6:2 B5:2 A5:2|B5:4 G5:4 D5:8|"
      "E5:2 F#5:2 G5:2 A5:2 B5:4 C6:4|D6:4 B5:2 G5:2 D5:4 G5:4|A5:4 F#5:2 A5:2 D6:4 C6:4|B5:4 A5:2 F#5:2 G5:8",
-     {{kKick, "x.......x......."}, {kSnare, "....o.......o..."}, {kTambourine, "..o...o...o...o."}}},
+     {{kKick, "x.......x......."}, {kSnare, "....o.......o..."}, {kTambourine, "..o...o...o...o."}},
+     "..............oo"},
     {"field", 132, 4, 61 /* brass */, 48 /* strings */, 33 /* finger bass */, 92, 74, 92,
      Arrangement::Bass::Eighths,
      "Am|Am|F|G|Am|Am|F-G|E|F|G|C|Am|F|G|E|E7|Am|F|G|Am",
@@ -228,7 +236,8 @@ const Arrangement kSongs[] = {
      "A5:4 C6:4 A5:4 F5:4|G5:4 B5:4 D6:8|C6:4 G5:4 E5:4 G5:4|A5:8 E5:8|"
      "F5:4 A5:4 C6:4 A5:4|B5:4 G5:4 D5:4 G5:4|G#5:4 B5:4 E6:8|D6:4 C6:4 B5:4 G#5:4|"
      "A5:4 E5:4 A5:4 C6:4|C6:4 A5:4 F5:8|G5:4 B5:4 D6:4 B5:4|A5:12 r:4",
-     {{kKick, "x.....x.x......."}, {kSnare, "....x.......x.oo"}, {kClosedHat, "o.o.o.o.o.o.o.o."}}},
+     {{kKick, "x.....x.x......."}, {kSnare, "....x.......x.oo"}, {kClosedHat, "o.o.o.o.o.o.o.o."}},
+     "........oxox...."},
     {"shop", 150, 3, 10 /* music box */, 11 /* vibraphone */, 32 /* acoustic bass */, 100, 64, 88,
      Arrangement::Bass::Waltz,
      "F|F|C7|C7|C7|C7|F|F|F|F|Bb|Bb|F|C7|F|F|Bb|Bb|F|F|C7|C7|F|F|Bb|Bb|F|Dm|Gm|C7|F|F",

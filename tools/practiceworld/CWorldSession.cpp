@@ -46,7 +46,13 @@ CWorldSession::CWorldSession(CWorldServer& server, QTcpSocket* socket, int numbe
     if (m_mapDirty)
       SendMap();
   });
-  connect(&m_statusTimer, &QTimer::timeout, this, &CWorldSession::SendStatus);
+  connect(&m_statusTimer, &QTimer::timeout, this, [this] {
+    // Rest brings back a little strength at every status interval, poison stops it.
+    if (!m_ch.Has(CCharacter::Poison))
+      m_ch.hp = qMin(m_ch.hpMax, m_ch.hp + 1);
+    m_ch.mp = qMin(m_ch.mpMax, m_ch.mp + 1);
+    SendStatus();
+  });
   connect(&m_lagTimer, &QTimer::timeout, this, [this] {
     m_lagSent = m_server.Now();
     Send("#lag");
@@ -209,13 +215,14 @@ void CWorldSession::Greet(const QByteArray& line)
 
 void CWorldSession::Login(const QByteArray& id)
 {
+  // A second login of the same character takes over from the first, which is saved as it leaves.
+  if (CWorldSession* old = m_server.PlayerById(id))
+    old->End(true);
   const CCharacter* known = m_server.Characters().Find(id);
   if (!known) {
     Error("この世界にその冒険者の記録はありません。");
     return;
   }
-  if (CWorldSession* old = m_server.PlayerById(id))
-    old->End(true);
   m_ch = *known;
   m_state = State::LoggedIn;
   Send("#version-srv 100");

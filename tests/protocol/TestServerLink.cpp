@@ -1,0 +1,178 @@
+#include "FakeGameServer.h"
+#include "RecordingScreen.h"
+#include "ResetApp.h"
+#include "core/Sjis.h"
+#include "protocol/CServerLink.h"
+#include "protocol/CVORNDoc.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+// The link over loopback: how received bytes are cut into chunks, what is sent when, and how a
+// connection that fails or ends is reported.
+class TestServerLink : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void parsePort_data();
+    void parsePort();
+    void readsChunksOf256Bytes();
+    void sendLineNeedsConnectionState();
+    void failedConnects_data();
+    void failedConnects();
+    void silentCloseEndsSession();
+    void bytesBeforeCloseAreHandledFirst();
+
+private:
+    void Connect(CVORNDoc& doc, FakeGameServer& server);
+
+    std::unique_ptr<QTemporaryDir> m_folder;
+    RecordingScreen m_screen;
+};
+
+void TestServerLink::init()
+{
+    m_folder = std::make_unique<QTemporaryDir>();
+    ResetApp(m_folder->path());
+    theApp().settings.log_save = false;
+    m_screen = RecordingScreen();
+}
+
+void TestServerLink::Connect(CVORNDoc& doc, FakeGameServer& server)
+{
+    CCharacterProfile profile;
+    profile.userId = "u1";
+    profile.serverPort = server.portText();
+    doc.SetProfile(profile);
+    doc.ConnectToServer();
+    QTRY_VERIFY(server.received().endsWith("see\n"));
+}
+
+void TestServerLink::parsePort_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<qint64>("port");
+    QTest::newRow("digits") << QByteArray("20017") << qint64(20017);
+    QTest::newRow("blank inside") << QByteArray("20 17") << qint64(20017);
+    QTest::newRow("blank first") << QByteArray(" 2001") << qint64(2001);
+    QTest::newRow("blank last") << QByteArray("2001 ") << qint64(20010);
+    QTest::newRow("letter") << QByteArray("20a17") << qint64(0);
+    QTest::newRow("empty") << QByteArray() << qint64(0);
+    QTest::newRow("above 16 bits") << QByteArray("70000") << qint64(70000);
+    QTest::newRow("very long saturates") << QByteArray(40, '9') << qint64(1'000'000'000'000);
+}
+
+void TestServerLink::parsePort()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(qint64, port);
+    QCOMPARE(CServerLink::ParsePort(text), port);
+}
+
+void TestServerLink::readsChunksOf256Bytes()
+{
+    FakeGameServer server;
+    CVORNDoc doc(&m_screen);
+    Connect(doc, server);
+    // A NUL ends each chunk's useful bytes, so what reaches the framer shows where the chunks began:
+    // bytes 0, 256 and 512 of the 600 survive, those at 128 and 384 fall behind a NUL.
+    QByteArray bytes(600, '\0');
+    bytes[0] = 'a';
+    bytes[128] = 'q';
+    bytes[256] = 'b';
+    bytes[384] = 'q';
+    bytes[512] = 'c';
+    server.Send(bytes);
+    QTRY_COMPARE(doc.receiveBuffer().Pending(), QByteArray("abc"));
+    // Without a NUL the whole 256 bytes go on.
+    const QByteArray line(255, 'x');
+    server.Send(line + '\n');
+    QTRY_COMPARE(m_screen.Named("DisplayLine"), QByteArrayList{"abc" + line});
+}
+
+void TestServerLink::sendLineNeedsConnectionState()
+{
+    FakeGameServer server;
+    CVORNDoc doc(&m_screen);
+    Connect(doc, server);
+    const qsizetype opening = server.received().size();
+    theApp().connectionState = 0;
+    doc.SendCommand("look");
+    theApp().connectionState = 1;
+    doc.SendCommand("cast\nwizard eye");
+    QTRY_COMPARE(server.received().mid(opening), QByteArray("cast\nwizard eye\n"));
+}
+
+void TestServerLink::failedConnects_data()
+{
+    QTest::addColumn<QByteArray>("address");
+    QTest::addColumn<QByteArray>("port");
+    QTest::newRow("refused") << QByteArray("127.0.0.1") << QByteArray();  // a port nobody listens on
+    QTest::newRow("unresolvable host") << QByteArray("no-such-host.invalid") << QByteArray("20017");
+    QTest::newRow("empty host") << QByteArray() << QByteArray("20017");
+    QTest::newRow("port 0") << QByteArray("127.0.0.1") << QByteArray("4000 x");
+    QTest::newRow("port above 65535") << QByteArray("127.0.0.1") << QByteArray("85553");
+}
+
+void TestServerLink::failedConnects()
+{
+    QFETCH(QByteArray, address);
+    QFETCH(QByteArray, port);
+    if (port.isEmpty()) {
+        QTcpServer closed;
+        closed.listen(QHostAddress::LocalHost);
+        port = QByteArray::number(closed.serverPort());
+    }
+    CVORNDoc doc(&m_screen);
+    CCharacterProfile profile;
+    profile.userId = "u1";
+    profile.serverAddress = address;
+    profile.serverPort = port;
+    doc.SetProfile(profile);
+    doc.ConnectToServer();
+    QCOMPARE(theApp().connectionState, 1);
+    QTRY_VERIFY_WITH_TIMEOUT(!doc.hasMainLink(), 20000);
+    QCOMPARE(theApp().connectionState, 0);
+    QCOMPARE(m_screen.Log(), QByteArrayList{Sjis::fromUnicode(u"/*color=-hp*/接続に失敗しました。/*.*/\n")});
+    // The profile is saved on the way out.
+    QVERIFY(QFileInfo::exists(m_folder->filePath("00_.Chara/.vokrc")));
+}
+
+void TestServerLink::silentCloseEndsSession()
+{
+    theApp().settings.log_save = true;
+    FakeGameServer server;
+    CVORNDoc doc(&m_screen);
+    Connect(doc, server);
+    server.Send("partial");
+    server.Close();
+    QTRY_VERIFY(!doc.hasMainLink());
+    QCOMPARE(theApp().connectionState, 0);
+    QCOMPARE(m_screen.Log(), QByteArrayList{Sjis::fromUnicode(u"サーバへの接続が切断されました。\n")});
+    QVERIFY(m_screen.calls.contains("CloseLogFile"));
+    // The partial line waits for the next connection.
+    QCOMPARE(doc.receiveBuffer().Pending(), QByteArray("partial"));
+}
+
+void TestServerLink::bytesBeforeCloseAreHandledFirst()
+{
+    FakeGameServer server;
+    CVORNDoc doc(&m_screen);
+    Connect(doc, server);
+    QByteArray lines;
+    for (int i = 0; i < 100; ++i)
+        lines += "line " + QByteArray::number(i) + '\n';
+    server.Send(lines + "#close\n");
+    server.Close();
+    QTRY_VERIFY(!doc.hasMainLink());
+    const QByteArrayList log = m_screen.Log();
+    QCOMPARE(log.size(), 101);
+    QCOMPARE(log.first(), QByteArray("line 0"));
+    QCOMPARE(log[99], QByteArray("line 99"));
+    // "#close" ended the session; the close that followed found no link to end again.
+    QCOMPARE(log.last(), Sjis::fromUnicode(u"サーバへの接続が切断されました。\n"));
+}
+
+QTEST_GUILESS_MAIN(TestServerLink)
+#include "TestServerLink.moc"

@@ -1,0 +1,225 @@
+#include "FakeGameServer.h"
+#include "RecordingScreen.h"
+#include "ResetApp.h"
+#include "core/CommandIds.h"
+#include "core/Sjis.h"
+#include "protocol/CVORNDoc.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+// The session's states over loopback: connecting, the checks before it, its end and a new start, and
+// lines whose pieces arrive in separate reads.
+class TestSessionDocument : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void connectTwice();
+    void connectWithoutCharacter();
+    void reconnectAfterClose();
+    void interruptedSession();
+    void framingAcrossReads_data();
+    void framingAcrossReads();
+    void commandBeforeConnectionStandsIsLost();
+    void menuCommandGoesOutAsTwoLines();
+    void newCharacterWhileConnected();
+    void failedTransferTargetEndsSession();
+
+private:
+    CCharacterProfile Profile(const FakeGameServer& server) const;
+
+    std::unique_ptr<QTemporaryDir> m_folder;
+    RecordingScreen m_screen;
+};
+
+namespace {
+
+const QByteArray kLoginEnd = "see\n";
+
+}
+
+void TestSessionDocument::init()
+{
+    m_folder = std::make_unique<QTemporaryDir>();
+    ResetApp(m_folder->path());
+    theApp().settings.log_save = false;
+    m_screen = RecordingScreen();
+}
+
+CCharacterProfile TestSessionDocument::Profile(const FakeGameServer& server) const
+{
+    CCharacterProfile profile;
+    profile.userId = "u1";
+    profile.serverPort = server.portText();
+    return profile;
+}
+
+void TestSessionDocument::connectTwice()
+{
+    FakeGameServer server;
+    CVORNDoc doc(&m_screen);
+    doc.SetProfile(Profile(server));
+    doc.ConnectToServer();
+    doc.ConnectToServer();
+    QCOMPARE(m_screen.Log(), QByteArrayList{Sjis::fromUnicode(u"すでに接続されています。\n")});
+    QTRY_VERIFY(server.received().endsWith(kLoginEnd));
+    QTest::qWait(50);
+    QCOMPARE(server.clientCount(), 1);
+}
+
+void TestSessionDocument::connectWithoutCharacter()
+{
+    CVORNDoc doc(&m_screen);
+    doc.ConnectToServer();
+    QCOMPARE(m_screen.Named("ShowMessage"),
+             QByteArrayList{Sjis::fromUnicode(
+                 u" キャラが読み込まれていません。　新規接続か、もしくはキャラをインポートしてください。")});
+    QVERIFY(!doc.hasMainLink());
+    QCOMPARE(theApp().connectionState, 0);
+}
+
+void TestSessionDocument::reconnectAfterClose()
+{
+    theApp().settings.log_save = true;
+    FakeGameServer server;
+    CVORNDoc doc(&m_screen);
+    doc.SetProfile(Profile(server));
+    doc.ConnectToServer();
+    QTRY_VERIFY(server.received().endsWith(kLoginEnd));
+    const QByteArray block = server.received();
+    server.Send("half a li");
+    QTRY_COMPARE(doc.receiveBuffer().Pending(), QByteArray("half a li"));
+    server.Send("ne\n#close\n");
+    QTRY_VERIFY(!doc.hasMainLink());
+    QCOMPARE(theApp().connectionState, 0);
+    QCOMPARE(m_screen.Log(), (QByteArrayList{"half a line", Sjis::fromUnicode(u"サーバへの接続が切断されました。\n")}));
+    QVERIFY(m_screen.calls.endsWith("CloseLogFile"));
+    QTRY_VERIFY(server.closedByClient(0));
+
+    // The same identity logs in again without asking anything.
+    doc.ConnectToServer();
+    QTRY_VERIFY(server.received(1).endsWith(kLoginEnd));
+    QCOMPARE(server.received(1), block);
+    QCOMPARE(theApp().connectionState, 1);
+}
+
+void TestSessionDocument::interruptedSession()
+{
+    FakeGameServer server;
+    CVORNDoc doc(&m_screen);
+    doc.SetProfile(Profile(server));
+    doc.ConnectToServer();
+    QTRY_VERIFY(server.received().endsWith(kLoginEnd));
+    server.Send("#x\n");
+    QTRY_VERIFY(!doc.hasMainLink());
+    QCOMPARE(m_screen.Log(), QByteArrayList{Sjis::fromUnicode(u"サーバへの接続は中断されました。\n")});
+    QCOMPARE(theApp().connectionState, 0);
+}
+
+void TestSessionDocument::framingAcrossReads_data()
+{
+    QTest::addColumn<QByteArrayList>("pieces");
+    QTest::addColumn<QByteArrayList>("lines");
+    QTest::newRow("CR then LF") << QByteArrayList{"abc\r", "\n"} << QByteArrayList{"abc", ""};
+    QTest::newRow("LF then CR") << QByteArrayList{"abc\n", "\rd\n"} << QByteArrayList{"abc", "", "d"};
+    QTest::newRow("terminator in the next read") << QByteArrayList{"ab", "c\n"} << QByteArrayList{"abc"};
+    // "\x93\xfa" is one double-byte character.
+    QTest::newRow("lead byte ends a read") << QByteArrayList{"x\x93", "\xfa\n"} << QByteArrayList{"x\x93\xfa"};
+    QTest::newRow("lead byte before LF") << QByteArrayList{"x\x93\nz", "\n"} << QByteArrayList{"x\x93\nz"};
+    QTest::newRow("lead byte and CR end a read") << QByteArrayList{"x\x93\r", "z\r"} << QByteArrayList{"x\x93\rz"};
+}
+
+void TestSessionDocument::framingAcrossReads()
+{
+    QFETCH(QByteArrayList, pieces);
+    QFETCH(QByteArrayList, lines);
+    FakeGameServer server;
+    CVORNDoc doc(&m_screen);
+    doc.SetProfile(Profile(server));
+    doc.ConnectToServer();
+    QTRY_VERIFY(server.received().endsWith(kLoginEnd));
+    // Each piece is read on its own before the next is sent: the framer then holds what a framer fed
+    // only the pieces so far holds.
+    CLineFramer sent;
+    qsizetype linesSoFar = 0;
+    for (const QByteArray& piece : pieces) {
+        server.Send(piece);
+        sent.Append(piece);
+        while (sent.TakeLine())
+            ++linesSoFar;
+        QTRY_COMPARE(doc.receiveBuffer().Pending(), sent.Pending());
+        QTRY_COMPARE(m_screen.Log().size(), linesSoFar);
+    }
+    QTRY_COMPARE(m_screen.Log(), lines);
+}
+
+void TestSessionDocument::commandBeforeConnectionStandsIsLost()
+{
+    FakeGameServer server;
+    CVORNDoc doc(&m_screen);
+    doc.SetProfile(Profile(server));
+    doc.ConnectToServer();
+    doc.SendCommand("look");
+    QTRY_VERIFY(server.received().endsWith(kLoginEnd));
+    QVERIFY(server.received().startsWith("#open u1\n"));
+    doc.SendCommand("look");
+    QTRY_VERIFY(server.received().endsWith(kLoginEnd + "look\n"));
+}
+
+void TestSessionDocument::menuCommandGoesOutAsTwoLines()
+{
+    FakeGameServer server;
+    CVORNDoc doc(&m_screen);
+    doc.SetProfile(Profile(server));
+    doc.ConnectToServer();
+    QTRY_VERIFY(server.received().endsWith(kLoginEnd));
+    QVERIFY(doc.OnCommand(CommandId::WizardEye));
+    QVERIFY(!doc.OnCommand(CommandId::Telepathy));
+    QVERIFY(doc.KeyCommand('R'));
+    QTRY_VERIFY(server.received().endsWith(kLoginEnd + "cast\nwizard eye\nspells\n"));
+    QCOMPARE(m_screen.Named("StepAnimation").size(), 1);
+}
+
+void TestSessionDocument::newCharacterWhileConnected()
+{
+    FakeGameServer server;
+    CVORNDoc doc(&m_screen);
+    doc.SetProfile(Profile(server));
+    doc.ConnectToServer();
+    QTRY_VERIFY(server.received().endsWith(kLoginEnd));
+    m_screen.newCharacter = {"newuser", "10.0.0.9", "4000", "Bob"};
+    doc.OnCommand(CommandId::NewStart);
+    QCOMPARE(doc.profile().userId, QByteArray("newuser"));
+    QCOMPARE(doc.profile().serverAddress, QByteArray("10.0.0.9"));
+    QCOMPARE(doc.profile().transferPort, QByteArray("4000"));
+    QCOMPARE(doc.characterName(), QByteArray("Bob"));
+    QCOMPARE(m_screen.Log(), QByteArrayList{Sjis::fromUnicode(u"すでに接続されています。\n")});
+
+    // Cancel changes nothing.
+    m_screen.newCharacter = {"CNS", {}, {}, {}};
+    doc.OnCommand(CommandId::NewStart);
+    QCOMPARE(doc.characterName(), QByteArray("Bob"));
+}
+
+void TestSessionDocument::failedTransferTargetEndsSession()
+{
+    FakeGameServer server;
+    CVORNDoc doc(&m_screen);
+    doc.SetProfile(Profile(server));
+    doc.ConnectToServer();
+    QTRY_VERIFY(server.received().endsWith(kLoginEnd));
+    QTcpServer closed;
+    closed.listen(QHostAddress::LocalHost);
+    const QByteArray deadPort = QByteArray::number(closed.serverPort());
+    closed.close();
+    server.Send("#ch-srv 127.0.0.1 " + deadPort + "\n");
+    QTRY_VERIFY(!doc.hasMainLink());
+    QVERIFY(!doc.hasPendingLink());
+    QCOMPARE(theApp().connectionState, 0);
+    QCOMPARE(m_screen.Log(), QByteArrayList{Sjis::fromUnicode(u"/*color=-hp*/接続に失敗しました。/*.*/\n")});
+    QTRY_VERIFY(server.closedByClient());
+}
+
+QTEST_GUILESS_MAIN(TestSessionDocument)
+#include "TestSessionDocument.moc"
