@@ -367,7 +367,7 @@ QString CMainFrame::StatusText() const
 
 void CMainFrame::SetStatusText(const QString& text)
 {
-    m_messagePane->setText(text);
+    m_messagePane->setText(text.isEmpty() ? QStringLiteral(" ") : text);
     m_messagePane->repaint();
 }
 
