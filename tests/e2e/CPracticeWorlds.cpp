@@ -202,6 +202,14 @@ int CPracticeWorlds::CountReceived(int world, const QByteArray& line) const
   return n;
 }
 
+int CPracticeWorlds::CountSent(int world, const QByteArray& prefix) const
+{
+  int n = 0;
+  for (const Entry& e : Trace(world))
+    n += e.direction == '>' && e.text.startsWith(prefix);
+  return n;
+}
+
 QByteArray CPracticeWorlds::Transcript(int world) const
 {
   QByteArray text;
