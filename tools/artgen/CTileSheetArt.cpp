@@ -120,7 +120,7 @@ void Cobbles(CArtCanvas &t, std::uint32_t seed)
     t.FillRect(0, kGround, 32, 32, qRgb(86, 80, 76));
     CArtRandom rnd(seed);
     for (int row = 0; row < 6; ++row) {
-        const int y = kGround + row * 5 + 1 + (row == 0 ? 0 : 0);
+        const int y = kGround + row * 5 + 1;
         int x = (row % 2) ? -3 : 0;
         while (x < 32) {
             const int w = 5 + rnd.Below(3);
@@ -625,24 +625,30 @@ void Shelves(CArtCanvas &t)
 void Table(CArtCanvas &t)
 {
     WoodFloor(t, 140);
+    // shadow on the floor
+    for (int y = 38; y < 46; ++y)
+        for (int x = 2; x < 30; ++x)
+            if ((x + y) % 2 == 0 && t.InEllipse2(x, y, 32, 84, 24, 7))
+                t.Plot(x, y, qRgb(104, 70, 42));
     CArtCanvas s(32, 48);
-    for (int lx : {4, 26}) { // legs
-        s.FillRect(lx, 30, 3, 12, kWoodDark);
-        s.VLine(lx, 30, 41, kWood);
-    }
-    s.FillRect(2, 18, 28, 12, qRgb(186, 130, 76)); // table top
-    for (int x = 2; x < 30; ++x) {
-        s.Plot(x, 18, qRgb(214, 164, 104));
-        if (x % 9 == 4)
-            s.VLine(x, 19, 29, qRgb(166, 112, 64));
-    }
-    s.FillRect(2, 30, 28, 3, kWood); // edge
-    s.HLine(2, 29, 32, kWoodDark);
+    // a round table: pedestal and feet, then the rim and the top
+    s.FillRect(14, 30, 4, 10, kWoodDark);
+    s.VLine(14, 30, 39, kWood);
+    s.FillRect(10, 40, 12, 2, kWoodDark);
+    s.HLine(10, 21, 40, kWood);
+    s.FillEllipse2(32, 2 * 24 + 3, 28, 12, kWoodDark);
+    s.FillEllipse2(32, 2 * 24, 28, 12, qRgb(188, 132, 78));
+    for (int y = 16; y < 32; ++y)
+        for (int x = 2; x < 30; ++x) {
+            if (!s.InEllipse2(x, y, 32, 48, 28, 12))
+                continue;
+            if (y < 21 && x < 16)
+                s.Plot(x, y, qRgb(214, 164, 104)); // light on the far side
+            else if ((x * 3 + y * 7) % 17 == 0)
+                s.Plot(x, y, qRgb(164, 110, 62)); // grain
+        }
     s.Outline(kWoodDeep);
     t.Blit(s, 0, 0);
-    for (int x = 2; x < 32; ++x) // shadow under the table
-        if (x % 2 == 0)
-            t.Plot(x, 43, qRgb(110, 74, 44));
 }
 
 void Bed(CArtCanvas &t)
