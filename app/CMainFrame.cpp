@@ -179,7 +179,7 @@ bool CMainFrame::IsCommandEnabled(int id) const
     if (id >= CommandId::CharacterFirst && id < CommandId::CharacterFirst + m_characterItems.size())
         return state == 0;
     switch (id) {
-    // No handler anywhere: shown disabled, and their accelerators do nothing.
+    // No handler anywhere: shown disabled, and their accelerators leave the key to the control.
     case CommandId::Undo:
     case CommandId::Telepathy:
     case CommandId::RecentFile:
@@ -227,8 +227,8 @@ void CMainFrame::ExecuteCommand(int id)
 {
     if (!IsCommandEnabled(id))
         return;
-    if (IsCharacterCommand(id) && m_doc.selectCharacter)
-        m_doc.selectCharacter(id - CommandId::CharacterFirst);
+    if (IsCharacterCommand(id))
+        SelectCharacter(id - CommandId::CharacterFirst);
     for (const CommandHandler& target : m_targets) {
         if (target(id))
             return;
@@ -328,13 +328,20 @@ void CMainFrame::SelectRememberedCharacter()
         return;
     const QByteArray& remembered = theApp().settings.use_chara;
     if (remembered.isEmpty()) {
-        m_doc.selectCharacter(0);
+        SelectCharacter(0);
         return;
     }
     for (int i = 0; i < m_characterItems.size(); ++i) {
         if (GetCharacterMenuText(CommandId::CharacterFirst + i) == remembered)
-            m_doc.selectCharacter(i);
+            SelectCharacter(i);
     }
+}
+
+void CMainFrame::SelectCharacter(int index)
+{
+    if (m_doc.selectCharacter)
+        m_doc.selectCharacter(GetCharacterMenuText(CommandId::CharacterFirst + index));
+    MarkCharacterMenuItem(index);
 }
 
 QByteArray CMainFrame::GetCharacterMenuText(int id) const
@@ -360,7 +367,7 @@ QString CMainFrame::StatusText() const
 
 void CMainFrame::SetStatusText(const QString& text)
 {
-    m_messagePane->setText(text);
+    m_messagePane->setText(text.isEmpty() ? QStringLiteral(" ") : text);
     m_messagePane->repaint();
 }
 
@@ -389,12 +396,14 @@ void CMainFrame::OpenSettingsDialog()
     // A new dialog each time; the view is told when one closes.
     auto* dlg = new CSettingsDlg(m_view, this);
     dlg->show();
+    dlg->activateWindow();
 }
 
 void CMainFrame::OpenBoardEditor()
 {
     auto* dlg = new CBoardEditorDlg(m_view, [this](QTextCharFormat& format) { return ChooseCharFormat(format); }, this);
     dlg->show();
+    dlg->activateWindow();
 }
 
 void CMainFrame::OpenWebPage(const QByteArray& address)
@@ -402,6 +411,7 @@ void CMainFrame::OpenWebPage(const QByteArray& address)
     if (!m_webPage) {
         m_webPage = new CWebPageDlg(m_defaultPage, m_view.displayPlainLine, this);
         m_webPage->show();
+        m_webPage->activateWindow();
     }
     m_webPage->Navigate(address);
 }
@@ -468,8 +478,10 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
     switch (event->type()) {
     case QEvent::ShortcutOverride: {
         // Claim accelerator keys so that neither the focused control nor a menu-bar mnemonic takes them.
+        // A disabled command's keys stay with the control (Ctrl+Z undoes typing in the command line).
         auto* key = static_cast<QKeyEvent*>(event);
-        if (CAcceleratorTable::CommandFor(key->keyCombination())) {
+        const int id = CAcceleratorTable::CommandFor(key->keyCombination());
+        if (id && IsCommandEnabled(id)) {
             event->accept();
             return true;
         }
@@ -478,7 +490,8 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
     case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(event);
         UpdateLockIndicators(key->nativeModifiers());
-        if (const int id = CAcceleratorTable::CommandFor(key->keyCombination())) {
+        const int id = CAcceleratorTable::CommandFor(key->keyCombination());
+        if (id && IsCommandEnabled(id)) {
             ExecuteCommand(id);
             return true;
         }

@@ -30,7 +30,7 @@ public:
     {
         std::function<bool(const QString& path)> openDocument;   // reads a profile file
         std::function<bool(const QString& path)> saveDocument;   // writes the profile to that path
-        std::function<void(int index)> selectCharacter;
+        std::function<void(const QByteArray& entryName)> selectCharacter;   // e.g. "03_Alice"
     };
     using CommandHandler = std::function<bool(int id)>;
 
@@ -52,6 +52,7 @@ public:
     // Character menu: one File-menu item per "*.Chara" entry of the program folder.
     void BuildCharacterMenu();
     void SelectRememberedCharacter();
+    void SelectCharacter(int index);
     QByteArray GetCharacterMenuText(int id) const;
     void MarkCharacterMenuItem(int index);
 

@@ -39,14 +39,14 @@ class TestMainFrame : public QObject
     Q_OBJECT
     QTemporaryDir m_home;
     QList<int> m_commands;
-    QList<int> m_selected;
+    QList<QByteArray> m_selected;
     QStringList m_opened;
 
     void Wire(CMainFrame& frame)
     {
         frame.AddCommandTarget([this](int id) { m_commands.append(id); return true; });
         CMainFrame::DocumentHooks doc;
-        doc.selectCharacter = [this](int index) { m_selected.append(index); };
+        doc.selectCharacter = [this](const QByteArray& name) { m_selected.append(name); };
         doc.openDocument = [this](const QString& path) { m_opened.append(path); return true; };
         frame.SetDocumentHooks(doc);
     }
@@ -87,16 +87,16 @@ private slots:
     void characterMenu_data()
     {
         QTest::addColumn<QByteArray>("remembered");
-        QTest::addColumn<QList<int>>("selected");
-        QTest::newRow("remembered second") << QByteArray("02_Bob") << QList<int>{1};
-        QTest::newRow("none remembered") << QByteArray() << QList<int>{0};
-        QTest::newRow("unknown") << QByteArray("07_Zed") << QList<int>{};
+        QTest::addColumn<QList<QByteArray>>("selected");
+        QTest::newRow("remembered second") << QByteArray("02_Bob") << QList<QByteArray>{"02_Bob"};
+        QTest::newRow("none remembered") << QByteArray() << QList<QByteArray>{"01_Ann"};
+        QTest::newRow("unknown") << QByteArray("07_Zed") << QList<QByteArray>{};
     }
 
     void characterMenu()
     {
         QFETCH(QByteArray, remembered);
-        QFETCH(QList<int>, selected);
+        QFETCH(QList<QByteArray>, selected);
         QDir(m_home.path()).mkdir("02_Bob.Chara");
         QDir(m_home.path()).mkdir("01_Ann.Chara");
         QDir(m_home.path()).mkdir("notes");
@@ -114,8 +114,10 @@ private slots:
 
         m_selected.clear();
         frame.ExecuteCommand(201);
-        QCOMPARE(m_selected, QList<int>{1});
+        QCOMPARE(m_selected, QList<QByteArray>{"02_Bob"});
         QCOMPARE(m_commands, QList<int>{201});
+        QVERIFY(frame.CommandAction(201)->isChecked());
+        QVERIFY(!frame.CommandAction(200)->isChecked());
     }
 
     void noCharacterMenuOnceCaptionChanged()
@@ -193,6 +195,20 @@ private slots:
         QTest::newRow("Ctrl+Z undo is disabled") << int(Qt::Key_Z) << int(Qt::ControlModifier) << 0;
     }
 
+    void disabledAcceleratorLeavesTheKeyToTheControl()
+    {
+        CMainFrame frame;
+        Wire(frame);
+        auto* child = new QLineEdit;
+        frame.SetView(child);
+        frame.show();
+        child->setFocus();
+        QTest::keyClicks(child, "ab");
+        QTest::keyClick(child, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(child->text(), QString());
+        QVERIFY(m_commands.isEmpty());
+    }
+
     void accelerators()
     {
         QFETCH(int, key);
@@ -206,6 +222,8 @@ private slots:
         child->setFocus();
         QTest::keyClick(child, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         QCOMPARE(m_commands, command ? QList<int>{command} : QList<int>{});
+        if (command)
+            QVERIFY(child->text().isEmpty());   // the control never saw the key
     }
 
     void windowSizeRoundTrip_data()

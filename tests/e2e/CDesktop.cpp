@@ -5,6 +5,9 @@
 #include <QFileInfo>
 #include <QThread>
 
+#include <signal.h>
+#include <sys/prctl.h>
+
 CDesktop::~CDesktop()
 {
   if (ClientRunning()) {
@@ -37,6 +40,7 @@ bool CDesktop::StartClient(const QString& runDir, QString* error)
   m_client.setProcessEnvironment(env);
   m_client.setProcessChannelMode(QProcess::MergedChannels);
   m_client.setStandardOutputFile(QDir(runDir).filePath("client.log"));
+  m_client.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
   m_client.start(QStringLiteral(VORN_BUILD_DIR "/vorn"), {"--home", runDir});
   if (!m_client.waitForStarted(5000)) {
     *error = "vorn does not start: " + m_client.errorString();
@@ -47,12 +51,12 @@ bool CDesktop::StartClient(const QString& runDir, QString* error)
     *error = "the main window of vorn did not appear";
     return false;
   }
-  // Keypad keys give digits only with Num Lock on.
+  // Keypad keys give digits only with Num Lock on; the display of scripts/e2e.sh starts with it off and
+  // keeps its state for the whole run.
+  static bool numLockOn = false;
   Focus(m_main);
-  QByteArray state;
-  Run("xset", {"q"}, &state);
-  if (!state.contains("Num Lock:   on"))
-    Keys({"Num_Lock"});
+  if (!numLockOn)
+    numLockOn = Keys({"Num_Lock"});
   return true;
 }
 

@@ -192,10 +192,11 @@ private slots:
 
     // The ninth row turns the page; the first row of the second page is the ninth item.
     QVERIFY(desk.Keys({"KP_0"}));
-    QVERIFY(WaitFor([&] { return worlds.CountReceived(0, "check") == 2; }));
+    QVERIFY(WaitFor([&] { return worlds.CountSent(0, "#s-edit") == 2; }));
     QThread::msleep(300);
     QVERIFY(desk.Keys({"Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Return"}));
     EXPECT_RECEIVED(0, {"9", ""});
+    QVERIFY(WaitFor([&] { return worlds.CountSent(0, "#s-edit") == 3; }));
     QThread::msleep(300);
     QVERIFY(desk.Keys({"Return"}));
     EXPECT_RECEIVED(0, {"9", "", "9", ""});

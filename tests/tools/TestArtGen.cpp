@@ -115,7 +115,7 @@ void TestArtGen::sizes_data()
         {"163.png", 320, 64},  {"160.png", 256, 32},   {"194.png", 320, 280}, {"197.png", 384, 16},
         {"134.png", 325, 205}, {"199.png", 255, 51},   {"143.png", 195, 30},  {"139.png", 259, 195},
         {"140.png", 486, 83},  {"144.png", 208, 60},   {"vorn.png", 128, 128},
-        {"CHIP/default.bmp", 1024, 96}, {"CHIP/town.bmp", 1024, 96},
+        {"CHIP/default.bmp", 1024, 96}, {"CHIP/town.bmp", 1024, 96}, {"CHIP/snow.bmp", 1024, 96},
         {"CHARA/PLAYER.bmp", 96, 128},  {"CHARA/wolf.bmp", 96, 128},  {"CHARA/slime.bmp", 96, 128},
         {"CHARA/bat.bmp", 96, 128},     {"CHARA/merchant.bmp", 96, 128}, {"CHARA/guard.bmp", 96, 128},
         {"CHARA/cat.bmp", 96, 128},     {"CHARA/knight.bmp", 96, 128},
@@ -186,6 +186,7 @@ void TestArtGen::silhouettesMatchPictures_data()
     QTest::addColumn<QString>("name");
     QTest::newRow("default") << QStringLiteral("CHIP/default.bmp");
     QTest::newRow("town") << QStringLiteral("CHIP/town.bmp");
+    QTest::newRow("snow") << QStringLiteral("CHIP/snow.bmp");
 }
 
 void TestArtGen::silhouettesMatchPictures()

@@ -78,6 +78,7 @@ QList<CArtWriter::NamedImage> CArtWriter::RunFolderPictures()
     QList<NamedImage> out = {
         {QStringLiteral("CHIP/default.bmp"), CTileSheetArt(CTileSheetArt::Theme::Field).Sheet()},
         {QStringLiteral("CHIP/town.bmp"), CTileSheetArt(CTileSheetArt::Theme::Town).Sheet()},
+        {QStringLiteral("CHIP/snow.bmp"), CTileSheetArt(CTileSheetArt::Theme::Snow).Sheet()},
     };
     for (const QString &name : CCharacterArt::Names())
         out.append({QStringLiteral("CHARA/") + name + QStringLiteral(".bmp"), CCharacterArt::Picture(name)});
@@ -89,10 +90,13 @@ QByteArray CArtWriter::SampleAliases()
     // Keys in Shift-JIS; the reader lower-cases them, so they are written in lower case.
     static const char *const lines[] = {
         "wolf grey wolf",
+        "wolf snow wolf",
         "wolf \x98\x54",                                  // 狼
         "slime blue slime",
+        "slime ice slime",
         "slime \x83\x58\x83\x89\x83\x43\x83\x80",         // スライム
         "bat cave bat",
+        "bat frost bat",
         "bat \xe5\x9e\xe5\x95",                           // 蝙蝠
         "merchant \x8f\xa4\x90\x6c",                      // 商人
         "merchant shopkeeper",

@@ -94,6 +94,68 @@ void Lawn(CArtCanvas &t, std::uint32_t seed)
         }
 }
 
+constexpr QRgb kSnow = qRgb(238, 243, 250);
+constexpr QRgb kSnowShade = qRgb(204, 216, 236);
+constexpr QRgb kSnowDeep = qRgb(170, 188, 218);
+
+// Snow with soft drifts; a few tufts of grass or snowdrops may show through.
+void SnowGround(CArtCanvas &t, std::uint32_t seed, int tufts = 0, bool snowdrops = false)
+{
+    for (int y = kGround; y < 48; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const double drift = CArtRandom::Smooth(x, y - kGround, 8, seed, 4);
+            QRgb c = drift < 0.28 ? qRgb(224, 232, 246) : kSnow;
+            const int r = int(CArtRandom::Hash(x, y, seed) % 100);
+            if (r < 6)
+                c = kSnowShade;
+            else if (r < 8)
+                c = qRgb(255, 255, 255);
+            t.Plot(x, y, c);
+        }
+    CArtRandom rnd(seed);
+    for (int i = 0; i < tufts; ++i) {
+        const int x = 2 + rnd.Below(28), y = kGround + 4 + rnd.Below(26);
+        t.Plot(x, y - 2, kGrassDark);
+        t.Plot(x - 1, y - 1, kGrassDeep);
+        t.Plot(x + 1, y - 1, kGrassDark);
+        t.HLine(x - 1, x + 1, y, kSnowDeep);
+        if (snowdrops) {
+            t.Plot(x, y - 3, qRgb(255, 255, 255));
+            t.Plot(x, y - 4, qRgb(210, 226, 255));
+            t.Plot(x + 1, y - 3, qRgb(160, 190, 250));
+        }
+    }
+}
+
+// Snow settles on every upward-facing edge of a picture above the given row.
+void SnowCap(CArtCanvas &t, int lastRow)
+{
+    const CArtCanvas before = t;
+    for (int y = 0; y <= lastRow; ++y)
+        for (int x = 0; x < t.Width(); ++x) {
+            if (!before.IsOpaque(x, y) || before.IsOpaque(x, y - 1))
+                continue;
+            t.Plot(x, y, kSnow);
+            if (before.IsOpaque(x, y + 1))
+                t.Plot(x, y + 1, kSnowShade);
+            if ((x * 7 + y) % 5 == 0 && before.IsOpaque(x, y + 2))
+                t.Plot(x, y + 2, kSnowShade);
+        }
+}
+
+// Walls in winter: snow on their top, icicles under its edge.
+void Frost(CArtCanvas &t)
+{
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 32; ++x)
+            t.Plot(x, y, y == 9 ? kSnowDeep : (CArtRandom::Hash(x, y, 77) % 9 == 0) ? kSnowShade : kSnow);
+    for (int x = 2; x < 32; x += 5) {
+        const int len = 2 + int(CArtRandom::Hash(x, 0, 78) % 3);
+        for (int k = 0; k < len; ++k)
+            t.Plot(x, 10 + k, k == len - 1 ? qRgb(170, 210, 240) : qRgb(220, 240, 255));
+    }
+}
+
 void Earth(CArtCanvas &t, std::uint32_t seed)
 {
     Speckle(t, kEarth, kEarthDark, kEarthLight, seed, 16, 10);
@@ -465,10 +527,13 @@ void WoodWall(CArtCanvas &t, bool town)
     WallShading(t);
 }
 
-void Fence(CArtCanvas &t, bool town)
+void Fence(CArtCanvas &t, Theme theme)
 {
+    const bool town = theme == Theme::Town;
     if (town)
         Cobbles(t, 90);
+    else if (theme == Theme::Snow)
+        SnowGround(t, 91, 2);
     else
         Grass(t, 91, 6);
     CArtCanvas f(32, 48);
@@ -505,10 +570,12 @@ void Fence(CArtCanvas &t, bool town)
         f.HLine(px + 1, px + 3, 13, kWoodLight);
     }
     f.Outline(kWoodDeep);
+    if (theme == Theme::Snow)
+        SnowCap(f, 40);
     t.Blit(f, 0, 0);
     for (int x = 3; x < 30; ++x) // shadow line at the foot
         if ((x + 43) % 2 == 0 && !f.IsOpaque(x, 43))
-            t.Plot(x, 43, kGrassDeep);
+            t.Plot(x, 43, theme == Theme::Snow ? kSnowDeep : kGrassDeep);
 }
 
 void Ice(CArtCanvas &t)
@@ -789,20 +856,20 @@ CArtCanvas CTileSheetArt::Tile(int k) const
 
 void CTileSheetArt::PaintTiles()
 {
-    const bool town = m_theme == Theme::Town;
+    const bool town = m_theme == Theme::Town, snow = m_theme == Theme::Snow;
     for (int k = 0; k < kTileCount; ++k) {
         CArtCanvas t(kTileWidth, kTileHeight);
         switch (k) {
-        case 0: town ? Cobbles(t, 1) : Earth(t, 1); break;
-        case 1: town ? Lawn(t, 12) : Grass(t, 2); break;
-        case 2: Flowers(t, town ? 13 : 3); break;
+        case 0: town ? Cobbles(t, 1) : snow ? SnowGround(t, 1) : Earth(t, 1); break;
+        case 1: town ? Lawn(t, 12) : snow ? SnowGround(t, 2, 6) : Grass(t, 2); break;
+        case 2: snow ? SnowGround(t, 3, 9, true) : Flowers(t, town ? 13 : 3); break;
         case 3: Tree(t, town); break;
         case 4: break; // water: painted with its pieces
         case 5: LightGreenSquare(t); break;
         case 6: town ? Barrel(t) : Rock(t); break;
         case 7: BrickWall(t, town); break;
         case 8: StoneWall(t, town, 8); break;
-        case 9: Fence(t, town); break;
+        case 9: Fence(t, m_theme); break;
         case 10: Ice(t); break;
         case 11: WoodWall(t, town); break;
         case 12: Door(t, town); break;
@@ -816,6 +883,17 @@ void CTileSheetArt::PaintTiles()
         case 20: Sparkle(t, 16, 8); break;
         case 21: Table(t); Sack(t, 16, 28); break;
         case 22: Bed(t); Sack(t, 19, 36); break;
+        }
+        if (snow) {
+            if (k == 3 || k == 6) {
+                for (int y = 38; y < 48; ++y) // the tree's shadow falls blue on snow
+                    for (int x = 0; x < 32; ++x)
+                        if (t.Pixel(x, y) == kGrassDeep)
+                            t.Plot(x, y, kSnowDeep);
+                SnowCap(t, 36);
+            }
+            if (k == 7 || k == 8 || k == 11 || k == 12)
+                Frost(t);
         }
         m_art.Blit(t, TileRect(k).x(), TileRect(k).y());
     }
@@ -845,8 +923,16 @@ void CTileSheetArt::PaintWater()
             c = qRgb(230, 246, 255);
         return c;
     };
+    const bool snow = m_theme == Theme::Snow;
     auto shore = [&](double d, int x, int y, int phase) -> QRgb {
-        if (town) { // a stone kerb
+        if (snow) { // a snow bank with a rim of ice
+            if (d < 2)
+                return (CArtRandom::Hash(x, y, 9) % 5) ? kSnow : kSnowShade;
+            if (d < 3)
+                return kSnowDeep;
+            if (d < 4)
+                return qRgb(190, 226, 246);
+        } else if (town) { // a stone kerb
             if (d < 1)
                 return qRgb(206, 202, 192);
             if (d < 3)

@@ -9,7 +9,7 @@
 class CTileSheetArt
 {
 public:
-    enum class Theme { Field, Town };
+    enum class Theme { Field, Town, Snow };
 
     static constexpr int kTileCount = 23;
     static constexpr int kTileWidth = 32;

@@ -1,0 +1,31 @@
+#pragma once
+// The daily log file of the character: "log" + yyyymmdd + ".txt" in the profile folder, appended to,
+// one line per shown line with CR LF, white space trimmed, blank lines left out.
+#include <QByteArray>
+#include <QDate>
+#include <QFile>
+#include <QString>
+
+class CDailyLogFile
+{
+public:
+    static QString FileName(const QDate& date);
+
+    // Closes any open file, then opens the day's file in the folder. False when it cannot be opened;
+    // no file is open afterwards.
+    bool Open(const QString& folder, const QDate& date);
+    bool OpenPath(const QString& path);
+    void Close();
+    bool IsOpen() const { return m_file.isOpen(); }
+    QString Path() const { return m_file.fileName(); }
+    QString ErrorString() const { return m_file.errorString(); }
+
+    // Does nothing while no file is open. False when the write failed; the file is closed then, so
+    // one failure is reported once.
+    bool WriteLine(QByteArrayView text);
+    // Hands buffered lines to the system so that other readers see them.
+    bool Flush();
+
+private:
+    QFile m_file;
+};

@@ -1,0 +1,47 @@
+#pragma once
+// Lines appended to the game log but not yet put into its document. Appending follows the log's
+// rules exactly (a markup line first trims the log to its line limit, counting the empty last line;
+// a plain line never trims), but a line that a later trim removes is never built at all: the
+// control takes only the survivors, once per paint.
+#include "MarkupLine.h"
+
+#include <deque>
+
+class CLogBuffer
+{
+public:
+    // One line of text without its line break; run positions count from the line's start.
+    struct Block
+    {
+        QString text;
+        std::vector<MarkupRun> runs;
+    };
+
+    bool IsEmpty() const { return !m_started; }
+    // Begins a batch on a document that holds this many complete lines.
+    void Start(int documentLines);
+
+    // lineLimit is log_cnt: after the trim the log holds at most that many lines with the empty
+    // last one, and trimming stops when it is empty.
+    void AppendMarkup(MarkupLine line, int lineLimit);
+    void AppendPlain(MarkupLine line);
+
+    // The batch: first lines of the document to delete, then the blocks to add at its end.
+    int DocumentLinesToDrop() const { return m_drop; }
+    const std::deque<Block>& Blocks() const { return m_blocks; }
+    void Clear();
+
+    // Complete lines the document holds once the batch is applied.
+    int Lines() const { return m_documentLines - m_drop + int(m_blocks.size()); }
+
+    // Where a text control breaks a line: LF, CR, CR LF, the paragraph separator and the frame marks.
+    static std::vector<Block> SplitLines(MarkupLine line);
+
+private:
+    void Push(MarkupLine&& line);
+
+    bool m_started = false;
+    int m_documentLines = 0;
+    int m_drop = 0;
+    std::deque<Block> m_blocks;
+};

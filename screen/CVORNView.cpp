@@ -1,0 +1,532 @@
+#include "CVORNView.h"
+#include "CMarkupEdit.h"
+#include "CStatusPanel.h"
+#include "IShellWindows.h"
+#include "ListChoice.h"
+#include "MarkupFormat.h"
+#include "ViewLayout.h"
+#include "VirtualKeyMap.h"
+
+#include "core/CVORNApp.h"
+#include "core/CommandIds.h"
+#include "core/Sjis.h"
+#include "map/CMapWnd.h"
+#include "map/CSurroundMapDlg.h"
+#include "protocol/CVORNDoc.h"
+
+#include <QDate>
+#include <QDir>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QTextBlock>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int Numpad1 = 0x61;
+constexpr int Numpad9 = 0x69;
+constexpr int Decimal = 0x6E;
+
+}
+
+CVORNView::CVORNView(IShellWindows* shell, QWidget* parent)
+    : QWidget(parent), m_runs(m_colors), m_shell(shell)
+{
+    if (!theApp().programFolder.isEmpty())
+        m_colors.LoadColorFile(QDir(theApp().programFolder).filePath(QStringLiteral("rgb.txt")));
+
+    m_log = new CMarkupEdit(LogId, m_runs, this);
+    m_log->setObjectName(QStringLiteral("log"));
+    m_log->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    m_log->setAttribute(Qt::WA_InputMethodEnabled, false);
+    m_log->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_log->SetLogWrap(theApp().settings.log_wrap);
+
+    m_commandLine = new CMarkupEdit(CommandLineId, m_runs, this);
+    m_commandLine->setObjectName(QStringLiteral("commandLine"));
+    m_commandLine->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+
+    m_map = new CMapWnd(this);
+    m_map->setObjectName(QStringLiteral("map"));
+
+    m_statusPanel = new CStatusPanel(this);
+    m_statusPanel->setObjectName(QStringLiteral("statusPanel"));
+
+    m_list = new QListWidget(this);
+    m_list->setObjectName(QStringLiteral("selectionList"));
+    m_list->setSortingEnabled(true);
+    m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_list->setUniformItemSizes(true);
+    m_list->setFont(MarkupFormat::BaseFormat().font());
+    m_list->installEventFilter(this);
+    m_list->hide();
+
+    const auto filter = [this](CMarkupEdit& source, QKeyEvent& event) { return FilterKey(source, event); };
+    m_log->SetKeyFilter(filter);
+    m_commandLine->SetKeyFilter(filter);
+    m_log->SetLineWriter([this](QByteArrayView line) { WriteLogLine(line); });
+    connect(m_log, &CMarkupEdit::linesFlushed, this, &CVORNView::FlushLogFile);
+
+    connect(m_list, &QListWidget::itemDoubleClicked, this, [this] { SendListChoice(); });
+    connect(m_statusPanel, &CStatusPanel::clicked, this, &CVORNView::SelectTab);
+    connect(m_statusPanel, &CStatusPanel::keyPressed, this, &CVORNView::PressKey);
+    connect(m_statusPanel, &CStatusPanel::writeBoardRequested, this, &CVORNView::WriteBoard);
+    connect(m_statusPanel, &CStatusPanel::styleRequested, this, &CVORNView::ChooseStyle);
+    connect(m_statusPanel, &CStatusPanel::normalFormatRequested, this, &CVORNView::SetNormalFormat);
+    connect(m_statusPanel, &CStatusPanel::commandRequested, this, &CVORNView::SendCommandLine);
+
+    Relayout();
+    m_commandLine->setFocus();
+    theApp().view = this;
+}
+
+CVORNView::~CVORNView()
+{
+    if (theApp().view == this)
+        theApp().view = nullptr;
+}
+
+void CVORNView::AttachDocument(CVORNDoc& document)
+{
+    document.SetScreen(this);
+    m_session.sendCommand = [&document](const QByteArray& text) { document.SendCommand(text); };
+    m_session.keyCommand = [&document](int key) { return document.KeyCommand(key); };
+    m_session.connectToServer = [&document] { document.ConnectToServer(); };
+}
+
+// --- layout -------------------------------------------------------------------------------------
+
+void CVORNView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    Relayout();
+}
+
+void CVORNView::Relayout()
+{
+    const ViewLayout layout = ViewLayout::Compute(width(), height(), m_listShown);
+    m_map->setGeometry(layout.map);
+    m_log->setGeometry(layout.log);
+    m_commandLine->setGeometry(layout.commandLine);
+    if (m_listShown)
+        m_list->setGeometry(layout.selectionList);
+    m_statusPanel->setGeometry(layout.statusPanel);
+}
+
+// --- commands -----------------------------------------------------------------------------------
+
+bool CVORNView::OnCommand(int id)
+{
+    switch (id) {
+    case CommandId::Connect:
+        if (m_session.connectToServer)
+            m_session.connectToServer();
+        FocusLog();
+        return true;
+    case CommandId::Disconnect:
+        theApp().StopMusic();
+        SendCommandLine("exit");
+        return true;
+    case CommandId::WriteBoard:
+        WriteBoard();
+        return true;
+    case CommandId::Settings:
+        if (m_shell)
+            m_shell->OpenSettingsDialog();
+        return true;
+    case CommandId::NameLine:
+        m_map->SetNameLine(!m_map->IsNameLine());
+        m_map->update();
+        return true;
+    case CommandId::Copy:
+        m_log->Flush();
+        (CommandLineHasFocus() ? m_commandLine : m_log)->copy();
+        return true;
+    case CommandId::Cut:
+        if (CommandLineHasFocus())
+            m_commandLine->cut();
+        return true;
+    case CommandId::Paste:
+        if (CommandLineHasFocus())
+            m_commandLine->paste();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CVORNView::SendCommandLine(const QByteArray& text)
+{
+    if (m_listCapturing) {
+        m_listCapturing = false;
+        ShowSelectionList(false);
+    }
+    if (m_session.sendCommand)
+        m_session.sendCommand(text);
+}
+
+void CVORNView::PressKey(int virtualKey)
+{
+    if (m_session.keyCommand)
+        m_session.keyCommand(virtualKey);
+}
+
+void CVORNView::SettingsDialogClosed()
+{
+    m_log->SetLogWrap(theApp().settings.log_wrap);
+}
+
+bool CVORNView::IsNameLineShown() const
+{
+    return m_map->IsNameLine();
+}
+
+void CVORNView::FocusLog()
+{
+    m_log->setFocus();
+}
+
+// --- the command line ---------------------------------------------------------------------------
+
+void CVORNView::SendTypedLine()
+{
+    const QByteArray text = m_commandLine->EncodeCaretLine();
+    for (const QByteArray& line :
+         CStatusPanel::ChatLines(m_statusPanel->ChatMode(), text, m_statusPanel->SelectedUsers()))
+        SendCommandLine(line);
+
+    // On to a fresh last line, or to the start of the next one; the typing format stays.
+    const QTextCharFormat typing = m_commandLine->currentCharFormat();
+    QTextCursor cursor = m_commandLine->textCursor();
+    if (cursor.block() == m_commandLine->document()->lastBlock()) {
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertBlock(cursor.blockFormat(), typing);
+    } else {
+        cursor.movePosition(QTextCursor::NextBlock);
+    }
+    m_commandLine->setTextCursor(cursor);
+    m_commandLine->setCurrentCharFormat(typing);
+}
+
+void CVORNView::ChooseStyle()
+{
+    QTextCharFormat format = m_commandLine->currentCharFormat();
+    if (!m_shell || !m_shell->ChooseCharFormat(format))
+        return;
+    format.setFontPointSize(CStatusPanel::StyleHeightTwips(MarkupFormat::HeightTwips(format)) / 20.0);
+    m_commandLine->setCurrentCharFormat(format);
+    m_statusPanel->SetChatMode(CStatusPanel::ChatStyled);
+}
+
+void CVORNView::SetNormalFormat()
+{
+    m_commandLine->setCurrentCharFormat(MarkupFormat::BaseFormat());
+}
+
+// --- keys ---------------------------------------------------------------------------------------
+
+bool CVORNView::CommandLineHasFocus() const
+{
+    return m_commandLine->hasFocus() || window()->focusWidget() == m_commandLine;
+}
+
+bool CVORNView::HandleViewKey(int virtualKey)
+{
+    if (virtualKey == VirtualKeyMap::Tab) {
+        if (CommandLineHasFocus())
+            m_log->setFocus();
+        else
+            m_commandLine->setFocus();
+        return true;
+    }
+    if (virtualKey == VirtualKeyMap::Return) {
+        if (CommandLineHasFocus())
+            SendTypedLine();
+        else
+            m_commandLine->setFocus();
+        return true;
+    }
+    return false;
+}
+
+bool CVORNView::FilterKey(CMarkupEdit& source, QKeyEvent& event)
+{
+    const int key = VirtualKeyMap::FromEvent(event);
+    // A held key repeats into the control only; game commands and Tab/Enter act once per press.
+    if (!event.isAutoRepeat() && key != 0) {
+        if (HandleViewKey(key))
+            return true;
+        if (&source == m_log && m_session.keyCommand && m_session.keyCommand(key))
+            return true;
+    }
+    // The command line never takes a Tab or a line break from the keyboard.
+    return &source == m_commandLine && (key == VirtualKeyMap::Tab || key == VirtualKeyMap::Return);
+}
+
+void CVORNView::keyPressEvent(QKeyEvent* event)
+{
+    if (!event->isAutoRepeat() && HandleViewKey(VirtualKeyMap::FromEvent(*event)))
+        event->accept();
+    else
+        QWidget::keyPressEvent(event);
+}
+
+bool CVORNView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_list && event->type() == QEvent::KeyPress
+        && ListKey(VirtualKeyMap::FromEvent(*static_cast<QKeyEvent*>(event))))
+        return true;
+    return QWidget::eventFilter(watched, event);
+}
+
+// --- the selection list -------------------------------------------------------------------------
+
+bool CVORNView::ListKey(int key)
+{
+    if (key == VirtualKeyMap::Return) {
+        SendListChoice();
+        return true;
+    }
+    if (key == VirtualKeyMap::Escape || key == Decimal) {
+        ShowSelectionList(false);
+        return true;
+    }
+    int digit = 0;
+    if (key >= Numpad1 && key <= Numpad9)
+        digit = key - Numpad1 + 1;
+    else if (key >= '1' && key <= '9')
+        digit = key - '0';
+    if (digit == 0)
+        return false;
+    ShowSelectionList(false);
+    SendCommandLine(QByteArray(1, char('0' + digit)));
+    return true;
+}
+
+void CVORNView::SendListChoice()
+{
+    QList<int> rows;
+    for (const QListWidgetItem* item : m_list->selectedItems())
+        rows.append(m_list->row(item));
+    std::sort(rows.begin(), rows.end());
+    if (const auto answer = ListChoice::Answer(rows, m_listPageOffset))
+        SendCommandLine(*answer);
+    ShowSelectionList(false);
+}
+
+void CVORNView::ClearSelectionList()
+{
+    m_list->clear();
+}
+
+int CVORNView::SelectionListCount() const
+{
+    return m_list->count();
+}
+
+void CVORNView::SelectFirstListRow()
+{
+    if (m_list->count() > 0)
+        m_list->setCurrentRow(0, QItemSelectionModel::ClearAndSelect);
+}
+
+void CVORNView::ShowSelectionList(bool show)
+{
+    if (show) {
+        m_focusBeforeList = CommandLineHasFocus() ? 0 : 1;
+        m_listShown = true;
+        Relayout();
+        m_list->show();
+        m_list->repaint();
+        if (m_shell)
+            m_shell->SetStatusText(QString::fromUtf8(kListStatusText));
+    } else {
+        m_listShown = false;
+        m_list->hide();
+        Relayout();
+        (m_focusBeforeList == 0 ? m_commandLine : m_log)->setFocus();
+        if (m_shell)
+            m_shell->SetStatusText(QString());
+    }
+}
+
+void CVORNView::FocusSelectionList()
+{
+    m_list->setFocus();
+}
+
+// --- the log ------------------------------------------------------------------------------------
+
+void CVORNView::DisplayLine(const QByteArray& markupText)
+{
+    if (!m_listCapturing) {
+        m_log->AppendMarkupLine(markupText);
+        return;
+    }
+    QByteArray row = m_runs.ParseMarkup(markupText);
+    if (row.endsWith('\n'))
+        row.chop(1);
+    m_list->addItem(Sjis::toUnicode(row));
+}
+
+void CVORNView::DisplayPlainLine(const QByteArray& text)
+{
+    m_log->AppendPlainLine(text);
+}
+
+void CVORNView::OpenLogFile()
+{
+    const QString folder = theApp().logFolder;
+    if (folder.isEmpty())
+        return;
+    if (!m_logFile.Open(folder, QDate::currentDate()))
+        Warn(kLogOpenWarning);
+}
+
+void CVORNView::CloseLogFile()
+{
+    m_logFile.Close();
+}
+
+void CVORNView::WriteLogLine(QByteArrayView line)
+{
+    if (!m_logFile.WriteLine(line))
+        Warn(kLogWriteWarning);
+}
+
+void CVORNView::FlushLogFile()
+{
+    if (!m_logFile.Flush())
+        Warn(kLogWriteWarning);
+}
+
+void CVORNView::Warn(const char* text)
+{
+    if (m_shell)
+        m_shell->ShowMessage(QString::fromUtf8(text));
+    else
+        qWarning("%s", text);
+}
+
+// --- the map, the status panel and the shell's windows ------------------------------------------
+
+void CVORNView::MapLine(const QByteArray& line)
+{
+    m_map->MapLine(line);
+}
+
+void CVORNView::Map57Line(const QByteArray& line)
+{
+    m_map->Map57Line(line);
+}
+
+void CVORNView::SetPlayerCondition(const QByteArray& line)
+{
+    m_map->SetPlayerCondition(line);
+}
+
+void CVORNView::ClearPlayerCondition()
+{
+    m_map->ClearPlayerCondition();
+}
+
+void CVORNView::SetMapCaption(const QByteArray& text)
+{
+    m_map->SetCaption(text);
+}
+
+void CVORNView::SetTileSet(const QByteArray& line)
+{
+    m_map->SetTileSet(line);
+}
+
+void CVORNView::SetPlayerName(const QByteArray& line)
+{
+    m_map->SetPlayerName(line);
+}
+
+void CVORNView::StepAnimation()
+{
+    m_map->StepAnimation();
+}
+
+// Tabs of the status panel: the page under the last press.
+void CVORNView::SelectTab()
+{
+    const int page = CStatusPanel::TabAt(m_statusPanel->LastPointerPosition());
+    if (page >= 0)
+        m_statusPanel->SetPage(page);
+    m_statusPanel->RedrawPanel();
+}
+
+void CVORNView::SetStatus(const QByteArray& line)
+{
+    m_statusPanel->SetStatus(line);
+}
+
+void CVORNView::SetConditions(const QByteArray& line)
+{
+    m_statusPanel->SetConditions(line);
+}
+
+void CVORNView::AddUser(const QByteArray& entry)
+{
+    m_statusPanel->AddUser(entry);
+}
+
+// A window of its own that closes with the main window; an earlier one stays open, forgotten.
+void CVORNView::OpenSurroundMap()
+{
+    m_surroundMap = new CSurroundMapDlg(window());
+    m_surroundMap->show();
+}
+
+void CVORNView::RepaintSurroundMap()
+{
+    if (m_surroundMap)
+        m_surroundMap->update();
+}
+
+void CVORNView::AddSurroundMapRow(const QByteArray& payload)
+{
+    if (m_surroundMap)
+        m_surroundMap->AddRow(payload);
+}
+
+void CVORNView::OpenWebPage(const QByteArray& address)
+{
+    if (m_shell)
+        m_shell->OpenWebPage(address);
+}
+
+void CVORNView::WriteBoard()
+{
+    if (m_shell)
+        m_shell->OpenBoardEditor();
+}
+
+void CVORNView::SetCaption(const QByteArray& caption)
+{
+    if (m_shell)
+        m_shell->SetCaption(caption);
+}
+
+void CVORNView::ShowMessage(const QByteArray& text)
+{
+    if (m_shell)
+        m_shell->ShowMessage(Sjis::toUnicode(text));
+}
+
+bool CVORNView::RunPaymentDialog()
+{
+    return m_shell && m_shell->RunPaymentDialog();
+}
+
+void CVORNView::RunNewCharacterDialog()
+{
+    if (m_shell)
+        m_shell->RunNewCharacterDialog();
+    else
+        theApp().exchange[0] = "CNS";
+}

@@ -1,0 +1,21 @@
+#pragma once
+// A line ready for a text control: its text and its runs with positions in the control's units
+// (UTF-16), taken from the Shift-JIS bytes of the markup-free line. Each piece between two run
+// positions is decoded on its own, so a bad byte never moves a run that follows it.
+#include "MarkupRunTable.h"
+
+#include <QString>
+
+#include <vector>
+
+struct MarkupLine
+{
+    QString text;
+    std::vector<MarkupRun> runs;
+
+    static MarkupLine Decode(QByteArrayView plain, const MarkupRunTable& table);
+    static MarkupLine Plain(QByteArrayView text);
+};
+
+// Shift-JIS to UTF-16 with a quick path for plain ASCII.
+void AppendDecoded(QString& out, QByteArrayView bytes);

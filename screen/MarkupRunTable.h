@@ -1,0 +1,62 @@
+#pragma once
+// The inline markup of game text: "/*" settings "*/" tags set colour, size, style and font from
+// their place to the end of the line; "/*.*/" resets. ParseMarkup strips the tags and records one run
+// per setting. Works on Shift-JIS bytes; positions are byte offsets into the markup-free line.
+#include <QByteArray>
+
+#include <array>
+
+class CColorList;
+
+struct MarkupRun
+{
+    enum Kind : int {
+        Colour = 1,
+        Size = 2,
+        Bold = 3,
+        Italic = 4,
+        Underline = 5,
+        Reset = 6,
+        Font = 8,
+        Plain = 9,
+        Strike = 10,
+    };
+
+    int kind = 0;
+    QByteArray face;    // Font
+    int value1 = 0;     // red (Colour) or height in twips (Size)
+    int value2 = 0;     // green
+    int value3 = 0;     // blue
+    int position = 0;   // byte offset in the markup-free line
+};
+
+class MarkupRunTable
+{
+public:
+    static constexpr int kCapacity = 100;
+    static constexpr int kMaxFaceBytes = 31;
+    static constexpr int kNormalTwips = 180;
+    static constexpr int kLargeTwips = 300;
+    static constexpr int kSmallTwips = 140;
+
+    explicit MarkupRunTable(const CColorList& colors) : m_colors(colors) {}
+
+    // Fills the table from the line's tags and returns the line without them. Never fails: a line
+    // whose first "*/" is missing or comes before its first "/*" is returned as it is from there on.
+    QByteArray ParseMarkup(QByteArrayView line);
+
+    int Count() const { return m_count; }
+    const MarkupRun& Run(int index) const { return m_runs[index]; }
+    const CColorList& Colors() const { return m_colors; }
+
+    // The face name of "font=." and of unmarked text, "ＭＳ ゴシック" in Shift-JIS.
+    static const QByteArray& BaseFace();
+
+private:
+    void ReadSettings(QByteArray content, int position);
+    MarkupRun* AddRun(int kind, int position);
+
+    const CColorList& m_colors;
+    std::array<MarkupRun, kCapacity> m_runs;
+    int m_count = 0;
+};

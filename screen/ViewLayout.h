@@ -1,0 +1,19 @@
+#pragma once
+// Places of the view's children: the map and the status panel in the left column of 325 pixels, the
+// log over the upper two thirds of the rest, the command line below it, sharing its third with the
+// selection list (three quarters for the list) while the list is shown.
+#include <QRect>
+
+struct ViewLayout
+{
+    static constexpr int kLeftWidth = 325;
+    static constexpr int kMapHeight = 305;
+
+    QRect map;
+    QRect log;
+    QRect commandLine;
+    QRect selectionList;
+    QRect statusPanel;
+
+    static ViewLayout Compute(int width, int height, bool listShown);
+};

@@ -1,0 +1,365 @@
+#include "CColorList.h"
+#include "CDailyLogFile.h"
+#include "CMarkupEdit.h"
+#include "MarkupFormat.h"
+#include "MarkupLine.h"
+#include "MarkupRunTable.h"
+
+#include "core/CVORNApp.h"
+#include "core/Sjis.h"
+
+#include <QtTest>
+#include <QTemporaryDir>
+#include <QTextBlock>
+
+namespace {
+
+QStringList Lines(CMarkupEdit& edit)
+{
+    edit.Flush();
+    QStringList lines;
+    for (QTextBlock b = edit.document()->begin(); b.isValid(); b = b.next())
+        lines << b.text();
+    return lines;
+}
+
+// The format of the character at a position of the document.
+QTextCharFormat FormatAt(CMarkupEdit& edit, int position)
+{
+    edit.Flush();
+    QTextCursor cursor(edit.document());
+    cursor.setPosition(position + 1);
+    return cursor.charFormat();
+}
+
+// "r,g,b pt effects face offset" of a format.
+QString Look(const QTextCharFormat& f)
+{
+    QString effects;
+    effects += f.fontWeight() > QFont::Normal ? u'B' : u'-';
+    effects += f.fontItalic() ? u'I' : u'-';
+    effects += f.fontUnderline() ? u'U' : u'-';
+    effects += f.fontStrikeOut() ? u'S' : u'-';
+    const QColor c = f.foreground().color();
+    return QStringLiteral("%1,%2,%3 %4 %5 %6 %7")
+        .arg(c.red()).arg(c.green()).arg(c.blue())
+        .arg(f.fontPointSize())
+        .arg(effects, MarkupFormat::Face(f))
+        .arg(f.intProperty(MarkupFormat::VerticalOffsetProperty));
+}
+
+const QString kBase = QStringLiteral("ＭＳ ゴシック");
+
+}
+
+class TestMarkupEdit : public QObject
+{
+    Q_OBJECT
+
+    CColorList colors;
+    MarkupRunTable runs{colors};
+
+private slots:
+    void init()
+    {
+        theApp().settings = CSettings();
+    }
+
+    void trimming_data()
+    {
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<int>("appended");
+        QTest::addColumn<int>("firstShown");
+        QTest::newRow("100 of 150") << 100 << 150 << 51;
+        QTest::newRow("fewer than the limit") << 100 << 40 << 1;
+        QTest::newRow("limit 1") << 1 << 5 << 5;
+        QTest::newRow("limit 0 keeps the newest") << 0 << 5 << 5;
+        QTest::newRow("negative limit") << -3 << 5 << 5;
+    }
+
+    void trimming()
+    {
+        QFETCH(int, limit);
+        QFETCH(int, appended);
+        QFETCH(int, firstShown);
+        theApp().settings.log_cnt = limit;
+        CMarkupEdit edit(101, runs);
+        for (int i = 1; i <= appended; ++i)
+            edit.AppendMarkupLine("line " + QByteArray::number(i));
+        const QStringList lines = Lines(edit);
+        // The empty line after the last line break counts as a line.
+        QCOMPARE(lines.size(), appended - firstShown + 2);
+        QCOMPARE(lines.first(), QStringLiteral("line %1").arg(firstShown));
+        QCOMPARE(lines[lines.size() - 2], QStringLiteral("line %1").arg(appended));
+        QCOMPARE(lines.last(), QString());
+    }
+
+    // The document after a batch is what appending and showing each line in turn leaves.
+    void batchEqualsLineByLine()
+    {
+        theApp().settings.log_cnt = 7;
+        CMarkupEdit batched(101, runs);
+        CMarkupEdit single(101, runs);
+        const QList<QByteArray> script = {
+            "/*color=red*/one", "plain:echo", "two/*st=bold*/ bold", "three\r\n", "plain:p1\np2",
+            "four\nfive/*cl=blue*/ blue", "/*sz=large*/six", "plain:p3", "seven", "eight/*.*/ x", "nine",
+            "ten /*ft=IPAGothic*/face", "plain:p4",
+        };
+        for (int round = 0; round < 3; ++round) {
+            for (const QByteArray& line : script) {
+                for (CMarkupEdit* edit : {&batched, &single}) {
+                    if (line.startsWith("plain:"))
+                        edit->AppendPlainLine(line.mid(6));
+                    else
+                        edit->AppendMarkupLine(line);
+                }
+                single.Flush();
+            }
+            batched.Flush();
+            QCOMPARE(batched.document()->toHtml(), single.document()->toHtml());
+        }
+        // 7 lines of text after the last markup line, the plain line, the empty last line.
+        QCOMPARE(Lines(batched).size(), 9);
+    }
+
+    void formats_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<int>("position");
+        QTest::addColumn<QString>("look");
+        QTest::newRow("unmarked") << QByteArray("abc") << 1 << "0,0,0 9 ---- " + kBase + " 0";
+        QTest::newRow("red from the tag") << QByteArray("ab/*color=red*/cd") << 2 << "255,0,0 9 ---- " + kBase + " 0";
+        QTest::newRow("before the tag") << QByteArray("ab/*color=red*/cd") << 1 << "0,0,0 9 ---- " + kBase + " 0";
+        QTest::newRow("back to black") << QByteArray("/*color=red*/abc/*color=.*/def") << 3
+                                       << "0,0,0 9 ---- " + kBase + " 0";
+        QTest::newRow("gold large bold") << QByteArray("/*cl=gold sz=large st=bold*/X") << 0
+                                         << "255,215,0 15 B--- " + kBase + " 1";
+        QTest::newRow("small raised") << QByteArray("/*size=small*/a/*.*/b") << 0 << "0,0,0 7 ---- " + kBase + " 1";
+        QTest::newRow("reset") << QByteArray("/*size=small*//*cl=red*/a/*.*/b") << 1
+                               << "0,0,0 9 ---- " + kBase + " 0";
+        QTest::newRow("effects accumulate") << QByteArray("/*st=bold*/a/*st=italic*/b") << 1
+                                            << "0,0,0 9 BI-- " + kBase + " 0";
+        QTest::newRow("plain style clears") << QByteArray("/*st=bold*/a/*st=under*/b/*st=.*/c") << 2
+                                            << "0,0,0 9 ---- " + kBase + " 0";
+        QTest::newRow("reset keeps the face") << QByteArray("/*ft=IPAGothic*/a/*.*/b") << 1
+                                              << "0,0,0 9 ---- IPAGothic 0";
+        QTest::newRow("later run wins") << QByteArray("/*cl=red cl=blue*/a/*color=gold*/b") << 0
+                                        << "255,0,0 9 ---- " + kBase + " 0";
+        QTest::newRow("Japanese before the tag")
+            << Sjis::fromUnicode(u"あいう/*cl=red*/え") << 3 << "255,0,0 9 ---- " + kBase + " 0";
+        QTest::newRow("bad byte shifts nothing")
+            << QByteArray("\xff\xa0/*cl=red*/abc") << 2 << "255,0,0 9 ---- " + kBase + " 0";
+    }
+
+    void formats()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(int, position);
+        QFETCH(QString, look);
+        CMarkupEdit edit(101, runs);
+        edit.AppendMarkupLine("first line");
+        edit.AppendMarkupLine(line);
+        edit.Flush();
+        const int start = edit.document()->findBlockByNumber(1).position();
+        QCOMPARE(Look(FormatAt(edit, start + position)), look);
+    }
+
+    void badBytesAreReplacementCharacters()
+    {
+        CMarkupEdit edit(101, runs);
+        edit.AppendMarkupLine(QByteArray("a\xff/*cl=red*/b\x85\x40/*cl=blue*/c"));
+        const QString text = Lines(edit).first();
+        QVERIFY2(text.startsWith(u'a') && text.endsWith(u'c') && text.contains(QChar::ReplacementCharacter),
+                 qPrintable(text));
+        const int b = int(text.indexOf(u'b'));
+        QCOMPARE(FormatAt(edit, b).foreground().color(), QColor(255, 0, 0));
+        QCOMPARE(FormatAt(edit, int(text.size()) - 1).foreground().color(), QColor(0, 0, 255));
+    }
+
+    void lineBreaks_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("CR LF") << QByteArray("abc\r\n") << QStringList{"abc", ""};
+        QTest::newRow("CR") << QByteArray("abc\r") << QStringList{"abc", ""};
+        QTest::newRow("two LF keep one empty line") << QByteArray("abc\n\n") << QStringList{"abc", "", ""};
+        QTest::newRow("LF inside") << QByteArray("a\nb") << QStringList{"a", "b", ""};
+    }
+
+    void lineBreaks()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(QStringList, lines);
+        CMarkupEdit edit(101, runs);
+        edit.AppendMarkupLine(line);
+        QCOMPARE(Lines(edit), lines);
+    }
+
+    void timePrefix()
+    {
+        QCOMPARE(CMarkupEdit::FormatLogTime(QTime(9, 5)), QByteArray("09:05 : "));
+        theApp().settings.log_time = true;
+        CMarkupEdit edit(101, runs);
+        QByteArrayList written;
+        edit.SetLineWriter([&](QByteArrayView line) { written << line.toByteArray(); });
+        edit.AppendMarkupLine("/*cl=red*/abc");
+        const QString line = Lines(edit).first();
+        QVERIFY2(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d : abc$")).match(line).hasMatch(), qPrintable(line));
+        // The prefix takes part in the positions: the run stands after it.
+        QCOMPARE(FormatAt(edit, 8).foreground().color(), QColor(255, 0, 0));
+        QCOMPARE(FormatAt(edit, 7).foreground().color(), QColor(0, 0, 0));
+        QCOMPARE(written.size(), 1);
+        QVERIFY(written.first().endsWith("abc\n"));
+    }
+
+    void plainLinesNeitherTrimNorWrite()
+    {
+        theApp().settings.log_cnt = 2;
+        CMarkupEdit edit(101, runs);
+        int written = 0;
+        edit.SetLineWriter([&](QByteArrayView) { ++written; });
+        edit.AppendPlainLine("#unknown 1");
+        edit.AppendPlainLine("<SEND> [look]");
+        edit.AppendPlainLine("three\n");
+        QCOMPARE(Lines(edit), (QStringList{"#unknown 1", "<SEND> [look]", "three", ""}));
+        QCOMPARE(written, 0);
+        edit.AppendMarkupLine("/*cl=red*/four");
+        QCOMPARE(Lines(edit), (QStringList{"three", "four", ""}));
+        QCOMPARE(written, 1);
+        QCOMPARE(FormatAt(edit, 6).foreground().color(), QColor(255, 0, 0));
+    }
+
+    void logFile()
+    {
+        QTemporaryDir dir;
+        QCOMPARE(CDailyLogFile::FileName(QDate(2001, 3, 15)), QStringLiteral("log20010315.txt"));
+        const QString path = dir.filePath(CDailyLogFile::FileName(QDate(2001, 3, 15)));
+        {
+            QFile existing(path);
+            QVERIFY(existing.open(QIODevice::WriteOnly));
+            existing.write("earlier\r\n");
+        }
+        CDailyLogFile file;
+        QVERIFY(file.Open(dir.path(), QDate(2001, 3, 15)));
+        CMarkupEdit edit(101, runs);
+        edit.SetLineWriter([&](QByteArrayView line) { QVERIFY(file.WriteLine(line)); });
+        theApp().settings.log_cnt = 2;
+        edit.AppendMarkupLine("/*cl=red*/abc");
+        edit.AppendMarkupLine("   \t ");
+        edit.AppendMarkupLine("  def  \r\n");
+        edit.AppendPlainLine("<SEND> [look]");
+        edit.AppendMarkupLine(Sjis::fromUnicode(u"あいう"));
+        theApp().settings.log_save = false;
+        edit.AppendMarkupLine("not saved");
+        file.Close();
+        QFile check(path);
+        QVERIFY(check.open(QIODevice::ReadOnly));
+        QCOMPARE(check.readAll(), "earlier\r\nabc\r\ndef\r\n" + Sjis::fromUnicode(u"あいう") + "\r\n");
+    }
+
+    void logFileFailures()
+    {
+        CDailyLogFile file;
+        QVERIFY(!file.Open(QStringLiteral("/nonexistent/folder"), QDate(2001, 3, 15)));
+        QVERIFY(!file.IsOpen());
+        QVERIFY(file.WriteLine("nothing open, nothing written"));
+        if (!QFile::exists(QStringLiteral("/dev/full")))
+            QSKIP("no /dev/full");
+        QVERIFY(file.OpenPath(QStringLiteral("/dev/full")));
+        bool ok = file.WriteLine("a line");
+        ok = ok && file.Flush();
+        QVERIFY(!ok);
+        QVERIFY(!file.IsOpen());
+    }
+
+    void downOnLastLineOpensALine()
+    {
+        CMarkupEdit edit(102, runs);
+        edit.setPlainText(QStringLiteral("first\nlast"));
+        QTextCursor cursor(edit.document());
+        edit.setTextCursor(cursor);
+        QTest::keyClick(&edit, Qt::Key_Down);
+        QCOMPARE(edit.document()->blockCount(), 2);
+        QCOMPARE(edit.textCursor().block().text(), QStringLiteral("last"));
+        QTest::keyClick(&edit, Qt::Key_Down);
+        QCOMPARE(Lines(edit), (QStringList{"first", "last", ""}));
+        QCOMPARE(edit.textCursor().position(), edit.document()->characterCount() - 1);
+    }
+
+    void encodeCaretLine_data()
+    {
+        QTest::addColumn<QString>("pieces");   // text|colour|points|effects|face per piece, ";" between
+        QTest::addColumn<QByteArray>("markup");
+        QTest::newRow("default format") << "look|0,0,0|9||" << QByteArray("look");
+        QTest::newRow("red word") << "hello |0,0,0|9||;world|255,0,0|9||;!|0,0,0|9||"
+                                  << QByteArray("hello /*color=red*/world/*color=.*/!");
+        QTest::newRow("bold large face") << "ab|0,0,0|15|B|IPAGothic"
+                                         << QByteArray("/*style=bold size=large font=IPAGothic*/ab");
+        QTest::newRow("colour without a name") << "x|1,2,3|9||" << QByteArray("/*color=.*/x");
+        QTest::newRow("effects added, none removed") << "a|0,0,0|9|B|;b|0,0,0|9|BI|;c|0,0,0|9|I|;d|0,0,0|9||"
+                                                     << QByteArray("/*style=bold*/a/*style=italic*/bc/*style=.*/d");
+        QTest::newRow("two effects at once") << "a|0,0,0|9|BU|" << QByteArray("/*style=boldstyle=under*/a");
+        QTest::newRow("ties are small") << "a|0,0,0|12||;b|0,0,0|8||;c|0,0,0|7||;d|0,0,0|9||"
+                                        << QByteArray("/*size=small*/abc/*size=.*/d");
+        QTest::newRow("Japanese text") << QString::fromUtf8("あ|0,0,0|9||;い|0,0,255|9||")
+                                       << Sjis::fromUnicode(u"あ/*color=blue*/い");
+    }
+
+    void encodeCaretLine()
+    {
+        QFETCH(QString, pieces);
+        QFETCH(QByteArray, markup);
+        CMarkupEdit edit(102, runs);
+        QTextCursor cursor(edit.document());
+        cursor.insertText(QStringLiteral("an earlier line\n"), MarkupFormat::BaseFormat());
+        for (const QString& piece : pieces.split(u';')) {
+            const QStringList f = piece.split(u'|');
+            QTextCharFormat format = MarkupFormat::BaseFormat();
+            const QStringList rgb = f[1].split(u',');
+            format.setForeground(QColor(rgb[0].toInt(), rgb[1].toInt(), rgb[2].toInt()));
+            format.setFontPointSize(f[2].toDouble());
+            format.setFontWeight(f[3].contains(u'B') ? QFont::Bold : QFont::Normal);
+            format.setFontItalic(f[3].contains(u'I'));
+            format.setFontUnderline(f[3].contains(u'U'));
+            if (!f[4].isEmpty())
+                format.setFontFamilies(QStringList{f[4]});
+            cursor.insertText(f[0], format);
+        }
+        edit.setTextCursor(cursor);
+        QCOMPARE(edit.EncodeCaretLine(), markup);
+        QCOMPARE(theApp().exchange[0], markup);
+    }
+
+    // The quick path for ASCII text gives what the codec gives for printable text (the codec
+    // follows the IBM order for the control bytes 0x1A, 0x1C and 0x7F).
+    void asciiDecodesLikeTheCodec()
+    {
+        QByteArray all("\t\r\n");
+        for (int b = 0x20; b < 0x7F; ++b)
+            all.append(char(b));
+        QString quick;
+        AppendDecoded(quick, all);
+        QCOMPARE(quick, Sjis::toUnicode(all));
+    }
+
+    // A megabyte line with markup, figures printed.
+    void megabyteLine()
+    {
+        CMarkupEdit edit(101, runs);
+        edit.resize(595, 356);
+        edit.show();
+        QByteArray line;
+        while (line.size() < (1 << 20))
+            line += "/*cl=red*/" + QByteArray("abcdefghij ", 11) + Sjis::fromUnicode(u"日本語のテキスト");
+        QElapsedTimer timer;
+        timer.start();
+        edit.AppendMarkupLine(line);
+        edit.Flush();
+        QCoreApplication::processEvents();
+        qInfo("1 MiB line shown in %lld ms", timer.elapsed());
+        QCOMPARE(edit.document()->blockCount(), 2);
+    }
+};
+
+QTEST_MAIN(TestMarkupEdit)
+#include "TestMarkupEdit.moc"

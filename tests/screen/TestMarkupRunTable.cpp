@@ -1,0 +1,154 @@
+#include "CColorList.h"
+#include "MarkupRunTable.h"
+
+#include "core/Sjis.h"
+
+#include <QtTest>
+
+namespace {
+
+const char* KindName(int kind)
+{
+    switch (kind) {
+    case MarkupRun::Colour: return "colour";
+    case MarkupRun::Size: return "size";
+    case MarkupRun::Bold: return "bold";
+    case MarkupRun::Italic: return "italic";
+    case MarkupRun::Underline: return "underline";
+    case MarkupRun::Reset: return "reset";
+    case MarkupRun::Font: return "font";
+    case MarkupRun::Plain: return "plain";
+    case MarkupRun::Strike: return "strike";
+    default: return "?";
+    }
+}
+
+// "kind@position[=values]" for each run, blank-separated.
+QByteArray Describe(const MarkupRunTable& table)
+{
+    QByteArrayList parts;
+    for (int i = 0; i < table.Count(); ++i) {
+        const MarkupRun& run = table.Run(i);
+        QByteArray part = KindName(run.kind) + QByteArray("@") + QByteArray::number(run.position);
+        if (run.kind == MarkupRun::Colour)
+            part += "=" + QByteArray::number(run.value1) + "," + QByteArray::number(run.value2) + ","
+                + QByteArray::number(run.value3);
+        else if (run.kind == MarkupRun::Size)
+            part += "=" + QByteArray::number(run.value1);
+        else if (run.kind == MarkupRun::Font)
+            part += "=" + run.face;
+        parts << part;
+    }
+    return parts.join(' ');
+}
+
+}
+
+class TestMarkupRunTable : public QObject
+{
+    Q_OBJECT
+
+    CColorList colors;
+
+private slots:
+    void parse_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QByteArray>("plain");
+        QTest::addColumn<QByteArray>("runs");
+
+        QTest::newRow("colour and back") << QByteArray("/*color=red*/abc/*color=.*/def") << QByteArray("abcdef")
+                                         << QByteArray("colour@0=255,0,0 colour@3=0,0,0");
+        QTest::newRow("short forms, colour then style then size")
+            << QByteArray("/*cl=gold sz=large st=bold*/X") << QByteArray("X")
+            << QByteArray("colour@0=255,215,0 bold@0 size@0=300");
+        QTest::newRow("+hp") << QByteArray("/*color=+hp*/+5") << QByteArray("+5") << QByteArray("colour@0=0,100,0");
+        QTest::newRow("-hp") << QByteArray("/*color=-hp*/x") << QByteArray("x") << QByteArray("colour@0=255,0,0");
+        QTest::newRow("+mp") << QByteArray("/*color=+mp*/x") << QByteArray("x") << QByteArray("colour@0=0,0,255");
+        QTest::newRow("-mp") << QByteArray("/*color=-mp*/x") << QByteArray("x") << QByteArray("colour@0=255,0,0");
+        QTest::newRow("built-in white") << QByteArray("/*color=white*/") << QByteArray()
+                                        << QByteArray("colour@0=224,224,224");
+        QTest::newRow("name by its beginning") << QByteArray("/*color=blue violet*/x") << QByteArray("x")
+                                               << QByteArray("colour@0=0,0,255");
+        QTest::newRow("case counts") << QByteArray("/*color=Red*/x") << QByteArray("x")
+                                     << QByteArray("colour@0=0,0,0");
+        QTest::newRow("every long colour, one short") << QByteArray("/*color=red color=blue*/x/*cl=red cl=blue*/y")
+                                                      << QByteArray("xy")
+                                                      << QByteArray("colour@0=255,0,0 colour@0=0,0,255 colour@1=255,0,0");
+        QTest::newRow("small, then reset") << QByteArray("/*size=small*/a/*.*/b") << QByteArray("ab")
+                                           << QByteArray("size@0=140 reset@1");
+        QTest::newRow("unknown size is normal") << QByteArray("/*sz=huge*/a") << QByteArray("a")
+                                                << QByteArray("size@0=180");
+        QTest::newRow("each style its own value") << QByteArray("/*style=bold style=italic*/x") << QByteArray("x")
+                                                  << QByteArray("bold@0 italic@0");
+        QTest::newRow("styles by their beginning")
+            << QByteArray("/*st=underline*/a/*style=strike*/b/*style=boldly*/c/*style=.*/d") << QByteArray("abcd")
+            << QByteArray("underline@0 strike@1 bold@2 plain@3");
+        QTest::newRow("base face") << QByteArray("/*font=.*/x") << QByteArray("x")
+                                   << QByteArray("font@0=") + MarkupRunTable::BaseFace();
+        QTest::newRow("face is the rest of the tag") << QByteArray("/*cl=red font=Arial Black*/x") << QByteArray("x")
+                                                     << QByteArray("colour@0=255,0,0 font@0=Arial Black");
+        QTest::newRow("close before open") << QByteArray("a */ b /*color=red*/c")
+                                           << QByteArray("a */ b /*color=red*/c") << QByteArray();
+        QTest::newRow("open without close") << QByteArray("x/*y") << QByteArray("x/*y") << QByteArray();
+        QTest::newRow("comment") << QByteArray("/*hello*/world") << QByteArray("world") << QByteArray();
+        QTest::newRow("positions after earlier tags") << QByteArray("ab/*cl=red*/cd/*st=bold*/ef")
+                                                      << QByteArray("abcdef") << QByteArray("colour@2=255,0,0 bold@4");
+        QTest::newRow("tag made by removing one") << QByteArray("//*a*/*cl=red*/c") << QByteArray("c")
+                                                  << QByteArray("colour@0=255,0,0");
+        QTest::newRow("marks overlap") << QByteArray("/*/x*/y") << QByteArray("x*/y") << QByteArray();
+        QTest::newRow("byte positions") << Sjis::fromUnicode(u"あ/*cl=red*/い") << Sjis::fromUnicode(u"あい")
+                                        << QByteArray("colour@2=255,0,0");
+    }
+
+    void parse()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(QByteArray, plain);
+        QFETCH(QByteArray, runs);
+        MarkupRunTable table(colors);
+        QCOMPARE(table.ParseMarkup(line), plain);
+        QCOMPARE(Describe(table), runs);
+    }
+
+    void atMostHundredRuns()
+    {
+        MarkupRunTable table(colors);
+        QByteArray line;
+        for (int i = 0; i < 120; ++i)
+            line += "/*style=bold*/" + QByteArray::number(i % 10);
+        const QByteArray plain = table.ParseMarkup(line);
+        QCOMPARE(plain.size(), 120);
+        QVERIFY(!plain.contains("/*"));
+        QCOMPARE(table.Count(), MarkupRunTable::kCapacity);
+        QCOMPARE(table.Run(99).position, 99);
+    }
+
+    void longFaceKeepsWholeCharacters()
+    {
+        MarkupRunTable table(colors);
+        table.ParseMarkup("/*font=" + QByteArray(30, 'a') + Sjis::fromUnicode(u"明朝") + "*/x");
+        QCOMPARE(table.Count(), 1);
+        QCOMPARE(table.Run(0).face, QByteArray(30, 'a'));
+        table.ParseMarkup("/*font=" + QByteArray(40, 'b') + "*/x");
+        QCOMPARE(table.Run(0).face, QByteArray(31, 'b'));
+    }
+
+    // A long line with many tags is read in one pass.
+    void longLine()
+    {
+        MarkupRunTable table(colors);
+        QByteArray line;
+        for (int i = 0; i < 50000; ++i)
+            line += "/*cl=red*/abcdefghij";
+        QElapsedTimer timer;
+        timer.start();
+        const QByteArray plain = table.ParseMarkup(line);
+        QCOMPARE(plain.size(), 500000);
+        QCOMPARE(table.Count(), MarkupRunTable::kCapacity);
+        qInfo("50,000 tags read in %lld ms", timer.elapsed());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMarkupRunTable)
+#include "TestMarkupRunTable.moc"

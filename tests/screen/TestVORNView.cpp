@@ -1,0 +1,419 @@
+#include "CMarkupEdit.h"
+#include "CStatusPanel.h"
+#include "CVORNView.h"
+#include "IShellWindows.h"
+#include "ViewLayout.h"
+
+#include "core/CVORNApp.h"
+#include "core/CommandIds.h"
+#include "core/Sjis.h"
+#include "map/CMapWnd.h"
+#include "map/CSurroundMapDlg.h"
+
+#include <QtTest>
+#include <QApplication>
+#include <QClipboard>
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <QTextBlock>
+
+namespace {
+
+class RecordingShell : public IShellWindows
+{
+public:
+    QStringList events;
+    QString statusText = QStringLiteral("idle");
+
+    void OpenSettingsDialog() override { events << "settings"; }
+    void OpenBoardEditor() override { events << "board"; }
+    void OpenWebPage(const QByteArray& address) override { events << "web " + QString::fromLatin1(address); }
+    bool RunPaymentDialog() override { return false; }
+    void RunNewCharacterDialog() override {}
+    bool ChooseCharFormat(QTextCharFormat&) override { return false; }
+    void SetCaption(const QByteArray&) override {}
+    void SetStatusText(const QString& text) override { statusText = text; }
+    void ShowMessage(const QString& text) override { events << "message " + text; }
+};
+
+const int Numpad8 = 0x68;
+
+}
+
+class TestVORNView : public QObject
+{
+    Q_OBJECT
+
+    RecordingShell* shell = nullptr;
+    CVORNView* view = nullptr;
+    QByteArrayList sent;
+    QList<int> keys;
+    QSet<int> gameKeys;
+    int connects = 0;
+
+    void Type(QWidget* target, const QString& text)
+    {
+        QTest::keyClicks(target, text);
+    }
+
+    void FillList(int rows)
+    {
+        view->SetListCapturing(true);
+        view->ClearSelectionList();
+        view->ShowSelectionList(true);
+        for (int i = 1; i <= rows; ++i)
+            view->DisplayLine(QByteArray::number(i).rightJustified(2, '0') + " /*cl=red*/row\n");
+        view->SetListCapturing(false);
+        view->SelectFirstListRow();
+        view->FocusSelectionList();
+    }
+
+    void Select(const QList<int>& rows)
+    {
+        QListWidget* list = view->SelectionList();
+        list->clearSelection();
+        for (const int row : rows)
+            list->item(row)->setSelected(true);
+    }
+
+private slots:
+    void init()
+    {
+        theApp().settings = CSettings();
+        theApp().logFolder.clear();
+        shell = new RecordingShell;
+        view = new CVORNView(shell);
+        view->SetSession({
+            [this](const QByteArray& text) { sent << text; },
+            [this](int key) { keys << key; return gameKeys.contains(key); },
+            [this] { ++connects; },
+        });
+        gameKeys = {Numpad8, 'A'};
+        sent.clear();
+        keys.clear();
+        connects = 0;
+        view->resize(920, 534);
+        view->show();
+        view->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(view));
+    }
+
+    void cleanup()
+    {
+        delete view;
+        delete shell;
+    }
+
+    void layout_data()
+    {
+        QTest::addColumn<bool>("listShown");
+        QTest::addColumn<QRect>("log");
+        QTest::addColumn<QRect>("commandLine");
+        QTest::addColumn<QRect>("list");
+        QTest::newRow("list hidden") << false << QRect(325, 0, 595, 356) << QRect(325, 356, 595, 178) << QRect();
+        QTest::newRow("list shown") << true << QRect(325, 0, 595, 356) << QRect(771, 356, 148, 178)
+                                    << QRect(325, 356, 446, 178);
+    }
+
+    void layout()
+    {
+        QFETCH(bool, listShown);
+        QFETCH(QRect, log);
+        QFETCH(QRect, commandLine);
+        QFETCH(QRect, list);
+        const ViewLayout computed = ViewLayout::Compute(920, 534, listShown);
+        QCOMPARE(computed.log, log);
+        QCOMPARE(computed.commandLine, commandLine);
+        QCOMPARE(computed.selectionList, list);
+        QCOMPARE(computed.statusPanel, QRect(0, 305, 325, 229));
+
+        view->ShowSelectionList(listShown);
+        QCOMPARE(view->MapWindow()->geometry(), QRect(0, 0, 325, 305));
+        QCOMPARE(view->Log()->geometry(), log);
+        QCOMPARE(view->CommandLine()->geometry(), commandLine);
+        QCOMPARE(view->StatusPanel()->geometry(), QRect(0, 305, 325, 229));
+        QCOMPARE(view->SelectionList()->isVisible(), listShown);
+        if (listShown)
+            QCOMPARE(view->SelectionList()->geometry(), list);
+    }
+
+    void gameKeysInTheLog()
+    {
+        view->Log()->setFocus();
+        view->DisplayLine("text");
+        view->Log()->Flush();
+        const QString before = view->Log()->toPlainText();
+        QTest::keyClick(view->Log(), Qt::Key_8, Qt::KeypadModifier);
+        QTest::keyClick(view->Log(), Qt::Key_Up, Qt::KeypadModifier);   // Num Lock off
+        QTest::keyClick(view->Log(), Qt::Key_E);                       // no command
+        QCOMPARE(keys, (QList<int>{Numpad8, Numpad8, 'E'}));
+        QCOMPARE(view->Log()->toPlainText(), before);
+        QVERIFY(view->Log()->hasFocus());
+
+        // A held key acts once.
+        QKeyEvent repeat(QEvent::KeyPress, Qt::Key_8, Qt::KeypadModifier, QStringLiteral("8"), true);
+        QApplication::sendEvent(view->Log(), &repeat);
+        QCOMPARE(keys.size(), 3);
+    }
+
+    void keypadTypesInTheCommandLine()
+    {
+        view->CommandLine()->setFocus();
+        QTest::keyClick(view->CommandLine(), Qt::Key_8, Qt::KeypadModifier);
+        QCOMPARE(view->CommandLine()->toPlainText(), QStringLiteral("8"));
+        QVERIFY(keys.isEmpty());
+    }
+
+    void tabAndEnterMoveTheFocus()
+    {
+        view->Log()->setFocus();
+        QTest::keyClick(view->Log(), Qt::Key_Tab);
+        QVERIFY(view->CommandLine()->hasFocus());
+        QTest::keyClick(view->CommandLine(), Qt::Key_Tab);
+        QVERIFY(view->Log()->hasFocus());
+        QTest::keyClick(view->Log(), Qt::Key_Return);
+        QVERIFY(view->CommandLine()->hasFocus());
+        QVERIFY(sent.isEmpty());
+        QVERIFY(!view->CommandLine()->toPlainText().contains(u'\t'));
+    }
+
+    void enterSendsTheCaretLine()
+    {
+        CMarkupEdit* line = view->CommandLine();
+        line->setFocus();
+        Type(line, QStringLiteral("look"));
+        QTest::keyClick(line, Qt::Key_Return);
+        QCOMPARE(sent, (QByteArrayList{"look"}));
+        QCOMPARE(line->document()->blockCount(), 2);
+        QVERIFY(line->textCursor().block() == line->document()->lastBlock());
+
+        Type(line, QStringLiteral("say hi"));
+        QTest::keyClick(line, Qt::Key_Up);
+        QTest::keyClick(line, Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(sent, (QByteArrayList{"look", "look"}));
+        QCOMPARE(line->textCursor().block().text(), QStringLiteral("say hi"));
+        QCOMPARE(line->textCursor().positionInBlock(), 0);
+
+        QTest::keyClick(line, Qt::Key_End);
+        QTest::keyClick(line, Qt::Key_Return);
+        QTest::keyClick(line, Qt::Key_Return);   // an empty line goes out as an empty line
+        QCOMPARE(sent, (QByteArrayList{"look", "look", "say hi", ""}));
+    }
+
+    void chatModes()
+    {
+        CMarkupEdit* line = view->CommandLine();
+        line->setFocus();
+        view->StatusPanel()->SetChatMode(CStatusPanel::ChatShout);
+        Type(line, QStringLiteral("hello"));
+        QTest::keyClick(line, Qt::Key_Return);
+        QCOMPARE(sent, (QByteArrayList{"*hello"}));
+
+        sent.clear();
+        view->AddUser("0012 Alice");
+        view->AddUser("0105 Bob");
+        view->AddUser("0200 Carol");
+        auto* users = view->StatusPanel()->findChild<QListWidget*>(QStringLiteral("userList"));
+        QVERIFY(users);
+        users->item(0)->setSelected(true);
+        users->item(1)->setSelected(true);
+        view->StatusPanel()->SetChatMode(CStatusPanel::ChatPrivate);
+        Type(line, QStringLiteral("hello"));
+        QTest::keyClick(line, Qt::Key_Return);
+        QCOMPARE(sent, (QByteArrayList{"priv 12 hello", "priv 105 hello", ""}));
+    }
+
+    void listEpisode()
+    {
+        view->Log()->setFocus();
+        FillList(3);
+        QCOMPARE(shell->statusText, QString::fromUtf8(CVORNView::kListStatusText));
+        QCOMPARE(view->SelectionList()->count(), 3);
+        QCOMPARE(view->SelectionList()->item(0)->text(), QStringLiteral("01 row"));
+        QVERIFY(view->Log()->toPlainText().isEmpty());
+        QVERIFY(view->SelectionList()->hasFocus());
+        QTest::keyClick(view->SelectionList(), Qt::Key_Return);
+        QCOMPARE(sent, (QByteArrayList{"1\n"}));
+        QVERIFY(!view->SelectionList()->isVisible());
+        QVERIFY(shell->statusText.isEmpty());
+        QVERIFY(view->Log()->hasFocus());   // where it was when the list was shown
+    }
+
+    void listKeys_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QByteArrayList>("expected");
+        QTest::newRow("Esc") << int(Qt::Key_Escape) << 0 << QByteArrayList{};
+        QTest::newRow("keypad full stop") << int(Qt::Key_Period) << int(Qt::KeypadModifier) << QByteArrayList{};
+        QTest::newRow("keypad Del, Num Lock off") << int(Qt::Key_Delete) << int(Qt::KeypadModifier)
+                                                  << QByteArrayList{};
+        QTest::newRow("keypad 3") << int(Qt::Key_3) << int(Qt::KeypadModifier) << QByteArrayList{"3"};
+        QTest::newRow("3 ignores the offset") << int(Qt::Key_3) << 0 << QByteArrayList{"3"};
+    }
+
+    void listKeys()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QByteArrayList, expected);
+        view->CommandLine()->setFocus();
+        FillList(12);
+        Select({8});
+        view->SendListChoice();   // next page: offset 8
+        sent.clear();
+        FillList(12);
+        QTest::keyClick(view->SelectionList(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(sent, expected);
+        QVERIFY(!view->IsListShown());
+        QVERIFY(view->CommandLine()->hasFocus());
+    }
+
+    void listChoice_data()
+    {
+        QTest::addColumn<QList<int>>("before");   // rows answered first, one list each
+        QTest::addColumn<QList<int>>("rows");
+        QTest::addColumn<QByteArrayList>("expected");
+        QTest::addColumn<int>("offset");
+        QTest::newRow("row 3") << QList<int>{} << QList<int>{2} << QByteArrayList{"3\n"} << 0;
+        QTest::newRow("next page row") << QList<int>{} << QList<int>{8} << QByteArrayList{"9\n"} << 8;
+        QTest::newRow("first row of the next page") << QList<int>{8} << QList<int>{0} << QByteArrayList{"9\n"} << 0;
+        QTest::newRow("two pages on") << QList<int>{8, 8} << QList<int>{1} << QByteArrayList{"18\n"} << 0;
+        QTest::newRow("several") << QList<int>{} << QList<int>{0, 1, 4} << QByteArrayList{"1,2,5"} << 0;
+        QTest::newRow("several with next page") << QList<int>{} << QList<int>{1, 8} << QByteArrayList{"9"} << 0;
+        QTest::newRow("several, offset kept") << QList<int>{8} << QList<int>{1, 8} << QByteArrayList{"17"} << 8;
+        QTest::newRow("at most ten") << QList<int>{} << QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 9, 10, 11}
+                                     << QByteArrayList{"1,2,3,4,5,6,7,8,10,11"} << 0;
+        QTest::newRow("nothing selected resets") << QList<int>{8} << QList<int>{} << QByteArrayList{} << 0;
+    }
+
+    void listChoice()
+    {
+        QFETCH(QList<int>, before);
+        QFETCH(QList<int>, rows);
+        QFETCH(QByteArrayList, expected);
+        QFETCH(int, offset);
+        for (const int row : before) {
+            FillList(12);
+            Select({row});
+            view->SendListChoice();
+        }
+        sent.clear();
+        FillList(12);
+        Select(rows);
+        view->SendListChoice();
+        QCOMPARE(sent, expected);
+        QCOMPARE(view->ListPageOffset(), offset);
+        QVERIFY(!view->IsListShown());
+    }
+
+    void doubleClickAnswers()
+    {
+        FillList(4);
+        QListWidget* list = view->SelectionList();
+        const QRect rect = list->visualItemRect(list->item(2));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+        QCOMPARE(sent, (QByteArrayList{"3\n"}));
+    }
+
+    void sendingClosesAListBeingReceived()
+    {
+        view->SetListCapturing(true);
+        view->ShowSelectionList(true);
+        view->DisplayLine("1 row");
+        view->SendCommandLine("look");
+        QVERIFY(!view->IsListCapturing());
+        QVERIFY(!view->IsListShown());
+        view->DisplayLine("back in the log");
+        view->Log()->Flush();
+        QCOMPARE(view->Log()->toPlainText(), QStringLiteral("back in the log\n"));
+    }
+
+    void commands()
+    {
+        view->CommandLine()->setFocus();
+        QVERIFY(view->OnCommand(CommandId::Connect));
+        QCOMPARE(connects, 1);
+        QVERIFY(view->Log()->hasFocus());
+        QVERIFY(view->OnCommand(CommandId::Disconnect));
+        QCOMPARE(sent, (QByteArrayList{"exit"}));
+        QVERIFY(view->OnCommand(CommandId::WriteBoard));
+        QVERIFY(view->OnCommand(CommandId::Settings));
+        QCOMPARE(shell->events, (QStringList{"board", "settings"}));
+        const bool shown = view->IsNameLineShown();
+        QVERIFY(view->OnCommand(CommandId::NameLine));
+        QCOMPARE(view->IsNameLineShown(), !shown);
+        QVERIFY(!view->OnCommand(CommandId::Equip));
+    }
+
+    void clipboard()
+    {
+        QApplication::clipboard()->setText(QStringLiteral("pasted"));
+        view->Log()->setFocus();
+        view->OnCommand(CommandId::Paste);
+        view->OnCommand(CommandId::Cut);
+        QVERIFY(view->Log()->toPlainText().isEmpty());
+        QVERIFY(view->CommandLine()->toPlainText().isEmpty());
+
+        view->DisplayLine("/*cl=red*/from the log");
+        view->Log()->Flush();
+        view->Log()->selectAll();
+        view->OnCommand(CommandId::Copy);
+        QCOMPARE(QApplication::clipboard()->text().trimmed(), QStringLiteral("from the log"));
+
+        view->CommandLine()->setFocus();
+        view->OnCommand(CommandId::Paste);
+        QCOMPARE(view->CommandLine()->toPlainText().trimmed(), QStringLiteral("from the log"));
+    }
+
+    void surroundMapNewestOnly()
+    {
+        view->AddSurroundMapRow("row without a window");
+        view->RepaintSurroundMap();
+        view->OpenSurroundMap();
+        QPointer<CSurroundMapDlg> first = view->SurroundMap();
+        view->OpenSurroundMap();
+        QPointer<CSurroundMapDlg> second = view->SurroundMap();
+        QVERIFY(first && second && first != second);
+        QVERIFY(first->isVisible());
+        second->close();
+        QTRY_VERIFY(!second);
+        QVERIFY(!view->SurroundMap());
+        view->AddSurroundMapRow("row without a window");
+        first->close();
+    }
+
+    void wrapFollowsTheSetting()
+    {
+        QCOMPARE(view->Log()->lineWrapMode(), QTextEdit::NoWrap);
+        theApp().settings.log_wrap = true;
+        view->SettingsDialogClosed();
+        QCOMPARE(view->Log()->lineWrapMode(), QTextEdit::WidgetWidth);
+    }
+
+    void logFileOpening()
+    {
+        view->OpenLogFile();   // no character yet: nothing, no message
+        QVERIFY(!view->LogFile().IsOpen());
+        QVERIFY(shell->events.isEmpty());
+
+        theApp().logFolder = QStringLiteral("/nonexistent/01_Alice.Chara/");
+        view->OpenLogFile();
+        QCOMPARE(shell->events, (QStringList{"message " + QString::fromUtf8(CVORNView::kLogOpenWarning)}));
+
+        QTemporaryDir dir;
+        theApp().logFolder = dir.path() + u'/';
+        view->OpenLogFile();
+        QVERIFY(view->LogFile().IsOpen());
+        view->DisplayLine("/*cl=red*/saved");
+        view->DisplayPlainLine("<SEND> [look]");
+        view->CloseLogFile();
+        QFile file(dir.filePath(CDailyLogFile::FileName(QDate::currentDate())));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("saved\r\n"));
+    }
+};
+
+QTEST_MAIN(TestVORNView)
+#include "TestVORNView.moc"
