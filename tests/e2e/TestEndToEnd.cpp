@@ -128,7 +128,9 @@ private slots:
     const qulonglong dialog = desk.WaitWindow(QStringLiteral("新規キャラで開始"), 5000);
     if (!dialog)
       QSKIP("the client on main has no new-character dialog yet");
+    // The dialog opens with the focus on OK, the first control of its template: click the name field.
     QVERIFY(desk.Focus(dialog));
+    QVERIFY(desk.ClickDialogUnits(dialog, 69 + 55, 7 + 6, 187, 163));
     QVERIFY(desk.Type("Mira"));
     // End, then Home: the first world is chosen even when the list starts on it.
     QVERIFY(desk.Keys({"Tab", "End", "Home"}));
@@ -213,16 +215,9 @@ private slots:
       QSKIP("the client on main has no board editor yet");
     QVERIFY(desk.Focus(editor));
     QVERIFY(desk.Type("hello board"));
-    // The write button sits at the editor's lower right corner.
-    QProcess p;
-    p.start("xdotool", {"getwindowgeometry", "--shell", QString::number(editor)});
-    p.waitForFinished(3000);
-    const QString shell = QString::fromLatin1(p.readAll());
-    const int w = QRegularExpression("WIDTH=(\\d+)").match(shell).captured(1).toInt();
-    const int h = QRegularExpression("HEIGHT=(\\d+)").match(shell).captured(1).toInt();
     desk.Screenshot(editor, ShotPath("07-board-editor"));
-    QProcess::execute("xdotool", {"mousemove", "--window", QString::number(editor), QString::number(w * 196 / 223),
-                                  QString::number(h * 204 / 221), "click", "1"});
+    // The write button ("書き込み") at the editor's lower right corner.
+    QVERIFY(desk.ClickDialogUnits(editor, 173 + 23, 193 + 11, 223, 221));
     EXPECT_RECEIVED(0, {"write", "hello board", "."});
 
     QVERIFY(desk.Focus(desk.MainWindow()));
