@@ -205,6 +205,28 @@ private slots:
     QVERIFY(worlds.WaitSent(0, "#status Lina" + QByteArray(28, ' ') + "  120   120    40    40         0    72"));
   }
 
+  void shopInTheTownOfVorn()
+  {
+    LAUNCH(kRealWorld, {"play_bgm=False"});
+    CONNECT();
+    // From the plaza (11, 15): west, six north past the board, four west, three north through the shop's
+    // door to the counter, where the merchant stands ahead.
+    QStringList path{"KP_4"};
+    path << QStringList(6, "KP_8") << QStringList(4, "KP_4") << QStringList(3, "KP_8") << "KP_0";
+    QVERIFY(desk.Keys(path));
+    EXPECT_RECEIVED(0, {"go W", "go N", "go N", "go N", "go N", "go N", "go N", "go W", "go W", "go W", "go W",
+                        "go N", "go N", "go N", "check", "look"});
+    QVERIFY(worlds.WaitSent(0, "#ex-notice area=" + ToSjis("道具屋")));
+    QVERIFY(worlds.WaitSent(0, "#bgm shop"));
+    QVERIFY(worlds.WaitSent(0, "#s-edit"));
+    QThread::msleep(800);
+    desk.Screenshot(desk.MainWindow(), ShotPath("12-vorn-shop"));
+    QVERIFY(desk.Keys({"Return"}));
+    EXPECT_RECEIVED(0, {"look", "1", ""});
+    const QString log = worlds.ProfileDir() + QDate::currentDate().toString("/'log'yyyyMMdd'.txt'");
+    QVERIFY2(WaitFor([&] { return ReadFile(log).contains(ToSjis("パンを買った。")); }), qPrintable(log));
+  }
+
   void writeAndReadTheBoard()
   {
     LAUNCH(kSmallWorld, {"play_bgm=False"});
