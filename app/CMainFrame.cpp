@@ -179,7 +179,7 @@ bool CMainFrame::IsCommandEnabled(int id) const
     if (id >= CommandId::CharacterFirst && id < CommandId::CharacterFirst + m_characterItems.size())
         return state == 0;
     switch (id) {
-    // No handler anywhere: shown disabled, and their accelerators do nothing.
+    // No handler anywhere: shown disabled, and their accelerators leave the key to the control.
     case CommandId::Undo:
     case CommandId::Telepathy:
     case CommandId::RecentFile:
@@ -478,8 +478,10 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
     switch (event->type()) {
     case QEvent::ShortcutOverride: {
         // Claim accelerator keys so that neither the focused control nor a menu-bar mnemonic takes them.
+        // A disabled command's keys stay with the control (Ctrl+Z undoes typing in the command line).
         auto* key = static_cast<QKeyEvent*>(event);
-        if (CAcceleratorTable::CommandFor(key->keyCombination())) {
+        const int id = CAcceleratorTable::CommandFor(key->keyCombination());
+        if (id && IsCommandEnabled(id)) {
             event->accept();
             return true;
         }
@@ -488,7 +490,8 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
     case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(event);
         UpdateLockIndicators(key->nativeModifiers());
-        if (const int id = CAcceleratorTable::CommandFor(key->keyCombination())) {
+        const int id = CAcceleratorTable::CommandFor(key->keyCombination());
+        if (id && IsCommandEnabled(id)) {
             ExecuteCommand(id);
             return true;
         }
