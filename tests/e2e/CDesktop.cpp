@@ -64,8 +64,9 @@ bool CDesktop::CloseClient()
 {
   if (!ClientRunning())
     return true;
+  // Alt+F is the accelerator of the spell Forget, so the File menu is opened with the mouse.
   Focus(m_main);
-  Keys({"alt+f"});
+  Run("xdotool", {"mousemove", "--window", QString::number(m_main), "20", "8", "click", "1"});
   QThread::msleep(300);
   Keys({"x"});
   if (m_client.waitForFinished(8000))
