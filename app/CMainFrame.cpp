@@ -179,7 +179,7 @@ bool CMainFrame::IsCommandEnabled(int id) const
     if (id >= CommandId::CharacterFirst && id < CommandId::CharacterFirst + m_characterItems.size())
         return state == 0;
     switch (id) {
-    // No handler anywhere: shown disabled, and their accelerators do nothing.
+    // No handler anywhere: shown disabled, and their accelerators leave the key to the control.
     case CommandId::Undo:
     case CommandId::Telepathy:
     case CommandId::RecentFile:
@@ -367,7 +367,7 @@ QString CMainFrame::StatusText() const
 
 void CMainFrame::SetStatusText(const QString& text)
 {
-    m_messagePane->setText(text);
+    m_messagePane->setText(text.isEmpty() ? QStringLiteral(" ") : text);
     m_messagePane->repaint();
 }
 
@@ -472,14 +472,28 @@ bool CMainFrame::AcceptsDrop(const QEvent* event) const
 
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
 {
-    auto* widget = qobject_cast<QWidget*>(watched);
-    if (!widget || widget->window() != this)
+    // Every event of the application passes here, some to objects still being built: look at the
+    // event type first and only then at the receiver.
+    switch (event->type()) {
+    case QEvent::ShortcutOverride:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        break;
+    default:
+        return false;
+    }
+    if (!watched->isWidgetType() || static_cast<QWidget*>(watched)->window() != this)
         return false;
     switch (event->type()) {
     case QEvent::ShortcutOverride: {
         // Claim accelerator keys so that neither the focused control nor a menu-bar mnemonic takes them.
+        // A disabled command's keys stay with the control (Ctrl+Z undoes typing in the command line).
         auto* key = static_cast<QKeyEvent*>(event);
-        if (CAcceleratorTable::CommandFor(key->keyCombination())) {
+        const int id = CAcceleratorTable::CommandFor(key->keyCombination());
+        if (id && IsCommandEnabled(id)) {
             event->accept();
             return true;
         }
@@ -488,7 +502,8 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
     case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(event);
         UpdateLockIndicators(key->nativeModifiers());
-        if (const int id = CAcceleratorTable::CommandFor(key->keyCombination())) {
+        const int id = CAcceleratorTable::CommandFor(key->keyCombination());
+        if (id && IsCommandEnabled(id)) {
             ExecuteCommand(id);
             return true;
         }

@@ -7,12 +7,12 @@
 #include "StartupOptions.h"
 
 #include "core/CVORNApp.h"
-#include "core/CommandIds.h"
+#include "protocol/CVORNDoc.h"
+#include "screen/CVORNView.h"
 
 #include <QApplication>
-#include <QDir>
+#include <QIcon>
 #include <QMessageBox>
-#include <QWidget>
 
 #include <unistd.h>
 
@@ -29,6 +29,34 @@ void PrepareWebEngine()
     }
 }
 
+// Commands go to the view, then the document; the frame's own windows reach the view through hooks.
+void Wire(CMainFrame& frame, CVORNView& view, CVORNDoc& doc)
+{
+    CVORNView::Session session;
+    session.sendCommand = [&doc](const QByteArray& text) { doc.SendCommand(text); };
+    session.keyCommand = [&doc](int key) { return doc.KeyCommand(key); };
+    session.connectToServer = [&doc] { doc.ConnectToServer(); };
+    view.SetSession(session);
+
+    frame.AddCommandTarget([&view](int id) { return view.OnCommand(id); });
+    frame.AddCommandTarget([&doc](int id) { return doc.OnCommand(id); });
+
+    CMainFrame::DocumentHooks documentHooks;
+    documentHooks.openDocument = [&doc](const QString& path) { return doc.OnOpenDocument(path); };
+    documentHooks.saveDocument = [&doc](const QString& path) { return doc.SaveDocument(path); };
+    documentHooks.selectCharacter = [&doc](const QByteArray& entry) { doc.SelectCharacter(entry); };
+    frame.SetDocumentHooks(documentHooks);
+
+    ViewHooks viewHooks;
+    viewHooks.sendCommandLine = [&view](const QByteArray& text) { view.SendCommandLine(text); };
+    viewHooks.colourName = [&view](const QColor& c) { return view.Colors().FindColorName(c.red(), c.green(), c.blue()); };
+    viewHooks.displayPlainLine = [&view](const QByteArray& line) { view.DisplayPlainLine(line); };
+    viewHooks.settingsClosed = [&view] { view.SettingsDialogClosed(); };
+    viewHooks.focusLog = [&view] { view.FocusLog(); };
+    viewHooks.nameLineShown = [&view] { return view.IsNameLineShown(); };
+    frame.SetViewHooks(viewHooks);
+}
+
 }
 
 int main(int argc, char* argv[])
@@ -36,6 +64,7 @@ int main(int argc, char* argv[])
     PrepareWebEngine();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VORN"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/pictures/vorn.png")));
 
     const StartupOptions options = StartupOptions::Parse(
         QApplication::arguments(), qEnvironmentVariable("VORN_HOME"), QApplication::applicationDirPath());
@@ -51,27 +80,12 @@ int main(int argc, char* argv[])
 
     vorn.captionText = CMainFrame::kNewConnectionCaption;
     CMainFrame frame;
-    auto* view = new QWidget;
+    auto* view = new CVORNView(&frame);
     frame.SetView(view);
-    // Until the view and the document are wired, the commands that open the shell's windows land here.
-    frame.AddCommandTarget([&frame](int id) {
-        switch (id) {
-        case CommandId::Settings:
-            frame.OpenSettingsDialog();
-            return true;
-        case CommandId::WriteBoard:
-            frame.OpenBoardEditor();
-            return true;
-        case CommandId::NewStart:
-            frame.RunNewCharacterDialog();
-            return true;
-        case CommandId::Pay:
-            frame.RunPaymentDialog();
-            return true;
-        default:
-            return false;
-        }
-    });
+    vorn.view = view;
+    // Made after the frame, the document ends before the view it reaches.
+    CVORNDoc doc(view);
+    Wire(frame, *view, doc);
 
     const CShellOptions shellOptions = CShellOptions::Load(vorn.iniPath);
     CFluidSequencer sequencer({shellOptions.soundFont, shellOptions.audioDriver, shellOptions.audioFile});
@@ -79,11 +93,9 @@ int main(int argc, char* argv[])
     frame.SetDefaultPage(shellOptions.defaultPage);
     music.SetReporter([&frame](const QString& text) { frame.ShowNotice(text); });
 
-    if (!options.profilePath.isEmpty() && !frame.OpenProfile(options.profilePath)) {
-        QMessageBox::warning(nullptr, QStringLiteral("VORN"),
-                             QStringLiteral("%1 を開けません。").arg(QDir::toNativeSeparators(options.profilePath)));
+    // The document has told the player why a profile could not be opened.
+    if (!options.profilePath.isEmpty() && !frame.OpenProfile(options.profilePath))
         return 1;
-    }
 
     frame.show();
     frame.repaint();

@@ -352,7 +352,7 @@ void CStatusPanel::mouseReleaseEvent(QMouseEvent* event)
         if (pressed == kKeypadButtons - 1)
             emit writeBoardRequested();
         else if (pressed < kKeypadButtons)
-            emit keyPressed(kKeypadKeys[pressed]);
+            emit keyPressed(KeypadKeyCode(pressed));
     }
     DrawPage();
     update();

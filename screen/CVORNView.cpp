@@ -10,6 +10,9 @@
 #include "core/CVORNApp.h"
 #include "core/CommandIds.h"
 #include "core/Sjis.h"
+#include "map/CMapWnd.h"
+#include "map/CSurroundMapDlg.h"
+#include "protocol/CVORNDoc.h"
 
 #include <QDate>
 #include <QDir>
@@ -44,7 +47,7 @@ CVORNView::CVORNView(IShellWindows* shell, QWidget* parent)
     m_commandLine->setObjectName(QStringLiteral("commandLine"));
     m_commandLine->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
-    m_map = new QWidget(this);
+    m_map = new CMapWnd(this);
     m_map->setObjectName(QStringLiteral("map"));
 
     m_statusPanel = new CStatusPanel(this);
@@ -82,6 +85,14 @@ CVORNView::~CVORNView()
 {
     if (theApp().view == this)
         theApp().view = nullptr;
+}
+
+void CVORNView::AttachDocument(CVORNDoc& document)
+{
+    document.SetScreen(this);
+    m_session.sendCommand = [&document](const QByteArray& text) { document.SendCommand(text); };
+    m_session.keyCommand = [&document](int key) { return document.KeyCommand(key); };
+    m_session.connectToServer = [&document] { document.ConnectToServer(); };
 }
 
 // --- layout -------------------------------------------------------------------------------------
@@ -125,7 +136,8 @@ bool CVORNView::OnCommand(int id)
             m_shell->OpenSettingsDialog();
         return true;
     case CommandId::NameLine:
-        m_nameLine = !m_nameLine;
+        m_map->SetNameLine(!m_map->IsNameLine());
+        m_map->update();
         return true;
     case CommandId::Copy:
         m_log->Flush();
@@ -163,6 +175,11 @@ void CVORNView::PressKey(int virtualKey)
 void CVORNView::SettingsDialogClosed()
 {
     m_log->SetLogWrap(theApp().settings.log_wrap);
+}
+
+bool CVORNView::IsNameLineShown() const
+{
+    return m_map->IsNameLine();
 }
 
 void CVORNView::FocusLog()
@@ -394,14 +411,45 @@ void CVORNView::Warn(const char* text)
 
 // --- the map, the status panel and the shell's windows ------------------------------------------
 
-void CVORNView::MapLine(const QByteArray&) {}
-void CVORNView::Map57Line(const QByteArray&) {}
-void CVORNView::SetPlayerCondition(const QByteArray&) {}
-void CVORNView::ClearPlayerCondition() {}
-void CVORNView::SetMapCaption(const QByteArray&) {}
-void CVORNView::SetTileSet(const QByteArray&) {}
-void CVORNView::SetPlayerName(const QByteArray&) {}
-void CVORNView::StepAnimation() {}
+void CVORNView::MapLine(const QByteArray& line)
+{
+    m_map->MapLine(line);
+}
+
+void CVORNView::Map57Line(const QByteArray& line)
+{
+    m_map->Map57Line(line);
+}
+
+void CVORNView::SetPlayerCondition(const QByteArray& line)
+{
+    m_map->SetPlayerCondition(line);
+}
+
+void CVORNView::ClearPlayerCondition()
+{
+    m_map->ClearPlayerCondition();
+}
+
+void CVORNView::SetMapCaption(const QByteArray& text)
+{
+    m_map->SetCaption(text);
+}
+
+void CVORNView::SetTileSet(const QByteArray& line)
+{
+    m_map->SetTileSet(line);
+}
+
+void CVORNView::SetPlayerName(const QByteArray& line)
+{
+    m_map->SetPlayerName(line);
+}
+
+void CVORNView::StepAnimation()
+{
+    m_map->StepAnimation();
+}
 
 // Tabs of the status panel: the page under the last press.
 void CVORNView::SelectTab()
@@ -427,9 +475,24 @@ void CVORNView::AddUser(const QByteArray& entry)
     m_statusPanel->AddUser(entry);
 }
 
-void CVORNView::OpenSurroundMap() {}
-void CVORNView::RepaintSurroundMap() {}
-void CVORNView::AddSurroundMapRow(const QByteArray&) {}
+// A window of its own that closes with the main window; an earlier one stays open, forgotten.
+void CVORNView::OpenSurroundMap()
+{
+    m_surroundMap = new CSurroundMapDlg(window());
+    m_surroundMap->show();
+}
+
+void CVORNView::RepaintSurroundMap()
+{
+    if (m_surroundMap)
+        m_surroundMap->update();
+}
+
+void CVORNView::AddSurroundMapRow(const QByteArray& payload)
+{
+    if (m_surroundMap)
+        m_surroundMap->AddRow(payload);
+}
 
 void CVORNView::OpenWebPage(const QByteArray& address)
 {

@@ -6,13 +6,17 @@
 #include "CDailyLogFile.h"
 #include "MarkupRunTable.h"
 
+#include "map/CSurroundMapDlg.h"
 #include "protocol/ISessionScreen.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
 
+class CMapWnd;
 class CMarkupEdit;
+class CVORNDoc;
 class CStatusPanel;
 class IShellWindows;
 class QKeyEvent;
@@ -40,6 +44,8 @@ public:
 
     void SetShell(IShellWindows* shell) { m_shell = shell; }
     void SetSession(Session session) { m_session = std::move(session); }
+    // The document's SendCommand, KeyCommand and ConnectToServer, and this view as its screen.
+    void AttachDocument(CVORNDoc& document);
 
     // Connect, disconnect, write board, settings, name line, copy, cut, paste; false for other ids.
     bool OnCommand(int id);
@@ -54,12 +60,13 @@ public:
     // The settings dialog closed: the log follows log_wrap again.
     void SettingsDialogClosed();
     void FocusLog();
-    bool IsNameLineShown() const { return m_nameLine; }
+    bool IsNameLineShown() const;
 
     const CColorList& Colors() const { return m_colors; }
     CMarkupEdit* Log() const { return m_log; }
     CMarkupEdit* CommandLine() const { return m_commandLine; }
-    QWidget* MapWindow() const { return m_map; }
+    CMapWnd* MapWindow() const { return m_map; }
+    CSurroundMapDlg* SurroundMap() const { return m_surroundMap; }
     CStatusPanel* StatusPanel() const { return m_statusPanel; }
     QListWidget* SelectionList() const { return m_list; }
     bool IsListCapturing() const { return m_listCapturing; }
@@ -122,14 +129,14 @@ private:
     bool m_listShown = false;
     int m_focusBeforeList = 0;   // 0: the command line had the focus when the list was shown
     int m_listPageOffset = 0;
-    bool m_nameLine = true;
     IShellWindows* m_shell = nullptr;
     Session m_session;
     CDailyLogFile m_logFile;
+    QPointer<CSurroundMapDlg> m_surroundMap;   // the newest; it deletes itself when closed
 
     CMarkupEdit* m_log = nullptr;
     CMarkupEdit* m_commandLine = nullptr;
-    QWidget* m_map = nullptr;
+    CMapWnd* m_map = nullptr;
     CStatusPanel* m_statusPanel = nullptr;
     QListWidget* m_list = nullptr;
 };

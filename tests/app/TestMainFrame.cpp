@@ -195,6 +195,20 @@ private slots:
         QTest::newRow("Ctrl+Z undo is disabled") << int(Qt::Key_Z) << int(Qt::ControlModifier) << 0;
     }
 
+    void disabledAcceleratorLeavesTheKeyToTheControl()
+    {
+        CMainFrame frame;
+        Wire(frame);
+        auto* child = new QLineEdit;
+        frame.SetView(child);
+        frame.show();
+        child->setFocus();
+        QTest::keyClicks(child, "ab");
+        QTest::keyClick(child, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(child->text(), QString());
+        QVERIFY(m_commands.isEmpty());
+    }
+
     void accelerators()
     {
         QFETCH(int, key);
@@ -208,6 +222,8 @@ private slots:
         child->setFocus();
         QTest::keyClick(child, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         QCOMPARE(m_commands, command ? QList<int>{command} : QList<int>{});
+        if (command)
+            QVERIFY(child->text().isEmpty());   // the control never saw the key
     }
 
     void windowSizeRoundTrip_data()

@@ -3,7 +3,11 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QThread>
+
+#include <signal.h>
+#include <sys/prctl.h>
 
 CDesktop::~CDesktop()
 {
@@ -37,6 +41,7 @@ bool CDesktop::StartClient(const QString& runDir, QString* error)
   m_client.setProcessEnvironment(env);
   m_client.setProcessChannelMode(QProcess::MergedChannels);
   m_client.setStandardOutputFile(QDir(runDir).filePath("client.log"));
+  m_client.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
   m_client.start(QStringLiteral(VORN_BUILD_DIR "/vorn"), {"--home", runDir});
   if (!m_client.waitForStarted(5000)) {
     *error = "vorn does not start: " + m_client.errorString();
@@ -47,12 +52,12 @@ bool CDesktop::StartClient(const QString& runDir, QString* error)
     *error = "the main window of vorn did not appear";
     return false;
   }
-  // Keypad keys give digits only with Num Lock on.
+  // Keypad keys give digits only with Num Lock on; the display of scripts/e2e.sh starts with it off and
+  // keeps its state for the whole run.
+  static bool numLockOn = false;
   Focus(m_main);
-  QByteArray state;
-  Run("xset", {"q"}, &state);
-  if (!state.contains("Num Lock:   on"))
-    Keys({"Num_Lock"});
+  if (!numLockOn)
+    numLockOn = Keys({"Num_Lock"});
   return true;
 }
 
@@ -60,8 +65,9 @@ bool CDesktop::CloseClient()
 {
   if (!ClientRunning())
     return true;
+  // Alt+F is the accelerator of the spell Forget, so the File menu is opened with the mouse.
   Focus(m_main);
-  Keys({"alt+f"});
+  Run("xdotool", {"mousemove", "--window", QString::number(m_main), "24", "9", "click", "1"});
   QThread::msleep(300);
   Keys({"x"});
   if (m_client.waitForFinished(8000))
@@ -104,6 +110,18 @@ bool CDesktop::Keys(const QStringList& keys) const
 }
 
 bool CDesktop::Type(const QString& text) const { return Run("xdotool", {"type", "--delay", "40", text}); }
+
+bool CDesktop::ClickDialogUnits(qulonglong window, double x, double y, int templateWidth, int templateHeight) const
+{
+  QByteArray shell;
+  if (!Run("xdotool", {"getwindowgeometry", "--shell", QString::number(window)}, &shell))
+    return false;
+  const QString text = QString::fromLatin1(shell);
+  const int w = QRegularExpression("WIDTH=(\\d+)").match(text).captured(1).toInt();
+  const int h = QRegularExpression("HEIGHT=(\\d+)").match(text).captured(1).toInt();
+  return Run("xdotool", {"mousemove", "--window", QString::number(window), QString::number(int(w * x / templateWidth)),
+                         QString::number(int(h * y / templateHeight)), "click", "1"});
+}
 
 bool CDesktop::Screenshot(qulonglong window, const QString& path) const
 {

@@ -10,6 +10,8 @@
 #include <QThread>
 
 #include <functional>
+#include <signal.h>
+#include <sys/prctl.h>
 
 namespace {
 
@@ -107,6 +109,8 @@ bool CPracticeWorlds::Start(const QString& root, const QString& worldFile, const
     m_servers[world]->setProcessEnvironment(env);
     m_servers[world]->setProcessChannelMode(QProcess::MergedChannels);
     m_servers[world]->setStandardOutputFile(root + QStringLiteral("/world-%1.log").arg(world));
+    // The worlds end with the test, even when it crashes.
+    m_servers[world]->setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
     QStringList args{"--world", worldFile, "--port", QString::number(m_ports[world]),
                      "--data", RunDir() + (world == 0 ? "/world-data/a" : "/world-data/b"),
                      "--peer", "127.0.0.1:" + QString::number(m_ports[1 - world]),
@@ -195,6 +199,14 @@ int CPracticeWorlds::CountReceived(int world, const QByteArray& line) const
   int n = 0;
   for (const Entry& e : Trace(world))
     n += e.direction == '<' && e.text == line;
+  return n;
+}
+
+int CPracticeWorlds::CountSent(int world, const QByteArray& prefix) const
+{
+  int n = 0;
+  for (const Entry& e : Trace(world))
+    n += e.direction == '>' && e.text.startsWith(prefix);
   return n;
 }
 

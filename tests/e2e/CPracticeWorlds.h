@@ -31,6 +31,7 @@ public:
   // Waits until the world has sent a line starting with prefix.
   bool WaitSent(int world, const QByteArray& prefix, int timeoutMs = 8000) const;
   int CountReceived(int world, const QByteArray& line) const;
+  int CountSent(int world, const QByteArray& prefix) const;
   // What the world received, every session in turn, for failure messages.
   QByteArray Transcript(int world) const;
 

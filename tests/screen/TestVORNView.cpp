@@ -7,6 +7,8 @@
 #include "core/CVORNApp.h"
 #include "core/CommandIds.h"
 #include "core/Sjis.h"
+#include "map/CMapWnd.h"
+#include "map/CSurroundMapDlg.h"
 
 #include <QtTest>
 #include <QApplication>
@@ -363,6 +365,23 @@ private slots:
         view->CommandLine()->setFocus();
         view->OnCommand(CommandId::Paste);
         QCOMPARE(view->CommandLine()->toPlainText().trimmed(), QStringLiteral("from the log"));
+    }
+
+    void surroundMapNewestOnly()
+    {
+        view->AddSurroundMapRow("row without a window");
+        view->RepaintSurroundMap();
+        view->OpenSurroundMap();
+        QPointer<CSurroundMapDlg> first = view->SurroundMap();
+        view->OpenSurroundMap();
+        QPointer<CSurroundMapDlg> second = view->SurroundMap();
+        QVERIFY(first && second && first != second);
+        QVERIFY(first->isVisible());
+        second->close();
+        QTRY_VERIFY(!second);
+        QVERIFY(!view->SurroundMap());
+        view->AddSurroundMapRow("row without a window");
+        first->close();
     }
 
     void wrapFollowsTheSetting()

@@ -34,8 +34,7 @@ CChoiceMenu::Answer CChoiceMenu::Read(const QByteArray& line)
   if (text.isEmpty())
     return answer;
   const int nextNumber = (m_page + 1) * kPageRows + 1;
-  const bool pageMark = text.endsWith('M');
-  for (const QByteArray& part : (pageMark ? text.chopped(1) : text).split(',')) {
+  for (const QByteArray& part : text.split(',')) {
     bool ok = false;
     const int n = part.toInt(&ok);
     if (!ok)
@@ -47,8 +46,6 @@ CChoiceMenu::Answer CChoiceMenu::Read(const QByteArray& line)
     else
       return Answer();
   }
-  if (pageMark && HasNextPage())
-    answer.nextPage = true;
   if (answer.nextPage) {
     answer.picked.clear();
     ++m_page;

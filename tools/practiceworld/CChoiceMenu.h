@@ -1,7 +1,8 @@
 #pragma once
 // A menu offered as a selection list ("#list" rows "#end-list" "#s-edit"), eight choices a page and a
-// ninth row that turns to the next page. Answers are the numbers the client sends: a choice counts
-// from the first row of the first page, "9" on a page with more to come (or "nM") turns the page.
+// ninth row that turns to the next page. Answers are the numbers the client sends, one or several
+// joined by commas: a choice counts from the first row of the first page, and the number of the ninth
+// row of a page with more to come turns the page.
 #include <QByteArray>
 #include <QList>
 

@@ -38,6 +38,12 @@ const char* TerrainWords(char c)
   }
 }
 
+// A choice key pressed with no menu open ("1" to "9", or "." to cancel) is not speech.
+bool IsStrayChoice(const QByteArray& word)
+{
+  return word == "." || (word.size() == 1 && word[0] >= '1' && word[0] <= '9');
+}
+
 QByteArray ItemRow(const CItem& item, bool withPrice)
 {
   QByteArray row = WorldText::Fixed(item.name, 14);
@@ -157,12 +163,7 @@ void CGameCommands::Dispatch(const QByteArray& word, const QByteArray& rest, con
     Say("#web http://127.0.0.1:" + QByteArray::number(m_server.HttpPort()) + "/help.html");
   }
   else if (word == "exit" || word == "quit") m_session.End(false);
-  else if (word.size() == 1 && word[0] >= '1' && word[0] <= '9') {
-    // a choice key with no menu open
-  }
-  else if (word == ".") {
-  }
-  else Talk(line);
+  else if (!IsStrayChoice(word)) Talk(line);
 }
 
 void CGameCommands::Go(const QByteArray& where)
