@@ -75,6 +75,13 @@ CNewCharacterDlg::CNewCharacterDlg(const QString& worldsPath, QWidget* parent) :
         m_worlds->addItem(Sjis::toUnicode(name), name);
     m_worlds->setCurrentIndex(-1);
     connect(m_worlds, &QComboBox::currentIndexChanged, this, &CNewCharacterDlg::OnWorldSelected);
+
+    // The player starts with the name, then picks the world; OK and Cancel come last.
+    setTabOrder(m_name, m_worlds);
+    setTabOrder(m_worlds, m_description);
+    setTabOrder(m_description, ok);
+    setTabOrder(ok, cancel);
+    m_name->setFocus();
 }
 
 void CNewCharacterDlg::OnWorldSelected(int index)

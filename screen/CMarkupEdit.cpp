@@ -5,6 +5,7 @@
 
 #include "core/CVORNApp.h"
 
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -20,7 +21,6 @@ CMarkupEdit::CMarkupEdit(int id, MarkupRunTable& runs, QWidget* parent)
     SetLogWrap(false);
     InitBaseFormat();
     m_flushTimer.setSingleShot(true);
-    m_flushTimer.setInterval(kFlushMs);
     connect(&m_flushTimer, &QTimer::timeout, this, &CMarkupEdit::Flush);
 }
 
@@ -58,7 +58,7 @@ void CMarkupEdit::StartBatch()
     if (m_buffer.IsEmpty())
         m_buffer.Start(DocumentLines());
     if (!m_flushTimer.isActive())
-        m_flushTimer.start();
+        m_flushTimer.start(m_flushDelayMs);
 }
 
 void CMarkupEdit::AppendMarkupLine(QByteArrayView text)
@@ -95,6 +95,8 @@ void CMarkupEdit::Flush()
     m_flushTimer.stop();
     if (m_buffer.IsEmpty())
         return;
+    QElapsedTimer elapsed;
+    elapsed.start();
     QTextDocument* doc = document();
     QTextCursor cursor(doc);
     cursor.beginEditBlock();
@@ -127,6 +129,7 @@ void CMarkupEdit::Flush()
     setTextCursor(end);
     ScrollToEnd();
     ResetTypingFormat();
+    m_flushDelayMs = int(qBound(qint64(kFlushMs), 2 * elapsed.elapsed(), qint64(kMaxFlushMs)));
     emit linesFlushed();
 }
 

@@ -3,8 +3,10 @@
 // their formats, the log keeps at most log_cnt lines and scrolls to the newest; every key is offered
 // to the owner's key filter before the control sees it.
 //
-// Appends are collected and put into the document once per paint (at most every kFlushMs): a line
-// that a later trim removes is never laid out. Everything that reads the text calls Flush() first.
+// Appends are collected and put into the document in batches, kFlushMs after the first line of a
+// batch or twice as long as the last batch took (at most kMaxFlushMs), so that a flood into a long
+// log is laid out in large batches and a line that a later trim removes is never laid out at all.
+// Everything that reads the text, and every key and click, calls Flush() first.
 #include "CLogBuffer.h"
 
 #include <QTextEdit>
@@ -19,6 +21,7 @@ class CMarkupEdit : public QTextEdit
     Q_OBJECT
 public:
     static constexpr int kFlushMs = 15;
+    static constexpr int kMaxFlushMs = 1000;
 
     // True when the filter swallowed the key.
     using KeyFilter = std::function<bool(CMarkupEdit& source, QKeyEvent& event)>;
@@ -70,4 +73,5 @@ private:
     LineWriter m_lineWriter;
     CLogBuffer m_buffer;
     QTimer m_flushTimer;
+    int m_flushDelayMs = kFlushMs;
 };

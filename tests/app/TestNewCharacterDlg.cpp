@@ -98,6 +98,21 @@ private slots:
         QCOMPARE(exchange[3], QByteArray("K"));
     }
 
+    void typedFromTheKeyboard()
+    {
+        CNewCharacterDlg dlg(Fixture("worlds-basic.ini"));
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        QTest::keyClicks(QApplication::focusWidget(), "Mira");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+        QCOMPARE(theApp().exchange[3], QByteArray("Mira"));
+        QCOMPARE(theApp().exchange[1], QByteArray("host1"));
+    }
+
     void worldWithoutAddressDoesNotInheritOne()
     {
         CNewCharacterDlg dlg(Fixture("worlds-gaps.ini"));

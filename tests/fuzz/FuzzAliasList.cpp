@@ -7,24 +7,17 @@
 
 #include <cstdint>
 
-namespace {
-
-QTemporaryDir* g_folder = nullptr;
-
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (!g_folder)
-        g_folder = new QTemporaryDir();
-    QFile file(QDir(g_folder->path()).filePath(QStringLiteral("fuzz.ali")));
+    static QTemporaryDir folder;
+    QFile file(QDir(folder.path()).filePath(QStringLiteral("fuzz.ali")));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return 0;
     file.write(reinterpret_cast<const char*>(data), qint64(size));
     file.close();
 
     CAliasList aliases;
-    aliases.LoadAliases(g_folder->path());
+    aliases.LoadAliases(folder.path());
     const QByteArray input(reinterpret_cast<const char*>(data), qsizetype(size));
     for (const QByteArray& line : input.split('\n').mid(0, 16)) {
         const qsizetype blank = line.indexOf(' ');

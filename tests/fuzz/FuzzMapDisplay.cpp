@@ -20,14 +20,14 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     new QGuiApplication(*argc, *argv);
-    auto* home = new QTemporaryDir();
-    QDir folder(home->path());
+    static QTemporaryDir home;
+    QDir folder(home.path());
     folder.mkpath(QStringLiteral("CHIP"));
     MapFixtures::TileSheet().save(folder.filePath(QStringLiteral("CHIP/default.bmp")), "BMP");
     MapFixtures::TileSheet(512, 48).save(folder.filePath(QStringLiteral("CHIP/town.bmp")), "BMP");
     MapFixtures::WriteCharacter(folder.filePath(QStringLiteral("CHARA")), QStringLiteral("PLAYER"), 1);
     MapFixtures::WriteCharacter(folder.filePath(QStringLiteral("CHARA")), QStringLiteral("knight"), 2);
-    g_display = new CMapDisplay(home->path());
+    g_display = new CMapDisplay(home.path());
     g_display->LoadPictures();
     return 0;
 }

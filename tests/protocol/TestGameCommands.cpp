@@ -1,56 +1,11 @@
 #include "core/CVORNApp.h"
 #include "core/CommandIds.h"
 #include "protocol/CGameCommands.h"
-#include "protocol/ISessionScreen.h"
+#include "RecordingScreen.h"
 
 #include <QtTest>
 
 namespace {
-
-// Records what the commands do on screen; the payment dialog answers as told.
-class CommandScreen : public ISessionScreen
-{
-public:
-    QList<QByteArray> events;
-    bool paymentOk = false;
-    QByteArray amount;
-
-    void DisplayLine(const QByteArray&) override {}
-    void DisplayPlainLine(const QByteArray&) override {}
-    void OpenLogFile() override {}
-    void CloseLogFile() override {}
-    void SetListCapturing(bool) override {}
-    void ClearSelectionList() override {}
-    int SelectionListCount() const override { return 0; }
-    void SelectFirstListRow() override {}
-    void ShowSelectionList(bool) override {}
-    void FocusSelectionList() override {}
-    void MapLine(const QByteArray&) override {}
-    void Map57Line(const QByteArray&) override {}
-    void SetPlayerCondition(const QByteArray&) override {}
-    void ClearPlayerCondition() override {}
-    void SetMapCaption(const QByteArray&) override {}
-    void SetTileSet(const QByteArray&) override {}
-    void SetPlayerName(const QByteArray&) override {}
-    void StepAnimation() override { events << "step"; }
-    void SetStatus(const QByteArray&) override {}
-    void SetConditions(const QByteArray&) override {}
-    void AddUser(const QByteArray&) override {}
-    void OpenSurroundMap() override {}
-    void RepaintSurroundMap() override {}
-    void AddSurroundMapRow(const QByteArray&) override {}
-    void OpenWebPage(const QByteArray&) override {}
-    void WriteBoard() override { events << "board editor"; }
-    void SetCaption(const QByteArray&) override {}
-    void ShowMessage(const QByteArray&) override {}
-    bool RunPaymentDialog() override
-    {
-        events << "payment dialog";
-        theApp().exchange[0] = paymentOk ? amount : QByteArray("CNS");
-        return paymentOk;
-    }
-    void RunNewCharacterDialog() override {}
-};
 
 enum class Keys { NoteKey = 1, M57 = 2, MapKey = 4, Solid = 8, Choice = 16 };
 
@@ -60,16 +15,16 @@ class TestGameCommands : public QObject
 {
     Q_OBJECT
 
-    CommandScreen screen;
+    RecordingScreen screen;
     QList<QByteArray> sent;
-    CGameCommands::SendFunction send = [this](const QByteArray& text) { sent << text; screen.events << "send"; };
+    CGameCommands::SendFunction send = [this](const QByteArray& text) { sent << text; screen.calls << "send"; };
 
 private slots:
     void init()
     {
         theApp().settings = CSettings();
         theApp().mapStyle = 0;
-        screen = CommandScreen();
+        screen = RecordingScreen();
         sent.clear();
     }
 
@@ -98,7 +53,7 @@ private slots:
         QFETCH(QByteArray, text);
         QVERIFY(CGameCommands::OnCommand(id, screen, send));
         QCOMPARE(sent, QList<QByteArray>{text});
-        QCOMPARE(screen.events, QList<QByteArray>{"send"});  // menu commands do not step the animation
+        QCOMPARE(screen.calls, QList<QByteArray>{"send"});  // menu commands do not step the animation
     }
 
     void commandsOutsideTheDocument()
@@ -200,10 +155,10 @@ private slots:
         QCOMPARE(handled, !text.isNull());
         if (handled) {
             QCOMPARE(sent, QList<QByteArray>{text});
-            QCOMPARE(screen.events, (QList<QByteArray>{"send", "step"}));
+            QCOMPARE(screen.calls, (QList<QByteArray>{"send", "StepAnimation"}));
         } else {
             QVERIFY(sent.isEmpty());
-            QVERIFY(screen.events.isEmpty());
+            QVERIFY(screen.calls.isEmpty());
         }
     }
 
@@ -223,18 +178,18 @@ private slots:
         QFETCH(bool, ok);
         QFETCH(QList<QByteArray>, expected);
         screen.paymentOk = ok;
-        screen.amount = "100";
+        screen.paymentAmount = "100";
         QVERIFY(byKey ? CGameCommands::KeyCommand('P', false, screen, send)
                       : CGameCommands::OnCommand(CommandId::Pay, screen, send));
         QCOMPARE(sent, expected);
-        QCOMPARE(screen.events.first(), QByteArray("payment dialog"));
-        QCOMPARE(screen.events.count("step"), byKey ? 1 : 0);
+        QCOMPARE(screen.calls.first(), QByteArray("RunPaymentDialog"));
+        QCOMPARE(screen.calls.count("StepAnimation"), byKey ? 1 : 0);
     }
 
     void keySOpensTheBoardEditorThenSendsAnEmptyLine()
     {
         QVERIFY(CGameCommands::KeyCommand('S', false, screen, send));
-        QCOMPARE(screen.events, (QList<QByteArray>{"board editor", "send", "step"}));
+        QCOMPARE(screen.calls, (QList<QByteArray>{"WriteBoard", "send", "StepAnimation"}));
         QCOMPARE(sent, QList<QByteArray>{""});
     }
 };

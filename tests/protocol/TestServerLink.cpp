@@ -18,6 +18,7 @@ private slots:
     void parsePort_data();
     void parsePort();
     void readsChunksOf256Bytes();
+    void floodWithoutLineEndsStaysBounded();
     void sendLineNeedsConnectionState();
     void failedConnects_data();
     void failedConnects();
@@ -89,6 +90,19 @@ void TestServerLink::readsChunksOf256Bytes()
     const QByteArray line(255, 'x');
     server.Send(line + '\n');
     QTRY_COMPARE(m_screen.Named("DisplayLine"), QByteArrayList{"abc" + line});
+}
+
+void TestServerLink::floodWithoutLineEndsStaysBounded()
+{
+    FakeGameServer server;
+    CVORNDoc doc(&m_screen);
+    Connect(doc, server);
+    constexpr qsizetype max = CLineFramer::kMaxLineLength;
+    server.Send(QByteArray(2 * max + 100, 'x'));
+    QTRY_COMPARE_WITH_TIMEOUT(m_screen.Named("DisplayLine").size(), 2, 30000);
+    for (const QByteArray& line : m_screen.Named("DisplayLine"))
+        QCOMPARE(line.size(), max);
+    QTRY_COMPARE(doc.receiveBuffer().Pending().size(), 100);
 }
 
 void TestServerLink::sendLineNeedsConnectionState()

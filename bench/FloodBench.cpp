@@ -1,0 +1,149 @@
+// FloodBench: a loopback server floods the client with game text, a third of the lines marked up,
+// then sends "#lag"; the time to the client's "#end-lag" gives lines per second. Runs the real
+// document and view (offscreen) with log_save on, and the same stream through framing alone.
+#include "FloodServer.h"
+
+#include "CMarkupEdit.h"
+#include "CVORNView.h"
+
+#include "core/CVORNApp.h"
+#include "protocol/CLineFramer.h"
+#include "protocol/CVORNDoc.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFont>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTextBlock>
+
+#include <cstdio>
+
+namespace {
+
+struct Result
+{
+    std::vector<FloodServer::Round> rounds;
+    long logFileLines = 0;
+    QString lastShown;
+};
+
+double LinesPerSecond(const FloodServer::Round& round)
+{
+    return round.lines / round.seconds;
+}
+
+Result RunFraming(int lines)
+{
+    FloodServer server;
+    QEventLoop loop;
+    server.Start({lines}, [&loop] { QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection); });
+    QTcpSocket socket;
+    CLineFramer framer;
+    QObject::connect(&socket, &QTcpSocket::readyRead, [&] {
+        char buffer[256];
+        qint64 n;
+        while ((n = socket.read(buffer, sizeof buffer)) > 0) {
+            framer.Append(QByteArrayView(buffer, n));
+            while (const auto line = framer.TakeLine()) {
+                if (*line == "#lag")
+                    socket.write("#end-lag\n");
+            }
+        }
+    });
+    socket.connectToHost(QStringLiteral("127.0.0.1"), quint16(server.Port()));
+    loop.exec();
+    server.Wait();
+    return {server.Rounds(), 0, {}};
+}
+
+Result RunSession(int logLimit, std::vector<int> rounds)
+{
+    QTemporaryDir folder;
+    CVORNApp& app = theApp();
+    app.settings = CSettings();
+    app.settings.log_cnt = logLimit;
+    app.settings.log_save = true;
+    app.connectionState = 0;
+    app.logFolder = folder.path() + u'/';
+
+    FloodServer server;
+    QEventLoop loop;
+    CVORNView view;
+    view.resize(920, 534);
+    view.show();
+    CVORNDoc document;
+    view.AttachDocument(document);
+    CCharacterProfile profile;
+    profile.userId = "flood";
+    profile.serverPort = QByteArray::number(server.Port());
+    document.SetProfile(profile);
+
+    server.Start(rounds, [&loop] { QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection); });
+    document.ConnectToServer();
+    loop.exec();
+    server.Wait();
+    QCoreApplication::processEvents();
+
+    Result result{server.Rounds(), 0, {}};
+    view.CloseLogFile();
+    const QStringList logs = QDir(folder.path()).entryList({QStringLiteral("log*.txt")});
+    if (!logs.isEmpty()) {
+        QFile file(QDir(folder.path()).filePath(logs.first()));
+        if (file.open(QIODevice::ReadOnly))
+            result.logFileLines = file.readAll().count("\r\n");
+    }
+    view.Log()->Flush();
+    const QTextBlock last = view.Log()->document()->lastBlock().previous();
+    result.lastShown = last.text();
+    return result;
+}
+
+void Print(const char* name, const FloodServer::Round& round, double floor)
+{
+    std::printf("%-34s %9d lines %7.3f s %9.0f lines/s", name, round.lines, round.seconds, LinesPerSecond(round));
+    if (floor > 0)
+        std::printf("  %5.1f%% of framing", 100.0 * LinesPerSecond(round) / floor);
+    std::printf("\n");
+}
+
+}
+
+int main(int argc, char* argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    QFont::insertSubstitutions(QStringLiteral("ＭＳ ゴシック"), {QStringLiteral("IPAGothic")});
+    // Profile folders and logs the session creates stay out of the current folder.
+    QTemporaryDir home;
+    theApp().SetProgramFolder(home.path());
+    const int lines = argc > 1 ? atoi(argv[1]) : 200000;
+
+    const Result framing = RunFraming(lines);
+    if (framing.rounds.empty())
+        return 1;
+    const double floor = LinesPerSecond(framing.rounds[0]);
+    Print("framing alone", framing.rounds[0], 0);
+
+    const Result log100 = RunSession(100, {lines});
+    Print("document + view, log_cnt 100", log100.rounds.at(0), floor);
+    std::printf("    log file lines %ld, last line shown \"%s\"\n", log100.logFileLines,
+                qPrintable(log100.lastShown));
+
+    const Result log10k = RunSession(10000, {lines});
+    Print("document + view, log_cnt 10000", log10k.rounds.at(0), floor);
+    std::printf("    log file lines %ld\n", log10k.logFileLines);
+
+    const Result endurance = RunSession(100, {100000, 900000});
+    Print("log_cnt 100, first 100,000", endurance.rounds.at(0), floor);
+    Print("log_cnt 100, next 900,000", endurance.rounds.at(1), floor);
+    const long early = endurance.rounds.at(0).rssKiB;
+    const long late = endurance.rounds.at(1).rssKiB;
+    std::printf("resident after 100,000 lines %.1f MiB, after 1,000,000 %.1f MiB (%+.1f MiB)\n", early / 1024.0,
+                late / 1024.0, (late - early) / 1024.0);
+    std::printf("peak resident %.1f MiB\n", PeakResidentKiB() / 1024.0);
+    return 0;
+}
