@@ -472,8 +472,20 @@ bool CMainFrame::AcceptsDrop(const QEvent* event) const
 
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
 {
-    auto* widget = qobject_cast<QWidget*>(watched);
-    if (!widget || widget->window() != this)
+    // Every event of the application passes here, some to objects still being built: look at the
+    // event type first and only then at the receiver.
+    switch (event->type()) {
+    case QEvent::ShortcutOverride:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        break;
+    default:
+        return false;
+    }
+    if (!watched->isWidgetType() || static_cast<QWidget*>(watched)->window() != this)
         return false;
     switch (event->type()) {
     case QEvent::ShortcutOverride: {

@@ -1,0 +1,32 @@
+// Game text with inline markup, line by line: ParseMarkup with the colour table, the runs mapped to
+// the control's positions, and the log's line splitting and trimming. The runs that reach the
+// control stay inside their line (a tag that eats the "/" before it may leave a byte position past
+// the end; the mapping must not pass that on).
+#include "CColorList.h"
+#include "CLogBuffer.h"
+#include "MarkupLine.h"
+#include "MarkupRunTable.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const CColorList colors;
+    const QByteArray input(reinterpret_cast<const char*>(data), qsizetype(size));
+    CLogBuffer log;
+    log.Start(3);
+    for (const QByteArray& line : input.split('\n')) {
+        MarkupRunTable table(colors);
+        const QByteArray plain = table.ParseMarkup(line);
+        if (table.Count() < 0 || table.Count() > MarkupRunTable::kCapacity)
+            std::abort();
+        MarkupLine decoded = MarkupLine::Decode(plain, table);
+        for (const MarkupRun& run : decoded.runs)
+            if (run.position < 0 || run.position > decoded.text.size())
+                std::abort();
+        log.AppendMarkup(std::move(decoded), 4);
+        log.AppendPlain(MarkupLine::Plain(line));
+    }
+    return 0;
+}
