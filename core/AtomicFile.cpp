@@ -17,7 +17,9 @@ bool WriteAll(QIODevice& device, const QByteArray& data)
 bool WriteFileAtomically(const QString& path, const QByteArray& data, QString* error)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !WriteAll(file, data) || !file.commit()) {
+    // Unbuffered: a buffered flush that the disk cuts short can still commit, replacing the old file
+    // with a truncated one; written straight through, WriteAll sees the short write.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || !WriteAll(file, data) || !file.commit()) {
         if (error)
             *error = file.errorString();
         file.cancelWriting();

@@ -3,6 +3,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QThread>
 
 #include <signal.h>
@@ -66,7 +67,7 @@ bool CDesktop::CloseClient()
     return true;
   // Alt+F is the accelerator of the spell Forget, so the File menu is opened with the mouse.
   Focus(m_main);
-  Run("xdotool", {"mousemove", "--window", QString::number(m_main), "20", "8", "click", "1"});
+  Run("xdotool", {"mousemove", "--window", QString::number(m_main), "24", "9", "click", "1"});
   QThread::msleep(300);
   Keys({"x"});
   if (m_client.waitForFinished(8000))
@@ -109,6 +110,18 @@ bool CDesktop::Keys(const QStringList& keys) const
 }
 
 bool CDesktop::Type(const QString& text) const { return Run("xdotool", {"type", "--delay", "40", text}); }
+
+bool CDesktop::ClickDialogUnits(qulonglong window, double x, double y, int templateWidth, int templateHeight) const
+{
+  QByteArray shell;
+  if (!Run("xdotool", {"getwindowgeometry", "--shell", QString::number(window)}, &shell))
+    return false;
+  const QString text = QString::fromLatin1(shell);
+  const int w = QRegularExpression("WIDTH=(\\d+)").match(text).captured(1).toInt();
+  const int h = QRegularExpression("HEIGHT=(\\d+)").match(text).captured(1).toInt();
+  return Run("xdotool", {"mousemove", "--window", QString::number(window), QString::number(int(w * x / templateWidth)),
+                         QString::number(int(h * y / templateHeight)), "click", "1"});
+}
 
 bool CDesktop::Screenshot(qulonglong window, const QString& path) const
 {

@@ -14,6 +14,7 @@ public:
   // Starts build/vorn --home runDir and waits for its main window.
   bool StartClient(const QString& runDir, QString* error);
   // Ends the client through its File menu (so it writes its settings), killing it if it does not go.
+  // False when it had to be killed.
   bool CloseClient();
   bool ClientRunning() const { return m_client.state() != QProcess::NotRunning; }
 
@@ -25,6 +26,8 @@ public:
   // xdotool key names ("F1", "KP_8", "ctrl+n"), sent to the focused window one after another.
   bool Keys(const QStringList& keys) const;
   bool Type(const QString& text) const;
+  // Clicks at a point of a dialog given in its dialog units (the template's width and height).
+  bool ClickDialogUnits(qulonglong window, double x, double y, int templateWidth, int templateHeight) const;
   // Saves the window (0: the whole screen) as a PNG file.
   bool Screenshot(qulonglong window, const QString& path) const;
 

@@ -128,7 +128,9 @@ private slots:
     const qulonglong dialog = desk.WaitWindow(QStringLiteral("新規キャラで開始"), 5000);
     if (!dialog)
       QSKIP("the client on main has no new-character dialog yet");
+    // The dialog opens with the focus on OK, the first control of its template: click the name field.
     QVERIFY(desk.Focus(dialog));
+    QVERIFY(desk.ClickDialogUnits(dialog, 69 + 55, 7 + 6, 187, 163));
     QVERIFY(desk.Type("Mira"));
     // End, then Home: the first world is chosen even when the list starts on it.
     QVERIFY(desk.Keys({"Tab", "End", "Home"}));
@@ -203,6 +205,28 @@ private slots:
     QVERIFY(worlds.WaitSent(0, "#status Lina" + QByteArray(28, ' ') + "  120   120    40    40         0    72"));
   }
 
+  void shopInTheTownOfVorn()
+  {
+    LAUNCH(kRealWorld, {"play_bgm=False"});
+    CONNECT();
+    // From the plaza (11, 15): west, six north past the board, four west, three north through the shop's
+    // door to the counter, where the merchant stands ahead.
+    QStringList path{"KP_4"};
+    path << QStringList(6, "KP_8") << QStringList(4, "KP_4") << QStringList(3, "KP_8") << "KP_0";
+    QVERIFY(desk.Keys(path));
+    EXPECT_RECEIVED(0, {"go W", "go N", "go N", "go N", "go N", "go N", "go N", "go W", "go W", "go W", "go W",
+                        "go N", "go N", "go N", "check", "look"});
+    QVERIFY(worlds.WaitSent(0, "#ex-notice area=" + ToSjis("道具屋")));
+    QVERIFY(worlds.WaitSent(0, "#bgm shop"));
+    QVERIFY(worlds.WaitSent(0, "#s-edit"));
+    QThread::msleep(800);
+    desk.Screenshot(desk.MainWindow(), ShotPath("12-vorn-shop"));
+    QVERIFY(desk.Keys({"Return"}));
+    EXPECT_RECEIVED(0, {"look", "1", ""});
+    const QString log = worlds.ProfileDir() + QDate::currentDate().toString("/'log'yyyyMMdd'.txt'");
+    QVERIFY2(WaitFor([&] { return ReadFile(log).contains(ToSjis("パンを買った。")); }), qPrintable(log));
+  }
+
   void writeAndReadTheBoard()
   {
     LAUNCH(kSmallWorld, {"play_bgm=False"});
@@ -213,16 +237,9 @@ private slots:
       QSKIP("the client on main has no board editor yet");
     QVERIFY(desk.Focus(editor));
     QVERIFY(desk.Type("hello board"));
-    // The write button sits at the editor's lower right corner.
-    QProcess p;
-    p.start("xdotool", {"getwindowgeometry", "--shell", QString::number(editor)});
-    p.waitForFinished(3000);
-    const QString shell = QString::fromLatin1(p.readAll());
-    const int w = QRegularExpression("WIDTH=(\\d+)").match(shell).captured(1).toInt();
-    const int h = QRegularExpression("HEIGHT=(\\d+)").match(shell).captured(1).toInt();
     desk.Screenshot(editor, ShotPath("07-board-editor"));
-    QProcess::execute("xdotool", {"mousemove", "--window", QString::number(editor), QString::number(w * 196 / 223),
-                                  QString::number(h * 204 / 221), "click", "1"});
+    // The write button ("書き込み") at the editor's lower right corner.
+    QVERIFY(desk.ClickDialogUnits(editor, 173 + 23, 193 + 11, 223, 221));
     EXPECT_RECEIVED(0, {"write", "hello board", "."});
 
     QVERIFY(desk.Focus(desk.MainWindow()));
@@ -232,6 +249,28 @@ private slots:
     QVERIFY2(WaitFor([&] { return ReadFile(log).contains("No.1 Lina"); }), qPrintable(log));
     QVERIFY(ReadFile(log).contains("hello board"));
     desk.Screenshot(desk.MainWindow(), ShotPath("08-board"));
+  }
+
+  void typeAndPay()
+  {
+    LAUNCH(kSmallWorld, {"play_bgm=False"});
+    CONNECT();
+    // Tab goes to the command line, Enter sends the line, Tab comes back to the log.
+    QVERIFY(desk.Keys({"Tab"}));
+    QVERIFY(desk.Type("hello world"));
+    QVERIFY(desk.Keys({"Return", "Tab"}));
+    EXPECT_RECEIVED(0, {"hello world"});
+    QVERIFY(desk.Keys({"p"}));
+    const qulonglong dialog = desk.WaitWindow(QStringLiteral("支払金額入力"), 5000);
+    if (!dialog)
+      QSKIP("the client on main has no payment dialog yet");
+    QVERIFY(desk.Focus(dialog));
+    QVERIFY(desk.Type("10"));
+    QVERIFY(desk.Keys({"Return"}));
+    EXPECT_RECEIVED(0, {"hello world", "pay 10", ""});
+    const QString log = worlds.ProfileDir() + QDate::currentDate().toString("/'log'yyyyMMdd'.txt'");
+    QVERIFY2(WaitFor([&] { return ReadFile(log).contains(ToSjis("払う相手がいない。")); }), qPrintable(log));
+    QVERIFY(ReadFile(log).contains(ToSjis("Lina「hello world」")));
   }
 
   void castEagleEye()
