@@ -43,7 +43,6 @@ public:
     void AddCommandTarget(CommandHandler handler);
     void SetDocumentHooks(DocumentHooks hooks) { m_doc = std::move(hooks); }
     void SetViewHooks(ViewHooks hooks) { m_view = std::move(hooks); }
-    const ViewHooks& Hooks() const { return m_view; }
 
     void ExecuteCommand(int id);
     bool IsCommandEnabled(int id) const;
