@@ -104,8 +104,6 @@ private:
     QLabel* m_messagePane = nullptr;
     QLabel* m_capsPane = nullptr;
     QLabel* m_numPane = nullptr;
-    QLabel* m_scrollPane = nullptr;
-    QLabel* m_kanaPane = nullptr;
     QPointer<CWebPageDlg> m_webPage;
     QString m_documentPath;
     QString m_defaultPage;
