@@ -210,11 +210,14 @@ void CFluidSequencer::Poll()
         Device& d = it.value();
         if (!d.playing)
             continue;
-        if (fluid_player_get_status(d.player) == FLUID_PLAYER_DONE) {
+        // The song ends at its last tick; FluidSynth itself reports the end only once every note has
+        // died away, which would leave a gap before the song starts again.
+        const int total = fluid_player_get_total_ticks(d.player);
+        const bool lastTick = total > 0 && fluid_player_get_current_tick(d.player) >= total;
+        if (lastTick || fluid_player_get_status(d.player) == FLUID_PLAYER_DONE) {
             d.playing = false;
             // A file the player could not read ends at once without a single tick.
-            const int flags = fluid_player_get_total_ticks(d.player) > 0 ? NotifySuccessful : NotifyFailure;
-            finished.append({flags, it.key()});
+            finished.append({total > 0 ? NotifySuccessful : NotifyFailure, it.key()});
         } else {
             anyPlaying = true;
         }

@@ -269,23 +269,32 @@ bool CMainFrame::HandleOwnCommand(int id)
     }
 }
 
+QString CMainFrame::AskProfilePath(bool forSaving)
+{
+    // A character's profile is the file ".vokrc" of its folder, which counts as hidden here.
+    QFileDialog dialog(this, QString(), theApp().programFolder, kProfileFilter);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFilter(dialog.filter() | QDir::Hidden);
+    dialog.setAcceptMode(forSaving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(forSaving ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (forSaving)
+        dialog.setDefaultSuffix(QStringLiteral("vokrc"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst();
+}
+
 void CMainFrame::OnFileOpen()
 {
-    const QString path = QFileDialog::getOpenFileName(this, QString(), theApp().programFolder, kProfileFilter);
+    const QString path = AskProfilePath(false);
     if (!path.isEmpty())
         OpenProfile(path);
 }
 
 void CMainFrame::OnFileSave()
 {
-    QString path = m_documentPath;
-    if (path.isEmpty()) {
-        path = QFileDialog::getSaveFileName(this, QString(), QDir(theApp().programFolder).filePath(QStringLiteral("vokrc.vokrc")),
-                                            kProfileFilter);
-        if (path.isEmpty())
-            return;
-    }
-    if (m_doc.saveDocument && m_doc.saveDocument(path))
+    const QString path = m_documentPath.isEmpty() ? AskProfilePath(true) : m_documentPath;
+    if (!path.isEmpty() && m_doc.saveDocument && m_doc.saveDocument(path))
         m_documentPath = path;
 }
 

@@ -89,6 +89,7 @@ private:
     void UpdateMenu(QMenu* menu);
     bool IsCommandChecked(int id) const;
     bool HandleOwnCommand(int id);
+    QString AskProfilePath(bool forSaving);
     void OnFileOpen();
     void OnFileSave();
     void UpdateLockIndicators(quint32 nativeModifiers);

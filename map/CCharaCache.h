@@ -16,7 +16,6 @@ public:
 
     explicit CCharaCache(const QString& folder = QString());
 
-    void SetFolder(const QString& folder) { m_folder = folder; }
     const QString& Folder() const { return m_folder; }
 
     // Place of the named picture (case-insensitive), loading "<name>.bmp" if needed; a missing file

@@ -45,8 +45,6 @@ public:
 
     CMapModel& Model() { return m_model; }
     CMapPictures& Pictures() { return m_pictures; }
-    CCharaCache& Characters() { return m_characters; }
-    const CAliasList& Aliases() const { return m_aliases; }
 
 private:
     QString m_programFolder;

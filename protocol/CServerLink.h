@@ -20,6 +20,8 @@ public:
     ~CServerLink() override;
 
     Mode mode() const { return m_mode; }
+    // The connection stands and the opening block has gone out.
+    bool isConnected() const { return m_connected && !m_closed; }
 
     // Starts connecting. The outcome arrives later: the opening block goes out, or the document's
     // ReportConnectFailure is called (also for a port outside 1-65535 and a host that cannot be resolved).

@@ -101,6 +101,15 @@ CVORNDoc::~CVORNDoc()
         m_pendingLink->Close();
 }
 
+CVORNDoc::State CVORNDoc::state() const
+{
+    if (!m_mainLink)
+        return m_profile.userId == kNoCharacter ? State::NoCharacter : State::Idle;
+    if (!m_mainLink->isConnected())
+        return State::Connecting;
+    return m_pendingLink ? State::Transferring : State::LoggedIn;
+}
+
 ISessionScreen& CVORNDoc::screen() const
 {
     Q_ASSERT(m_screen);

@@ -56,6 +56,8 @@ public:
     void Serialize(QByteArrayView bytes) { m_profile = CCharacterProfile::FromBytes(bytes); }
 
     // State, read by the view, the frame and tests.
+    enum class State { NoCharacter, Idle, Connecting, LoggedIn, Transferring };
+    State state() const;
     const CCharacterProfile& profile() const { return m_profile; }
     void SetProfile(const CCharacterProfile& profile) { m_profile = profile; }
     const QByteArray& characterName() const { return m_characterName; }

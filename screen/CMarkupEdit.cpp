@@ -15,7 +15,7 @@ CMarkupEdit::CMarkupEdit(int id, MarkupRunTable& runs, QWidget* parent)
     : QTextEdit(parent), m_id(id), m_runs(runs)
 {
     setAcceptRichText(true);
-    setUndoRedoEnabled(false);
+    setUndoRedoEnabled(false);   // appended lines are not undone
     setFrameShape(QFrame::Box);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     SetLogWrap(false);

@@ -46,6 +46,7 @@ CVORNView::CVORNView(IShellWindows* shell, QWidget* parent)
     m_commandLine = new CMarkupEdit(CommandLineId, m_runs, this);
     m_commandLine->setObjectName(QStringLiteral("commandLine"));
     m_commandLine->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_commandLine->setUndoRedoEnabled(true);   // Ctrl+Z undoes typing
 
     m_map = new CMapWnd(this);
     m_map->setObjectName(QStringLiteral("map"));

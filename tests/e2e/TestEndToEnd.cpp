@@ -251,6 +251,28 @@ private slots:
     desk.Screenshot(desk.MainWindow(), ShotPath("08-board"));
   }
 
+  void typeAndPay()
+  {
+    LAUNCH(kSmallWorld, {"play_bgm=False"});
+    CONNECT();
+    // Tab goes to the command line, Enter sends the line, Tab comes back to the log.
+    QVERIFY(desk.Keys({"Tab"}));
+    QVERIFY(desk.Type("hello world"));
+    QVERIFY(desk.Keys({"Return", "Tab"}));
+    EXPECT_RECEIVED(0, {"hello world"});
+    QVERIFY(desk.Keys({"p"}));
+    const qulonglong dialog = desk.WaitWindow(QStringLiteral("支払金額入力"), 5000);
+    if (!dialog)
+      QSKIP("the client on main has no payment dialog yet");
+    QVERIFY(desk.Focus(dialog));
+    QVERIFY(desk.Type("10"));
+    QVERIFY(desk.Keys({"Return"}));
+    EXPECT_RECEIVED(0, {"hello world", "pay 10", ""});
+    const QString log = worlds.ProfileDir() + QDate::currentDate().toString("/'log'yyyyMMdd'.txt'");
+    QVERIFY2(WaitFor([&] { return ReadFile(log).contains(ToSjis("払う相手がいない。")); }), qPrintable(log));
+    QVERIFY(ReadFile(log).contains(ToSjis("Lina「hello world」")));
+  }
+
   void castEagleEye()
   {
     LAUNCH(kRealWorld, {"play_bgm=False"});

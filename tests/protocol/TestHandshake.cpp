@@ -166,7 +166,7 @@ void TestHandshake::transferBetweenTwoServers()
 
     oldServer.Send("#ch-srv 127.0.0.1 " + newServer.portText() + "\n");
     QTRY_COMPARE(newServer.received(), QByteArray("#reserve u1\n"));
-    QVERIFY(doc.hasPendingLink());
+    QCOMPARE(doc.state(), CVORNDoc::State::Transferring);
     newServer.Send("#rsv-ok\n");
     const QByteArray target = "127.0.0.1 " + newServer.portText();
     QTRY_COMPARE(oldServer.received().mid(opening), "#trans " + target + "\n");
@@ -178,8 +178,7 @@ void TestHandshake::transferBetweenTwoServers()
                  QByteArray("#reserve u1\n"
                             "#ch-srv-ok\n#version-cli 5200000\n#map-iv 20\n#status-iv 20\n"
                             "#ex-map size=57\n#ex-switch eagleeye=form\n#ex-map style=solid\nsee\n\n"));
-    QVERIFY(doc.hasMainLink());
-    QVERIFY(!doc.hasPendingLink());
+    QCOMPARE(doc.state(), CVORNDoc::State::LoggedIn);
     QCOMPARE(doc.profile().serverPort, newServer.portText());
     QCOMPARE(theApp().mapStyle, 0);
     QCOMPARE(theApp().connectionState, 1);

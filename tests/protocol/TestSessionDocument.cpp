@@ -71,6 +71,7 @@ void TestSessionDocument::connectTwice()
 void TestSessionDocument::connectWithoutCharacter()
 {
     CVORNDoc doc(&m_screen);
+    QCOMPARE(doc.state(), CVORNDoc::State::NoCharacter);
     doc.ConnectToServer();
     QCOMPARE(m_screen.Named("ShowMessage"),
              QByteArrayList{Sjis::fromUnicode(
@@ -85,13 +86,17 @@ void TestSessionDocument::reconnectAfterClose()
     FakeGameServer server;
     CVORNDoc doc(&m_screen);
     doc.SetProfile(Profile(server));
+    QCOMPARE(doc.state(), CVORNDoc::State::Idle);
     doc.ConnectToServer();
+    QCOMPARE(doc.state(), CVORNDoc::State::Connecting);
     QTRY_VERIFY(server.received().endsWith(kLoginEnd));
+    QCOMPARE(doc.state(), CVORNDoc::State::LoggedIn);
     const QByteArray block = server.received();
     server.Send("half a li");
     QTRY_COMPARE(doc.receiveBuffer().Pending(), QByteArray("half a li"));
     server.Send("ne\n#close\n");
     QTRY_VERIFY(!doc.hasMainLink());
+    QCOMPARE(doc.state(), CVORNDoc::State::Idle);
     QCOMPARE(theApp().connectionState, 0);
     QCOMPARE(m_screen.Log(), (QByteArrayList{"half a line", Sjis::fromUnicode(u"サーバへの接続が切断されました。\n")}));
     QVERIFY(m_screen.calls.endsWith("CloseLogFile"));

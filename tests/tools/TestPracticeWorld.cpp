@@ -388,9 +388,11 @@ private slots:
   void portalHandsThePlayerToThePeer()
   {
     QTemporaryDir dirA, dirB;
+    QTemporaryDir traceDir;
     CWorldOptions a;
     a.peerHost = "127.0.0.1";
     a.peerSecret = "s3cret";
+    a.traceFile = traceDir.filePath("trace.txt");
     auto worldB = StartWorld(dirB.path(), 0, [&] {
       CWorldOptions b = a;
       b.land = Sjis("北の島");
@@ -439,6 +441,12 @@ private slots:
     QVERIFY(forger.Connect(worldB->Port()));
     forger.SendLines({"#peer-arrive wrong " + id + "\tAlice\t1\t1\t0\t1\t1\t1\t1\t0\t99999\t1\t1\t1\t1\t\t-------"});
     QCOMPARE(forger.Next("#peer-"), QByteArray("#peer-no"));
+
+    QFile trace(a.traceFile);
+    QVERIFY(trace.open(QIODevice::ReadOnly));
+    const QByteArray traced = trace.readAll();
+    QVERIFY(traced.contains(" < #peer-arrive\n"));
+    QVERIFY(!traced.contains("s3cret"));
   }
 
   void worldFileMistakesAreReported_data()

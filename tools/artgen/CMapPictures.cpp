@@ -594,13 +594,14 @@ QImage CMapPictures::Miniatures(const CTileSheetArt &sheet)
     const CArtCanvas grass = sheet.Tile(1);
     for (int code = 0; code < 18; ++code) {
         CArtCanvas tile(32, 48);
+        // tall things are seen from above: use the upper part of the picture
+        const int top = (code == 3) ? 4 : (code >= 7 && code <= 13 && code != 9) ? 8 : 16;
+        // the ground's square (its lower 32 rows) under the whole miniature, so nothing stays teal
         if (code == 3 || code == 6)
-            tile.Blit(grass, 0, 0);
+            tile.Blit(grass, 0, top - 16);
         if (code == 4)
             tile.Blit(sheet.Art(), QRect(128, 16, 32, 32), 0, 16);
         tile.Blit(sheet.Tile(code), 0, 0);
-        // tall things are seen from above: use the upper part of the picture
-        const int top = (code == 3) ? 4 : (code >= 7 && code <= 13 && code != 9) ? 8 : 16;
         CArtCanvas m = shrink(tile, top);
         c.Blit(m, 16 * code, 0);
     }

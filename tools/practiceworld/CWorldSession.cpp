@@ -137,7 +137,8 @@ void CWorldSession::SendAreaNotices()
 
 void CWorldSession::TakeLine(const QByteArray& line)
 {
-  m_server.Trace(m_number, '<', line);
+  // A hand-over carries the peers' shared secret, which stays out of the trace.
+  m_server.Trace(m_number, '<', line.startsWith("#peer-arrive ") ? QByteArray("#peer-arrive") : line);
   switch (m_state) {
   case State::Greeting:
     Greet(line);
