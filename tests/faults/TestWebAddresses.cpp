@@ -8,8 +8,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <unistd.h>
-
 // "#web" from the server through the whole client: only http and https pages are ever navigated; any
 // other scheme is refused with a line in the log, and the page window does not move.
 class TestWebAddresses : public QObject
@@ -126,15 +124,6 @@ void TestWebAddresses::webPagesOpen()
     QCOMPARE(int(m_client->LogText().count(kRefused)), refused);
 }
 
-int main(int argc, char** argv)
-{
-    // The page window's Chromium refuses to start as root with its sandbox on.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    if (geteuid() == 0)
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox");
-    QApplication app(argc, argv);
-    TestWebAddresses test;
-    return QTest::qExec(&test, argc, argv);
-}
+WHOLE_CLIENT_TEST_MAIN(TestWebAddresses)
 
 #include "TestWebAddresses.moc"

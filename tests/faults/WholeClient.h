@@ -7,6 +7,11 @@
 #include "core/CVORNApp.h"
 #include "protocol/CVORNDoc.h"
 
+#include <QApplication>
+#include <QtTest>
+
+#include <unistd.h>
+
 struct WholeClient
 {
     CMainFrame frame;
@@ -30,3 +35,15 @@ struct WholeClient
     void Receive(const QByteArray& lines) { doc.ReceiveChunk(lines); }
     QString LogText() const { return view->Log()->toPlainText(); }
 };
+
+// The page window's Chromium refuses to start as root with its sandbox on.
+#define WHOLE_CLIENT_TEST_MAIN(TestClass)                                    \
+    int main(int argc, char** argv)                                          \
+    {                                                                        \
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);          \
+        if (geteuid() == 0)                                                  \
+            qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox");           \
+        QApplication app(argc, argv);                                        \
+        TestClass test;                                                      \
+        return QTest::qExec(&test, argc, argv);                              \
+    }
