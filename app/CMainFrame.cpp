@@ -90,11 +90,10 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
 
     m_messagePane = new QLabel(QStringLiteral(" "));
     statusBar()->addWidget(m_messagePane, 1);
-    m_kanaPane = IndicatorPane(QStringLiteral("ｶﾅ"));
+    // Kana and scroll lock are not reported by the platform; their panes stay empty.
     m_capsPane = IndicatorPane(QStringLiteral("CAP"));
     m_numPane = IndicatorPane(QStringLiteral("NUM"));
-    m_scrollPane = IndicatorPane(QStringLiteral("SCRL"));
-    for (QLabel* pane : {m_kanaPane, m_capsPane, m_numPane, m_scrollPane})
+    for (QLabel* pane : {IndicatorPane(QStringLiteral("ｶﾅ")), m_capsPane, m_numPane, IndicatorPane(QStringLiteral("SCRL"))})
         statusBar()->addPermanentWidget(pane);
 
     setAcceptDrops(true);

@@ -43,7 +43,6 @@ public:
     void AddCommandTarget(CommandHandler handler);
     void SetDocumentHooks(DocumentHooks hooks) { m_doc = std::move(hooks); }
     void SetViewHooks(ViewHooks hooks) { m_view = std::move(hooks); }
-    const ViewHooks& Hooks() const { return m_view; }
 
     void ExecuteCommand(int id);
     bool IsCommandEnabled(int id) const;
@@ -105,8 +104,6 @@ private:
     QLabel* m_messagePane = nullptr;
     QLabel* m_capsPane = nullptr;
     QLabel* m_numPane = nullptr;
-    QLabel* m_scrollPane = nullptr;
-    QLabel* m_kanaPane = nullptr;
     QPointer<CWebPageDlg> m_webPage;
     QString m_documentPath;
     QString m_defaultPage;

@@ -39,7 +39,6 @@ public:
     bool OnNotify(int flags, int deviceId);
 
     QByteArray CurrentSong() const { return m_currentSong; }
-    QByteArray RequestedSong() const { return m_requestedSong; }
     int DeviceId() const { return m_deviceId; }
     bool IsPlaying() const { return m_playing; }
 

@@ -46,10 +46,8 @@ CWorldList::World CWorldList::ReadWorld(QByteArrayView name) const
             world.description += ValueOf(line) + "\r\n";
         } else if (line.startsWith("Address")) {
             world.address = ValueOf(line);
-            world.hasAddress = true;
         } else if (line.startsWith("Port")) {
             world.port = ValueOf(line);
-            world.hasPort = true;
         }
     }
     return world;

@@ -14,8 +14,6 @@ public:
         QByteArray description;   // the description lines, each followed by CR LF
         QByteArray address;       // empty when the section has no Address line
         QByteArray port;
-        bool hasAddress = false;
-        bool hasPort = false;
     };
 
     // Section names and section lines are read up to this many bytes, each counted with a terminator.

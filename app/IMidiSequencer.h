@@ -9,7 +9,7 @@ class IMidiSequencer : public QObject
 {
     Q_OBJECT
 public:
-    enum NotifyFlag { NotifySuccessful = 1, NotifySuperseded = 2, NotifyAborted = 4, NotifyFailure = 8 };
+    enum NotifyFlag { NotifySuccessful = 1, NotifyAborted = 4, NotifyFailure = 8 };
 
     using QObject::QObject;
     ~IMidiSequencer() override = default;

@@ -11,7 +11,7 @@ constexpr bool isLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || 
 
 // Invalid bytes and a lead byte cut off by the end become U+FFFD; nothing else is dropped.
 QString toUnicode(QByteArrayView bytes);
-// Characters without a code-page-932 form become "?".
+// Characters without a code-page-932 form become "?"; ASCII, control codes included, is kept as it is.
 QByteArray fromUnicode(QStringView text);
 
 // Lower-cases A-Z and the full-width Latin capitals (0x8260-0x8279), leaving trail bytes alone.

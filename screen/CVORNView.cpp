@@ -38,6 +38,7 @@ CVORNView::CVORNView(IShellWindows* shell, QWidget* parent)
 
     m_log = new CMarkupEdit(LogId, m_runs, this);
     m_log->setObjectName(QStringLiteral("log"));
+    // Keys move and select in the log but never change it.
     m_log->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_log->setAttribute(Qt::WA_InputMethodEnabled, false);
     m_log->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

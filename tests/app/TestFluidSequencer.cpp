@@ -1,4 +1,7 @@
 #include "app/CFluidSequencer.h"
+#include "app/CMidiPlayer.h"
+
+#include <QDir>
 
 #include <QFile>
 #include <QSignalSpy>
@@ -96,6 +99,24 @@ private slots:
         for (qsizetype i = 0; i < samples.size() / 2; ++i)
             peak = std::max(peak, std::abs(int(s[i])));
         QVERIFY2(peak > 1000, qPrintable(QString("peak %1").arg(peak)));
+    }
+
+    void playerLoopsTheSong()
+    {
+        QDir(m_dir.path()).mkpath("home/midi");
+        WriteSong("home/midi/town.mid", GeneratedSong(2, 24));   // a quarter of a second
+        CFluidSequencer seq({SoundFont(), "file", m_dir.filePath("loop.raw")});
+        QSignalSpy ends(&seq, &IMidiSequencer::Notified);
+        CMidiPlayer player(&seq);
+        player.SetMusicFolder(m_dir.filePath("home"));
+        QStringList reports;
+        player.SetReporter([&reports](const QString& text) { reports << text; });
+        player.Play("town");
+        QVERIFY(player.IsPlaying());
+        QTRY_VERIFY_WITH_TIMEOUT(ends.size() >= 3, 10000);
+        QVERIFY2(reports.isEmpty(), qPrintable(reports.join('\n')));
+        QCOMPARE(ends.last().at(1).toInt(), player.DeviceId());
+        QCOMPARE(player.StopPlaying(), 1);
     }
 
     void failures_data()

@@ -51,6 +51,29 @@ private slots:
         QCOMPARE(s, QString::fromUtf8("a\uFFFDb\uFFFD"));
     }
 
+    void sjisControlBytesStayAsTheyAre()
+    {
+        QByteArray controls;
+        for (int b = 0; b < 0x80; ++b)
+            controls.append(char(b));
+        const QString text = Sjis::toUnicode(controls);
+        QCOMPARE(text.size(), 0x80);
+        for (int b = 0; b < 0x80; ++b)
+            QCOMPARE(text[b].unicode(), ushort(b));
+        QCOMPARE(Sjis::fromUnicode(text), controls);
+    }
+
+    void sjisLeadByteWithoutTrailKeepsWhatFollows()
+    {
+        // A blank or a control byte cannot be a trail byte.
+        QCOMPARE(Sjis::toUnicode(QByteArray("\x82" " \x82\xa0\x81\x1a")), QString::fromUtf8("\uFFFD あ\uFFFD\u001a"));
+    }
+
+    void sjisUnmappableBecomesQuestionMark()
+    {
+        QCOMPARE(Sjis::fromUnicode(QString::fromUtf8("aé表b")), QByteArray("a?\x95\x5c" "b"));
+    }
+
     void sjisLower()
     {
         // A-Z and full-width Ａ-Ｚ (0x82 0x60..0x79) are lowered; the trail byte 0x41 of 0x83 0x41 is not.

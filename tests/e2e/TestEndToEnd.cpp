@@ -273,6 +273,22 @@ private slots:
     QVERIFY(ReadFile(log).contains(ToSjis("Lina「hello world」")));
   }
 
+  void openTheHelpPage()
+  {
+    LAUNCH(kSmallWorld, {"play_bgm=False"});
+    CONNECT();
+    QVERIFY(desk.Keys({"Tab"}));
+    QVERIFY(desk.Type("help"));
+    QVERIFY(desk.Keys({"Return", "Tab"}));
+    EXPECT_RECEIVED(0, {"help"});
+    QVERIFY(worlds.WaitSent(0, "#web http://127.0.0.1:"));
+    // The window takes the page's title once the world's own help page has loaded.
+    const qulonglong page = desk.WaitWindow(QStringLiteral("遊び方"), 30000);
+    QVERIFY2(page, "the help page did not load in the web page window");
+    QThread::msleep(500);
+    desk.Screenshot(page, ShotPath("13-help-page"));
+  }
+
   void castEagleEye()
   {
     LAUNCH(kRealWorld, {"play_bgm=False"});

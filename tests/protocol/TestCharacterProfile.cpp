@@ -128,6 +128,10 @@ private slots:
         QTest::newRow("backslash") << QByteArray("a\\b");
         QTest::newRow("colon") << QByteArray("C:x");
         QTest::newRow("control byte") << QByteArray("a\nb");
+        QTest::newRow("absolute path") << QByteArray("/tmp/x");
+        QTest::newRow("NUL") << QByteArray("a\0b", 3);
+        QTest::newRow("NUL after a lead byte") << QByteArray("\x81\0b", 3);
+        QTest::newRow("slash after a lead byte") << QByteArray("\x81/x");
     }
     void unsafeNamesWriteNothing()
     {

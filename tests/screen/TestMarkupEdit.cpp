@@ -122,6 +122,36 @@ private slots:
         QCOMPARE(Lines(batched).size(), 9);
     }
 
+    // The same with random lines: tags, stray marks, line breaks of every kind, bad bytes.
+    void randomBatchesEqualLineByLine()
+    {
+        const QList<QByteArray> pieces = {"/*cl=red*/", "/*.*/", "/*st=bold*/", "/*sz=small*/", "\r", "\n",
+                                          "\r\n", Sjis::fromUnicode(u"あい"), "\xff", "abc ", "/*", "*/"};
+        QRandomGenerator random(20011);
+        for (const int limit : {0, 1, 5}) {
+            theApp().settings.log_cnt = limit;
+            CMarkupEdit batched(101, runs);
+            CMarkupEdit single(101, runs);
+            for (int i = 0; i < 300; ++i) {
+                QByteArray line;
+                for (int n = random.bounded(6); n >= 0; --n)
+                    line += pieces[random.bounded(int(pieces.size()))];
+                const bool plain = random.bounded(4) == 0;
+                for (CMarkupEdit* edit : {&batched, &single}) {
+                    if (plain)
+                        edit->AppendPlainLine(line);
+                    else
+                        edit->AppendMarkupLine(line);
+                }
+                single.Flush();
+                if (random.bounded(20) == 0)
+                    batched.Flush();
+            }
+            batched.Flush();
+            QCOMPARE(batched.document()->toHtml(), single.document()->toHtml());
+        }
+    }
+
     void formats_data()
     {
         QTest::addColumn<QByteArray>("line");

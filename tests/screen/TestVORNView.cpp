@@ -30,7 +30,13 @@ public:
     void OpenWebPage(const QByteArray& address) override { events << "web " + QString::fromLatin1(address); }
     bool RunPaymentDialog() override { return false; }
     void RunNewCharacterDialog() override {}
-    bool ChooseCharFormat(QTextCharFormat&) override { return false; }
+    std::optional<QTextCharFormat> chosen;   // what the font dialog answers; nullopt for Cancel
+    bool ChooseCharFormat(QTextCharFormat& format) override
+    {
+        if (chosen)
+            format = *chosen;
+        return chosen.has_value();
+    }
     void SetCaption(const QByteArray&) override {}
     void SetStatusText(const QString& text) override { statusText = text; }
     void ShowMessage(const QString& text) override { events << "message " + text; }
@@ -221,6 +227,46 @@ private slots:
         Type(line, QStringLiteral("hello"));
         QTest::keyClick(line, Qt::Key_Return);
         QCOMPARE(sent, (QByteArrayList{"priv 12 hello", "priv 105 hello", ""}));
+    }
+
+    void styleButton()
+    {
+        CMarkupEdit* line = view->CommandLine();
+        line->setFocus();
+        QTextCharFormat font;
+        font.setFontFamilies(QStringList{QStringLiteral("IPAPGothic")});
+        font.setFontPointSize(15);
+        font.setFontWeight(QFont::Bold);
+        shell->chosen = font;
+        emit view->StatusPanel()->styleRequested();
+        QCOMPARE(view->StatusPanel()->ChatMode(), int(CStatusPanel::ChatStyled));
+        Type(line, QStringLiteral("hi"));
+        QTest::keyClick(line, Qt::Key_Return);
+        QCOMPARE(sent, (QByteArrayList{"/*style=bold size=large font=IPAPGothic*/hi"}));
+
+        // The typing format stays for the next line; Normal returns to the base format.
+        Type(line, QStringLiteral("a"));
+        emit view->StatusPanel()->normalFormatRequested();
+        Type(line, QStringLiteral("b"));
+        QTest::keyClick(line, Qt::Key_Return);
+        QCOMPARE(sent.last(), QByteArray("/*style=bold size=large font=IPAPGothic*/a/*style=. size=. font=.*/b"));
+    }
+
+    void statusPanelTabs_data()
+    {
+        QTest::addColumn<QPoint>("click");
+        QTest::addColumn<int>("page");
+        QTest::newRow("state") << QPoint(170, 80) << int(CStatusPanel::StatePage);
+        QTest::newRow("chat") << QPoint(250, 80) << int(CStatusPanel::ChatPage);
+        QTest::newRow("outside the tabs") << QPoint(170, 95) << int(CStatusPanel::MovePage);
+    }
+
+    void statusPanelTabs()
+    {
+        QFETCH(QPoint, click);
+        QFETCH(int, page);
+        QTest::mouseClick(view->StatusPanel(), Qt::LeftButton, {}, click);
+        QCOMPARE(view->StatusPanel()->CurrentPage(), page);
     }
 
     void listEpisode()
