@@ -4,7 +4,10 @@
 #include "app/CMidiPlayer.h"
 #include "app/IMidiSequencer.h"
 #include "core/Sjis.h"
-#include "map/CMapDisplay.h"
+#include "map/CAliasList.h"
+#include "map/CCharaCache.h"
+#include "map/CMapModel.h"
+#include "map/CMapPictures.h"
 #include "protocol/CVORNDoc.h"
 
 #include <QDirIterator>
@@ -49,18 +52,25 @@ public:
     bool Close(int, QString*) override { return true; }
 };
 
-// Hands the map directives on to a real map display, as the view does.
+// Hands the map directives on to the map's own model, picture cache and tile sheet, as the map
+// window does.
 class MapScreen : public RecordingScreen
 {
 public:
-    explicit MapScreen(CMapDisplay& map) : m_map(map) {}
-    void MapLine(const QByteArray& line) override { m_map.MapLine(line); }
-    void Map57Line(const QByteArray& line) override { m_map.Map57Line(line); }
-    void SetTileSet(const QByteArray& line) override { m_map.SetTileSet(line); }
-    void SetPlayerName(const QByteArray& line) override { m_map.SetPlayerName(line); }
+    explicit MapScreen(const QString& programFolder) : characters(programFolder + "/CHARA"), model(characters, aliases)
+    {
+        aliases.LoadAliases(characters.Folder());
+        pictures.SetTileFolder(programFolder + "/CHIP");
+    }
+    void MapLine(const QByteArray& line) override { model.MapLine(line); }
+    void Map57Line(const QByteArray& line) override { model.Map57Line(line); }
+    void SetTileSet(const QByteArray& line) override { pictures.SetTileSet(line); }
+    void SetPlayerName(const QByteArray& line) override { model.SetPlayerName(line); }
 
-private:
-    CMapDisplay& m_map;
+    CAliasList aliases;
+    CCharaCache characters;
+    CMapModel model;
+    CMapPictures pictures;
 };
 
 void WritePicture(const QString& path, QColor colour)
@@ -151,9 +161,8 @@ void TestServerNames::namesStayInTheirFolders()
     }
     const QStringList before = Tree();
 
-    CMapDisplay map(m_home);
-    map.LoadPictures();
-    MapScreen screen(map);
+    MapScreen screen(m_home);
+    QVERIFY(!screen.pictures.tileSheet.IsEmpty());
     OpenRecorder sequencer;
     CMidiPlayer player(&sequencer);
     player.SetMusicFolder(m_home);
@@ -164,7 +173,7 @@ void TestServerNames::namesStayInTheirFolders()
     doc.SetProfile(profile);
 
     doc.DispatchDirective("#mapset " + name);
-    QVERIFY2(map.Pictures().tileSheet.IsEmpty(), "a tile sheet was loaded");
+    QVERIFY2(screen.pictures.tileSheet.IsEmpty(), "a tile sheet was loaded");
 
     doc.DispatchDirective("#bgm " + name);
     QCOMPARE(sequencer.opened, QStringList{m_home + "/midi/default.mid"});
@@ -176,10 +185,10 @@ void TestServerNames::namesStayInTheirFolders()
     doc.DispatchDirective(MapFixtures::Map5Cells('N', {}));
     doc.DispatchDirective(MapFixtures::Map5Figure(0, 0, 'F', name, "00", name));
     // Only the default picture may have been loaded, for the player and every figure.
-    CCharaCache& pictures = map.Characters();
+    const CCharaCache& pictures = screen.characters;
     for (int i = 0; i < pictures.Count(); ++i)
         QCOMPARE(pictures.Picture(i)->Name(), QByteArray("PLAYER"));
-    QCOMPARE(map.Model().Player().picture, pictures.DefaultIndex());
+    QCOMPARE(screen.model.Player().picture, pictures.DefaultIndex());
 
     // New are at most a character folder directly in the program folder, holding its profile.
     QStringList added;
