@@ -4,6 +4,7 @@
 #include "core/CVORNApp.h"
 #include "core/Sjis.h"
 
+#include <QPointer>
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -127,8 +128,10 @@ void CServerLink::ReadChunk()
     QByteArray chunk = received > 0 ? QByteArray(buffer, received) : QByteArray();
     if (const qsizetype nul = chunk.indexOf('\0'); nul >= 0)
         chunk.truncate(nul);
+    // A message box opened by a line runs the event loop, which may delete this link underneath.
+    const QPointer<CServerLink> self(this);
     m_document->ReceiveChunk(chunk);
-    if (m_closed)
+    if (!self || m_closed)
         return;  // a directive in the chunk ended this link
     if (m_socket->bytesAvailable() > 0)
         PostRead();
