@@ -26,6 +26,7 @@ private slots:
     void bytesBeforeCloseAreHandledFirst();
     void openingBlockOnceWhenServerSpeaksFirst();
     void linkEndsWhileAMessageIsOpen();
+    void sessionEndsBeforeTheOpeningBlock();
 
 private:
     void Connect(CVORNDoc& doc, FakeGameServer& server);
@@ -216,18 +217,32 @@ void TestServerLink::openingBlockOnceWhenServerSpeaksFirst()
 
 namespace {
 
-// A message box the player leaves open: the events go on underneath it.
+// A message box the player leaves open: the events go on underneath it. The log file's warning is one.
 class ModalMessageScreen : public RecordingScreen
 {
 public:
     std::function<void()> whileOpen;
+    bool logFileFails = false;
     void ShowMessage(const QByteArray& text) override
     {
         RecordingScreen::ShowMessage(text);
         if (auto run = std::exchange(whileOpen, nullptr))
             run();
     }
+    void OpenLogFile() override
+    {
+        RecordingScreen::OpenLogFile();
+        if (logFileFails)
+            ShowMessage("log");
+    }
 };
+
+void RunEventsFor(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
 
 }
 
@@ -248,14 +263,42 @@ void TestServerLink::linkEndsWhileAMessageIsOpen()
     screen.whileOpen = [&] {
         // The server ends the session while the message is open; the link that read "#name" goes.
         server.Send("#close\n");
-        QEventLoop loop;
-        QTimer::singleShot(200, &loop, &QEventLoop::quit);
-        loop.exec();
+        RunEventsFor(200);
         QVERIFY(!doc.hasMainLink());
     };
     server.Send("#name Alice\nafter\n");
     QTRY_VERIFY(!doc.hasMainLink());
     QTRY_COMPARE(screen.Log(), (QByteArrayList{"after", Sjis::fromUnicode(u"サーバへの接続が切断されました。\n")}));
+    QCOMPARE(theApp().connectionState, 0);
+}
+
+void TestServerLink::sessionEndsBeforeTheOpeningBlock()
+{
+    // The server speaks at once and hangs up while the log file's warning is still open.
+    QTcpServer eager;
+    QVERIFY(eager.listen(QHostAddress::LocalHost));
+    QTcpSocket* client = nullptr;
+    QByteArray received;
+    connect(&eager, &QTcpServer::newConnection, this, [&] {
+        client = eager.nextPendingConnection();
+        connect(client, &QTcpSocket::readyRead, this, [&] { received += client->readAll(); });
+        client->write("#lag\n#close\n");
+    });
+    theApp().settings.log_save = true;
+    ModalMessageScreen screen;
+    screen.logFileFails = true;
+    screen.whileOpen = [] { RunEventsFor(200); };
+    CVORNDoc doc(&screen);
+    CCharacterProfile profile;
+    profile.userId = "u1";
+    profile.serverPort = QByteArray::number(eager.serverPort());
+    doc.SetProfile(profile);
+    doc.ConnectToServer();
+    QTRY_VERIFY(!doc.hasMainLink());
+    QTRY_VERIFY(client && client->state() == QAbstractSocket::UnconnectedState);
+    // Nothing overtook the opening block, and nothing followed the end of the session.
+    QCOMPARE(received, QByteArray());
+    QCOMPARE(screen.Log(), QByteArrayList{Sjis::fromUnicode(u"サーバへの接続が切断されました。\n")});
     QCOMPARE(theApp().connectionState, 0);
 }
 
