@@ -26,6 +26,7 @@ private slots:
     void init();
     void namesStayInTheirFolders_data();
     void namesStayInTheirFolders();
+    void characterSectionWithBracket();
 
 private:
     QStringList Tree() const;
@@ -207,6 +208,29 @@ void TestServerNames::namesStayInTheirFolders()
     if (added.isEmpty())
         QCOMPARE(screen.Named("ShowMessage").size(), 1);
     theApp().music = nullptr;
+}
+
+// The character's name is also the name of its settings section in the INI.
+void TestServerNames::characterSectionWithBracket()
+{
+    RecordingScreen screen;
+    CVORNDoc doc(&screen);
+    CCharacterProfile profile;
+    profile.userId = "u1";
+    doc.SetProfile(profile);
+    doc.DispatchDirective("#name x]y");
+    QCOMPARE(theApp().settings.use_chara, QByteArray("00_x]y"));
+    theApp().settings.map_iv = 33;
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(theApp().SaveShutdownSettings());
+    QFile ini(theApp().iniPath);
+    QVERIFY(ini.open(QIODevice::ReadOnly));
+    const QByteArray bytes = ini.readAll();
+    QCOMPARE(bytes.count("[x]y]\r\n"), 1);
+    QCOMPARE(bytes.count("[Default]\r\n"), 1);
+    theApp().settings = CSettings();
+    theApp().LoadSettings("x]y");
+    QCOMPARE(theApp().settings.map_iv, 33);
 }
 
 QTEST_MAIN(TestServerNames)
