@@ -88,9 +88,10 @@ const CDrawBitmap& CMapTexts::Legend(const QByteArray& name)
     bool fresh;
     CDrawBitmap& stamp = Slot(m_legends, name, &fresh);
     if (fresh) {
-        // Shortened a whole character at a time until it fits the box.
+        // Measured as the stock fixed-pitch font measures it, 8 pixels a byte, so the box holds 8
+        // bytes; then shortened a whole character at a time until it also fits in the legend font.
         const QFontMetrics metrics(m_legendFont);
-        QString text = Sjis::toUnicode(name);
+        QString text = Sjis::toUnicode(WholePrefix(name, kLegendWidth / kFixedPitchByte));
         while (!text.isEmpty() && metrics.horizontalAdvance(text) > kLegendWidth)
             text.chop(text.size() > 1 && text.back().isLowSurrogate() ? 2 : 1);
         QImage image = TealImage(kLegendWidth, 17);

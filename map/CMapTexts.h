@@ -13,12 +13,14 @@ class CMapTexts
 {
 public:
     static constexpr int kLegendWidth = 64;
+    static constexpr int kFixedPitchByte = 8; // width of a byte in the stock fixed-pitch font
 
     CMapTexts();
 
     // The first four bytes of a figure's name: dark text with a light edge, drawn at the label's point.
     const CDrawBitmap& Label(const QByteArray& name);
-    // A legend entry: the black 64 x 16 box from row 1, the name in white from row 0, shortened to fit.
+    // A legend entry: the black 64 x 16 box from row 1, the name in white from row 0, shortened to fit
+    // (at most 8 bytes).
     const CDrawBitmap& Legend(const QByteArray& name);
     // The caption: black shadow at (1, 1), grey text at (0, 0); the text is one pixel smaller than
     // the stamp each way.

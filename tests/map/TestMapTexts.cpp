@@ -10,6 +10,8 @@ private slots:
     void labelShowsFourBytesOfWholeCharacters_data();
     void labelShowsFourBytesOfWholeCharacters();
     void legendEntryIsShortenedToItsBox();
+    void legendShowsEightBytes_data();
+    void legendShowsEightBytes();
     void stampsAreTealBacked();
 };
 
@@ -43,6 +45,27 @@ void TestMapTexts::legendEntryIsShortenedToItsBox()
     QCOMPARE(entry.pixel(63, 1), qRgb(0, 0, 0));
     QCOMPARE(entry.pixel(63, 16), qRgb(0, 0, 0));
     QCOMPARE(entry.pixel(63, 0), CDrawBitmap::kTeal);
+}
+
+void TestMapTexts::legendShowsEightBytes_data()
+{
+    // Names are measured in a fixed-pitch font of 8 pixels a byte: 64 pixels hold 8 bytes.
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QByteArray>("shown");
+    QTest::newRow("ten letters") << QByteArray("abcdefghij") << QByteArray("abcdefgh");
+    QTest::newRow("five kanji") << QByteArray("\x8a\x44\x90\x46\x98\x54\x8a\x44\x90\x46")
+                                << QByteArray("\x8a\x44\x90\x46\x98\x54\x8a\x44");
+    QTest::newRow("kanji cut in half dropped") << QByteArray("abcdefg\x8a\x44") << QByteArray("abcdefg");
+}
+
+void TestMapTexts::legendShowsEightBytes()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(QByteArray, shown);
+    CMapTexts texts;
+    const QImage entry = texts.Legend(name).Image();
+    QCOMPARE(entry, texts.Legend(shown).Image());
+    QVERIFY(entry != texts.Legend(shown.chopped(1)).Image());
 }
 
 void TestMapTexts::stampsAreTealBacked()
