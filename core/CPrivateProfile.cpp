@@ -63,7 +63,8 @@ QByteArray CPrivateProfile::SectionName(const QByteArray& line, bool* isSection)
     *isSection = t.startsWith('[');
     if (!*isSection)
         return QByteArray();
-    const qsizetype close = t.indexOf(']');
+    // The last "]" closes the name, so a name holding "]" (a character's, from the server) is found again.
+    const qsizetype close = t.lastIndexOf(']');
     return (close < 0 ? t.mid(1) : t.mid(1, close - 1)).trimmed();
 }
 

@@ -85,17 +85,6 @@ QString CProfileFolders::ProfilePathFor(const QString& programFolder, const QByt
     return folder.isEmpty() ? QString() : QDir(folder).filePath(kProfileFileName);
 }
 
-QList<QByteArray> CProfileFolders::CharacterEntries(const QString& programFolder)
-{
-    const QStringList names = QDir(programFolder).entryList(
-        {QLatin1Char('*') + kFolderSuffix},
-        QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System | QDir::CaseSensitive, QDir::Name);
-    QList<QByteArray> entries;
-    for (const QString& name : names)
-        entries.append(Sjis::fromUnicode(name.left(name.indexOf(QLatin1Char('.')))));
-    return entries;
-}
-
 QByteArray CProfileFolders::WaitingCaption(const QByteArray& entryName)
 {
     return Sjis::fromUnicode(u"VORN (接続待ち) : ") + entryName.mid(3);

@@ -1,10 +1,9 @@
 #pragma once
 // The character profile folders in the program folder ("NN_name.Chara", each with its ".vokrc" and the
-// daily logs): saving, opening and selecting a character's profile, and the character menu's entries.
+// daily logs): saving, opening and selecting a character's profile.
 // The session's values are passed in; the application state (use_chara, log folder, caption text,
 // program folder, character menu count) is read and written in the given CVORNApp.
 #include <QByteArray>
-#include <QList>
 #include <QString>
 
 class CCharacterProfile;
@@ -46,9 +45,6 @@ public:
     static QString LogFolderFor(const QString& profilePath);
     // program folder / entry + ".Chara" / ".vokrc"; empty when the entry is no file-name component.
     static QString ProfilePathFor(const QString& programFolder, const QByteArray& entryName);
-    // The character menu: names of the "*.Chara" entries in the program folder up to their first ".",
-    // sorted by name.
-    static QList<QByteArray> CharacterEntries(const QString& programFolder);
     // "VORN (接続待ち) : " + the entry without its first three bytes.
     static QByteArray WaitingCaption(const QByteArray& entryName);
 };

@@ -4,6 +4,7 @@
 #include "core/CVORNApp.h"
 #include "core/Sjis.h"
 
+#include <QPointer>
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -86,22 +87,35 @@ qint64 CServerLink::ParsePort(QByteArrayView text)
 
 void CServerLink::OnConnected()
 {
+    m_standing = true;
+    // Building the block opens the log file, whose warning runs the event loop: until the block has
+    // gone out nothing else is sent, and the session may end (and delete this link) meanwhile.
+    const QPointer<CServerLink> self(this);
+    const QByteArray block = m_document->OpeningBlock(m_mode);
+    if (!self || m_closed)
+        return;
     m_connected = true;
-    m_socket->write(m_document->OpeningBlock(m_mode));
+    if (m_peerClosed) {
+        OnDisconnected();
+        return;
+    }
+    m_socket->write(block);
 }
 
 void CServerLink::OnError()
 {
-    if (m_closed || m_connected)
+    if (m_closed || m_standing)
         return;  // errors of a standing connection end in OnDisconnected
     m_document->LinkFailed(this);
 }
 
 void CServerLink::OnDisconnected()
 {
-    if (m_closed || !m_connected)
+    if (m_closed || !m_standing)
         return;
     m_peerClosed = true;
+    if (!m_connected)
+        return;  // OnConnected finishes the close once its block is built
     // The bytes that came before the close are handed on first.
     if (m_socket->bytesAvailable() > 0)
         PostRead();
@@ -127,8 +141,10 @@ void CServerLink::ReadChunk()
     QByteArray chunk = received > 0 ? QByteArray(buffer, received) : QByteArray();
     if (const qsizetype nul = chunk.indexOf('\0'); nul >= 0)
         chunk.truncate(nul);
+    // A message box opened by a line runs the event loop, which may delete this link underneath.
+    const QPointer<CServerLink> self(this);
     m_document->ReceiveChunk(chunk);
-    if (m_closed)
+    if (!self || m_closed)
         return;  // a directive in the chunk ended this link
     if (m_socket->bytesAvailable() > 0)
         PostRead();

@@ -45,7 +45,8 @@ private:
     CVORNDoc* m_document;
     Mode m_mode;
     QTcpSocket* m_socket;
-    bool m_connected = false;
+    bool m_standing = false;   // the TCP connection stands
+    bool m_connected = false;  // ... and the opening block has gone out
     bool m_closed = false;
     bool m_readPosted = false;
     bool m_peerClosed = false;

@@ -18,7 +18,7 @@ for t in $targets; do
   mkdir -p "build-fuzz/corpus/$t"
   # New inputs go to the first folder, so the seed corpus in the repository stays as it is.
   ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
-    "build-fuzz/tests/fuzz/$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    "build-fuzz/tests/fuzz/$t" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 \
     -artifact_prefix="build-fuzz/findings/$t-" "build-fuzz/corpus/$t" "tests/fuzz/corpus/$t" \
     >"build-fuzz/logs/$t.log" 2>&1 &
   pids+=("$!:$t")

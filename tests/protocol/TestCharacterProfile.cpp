@@ -259,19 +259,6 @@ private slots:
         QCOMPARE(app.settings.use_chara, QByteArray("ab"));
         QCOMPARE(app.captionText, Sjis::fromUnicode(u"VORN (接続待ち) : "));
     }
-
-    void characterMenuEntries()
-    {
-        QDir dir(home->path());
-        for (const char* name : {"02_Bob.Chara", "01_Ann.Chara", "x.y.Chara", "other", "03_low.chara"})
-            QVERIFY(dir.mkdir(name));
-        QFile file(Folder("stray.Chara"));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.close();
-        QCOMPARE(CProfileFolders::CharacterEntries(home->path()),
-                 (QList<QByteArray>{"01_Ann", "02_Bob", "stray", "x"}));
-        QVERIFY(CProfileFolders::CharacterEntries(Folder("missing")).isEmpty());
-    }
 };
 
 QTEST_GUILESS_MAIN(TestCharacterProfile)

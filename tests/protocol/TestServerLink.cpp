@@ -24,6 +24,9 @@ private slots:
     void failedConnects();
     void silentCloseEndsSession();
     void bytesBeforeCloseAreHandledFirst();
+    void openingBlockOnceWhenServerSpeaksFirst();
+    void linkEndsWhileAMessageIsOpen();
+    void sessionEndsBeforeTheOpeningBlock();
 
 private:
     void Connect(CVORNDoc& doc, FakeGameServer& server);
@@ -186,6 +189,117 @@ void TestServerLink::bytesBeforeCloseAreHandledFirst()
     QCOMPARE(log[99], QByteArray("line 99"));
     // "#close" ended the session; the close that followed found no link to end again.
     QCOMPARE(log.last(), Sjis::fromUnicode(u"サーバへの接続が切断されました。\n"));
+}
+
+void TestServerLink::openingBlockOnceWhenServerSpeaksFirst()
+{
+    QTcpServer eager;
+    QVERIFY(eager.listen(QHostAddress::LocalHost));
+    QTcpSocket* client = nullptr;
+    QByteArray received;
+    connect(&eager, &QTcpServer::newConnection, this, [&] {
+        client = eager.nextPendingConnection();
+        connect(client, &QTcpSocket::readyRead, this, [&] { received += client->readAll(); });
+        client->write("hello\n#lag\n");
+    });
+    CVORNDoc doc(&m_screen);
+    CCharacterProfile profile;
+    profile.userId = "u1";
+    profile.serverPort = QByteArray::number(eager.serverPort());
+    doc.SetProfile(profile);
+    doc.ConnectToServer();
+    QTRY_VERIFY(received.endsWith("#end-lag\n"));
+    QCOMPARE(received.count("#open u1\n"), 1);
+    QVERIFY(received.startsWith("#open u1\n"));
+    QVERIFY(received.endsWith("see\n#end-lag\n"));
+    QCOMPARE(m_screen.Named("DisplayLine"), QByteArrayList{"hello"});
+}
+
+namespace {
+
+// A message box the player leaves open: the events go on underneath it. The log file's warning is one.
+class ModalMessageScreen : public RecordingScreen
+{
+public:
+    std::function<void()> whileOpen;
+    bool logFileFails = false;
+    void ShowMessage(const QByteArray& text) override
+    {
+        RecordingScreen::ShowMessage(text);
+        if (auto run = std::exchange(whileOpen, nullptr))
+            run();
+    }
+    void OpenLogFile() override
+    {
+        RecordingScreen::OpenLogFile();
+        if (logFileFails)
+            ShowMessage("log");
+    }
+};
+
+void RunEventsFor(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+}
+
+void TestServerLink::linkEndsWhileAMessageIsOpen()
+{
+    // No profile folder can be made, so saving the profile after "#name" shows a message.
+    ResetApp(m_folder->filePath("missing/folder"));
+    theApp().settings.log_save = false;
+    ModalMessageScreen screen;
+    FakeGameServer server;
+    CVORNDoc doc(&screen);
+    CCharacterProfile profile;
+    profile.userId = "u1";
+    profile.serverPort = server.portText();
+    doc.SetProfile(profile);
+    doc.ConnectToServer();
+    QTRY_VERIFY(server.received().endsWith("see\n"));
+    screen.whileOpen = [&] {
+        // The server ends the session while the message is open; the link that read "#name" goes.
+        server.Send("#close\n");
+        RunEventsFor(200);
+        QVERIFY(!doc.hasMainLink());
+    };
+    server.Send("#name Alice\nafter\n");
+    QTRY_VERIFY(!doc.hasMainLink());
+    QTRY_COMPARE(screen.Log(), (QByteArrayList{"after", Sjis::fromUnicode(u"サーバへの接続が切断されました。\n")}));
+    QCOMPARE(theApp().connectionState, 0);
+}
+
+void TestServerLink::sessionEndsBeforeTheOpeningBlock()
+{
+    // The server speaks at once and hangs up while the log file's warning is still open.
+    QTcpServer eager;
+    QVERIFY(eager.listen(QHostAddress::LocalHost));
+    QTcpSocket* client = nullptr;
+    QByteArray received;
+    connect(&eager, &QTcpServer::newConnection, this, [&] {
+        client = eager.nextPendingConnection();
+        connect(client, &QTcpSocket::readyRead, this, [&] { received += client->readAll(); });
+        client->write("#lag\n#close\n");
+    });
+    theApp().settings.log_save = true;
+    ModalMessageScreen screen;
+    screen.logFileFails = true;
+    screen.whileOpen = [] { RunEventsFor(200); };
+    CVORNDoc doc(&screen);
+    CCharacterProfile profile;
+    profile.userId = "u1";
+    profile.serverPort = QByteArray::number(eager.serverPort());
+    doc.SetProfile(profile);
+    doc.ConnectToServer();
+    QTRY_VERIFY(!doc.hasMainLink());
+    QTRY_VERIFY(client && client->state() == QAbstractSocket::UnconnectedState);
+    // Nothing overtook the opening block, and nothing followed the end of the session.
+    QCOMPARE(received, QByteArray());
+    QCOMPARE(screen.Log(), QByteArrayList{Sjis::fromUnicode(u"サーバへの接続が切断されました。\n")});
+    QCOMPARE(theApp().connectionState, 0);
 }
 
 QTEST_GUILESS_MAIN(TestServerLink)

@@ -183,6 +183,13 @@ private slots:
         QVERIFY(!view->CommandLine()->toPlainText().contains(u'\t'));
     }
 
+    void paymentDialogLeavesTheFocusInTheLog()
+    {
+        view->CommandLine()->setFocus();
+        QVERIFY(!view->RunPaymentDialog());
+        QVERIFY(view->Log()->hasFocus());
+    }
+
     void enterSendsTheCaretLine()
     {
         CMarkupEdit* line = view->CommandLine();

@@ -112,9 +112,11 @@ private slots:
     QVERIFY(entry.contains("#cond -------"));
     QVERIFY(entry.contains("#status Alice                             120   120    40    40         0   200    12"
                            "    10     8     9"));
-    // North-up 5 x 5 around (3, 6): rows y 3..7, columns x 1..5; the board's mark two below the player.
+    // North-up 5 x 5 around (3, 6): rows y 3..7, columns x 1..5; the board's mark below the player and
+    // the gold at (4, 5) ahead to the right.
     QByteArray flags(50, ' ');
     flags[2 * 22 + 1] = '-';
+    flags[2 * 13] = '.';
     QVERIFY(entry.contains(Map5('N', {"[/./[", "[[{[[", ":....", "..._.", ".+..@"}, flags)));
     QVERIFY(entry.contains("#map C   2 0 F " + WorldText::Fixed("Merchant", 31) + " 20 " +
                            WorldText::Fixed("merchant", 15) + "   01"));
@@ -176,6 +178,7 @@ private slots:
     // The step west was kept: the player stands at (2, 6) facing west, the view starts at column x 0.
     QByteArray flags(50, ' ');
     flags[2 * 23 + 1] = '-';
+    flags[2 * 14] = '.';
     QVERIFY(answer.contains(Map5('W', {"T[/./", "T[[{[", "T:...", "T..._", "T.+.."}, flags)));
 
     TestPracticeWorldClient stranger;
@@ -248,6 +251,20 @@ private slots:
     QCOMPARE(pair.size(), 142);
     QCOMPARE(pair.mid(13, 19), QByteArray("3 3 B Bob          "));
     QCOMPARE(pair.mid(81, 19), QByteArray("3 3 B Alice        "));
+  }
+
+  void goldOnTheFloorIsPickedUp()
+  {
+    QTemporaryDir dir;
+    auto world = StartWorld(dir.path());
+    TestPracticeWorldClient c;
+    QVERIFY(!Enter(c, world->Port(), "Alice", true, true).isEmpty());
+    c.SendLines({"go N", "go E"});
+    QVERIFY(!c.Next(Sjis("足元に何か落ちている。")).isEmpty());
+    c.SendLines({"get", "get"});
+    QCOMPARE(c.Next(Sjis("/*color=gold*/")), Sjis("/*color=gold*/15 gp/*.*/ を拾った。"));
+    QVERIFY(c.Next("#status ").contains("   215 "));
+    QVERIFY(!c.Next(Sjis("ここには何も落ちていない。")).isEmpty());
   }
 
   void shopOffersPagesAndSells()
@@ -457,6 +474,9 @@ private slots:
     QTest::newRow("no map") << QByteArray("land X\n") << "the world has no map";
     QTest::newRow("start in a wall") << QByteArray("start 1 0 N\nmap\n.#\n")
                                      << "the start and arrival squares must be open ground";
+    QTest::newRow("gold in a wall") << QByteArray("gold 1 0 5\nmap\n.#\n")
+                                    << "nothing can lie at 1 0: it is not open ground";
+    QTest::newRow("no such item") << QByteArray("item 0 0 99\nmap\n.#\n") << "line 1: cannot read \"item 0 0 99\"";
     QTest::newRow("npc kind not hex") << QByteArray("npc cat 0 0 S zz - Cat\nmap\n.\n")
                                       << "line 1: cannot read \"npc cat 0 0 S zz - Cat\"";
   }

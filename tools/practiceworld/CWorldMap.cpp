@@ -1,5 +1,6 @@
 #include "CWorldMap.h"
 
+#include "CItemCatalog.h"
 #include "WorldText.h"
 
 #include <QFile>
@@ -86,6 +87,12 @@ bool CWorldMap::Parse(const QByteArray& text, QString* error)
     *error = QStringLiteral("the start and arrival squares must be open ground");
     return false;
   }
+  for (const CFloorStart& f : m_floorStarts) {
+    if (!IsWalkable(f.pos)) {
+      *error = QStringLiteral("nothing can lie at %1 %2: it is not open ground").arg(f.pos.x()).arg(f.pos.y());
+      return false;
+    }
+  }
   return true;
 }
 
@@ -111,6 +118,18 @@ bool CWorldMap::ParseHeaderLine(const QList<QByteArray>& w, const QByteArray& li
     if (!ReadPoint(w, 1, &p))
       return false;
     (key == "portal" ? m_portal : key == "board" ? m_board : m_healer) = p;
+    return true;
+  }
+  if (key == "item" || key == "gold") {
+    // item X Y NUMBER / gold X Y AMOUNT
+    CFloorStart f;
+    bool ok = false;
+    if (w.size() != 4 || !ReadPoint(w, 1, &f.pos))
+      return false;
+    (key == "item" ? f.item : f.gold) = w[3].toInt(&ok);
+    if (!ok || (key == "item" ? !CItemCatalog::Find(f.item) : f.gold <= 0))
+      return false;
+    m_floorStarts.append(f);
     return true;
   }
   if (key == "area") {

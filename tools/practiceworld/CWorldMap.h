@@ -27,6 +27,13 @@ struct CWorldNpc {
   bool merchant = false;
 };
 
+// Something lying on the floor when the world starts: an item of the catalogue, or gold.
+struct CFloorStart {
+  QPoint pos;
+  int item = 0;
+  int gold = 0;
+};
+
 struct CCreatureSpawn {
   QByteArray sprite;
   QByteArray name;
@@ -63,6 +70,7 @@ public:
   QPoint Healer() const { return m_healer; }
   const QList<CWorldNpc>& Npcs() const { return m_npcs; }
   const QList<CCreatureSpawn>& Spawns() const { return m_spawns; }
+  const QList<CFloorStart>& FloorStarts() const { return m_floorStarts; }
 
   static int FacingFromLetter(QByteArrayView letter); // N E S W, else -1
 
@@ -83,4 +91,5 @@ private:
   QList<CWorldArea> m_areas;
   QList<CWorldNpc> m_npcs;
   QList<CCreatureSpawn> m_spawns;
+  QList<CFloorStart> m_floorStarts;
 };

@@ -73,6 +73,13 @@ bool CWorldServer::Start(QString* error)
   if (!m_help->Listen(m_options.httpPort, error))
     return false;
   SpawnMobiles();
+  for (const CFloorStart& f : m_map.FloorStarts()) {
+    Floor& floor = FloorAt(f.pos);
+    floor.gold += f.gold;
+    if (f.item)
+      floor.items.append(f.item);
+    TidyFloor(f.pos);
+  }
   if (m_options.wanderMs > 0) {
     auto* timer = new QTimer(this);
     connect(timer, &QTimer::timeout, this, &CWorldServer::Wander);
