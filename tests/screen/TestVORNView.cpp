@@ -276,6 +276,19 @@ private slots:
         QCOMPARE(view->StatusPanel()->CurrentPage(), page);
     }
 
+    // The view's redraw on the panel's click must not wipe the pressed image of a keypad button.
+    void keypadButtonShowsPressedInTheView()
+    {
+        CStatusPanel* panel = view->StatusPanel();
+        const QRect button = CStatusPanel::KeypadButtonRect(1);
+        const QImage released = panel->Picture().copy(button);
+        QTest::mousePress(panel, Qt::LeftButton, {}, button.center());
+        QVERIFY(panel->Picture().copy(button) != released);
+        QTest::mouseRelease(panel, Qt::LeftButton, {}, button.center());
+        QCOMPARE(panel->Picture().copy(button), released);
+        QCOMPARE(keys, QList<int>{Numpad8});
+    }
+
     void listEpisode()
     {
         view->Log()->setFocus();
