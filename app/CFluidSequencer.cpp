@@ -4,6 +4,7 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <mutex>
 
 namespace {
@@ -58,19 +59,34 @@ CFluidSequencer::CFluidSequencer(Options options, QObject* parent)
 
 CFluidSequencer::~CFluidSequencer()
 {
-    for (Device& d : m_devices)
-        delete_fluid_player(d.player);
+    // The audio thread ends first, so no player is deleted under its rendering.
     if (m_driver)
         delete_fluid_audio_driver(m_driver);
+    if (m_fileRenderer)
+        delete_fluid_file_renderer(m_fileRenderer);
+    for (Device& d : m_devices)
+        delete_fluid_player(d.player);
     if (m_synth)
         delete_fluid_synth(m_synth);
     if (m_settings)
         delete_fluid_settings(m_settings);
 }
 
+int CFluidSequencer::Render(void* data, int length, int nfx, float* fx[], int nout, float* out[])
+{
+    auto* self = static_cast<CFluidSequencer*>(data);
+    std::lock_guard<std::mutex> lock(self->m_renderLock);
+    if (nfx == 0) {
+        // No effect buffers of its own: reverb and chorus are mixed into the dry output.
+        float* mixed[4] = {out[0], out[1], out[0], out[1]};
+        return fluid_synth_process(self->m_synth, length, 4, mixed, nout, out);
+    }
+    return fluid_synth_process(self->m_synth, length, nfx, fx, nout, out);
+}
+
 bool CFluidSequencer::EnsureSynth(QString* error)
 {
-    if (m_driver)
+    if (m_driver || m_fileRenderer)
         return true;
     if (!m_setupError.isEmpty()) {
         if (error)
@@ -86,23 +102,42 @@ bool CFluidSequencer::EnsureSynth(QString* error)
         fluid_settings_setstr(m_settings, "audio.file.type", "raw");
         fluid_settings_setstr(m_settings, "audio.file.format", "s16");
     }
+    const bool toFile = m_options.audioDriver == QLatin1String("file");
     // The audio device first: without one there is no point in loading a large SoundFont.
     m_synth = new_fluid_synth(m_settings);
+    if (m_synth && toFile) {
+        m_fileRenderer = new_fluid_file_renderer(m_synth);
+    } else if (m_synth) {
+        // A driver without a rendering callback of its own renders the synth unguarded.
+        m_driver = new_fluid_audio_driver2(m_settings, &CFluidSequencer::Render, this);
+        if (!m_driver)
+            m_driver = new_fluid_audio_driver(m_settings, m_synth);
+    }
     if (!m_synth) {
         Fail(&failure, QStringLiteral("MIDI シンセサイザを作れません。"));
-    } else if (!(m_driver = new_fluid_audio_driver(m_settings, m_synth))) {
+    } else if (!m_driver && !m_fileRenderer) {
         Fail(&failure, QStringLiteral("オーディオデバイスを開けません。"));
     } else if (!QFileInfo::exists(m_options.soundFont)
                || fluid_synth_sfload(m_synth, m_options.soundFont.toLocal8Bit().constData(), 1) == FLUID_FAILED) {
         Fail(&failure, QStringLiteral("SoundFont %1 を読み込めません。").arg(m_options.soundFont));
     } else {
+        if (m_fileRenderer) {
+            fluid_settings_getint(m_settings, "audio.period-size", &m_periodFrames);
+            fluid_settings_getnum(m_settings, "synth.sample-rate", &m_sampleRate);
+            m_periodFrames = std::max(m_periodFrames, 1);
+            m_fileClock.start();
+            m_poll.start();
+        }
         return true;
     }
     if (m_driver)
         delete_fluid_audio_driver(m_driver);
+    if (m_fileRenderer)
+        delete_fluid_file_renderer(m_fileRenderer);
     if (m_synth)
         delete_fluid_synth(m_synth);
     m_driver = nullptr;
+    m_fileRenderer = nullptr;
     delete_fluid_settings(m_settings);
     m_synth = nullptr;
     m_settings = nullptr;
@@ -136,6 +171,7 @@ int CFluidSequencer::Open(const QString& path, QString* error)
         return 0;
     Device device;
     device.path = path;
+    std::lock_guard<std::mutex> lock(m_renderLock);
     device.player = new_fluid_player(m_synth);
     if (!device.player || fluid_player_add(device.player, path.toLocal8Bit().constData()) != FLUID_OK) {
         if (device.player)
@@ -156,6 +192,7 @@ bool CFluidSequencer::Play(int deviceId, QString* error)
     Device* d = Find(deviceId, error);
     if (!d)
         return false;
+    std::lock_guard<std::mutex> lock(m_renderLock);
     if (fluid_player_play(d->player) != FLUID_OK)
         return Fail(error, QStringLiteral("%1 を演奏できません。").arg(d->path));
     d->playing = true;
@@ -168,6 +205,7 @@ bool CFluidSequencer::Stop(int deviceId, QString* error)
     Device* d = Find(deviceId, error);
     if (!d)
         return false;
+    std::lock_guard<std::mutex> lock(m_renderLock);
     fluid_player_stop(d->player);
     fluid_synth_all_sounds_off(m_synth, -1);
     d->playing = false;
@@ -180,6 +218,7 @@ bool CFluidSequencer::SeekToStart(int deviceId, QString* error)
     if (!d)
         return false;
     // A finished FluidSynth player cannot be rewound; a fresh one on the same file starts at the top.
+    std::lock_guard<std::mutex> lock(m_renderLock);
     fluid_player_t* fresh = new_fluid_player(m_synth);
     if (!fresh || fluid_player_add(fresh, d->path.toLocal8Bit().constData()) != FLUID_OK) {
         if (fresh)
@@ -189,6 +228,7 @@ bool CFluidSequencer::SeekToStart(int deviceId, QString* error)
     delete_fluid_player(d->player);
     d->player = fresh;
     d->playing = false;
+    d->started = false;
     return true;
 }
 
@@ -197,32 +237,52 @@ bool CFluidSequencer::Close(int deviceId, QString* error)
     Device* d = Find(deviceId, error);
     if (!d)
         return false;
+    std::lock_guard<std::mutex> lock(m_renderLock);
     delete_fluid_player(d->player);
     m_devices.remove(deviceId);
     return true;
 }
 
-void CFluidSequencer::Poll()
+bool CFluidSequencer::CollectEnds(QList<QPair<int, int>>& finished)
 {
-    QList<QPair<int, int>> finished;
+    std::lock_guard<std::mutex> lock(m_renderLock);
     bool anyPlaying = false;
     for (auto it = m_devices.begin(); it != m_devices.end(); ++it) {
         Device& d = it.value();
         if (!d.playing)
             continue;
         // The song ends at its last tick; FluidSynth itself reports the end only once every note has
-        // died away, which would leave a gap before the song starts again.
+        // died away, which would leave a gap before the song starts again. A finished player forgets
+        // its song, so whether it was read is remembered here.
         const int total = fluid_player_get_total_ticks(d.player);
+        d.started = d.started || total > 0;
         const bool lastTick = total > 0 && fluid_player_get_current_tick(d.player) >= total;
         if (lastTick || fluid_player_get_status(d.player) == FLUID_PLAYER_DONE) {
             d.playing = false;
             // A file the player could not read ends at once without a single tick.
-            finished.append({total > 0 ? NotifySuccessful : NotifyFailure, it.key()});
+            finished.append({d.started ? NotifySuccessful : NotifyFailure, it.key()});
         } else {
             anyPlaying = true;
         }
     }
-    if (!anyPlaying)
+    return anyPlaying;
+}
+
+void CFluidSequencer::Poll()
+{
+    QList<QPair<int, int>> finished;
+    bool anyPlaying = CollectEnds(finished);
+    if (m_fileRenderer && finished.isEmpty()) {
+        // Block by block up to the clock, so an end is seen in the block it happens in, however late
+        // this timer runs.
+        const qint64 due = qint64(double(m_fileClock.elapsed()) * m_sampleRate / 1000.0);
+        while (finished.isEmpty() && m_renderedFrames + m_periodFrames <= due) {
+            fluid_file_renderer_process_block(m_fileRenderer);
+            m_renderedFrames += m_periodFrames;
+            anyPlaying = CollectEnds(finished);
+        }
+    }
+    if (!anyPlaying && !m_fileRenderer)
         m_poll.stop();
     for (const auto& [flags, id] : finished)
         emit Notified(flags, id);

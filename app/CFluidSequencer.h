@@ -4,12 +4,16 @@
 // noticed by a timer on the GUI thread, which sends the notification.
 #include "IMidiSequencer.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QTimer>
+
+#include <mutex>
 
 struct _fluid_hashtable_t;
 struct _fluid_synth_t;
 struct _fluid_audio_driver_t;
+struct _fluid_file_renderer_t;
 struct _fluid_player_t;
 
 class CFluidSequencer : public IMidiSequencer
@@ -38,16 +42,30 @@ private:
         QString path;
         _fluid_player_t* player = nullptr;
         bool playing = false;
+        bool started = false;   // the song has been read: an end is the song's end, not a failure
     };
 
+    // The audio driver's rendering, under the render lock.
+    static int Render(void* data, int length, int nfx, float* fx[], int nout, float* out[]);
     bool EnsureSynth(QString* error);
     Device* Find(int deviceId, QString* error);
     void Poll();
+    // Collects the devices whose song has ended; answers whether any still plays.
+    bool CollectEnds(QList<QPair<int, int>>& finished);
 
     Options m_options;
     _fluid_hashtable_t* m_settings = nullptr;
     _fluid_synth_t* m_synth = nullptr;
     _fluid_audio_driver_t* m_driver = nullptr;
+    // The "file" driver: blocks rendered on this thread, as many as the clock says are due.
+    _fluid_file_renderer_t* m_fileRenderer = nullptr;
+    QElapsedTimer m_fileClock;
+    qint64 m_renderedFrames = 0;
+    int m_periodFrames = 64;
+    double m_sampleRate = 44100;
+    // Players are made, changed and deleted only while the audio thread is not rendering: the synth
+    // runs the players' timers inside its rendering and does not guard them.
+    std::mutex m_renderLock;
     QString m_setupError;       // why the synthesizer could not be made; kept, so it is not retried
     QHash<int, Device> m_devices;
     int m_lastId = 0;

@@ -12,7 +12,7 @@ int CSettingsForm::ReadNumber(QByteArrayView field)
     long long sum = 0;
     long long weight = 1;
     for (qsizetype i = field.size() - 1; i >= 0 && weight <= kWeightLimit; --i) {
-        sum += (static_cast<signed char>(field[i]) - '0') * weight;
+        sum += static_cast<qint8>(static_cast<quint8>(field[i]) - '0') * weight;
         weight *= 10;
         if (sum > kStopAbove)
             break;

@@ -11,8 +11,9 @@ class CSettingsForm
 public:
     static constexpr int kStopAbove = 30000;
 
-    // Bytes from the last to the first, each (byte - '0') times its weight of 1, 10, 100, ...; the
-    // reading stops as soon as the sum exceeds 30000. Other bytes than digits count by the same rule.
+    // Bytes from the last to the first, each (byte - '0') as a signed 8-bit number times its weight of
+    // 1, 10, 100, ...; the reading stops as soon as the sum exceeds 30000. Other bytes than digits
+    // count by the same rule.
     static int ReadNumber(QByteArrayView field);
 
     // "#map-iv", "#status-iv", the map size, the map style with "see", and the three switches, in

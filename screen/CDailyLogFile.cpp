@@ -37,7 +37,12 @@ bool CDailyLogFile::WriteLine(QByteArrayView text)
     const QByteArrayView trimmed = text.trimmed();
     if (trimmed.isEmpty())
         return true;
-    if (m_file.write(trimmed.data(), trimmed.size()) == trimmed.size() && m_file.write("\r\n", 2) == 2)
+    // A text file: a line break inside the text is written as CR LF too.
+    QByteArray inner;
+    QByteArrayView out = trimmed;
+    if (trimmed.contains('\n'))
+        out = inner = trimmed.toByteArray().replace("\n", "\r\n");
+    if (m_file.write(out.data(), out.size()) == out.size() && m_file.write("\r\n", 2) == 2)
         return true;
     m_file.close();
     return false;

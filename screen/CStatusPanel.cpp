@@ -325,6 +325,8 @@ void CStatusPanel::mousePressEvent(QMouseEvent* event)
 {
     m_pointer = event->position().toPoint();
     if (event->button() == Qt::LeftButton) {
+        // The owner redraws the whole panel on a click: before the pressed image, not over it.
+        emit clicked();
         if (m_page == MovePage) {
             m_pressedButton = KeypadButtonAt(m_pointer);
             if (m_pressedButton >= 0) {
@@ -337,7 +339,6 @@ void CStatusPanel::mousePressEvent(QMouseEvent* event)
             if (mode >= 0)
                 PressChatButton(mode);
         }
-        emit clicked();
     }
 }
 

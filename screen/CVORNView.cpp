@@ -522,7 +522,10 @@ void CVORNView::ShowMessage(const QByteArray& text)
 
 bool CVORNView::RunPaymentDialog()
 {
-    return m_shell && m_shell->RunPaymentDialog();
+    const bool ok = m_shell && m_shell->RunPaymentDialog();
+    // Whatever the ending, play goes on from the log.
+    FocusLog();
+    return ok;
 }
 
 void CVORNView::RunNewCharacterDialog()

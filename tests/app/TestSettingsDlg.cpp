@@ -52,6 +52,9 @@ private slots:
         QTest::newRow("letter counts by its code") << QByteArray("12a") << 169;
         QTest::newRow("blank counts minus sixteen") << QByteArray(" 5") << -155;
         QTest::newRow("long run of zeros") << QByteArray(40, '0') + "7" << 7;
+        // The byte less 48 is taken as a signed 8-bit number: 0x82 - 48 = 82, 0xE0 - 48 = -80.
+        QTest::newRow("full-width digit") << QByteArray("\x82\x50") << 852;   // "１"
+        QTest::newRow("high byte wraps below zero") << QByteArray("\xE0" "5") << -795;
     }
 
     void numberRule()

@@ -278,13 +278,14 @@ private slots:
         edit.AppendMarkupLine("   \t ");
         edit.AppendMarkupLine("  def  \r\n");
         edit.AppendPlainLine("<SEND> [look]");
+        edit.AppendMarkupLine("one\ntwo");   // a text file: every line break is CR LF
         edit.AppendMarkupLine(Sjis::fromUnicode(u"あいう"));
         theApp().settings.log_save = false;
         edit.AppendMarkupLine("not saved");
         file.Close();
         QFile check(path);
         QVERIFY(check.open(QIODevice::ReadOnly));
-        QCOMPARE(check.readAll(), "earlier\r\nabc\r\ndef\r\n" + Sjis::fromUnicode(u"あいう") + "\r\n");
+        QCOMPARE(check.readAll(), "earlier\r\nabc\r\ndef\r\none\r\ntwo\r\n" + Sjis::fromUnicode(u"あいう") + "\r\n");
     }
 
     void logFileFailures()

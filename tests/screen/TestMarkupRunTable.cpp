@@ -42,6 +42,30 @@ QByteArray Describe(const MarkupRunTable& table)
     return parts.join(' ');
 }
 
+// The reading done literally: find the first "/*" and the first "*/" in the whole working text,
+// cut the tag out, again. Each tag's runs are those of the tag read on its own, at the tag's place.
+QByteArray ReadStepByStep(const CColorList& colors, QByteArray text, QByteArray& runs)
+{
+    QByteArrayList parts;
+    for (;;) {
+        const qsizetype s = text.indexOf("/*");
+        const qsizetype e = text.indexOf("*/");
+        if (s < 0 || e < 0 || s > e)
+            break;
+        const QByteArray content = e - s - 2 > 0 ? text.mid(s + 2, e - s - 2) : QByteArray();
+        text.remove(s, e + 2 - s);
+        MarkupRunTable one(colors);
+        one.ParseMarkup("/*" + content + "*/");
+        for (int i = 0; i < one.Count(); ++i) {
+            QByteArray part = Describe(one).split(' ')[i];
+            part.replace("@0", "@" + QByteArray::number(s));
+            parts << part;
+        }
+    }
+    runs = parts.join(' ');
+    return text;
+}
+
 }
 
 class TestMarkupRunTable : public QObject
@@ -109,6 +133,23 @@ private slots:
         MarkupRunTable table(colors);
         QCOMPARE(table.ParseMarkup(line), plain);
         QCOMPARE(Describe(table), runs);
+    }
+
+    // Tags joined by the removal of earlier ones, overlapping marks, stray marks.
+    void randomLinesReadLikeTheSteps()
+    {
+        const QList<QByteArray> pieces = {"/*", "*/", "/", "*", "cl=red", ".", "st=bold ", "a", "//", "**"};
+        QRandomGenerator random(2001);
+        MarkupRunTable table(colors);
+        for (int i = 0; i < 20000; ++i) {
+            QByteArray line;
+            for (int n = random.bounded(12); n >= 0; --n)
+                line += pieces[random.bounded(int(pieces.size()))];
+            QByteArray runs;
+            const QByteArray plain = ReadStepByStep(colors, line, runs);
+            QCOMPARE(table.ParseMarkup(line), plain);
+            QVERIFY2(Describe(table) == runs, line.constData());
+        }
     }
 
     void atMostHundredRuns()

@@ -183,6 +183,13 @@ private slots:
         QVERIFY(!view->CommandLine()->toPlainText().contains(u'\t'));
     }
 
+    void paymentDialogLeavesTheFocusInTheLog()
+    {
+        view->CommandLine()->setFocus();
+        QVERIFY(!view->RunPaymentDialog());
+        QVERIFY(view->Log()->hasFocus());
+    }
+
     void enterSendsTheCaretLine()
     {
         CMarkupEdit* line = view->CommandLine();
@@ -267,6 +274,19 @@ private slots:
         QFETCH(int, page);
         QTest::mouseClick(view->StatusPanel(), Qt::LeftButton, {}, click);
         QCOMPARE(view->StatusPanel()->CurrentPage(), page);
+    }
+
+    // The view's redraw on the panel's click must not wipe the pressed image of a keypad button.
+    void keypadButtonShowsPressedInTheView()
+    {
+        CStatusPanel* panel = view->StatusPanel();
+        const QRect button = CStatusPanel::KeypadButtonRect(1);
+        const QImage released = panel->Picture().copy(button);
+        QTest::mousePress(panel, Qt::LeftButton, {}, button.center());
+        QVERIFY(panel->Picture().copy(button) != released);
+        QTest::mouseRelease(panel, Qt::LeftButton, {}, button.center());
+        QCOMPARE(panel->Picture().copy(button), released);
+        QCOMPARE(keys, QList<int>{Numpad8});
     }
 
     void listEpisode()

@@ -1,24 +1,19 @@
 #include "CCharacterStore.h"
 
+#include "WorldText.h"
+
 #include "core/AtomicFile.h"
 
-#include <QFile>
 #include <QRandomGenerator>
 
 CCharacterStore::CCharacterStore(const QString& path) : m_path(path) {}
 
 bool CCharacterStore::Load(QString* error)
 {
-  if (m_path.isEmpty() || !QFile::exists(m_path))
-    return true;
-  QFile file(m_path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    *error = m_path + ": " + file.errorString();
+  QList<QByteArray> lines;
+  if (!WorldText::ReadDataLines(m_path, &lines, error))
     return false;
-  }
-  for (QByteArray line : file.readAll().split('\n')) {
-    if (line.endsWith('\r'))
-      line.chop(1);
+  for (const QByteArray& line : lines) {
     CCharacter ch;
     if (!line.isEmpty() && !line.startsWith('#') && CCharacter::FromRecord(line, &ch))
       Put(ch);

@@ -4,22 +4,15 @@
 
 #include "core/AtomicFile.h"
 
-#include <QFile>
 
 CNoticeBoard::CNoticeBoard(const QString& path) : m_path(path) {}
 
 bool CNoticeBoard::Load(QString* error)
 {
-  if (m_path.isEmpty() || !QFile::exists(m_path))
-    return true;
-  QFile file(m_path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    *error = m_path + ": " + file.errorString();
+  QList<QByteArray> lines;
+  if (!WorldText::ReadDataLines(m_path, &lines, error))
     return false;
-  }
-  for (QByteArray line : file.readAll().split('\n')) {
-    if (line.endsWith('\r'))
-      line.chop(1);
+  for (const QByteArray& line : lines) {
     QList<QByteArray> fields = line.split('\t');
     if (fields.size() >= 2 && WorldText::IsValidSjis(line)) {
       const QByteArray author = fields.takeFirst();

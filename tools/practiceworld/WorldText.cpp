@@ -2,6 +2,7 @@
 
 #include "core/Sjis.h"
 
+#include <QFile>
 #include <QString>
 
 namespace WorldText {
@@ -52,5 +53,23 @@ QByteArray Number(qint64 value, int width)
 }
 
 QByteArray Hex2(int value) { return QByteArray::number(value & 0xFF, 16).toUpper().rightJustified(2, '0'); }
+
+bool ReadDataLines(const QString& path, QList<QByteArray>* lines, QString* error)
+{
+  lines->clear();
+  if (path.isEmpty() || !QFile::exists(path))
+    return true;
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    *error = path + ": " + file.errorString();
+    return false;
+  }
+  for (QByteArray line : file.readAll().split('\n')) {
+    if (line.endsWith('\r'))
+      line.chop(1);
+    lines->append(line);
+  }
+  return true;
+}
 
 }

@@ -2,6 +2,8 @@
 // Small byte-text helpers of the practice world: the wire is Shift-JIS, the sources and the world file
 // are UTF-8.
 #include <QByteArray>
+#include <QList>
+#include <QString>
 
 namespace WorldText {
 
@@ -22,5 +24,9 @@ QByteArray Number(qint64 value, int width);
 
 // Two upper-case hexadecimal digits.
 QByteArray Hex2(int value);
+
+// The lines of a data file of the world (CR LF or LF). A missing file gives no lines; false with the
+// reason in *error when the file exists but cannot be read.
+bool ReadDataLines(const QString& path, QList<QByteArray>* lines, QString* error);
 
 }
