@@ -1,6 +1,6 @@
 // Saves one of two states after the other until it is killed: "FaultSaveLoop profile FILE" through
 // CCharacterProfile::Save, "FaultSaveLoop ini FOLDER" through CVORNApp::SaveShutdownSettings.
-// Prints one line once the first save is done.
+// Prints one line after each save.
 #include "SaveLoopStates.h"
 
 #include <QCoreApplication>
@@ -28,9 +28,7 @@ int main(int argc, char** argv)
         }
         if (!saved)
             return 1;
-        if (round == 0) {
-            std::puts("saving");
-            std::fflush(stdout);
-        }
+        std::puts("saved");
+        std::fflush(stdout);
     }
 }

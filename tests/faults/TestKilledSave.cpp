@@ -80,11 +80,18 @@ void TestKilledSave::killedWhileSaving()
     QVERIFY(WriteFile(path, states[0]));
 
     int seen[2] = {0, 0};
+    int saveMs = 0;
     for (int round = 0; round < kRounds; ++round) {
         QProcess saver;
         saver.start(QStringLiteral(VORN_SAVE_LOOP), {ini ? "ini" : "profile", argument});
-        QVERIFY2(saver.waitForReadyRead(10000), "the save loop did not start");
-        QTest::qSleep(QRandomGenerator::global()->bounded(1, 25));
+        // Two saves show how long one takes here; the kill comes at a random moment of the next few.
+        QVERIFY2(saver.waitForReadyRead(20000), "the save loop did not start");
+        saver.readAll();
+        QElapsedTimer save;
+        save.start();
+        QVERIFY(saver.waitForReadyRead(20000));
+        saveMs = int(save.elapsed());
+        QTest::qSleep(QRandomGenerator::global()->bounded(0, 3 * saveMs + 2));
         saver.kill();
         QVERIFY(saver.waitForFinished(10000));
         QCOMPARE(saver.exitStatus(), QProcess::CrashExit);
@@ -93,7 +100,7 @@ void TestKilledSave::killedWhileSaving()
         QVERIFY2(state >= 0, qPrintable(QStringLiteral("round %1: a torn file of %2 bytes").arg(round).arg(bytes.size())));
         ++seen[state];
     }
-    qInfo("%d kills: old state %d times, new state %d times", kRounds, seen[0], seen[1]);
+    qInfo("%d kills: old state %d times, new state %d times; a save takes %d ms", kRounds, seen[0], seen[1], saveMs);
     // Both states showing up proves the kills landed among the saves, not before or after them.
     QVERIFY(seen[0] > 0 && seen[1] > 0);
 }
