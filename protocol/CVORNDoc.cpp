@@ -161,6 +161,8 @@ void CVORNDoc::EndSession(const QByteArray& message)
     screen().DisplayLine(message);
     theApp().StopMusic();
     DiscardLink(m_mainLink);
+    // A transfer under way ends with the session: its link must not fail or log in later.
+    DiscardLink(m_pendingLink);
     SaveProfile();
     if (theApp().settings.log_save)
         screen().CloseLogFile();

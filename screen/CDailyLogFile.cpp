@@ -22,12 +22,13 @@ bool CDailyLogFile::OpenPath(const QString& path)
     return m_file.open(QIODevice::WriteOnly | QIODevice::Append);
 }
 
-void CDailyLogFile::Close()
+bool CDailyLogFile::Close()
 {
-    if (m_file.isOpen()) {
-        m_file.flush();
-        m_file.close();
-    }
+    if (!m_file.isOpen())
+        return true;
+    const bool flushed = m_file.flush();
+    m_file.close();
+    return flushed;
 }
 
 bool CDailyLogFile::WriteLine(QByteArrayView text)

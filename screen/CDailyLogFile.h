@@ -15,7 +15,8 @@ public:
     // no file is open afterwards.
     bool Open(const QString& folder, const QDate& date);
     bool OpenPath(const QString& path);
-    void Close();
+    // False when the lines still buffered could not be written.
+    bool Close();
     bool IsOpen() const { return m_file.isOpen(); }
     QString Path() const { return m_file.fileName(); }
     QString ErrorString() const { return m_file.errorString(); }

@@ -388,7 +388,8 @@ void CVORNView::OpenLogFile()
 
 void CVORNView::CloseLogFile()
 {
-    m_logFile.Close();
+    if (!m_logFile.Close())
+        Warn(kLogWriteWarning);
 }
 
 void CVORNView::WriteLogLine(QByteArrayView line)

@@ -164,20 +164,13 @@ void TestLinkFaults::closeMidTransfer_data()
     QTest::addColumn<Stage>("stage");
     QTest::addColumn<bool>("sessionEnds");
     QTest::addColumn<bool>("onNewServer");   // when it goes on: with the new server as its main link
-    QTest::addColumn<QString>("knownFault");
-
-    const QString pendingOutlivesSession = QStringLiteral(
-        "Fault in CVORNDoc::EndSession: the pending link outlives the session that opened it; it stays "
-        "connected to the transfer target and a later failure of it ends the next session");
-    QTest::newRow("old server, reserve sent") << Closer::Old << Stage::ReserveSent << true << false
-                                              << pendingOutlivesSession;
-    QTest::newRow("old server, #trans sent") << Closer::Old << Stage::TransSent << true << false
-                                             << pendingOutlivesSession;
-    QTest::newRow("old server, #ch-srv-ok sent") << Closer::Old << Stage::ChSrvOkSent << false << true << QString();
-    QTest::newRow("new server, at once") << Closer::New << Stage::Accepted << false << false << QString();
-    QTest::newRow("new server, reserve sent") << Closer::New << Stage::ReserveSent << false << false << QString();
-    QTest::newRow("new server, #trans sent") << Closer::New << Stage::TransSent << false << false << QString();
-    QTest::newRow("new server, transfer completed") << Closer::New << Stage::Completed << true << false << QString();
+    QTest::newRow("old server, reserve sent") << Closer::Old << Stage::ReserveSent << true << false;
+    QTest::newRow("old server, #trans sent") << Closer::Old << Stage::TransSent << true << false;
+    QTest::newRow("old server, #ch-srv-ok sent") << Closer::Old << Stage::ChSrvOkSent << false << true;
+    QTest::newRow("new server, at once") << Closer::New << Stage::Accepted << false << false;
+    QTest::newRow("new server, reserve sent") << Closer::New << Stage::ReserveSent << false << false;
+    QTest::newRow("new server, #trans sent") << Closer::New << Stage::TransSent << false << false;
+    QTest::newRow("new server, transfer completed") << Closer::New << Stage::Completed << true << false;
 }
 
 void TestLinkFaults::closeMidTransfer()
@@ -186,9 +179,6 @@ void TestLinkFaults::closeMidTransfer()
     QFETCH(Stage, stage);
     QFETCH(bool, sessionEnds);
     QFETCH(bool, onNewServer);
-    QFETCH(QString, knownFault);
-    if (!knownFault.isEmpty())
-        QSKIP(qPrintable(knownFault));
 
     FakeGameServer oldServer;
     FakeGameServer newServer;
@@ -291,8 +281,6 @@ void TestLinkFaults::stalledTargetLeavesSessionRunning()
 
 void TestLinkFaults::stalledTargetEndsWithItsSession()
 {
-    QSKIP("Fault in CVORNDoc::EndSession: a pending link that never connected outlives its session; when "
-          "its connect fails later, ReportConnectFailure ends the next session");
     FakeGameServer oldServer;
     StalledListener stalled;
     CVORNDoc doc(&m_screen);

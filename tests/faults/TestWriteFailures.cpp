@@ -211,8 +211,6 @@ void TestWriteFailures::logWriteOnFullDisk_data()
 
 void TestWriteFailures::logClosedOnFullDisk()
 {
-    QSKIP("Fault in CDailyLogFile::Close / CVORNView::CloseLogFile: the last flush at close is not checked, "
-          "so lines still buffered when the session ends on a full disk are lost without telling the player");
     MessageShell shell;
     CVORNView view(&shell);
     const QString folder = m_home + "/00_Alice.Chara/";
