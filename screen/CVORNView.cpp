@@ -483,6 +483,8 @@ void CVORNView::OpenSurroundMap()
 {
     m_surroundMap = new CSurroundMapDlg(window());
     m_surroundMap->show();
+    // The movement keys act in the log, so play goes on with the window open.
+    FocusLog();
 }
 
 void CVORNView::RepaintSurroundMap()

@@ -433,6 +433,13 @@ private slots:
         QCOMPARE(view->CommandLine()->toPlainText().trimmed(), QStringLiteral("from the log"));
     }
 
+    void surroundMapLeavesTheFocusInTheLog()
+    {
+        view->CommandLine()->setFocus();
+        view->OpenSurroundMap();
+        QVERIFY(view->Log()->hasFocus());
+    }
+
     void surroundMapNewestOnly()
     {
         view->AddSurroundMapRow("row without a window");
