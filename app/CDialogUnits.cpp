@@ -45,3 +45,13 @@ void CDialogUnits::Place(QWidget* widget, int x, int y, int w, int h) const
 {
     widget->setGeometry(Rect(x, y, w, h));
 }
+
+CDialogUnits CDialogUnits::WidenedToFit(int templateWidth, int pixels) const
+{
+    if (templateWidth <= 0)
+        return *this;
+    int baseWidth = m_baseWidth;
+    while (MulDiv(templateWidth, baseWidth, 4) < pixels)
+        ++baseWidth;
+    return CDialogUnits(baseWidth, m_baseHeight);
+}

@@ -21,6 +21,9 @@ public:
     QSize Size(int w, int h) const;
     // Places the widget at the template position.
     void Place(QWidget* widget, int x, int y, int w, int h) const;
+    // These units with the base width raised as far as needed for `pixels` to fit in `templateWidth`
+    // units: a font wider than the template's still shows every label whole, in the same layout.
+    CDialogUnits WidenedToFit(int templateWidth, int pixels) const;
 
     int BaseWidth() const { return m_baseWidth; }
     int BaseHeight() const { return m_baseHeight; }

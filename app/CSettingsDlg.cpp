@@ -28,19 +28,17 @@ CSettingsDlg::CSettingsDlg(ViewHooks hooks, QWidget* parent) : QDialog(parent), 
     setModal(false);
     setWindowTitle(QStringLiteral("VORN設定"));
     setFont(CDialogUnits::DialogFont());
-    const CDialogUnits du(font());
-    setFixedSize(du.Size(333, 161));
 
     auto group = [&](const QString& title, int x, int y, int w, int h) {
         auto* box = new QGroupBox(title, this);
-        du.Place(box, x, y, w, h);
+        AddToTemplate(box, x, y, w, h);
         box->lower();
     };
     auto label = [&](const QString& text, int x, int y, int w, int h) {
         auto* l = new QLabel(text, this);
         l->setWordWrap(true);
         l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        du.Place(l, x, y, w, h);
+        AddToTemplate(l, x, y, w, h);
     };
 
     group(QStringLiteral("基本設定"), 3, 3, 126, 154);
@@ -62,7 +60,7 @@ CSettingsDlg::CSettingsDlg(ViewHooks hooks, QWidget* parent) : QDialog(parent), 
     label(QStringLiteral("※\u3000一部のオプションは、ＤＭソフトウェアが未対応の場合は効果がありません。"), 133, 94, 96, 26);
     auto* sunken = new QFrame(this);
     sunken->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    du.Place(sunken, 130, 124, 147, 33);
+    AddToTemplate(sunken, 130, 124, 147, 33);
 
     group(QStringLiteral("マップ・ログ・操作"), 231, 3, 99, 118);
     label(QStringLiteral("マップ更新時間"), 238, 17, 46, 8);
@@ -77,12 +75,13 @@ CSettingsDlg::CSettingsDlg(ViewHooks hooks, QWidget* parent) : QDialog(parent), 
     AddCheckBox(MapKey, QStringLiteral("操作モードを変更しない"), 239, 107, 85, 10);
 
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    du.Place(ok, 280, 123, 50, 14);
+    AddToTemplate(ok, 280, 123, 50, 14);
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     auto* cancel = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"), this);
-    du.Place(cancel, 280, 143, 50, 14);
+    AddToTemplate(cancel, 280, 143, 50, 14);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    LayOut();
 
     const CSettings& s = theApp().settings;
     m_fields[LogCount]->setText(QString::number(s.log_cnt));
@@ -101,7 +100,7 @@ CSettingsDlg::CSettingsDlg(ViewHooks hooks, QWidget* parent) : QDialog(parent), 
 QCheckBox* CSettingsDlg::AddCheckBox(int id, const QString& text, int x, int y, int w, int h)
 {
     auto* box = new QCheckBox(text, this);
-    CDialogUnits(font()).Place(box, x, y, w, h);
+    AddToTemplate(box, x, y, w, h);
     m_boxes.insert(id, box);
     return box;
 }
@@ -109,9 +108,30 @@ QCheckBox* CSettingsDlg::AddCheckBox(int id, const QString& text, int x, int y, 
 QLineEdit* CSettingsDlg::AddNumberField(int id, int x, int y, int w, int h)
 {
     auto* field = new QLineEdit(this);
-    CDialogUnits(font()).Place(field, x, y, w, h);
+    AddToTemplate(field, x, y, w, h);
     m_fields.insert(id, field);
     return field;
+}
+
+void CSettingsDlg::AddToTemplate(QWidget* widget, int x, int y, int w, int h)
+{
+    m_template.append({widget, QRect(x, y, w, h)});
+}
+
+void CSettingsDlg::LayOut()
+{
+    constexpr int kOneLine = 8;
+    CDialogUnits du(font());
+    for (const auto& [widget, place] : m_template) {
+        // Check boxes and one-line labels must fit across; the notes wrap within their frame.
+        if (qobject_cast<QCheckBox*>(widget))
+            du = du.WidenedToFit(place.width(), widget->sizeHint().width());
+        else if (const auto* label = qobject_cast<QLabel*>(widget); label && place.height() <= kOneLine)
+            du = du.WidenedToFit(place.width(), fontMetrics().horizontalAdvance(label->text()));
+    }
+    setFixedSize(du.Size(333, 161));
+    for (const auto& [widget, place] : m_template)
+        du.Place(widget, place.x(), place.y(), place.width(), place.height());
 }
 
 void CSettingsDlg::accept()

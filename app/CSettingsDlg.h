@@ -5,6 +5,10 @@
 
 #include <QDialog>
 #include <QHash>
+#include <QList>
+#include <QRect>
+
+#include <utility>
 
 class QCheckBox;
 class QLineEdit;
@@ -24,8 +28,12 @@ public:
 private:
     QCheckBox* AddCheckBox(int id, const QString& text, int x, int y, int w, int h);
     QLineEdit* AddNumberField(int id, int x, int y, int w, int h);
+    void AddToTemplate(QWidget* widget, int x, int y, int w, int h);
+    // Sizes the dialog and places every control, in units widened until each label fits its place.
+    void LayOut();
 
     ViewHooks m_hooks;
     QHash<int, QCheckBox*> m_boxes;
     QHash<int, QLineEdit*> m_fields;
+    QList<std::pair<QWidget*, QRect>> m_template;
 };

@@ -28,6 +28,29 @@ private slots:
         QTEST(du.Rect(units.x(), units.y(), units.width(), units.height()), "pixels");
     }
 
+    void widenedToFit_data()
+    {
+        QTest::addColumn<int>("templateWidth");
+        QTest::addColumn<int>("pixels");
+        QTest::addColumn<int>("baseWidth");
+        // From base units 6 x 12.
+        QTest::newRow("fits already") << 80 << 120 << 6;
+        QTest::newRow("one pixel over") << 80 << 121 << 7;
+        QTest::newRow("far over") << 87 << 200 << 10;
+        QTest::newRow("no width") << 0 << 50 << 6;
+    }
+
+    void widenedToFit()
+    {
+        QFETCH(int, templateWidth);
+        QFETCH(int, pixels);
+        const CDialogUnits wide = CDialogUnits(6, 12).WidenedToFit(templateWidth, pixels);
+        QTEST(wide.BaseWidth(), "baseWidth");
+        QCOMPARE(wide.BaseHeight(), 12);
+        if (templateWidth > 0)
+            QVERIFY(wide.Size(templateWidth, 0).width() >= pixels);
+    }
+
     void baseUnitsFromTheFont()
     {
         const CDialogUnits du(CDialogUnits::DialogFont());
@@ -41,7 +64,19 @@ private slots:
         const CDialogUnits du(payment.font());
         QCOMPARE(payment.size(), du.Size(115, 45));
         QCOMPARE(payment.AmountField()->geometry(), du.Rect(72, 7, 37, 12));
+    }
+
+    void settingsShowEveryLabelWhole()
+    {
         CSettingsDlg settings({}, nullptr);
+        for (const QCheckBox* box : settings.findChildren<QCheckBox*>())
+            QVERIFY2(box->width() >= box->sizeHint().width(), qPrintable(box->text()));
+        // The layout stays the template's, in units of one base width for the whole dialog.
+        const CDialogUnits font(settings.font());
+        const int baseWidth = (settings.width() * 4 + 333 / 2) / 333;
+        QVERIFY(baseWidth >= font.BaseWidth());
+        const CDialogUnits du(baseWidth, font.BaseHeight());
+        QCOMPARE(settings.size(), du.Size(333, 161));
         QCOMPARE(settings.CheckBox(1028)->geometry(), du.Rect(239, 107, 85, 10));
         QCOMPARE(settings.NumberField(1021)->geometry(), du.Rect(301, 27, 23, 12));
     }
