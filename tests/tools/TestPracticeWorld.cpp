@@ -387,6 +387,28 @@ private slots:
     QVERIFY(c.WaitClosed());
   }
 
+  void lookNamesTheGroundOfTheTileSheet()
+  {
+    // Bare ground on the snow sheet is snow; the grass ahead lies in an area of the default sheet.
+    QTemporaryDir dir;
+    QFile file(dir.filePath("snow.txt"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("land テスト島\narea 0 0 1 4 field snow 雪原\narea 0 0 4 4 field default 野原\nstart 1 2 E\n"
+               "arrival 1 2 E\nmap\nTTTTT\nT.::T\nT.::T\nT.::T\nTTTTT\n");
+    file.close();
+    CWorldOptions o;
+    o.worldFile = file.fileName();
+    o.dataDir = dir.path();
+    o.wanderMs = 0;
+    CWorldServer world(o);
+    QString error;
+    QVERIFY2(world.Start(&error), qPrintable(error));
+    TestPracticeWorldClient c;
+    QVERIFY(!Enter(c, world.Port(), "Alice").isEmpty());
+    c.SendLines({"look"});
+    QVERIFY(c.Next(Sjis("/*color=dark green style=bold*/")).endsWith(Sjis("足元は雪の地面、前には草地が見える。")));
+  }
+
   void helpServerAnswersOnlyItsPage_data()
   {
     QTest::addColumn<QByteArray>("head");

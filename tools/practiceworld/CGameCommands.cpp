@@ -38,6 +38,16 @@ const char* TerrainWords(char c)
   }
 }
 
+// What a square shows, in Shift-JIS; on the snow sheet bare ground and grass lie under snow.
+QByteArray SquareWords(const CWorldMap& map, QPoint p)
+{
+  const char c = map.Terrain(p);
+  const CWorldArea* area = map.AreaAt(p);
+  if (area && area->tileSet == "snow" && (c == ' ' || c == ':'))
+    return Sjis(c == ' ' ? "雪の地面" : "雪原");
+  return Sjis(TerrainWords(c));
+}
+
 // A choice key pressed with no menu open ("1" to "9", or "." to cancel) is not speech.
 bool IsStrayChoice(const QByteArray& word)
 {
@@ -186,7 +196,7 @@ void CGameCommands::Go(const QByteArray& where)
     if (const CMobile* m = m_server.MobileAt(ch.pos + kStep[direction]))
       Say(m->look.name + Sjis("が道をふさいでいる。"));
     else
-      Say(Sjis("/*color=gray*/") + Sjis(TerrainWords(m_server.Map().Terrain(ch.pos + kStep[direction]))) +
+      Say(Sjis("/*color=gray*/") + SquareWords(m_server.Map(), ch.pos + kStep[direction]) +
           Sjis("があって進めない。/*.*/"));
     m_session.SendMap();
     return;
@@ -255,8 +265,8 @@ void CGameCommands::Look()
   const CWorldArea* area = m_server.Map().AreaAt(ch.pos);
   const QByteArray where = area ? area->name : m_server.Land();
   Say(Sjis("/*color=dark green style=bold*/") + where + Sjis("/*.*/ ― 足元は") +
-      Sjis(TerrainWords(m_server.Map().Terrain(ch.pos))) + Sjis("、前には") +
-      Sjis(TerrainWords(m_server.Map().Terrain(Ahead()))) + Sjis("が見える。"));
+      SquareWords(m_server.Map(), ch.pos) + Sjis("、前には") +
+      SquareWords(m_server.Map(), Ahead()) + Sjis("が見える。"));
   const QList<CViewFigure> near = m_server.FiguresFor(&m_session);
   QByteArrayList names;
   for (const CViewFigure& f : near)
@@ -295,7 +305,7 @@ void CGameCommands::Check()
     Say("足元に何か落ちている。get で拾える。");
     return;
   }
-  Say(Sjis("前には") + Sjis(TerrainWords(m_server.Map().Terrain(ahead))) + Sjis("がある。"));
+  Say(Sjis("前には") + SquareWords(m_server.Map(), ahead) + Sjis("がある。"));
 }
 
 void CGameCommands::Hurt(int damage)
