@@ -7,12 +7,14 @@
 #include "CMenuTable.h"
 #include "CNewCharacterDlg.h"
 #include "CPaymentDlg.h"
+#include "CPlayerToolsDlg.h"
 #include "CSettingsDlg.h"
 #include "CWebPageDlg.h"
 
 #include "core/CVORNApp.h"
 #include "core/CommandIds.h"
 #include "core/Sjis.h"
+#include "screen/CPlayerTools.h"
 
 #include <QAction>
 #include <QApplication>
@@ -263,6 +265,9 @@ bool CMainFrame::HandleOwnCommand(int id)
     }
     case CommandId::HelpIndex:
         return true;   // there is no help file
+    case CommandId::ToolsDialog:
+        OpenPlayerToolsDialog();
+        return true;
     default:
         return false;
     }
@@ -405,6 +410,16 @@ void CMainFrame::OpenSettingsDialog()
     auto* dlg = new CSettingsDlg(m_view, this);
     dlg->show();
     dlg->activateWindow();
+}
+
+void CMainFrame::OpenPlayerToolsDialog()
+{
+    CPlayerTools* tools = m_view.playerTools ? m_view.playerTools() : nullptr;
+    if (!tools)
+        return;
+    CPlayerToolsDlg dlg(tools->Tools(), tools->Folder(), this);
+    if (dlg.exec() == QDialog::Accepted)
+        tools->SetTools(dlg.Tools());
 }
 
 void CMainFrame::OpenBoardEditor()

@@ -66,6 +66,8 @@ public:
 
     // IShellWindows
     void OpenSettingsDialog() override;
+    // Highlights, aliases and alerts of the character in use; what OK keeps applies at once.
+    void OpenPlayerToolsDialog();
     void OpenBoardEditor() override;
     void OpenWebPage(const QByteArray& address) override;
     bool RunPaymentDialog() override;

@@ -114,6 +114,7 @@ std::vector<MenuEntry> BuildTemplate()
             Item(StatusBar, "ｽﾃｰﾀｽ ﾊﾞｰ(&S)"),
             Item(NameLine, "ネームライン", true),
             Item(Settings, "設定"),
+            Item(ToolsDialog, "ハイライトとエイリアス..."),
         }),
         Popup("ﾍﾙﾌﾟ(&H)", {
             Item(HelpIndex, "ﾄﾋﾟｯｸの検索(&H)"),

@@ -5,6 +5,8 @@
 
 #include <functional>
 
+class CPlayerTools;
+
 struct ViewHooks
 {
     std::function<void(const QByteArray& text)> sendCommandLine;   // one command text to the server
@@ -13,4 +15,5 @@ struct ViewHooks
     std::function<void()> settingsClosed;
     std::function<void()> focusLog;
     std::function<bool()> nameLineShown;
+    std::function<CPlayerTools*()> playerTools;                      // the character's highlights, aliases, alerts
 };

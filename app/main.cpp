@@ -1,4 +1,5 @@
 // vorn [--home DIR] [PROFILE.vokrc]
+#include "CAttention.h"
 #include "CFluidSequencer.h"
 #include "CMainFrame.h"
 #include "CMidiPlayer.h"
@@ -54,6 +55,7 @@ void Wire(CMainFrame& frame, CVORNView& view, CVORNDoc& doc)
     viewHooks.settingsClosed = [&view] { view.SettingsDialogClosed(); };
     viewHooks.focusLog = [&view] { view.FocusLog(); };
     viewHooks.nameLineShown = [&view] { return view.IsNameLineShown(); };
+    viewHooks.playerTools = [&view] { return &view.Tools(); };
     frame.SetViewHooks(viewHooks);
 }
 
@@ -92,6 +94,11 @@ int main(int argc, char* argv[])
     CMidiPlayer music(&sequencer);
     frame.SetDefaultPage(shellOptions.defaultPage);
     music.SetReporter([&frame](const QString& text) { frame.ShowNotice(text); });
+    CAttention attention(&frame);
+    QObject::connect(view, &CVORNView::attentionWanted, &frame, [&attention, view](const QString& line) {
+        const PlayerTools& tools = view->Tools().Tools();
+        attention.Raise(line, {tools.notify, tools.sound});
+    });
 
     // The document has told the player why a profile could not be opened.
     if (!options.profilePath.isEmpty() && !frame.OpenProfile(options.profilePath))

@@ -36,11 +36,21 @@ CServerLink::~CServerLink()
 
 void CServerLink::Connect(const QByteArray& address, qint64 port)
 {
+    m_address = address;
+    m_port = port;
     if (port < 1 || port > 65535) {
         QMetaObject::invokeMethod(this, &CServerLink::OnError, Qt::QueuedConnection);
         return;
     }
     m_socket->connectToHost(Sjis::toUnicode(address), static_cast<quint16>(port));
+}
+
+QString CServerLink::FailureDetail() const
+{
+    const QString reason = m_port < 1 || m_port > 65535
+        ? QStringLiteral("ポート番号は 1 から 65535 までです")
+        : m_socket->errorString();
+    return QStringLiteral("サーバ %1 ポート %2: %3").arg(Sjis::toUnicode(m_address)).arg(m_port).arg(reason);
 }
 
 qint64 CServerLink::SendLine(QByteArray text)

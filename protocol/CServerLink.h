@@ -32,6 +32,9 @@ public:
     // Stops all notifications and drops the connection; the document deletes the link afterwards.
     void Close();
 
+    // Where the link was to connect and why it could not, for the player: "address port: reason".
+    QString FailureDetail() const;
+
     // Decimal digits, a blank counting as the digit 0; any other byte gives 0. No upper bound.
     static qint64 ParsePort(QByteArrayView text);
 
@@ -45,6 +48,8 @@ private:
     CVORNDoc* m_document;
     Mode m_mode;
     QTcpSocket* m_socket;
+    QByteArray m_address;
+    qint64 m_port = 0;
     bool m_standing = false;   // the TCP connection stands
     bool m_connected = false;  // ... and the opening block has gone out
     bool m_closed = false;

@@ -147,9 +147,12 @@ void CVORNDoc::StartNewCharacter()
     ConnectToServer();
 }
 
-void CVORNDoc::ReportConnectFailure()
+void CVORNDoc::ReportConnectFailure(const QString& detail)
 {
     screen().DisplayLine(Text(u"/*color=-hp*/接続に失敗しました。/*.*/\n"));
+    // Plain: a host name or a system text is never read as markup.
+    if (!detail.isEmpty())
+        screen().DisplayPlainLine(Sjis::fromUnicode(detail));
     DiscardLink(m_mainLink);
     theApp().connectionState = 0;
     SaveProfile();
@@ -159,6 +162,8 @@ void CVORNDoc::EndSession(const QByteArray& message)
 {
     theApp().connectionState = 0;
     screen().DisplayLine(message);
+    // The caption no longer names a session in play.
+    screen().SetCaption(Text(u"VORN (切断) : ") + m_characterName);
     theApp().StopMusic();
     DiscardLink(m_mainLink);
     // A transfer under way ends with the session: its link must not fail or log in later.
@@ -206,9 +211,10 @@ QByteArray CVORNDoc::OpeningBlock(CServerLink::Mode mode)
 void CVORNDoc::LinkFailed(CServerLink* link)
 {
     // A failed transfer target is dropped too, so a later "#ch-srv" starts afresh.
+    const QString detail = link->FailureDetail();
     if (link == m_pendingLink)
         DiscardLink(m_pendingLink);
-    ReportConnectFailure();
+    ReportConnectFailure(detail);
 }
 
 void CVORNDoc::LinkClosed(CServerLink* link)

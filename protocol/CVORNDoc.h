@@ -30,7 +30,8 @@ public:
     // the connection state to 1 at once; StartNewCharacter runs the new-character dialog first.
     void ConnectToServer();
     void StartNewCharacter();
-    void ReportConnectFailure();
+    // detail: the server, the port and the system's reason, on a line of its own.
+    void ReportConnectFailure(const QString& detail = QString());
     void EndSession(const QByteArray& message);
 
     // Framing: every complete line goes to DispatchDirective ("#" first) or to the log. Returns 1.

@@ -70,6 +70,12 @@ std::vector<CLogBuffer::Block> CLogBuffer::SplitLines(MarkupLine line)
             copy.position = int(qMax<qsizetype>(0, run.position - start));
             block.runs.push_back(std::move(copy));
         }
+        for (const OverlaySpan& span : line.overlays) {
+            const qsizetype from = qMax<qsizetype>(span.start, start);
+            const qsizetype to = qMin<qsizetype>(span.start + span.length, end);
+            if (from < to)
+                block.overlays.push_back({int(from - start), int(to - from), span.colour, span.bold});
+        }
         blocks.push_back(std::move(block));
     };
     for (qsizetype i = 0; i < line.text.size();) {

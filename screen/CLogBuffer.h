@@ -15,6 +15,7 @@ public:
     {
         QString text;
         std::vector<MarkupRun> runs;
+        std::vector<OverlaySpan> overlays;
     };
 
     bool IsEmpty() const { return !m_started; }

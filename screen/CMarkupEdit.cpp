@@ -75,8 +75,11 @@ void CMarkupEdit::AppendMarkupLine(QByteArrayView text)
         plain.chop(1);
     plain.append('\n');
 
+    MarkupLine line = MarkupLine::Decode(plain, m_runs);
+    if (m_lineAmender)
+        m_lineAmender(line);
     StartBatch();
-    m_buffer.AppendMarkup(MarkupLine::Decode(plain, m_runs), settings.log_cnt);
+    m_buffer.AppendMarkup(std::move(line), settings.log_cnt);
     if (settings.log_save && m_lineWriter)
         m_lineWriter(plain);
 }
@@ -108,6 +111,7 @@ void CMarkupEdit::Flush()
     const QTextCharFormat& base = MarkupFormat::BaseFormat();
     const QString lineBreak(QLatin1Char('\n'));
     for (const CLogBuffer::Block& block : m_buffer.Blocks()) {
+        const int blockStart = cursor.position();
         QTextCharFormat format = base;
         qsizetype done = 0;
         for (const MarkupRun& run : block.runs) {
@@ -119,6 +123,7 @@ void CMarkupEdit::Flush()
         }
         if (done < block.text.size())
             cursor.insertText(block.text.mid(done), format);
+        ApplyOverlays(doc, blockStart, block.overlays);
         cursor.insertText(lineBreak, format);
     }
     cursor.endEditBlock();
@@ -131,6 +136,20 @@ void CMarkupEdit::Flush()
     ResetTypingFormat();
     m_flushDelayMs = int(qBound(qint64(kFlushMs), 2 * elapsed.elapsed(), qint64(kMaxFlushMs)));
     emit linesFlushed();
+}
+
+void CMarkupEdit::ApplyOverlays(QTextDocument* doc, int blockStart, const std::vector<OverlaySpan>& overlays)
+{
+    for (const OverlaySpan& span : overlays) {
+        QTextCursor range(doc);
+        range.setPosition(blockStart + span.start);
+        range.setPosition(blockStart + span.start + span.length, QTextCursor::KeepAnchor);
+        QTextCharFormat overlay;
+        overlay.setForeground(span.colour);
+        if (span.bold)
+            overlay.setFontWeight(QFont::Bold);
+        range.mergeCharFormat(overlay);
+    }
 }
 
 void CMarkupEdit::ResetTypingFormat()

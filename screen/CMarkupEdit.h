@@ -27,12 +27,16 @@ public:
     using KeyFilter = std::function<bool(CMarkupEdit& source, QKeyEvent& event)>;
     // Receives each markup-free line appended with AppendMarkupLine (for the daily log file).
     using LineWriter = std::function<void(QByteArrayView plainLine)>;
+    // Amends the formats of a line appended with AppendMarkupLine before it is shown (highlights);
+    // the daily log file has the line as it came.
+    using LineAmender = std::function<void(MarkupLine& line)>;
 
     CMarkupEdit(int id, MarkupRunTable& runs, QWidget* parent = nullptr);
 
     int Id() const { return m_id; }
     void SetKeyFilter(KeyFilter filter) { m_keyFilter = std::move(filter); }
     void SetLineWriter(LineWriter writer) { m_lineWriter = std::move(writer); }
+    void SetLineAmender(LineAmender amender) { m_lineAmender = std::move(amender); }
     // On: lines wrap at the right edge; off: a horizontal scroll bar, no wrapping.
     void SetLogWrap(bool wrap);
 
@@ -66,11 +70,13 @@ private:
     void InitBaseFormat();
     int DocumentLines() const;
     void StartBatch();
+    static void ApplyOverlays(QTextDocument* doc, int blockStart, const std::vector<OverlaySpan>& overlays);
 
     const int m_id;
     MarkupRunTable& m_runs;
     KeyFilter m_keyFilter;
     LineWriter m_lineWriter;
+    LineAmender m_lineAmender;
     CLogBuffer m_buffer;
     QTimer m_flushTimer;
     int m_flushDelayMs = kFlushMs;

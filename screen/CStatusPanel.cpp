@@ -178,6 +178,9 @@ void CStatusPanel::RedrawPanel()
 void CStatusPanel::DrawGauges()
 {
     m_gaugeFrame.Draw(m_picture, 38, 21);
+    // Before the first "#status" the values are placeholders, not the character's.
+    if (!m_values.statusRead)
+        return;
     m_bars.DrawPart(m_picture, 80, 27, CStatusValues::BarWidth(m_values.hp, m_values.hpMax), 15, 0, 0);
     m_bars.DrawPart(m_picture, 80, 47, CStatusValues::BarWidth(m_values.mp, m_values.mpMax), 15, 0, 15);
 

@@ -48,6 +48,7 @@ int CStatusValues::BarWidth(int current, int maximum)
 
 void CStatusValues::ReadStatus(QByteArrayView line)
 {
+    statusRead = true;
     name = line.size() > 8 ? line.sliced(8, std::min<qsizetype>(31, line.size() - 8)).toByteArray()
                            : QByteArray();
     hp = ReadNumberField(line, 40, 5);

@@ -25,4 +25,5 @@ public:
     int gold = 0;
     int fValue = 0, wValue = 0, mValue = 0, cValue = 0;
     QByteArray conditionText;   // Shift-JIS, e.g. " 毒 盲"
+    bool statusRead = false;    // a "#status" line has come; until then the gauges show nothing
 };

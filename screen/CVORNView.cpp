@@ -69,6 +69,11 @@ CVORNView::CVORNView(IShellWindows* shell, QWidget* parent)
     m_commandLine->SetKeyFilter(filter);
     m_log->SetLineWriter([this](QByteArrayView line) { WriteLogLine(line); });
     connect(m_log, &CMarkupEdit::linesFlushed, this, &CVORNView::FlushLogFile);
+    m_log->SetLineAmender([this](MarkupLine& line) {
+        if (m_playerTools.Amend(line))
+            emit attentionWanted(line.text.trimmed());
+    });
+    m_playerTools.SetReporter([this](const QString& text) { DisplayPlainLine(Sjis::fromUnicode(text)); });
 
     connect(m_list, &QListWidget::itemDoubleClicked, this, [this] { SendListChoice(); });
     connect(m_statusPanel, &CStatusPanel::clicked, this, &CVORNView::SelectTab);
@@ -194,9 +199,16 @@ void CVORNView::FocusLog()
 void CVORNView::SendTypedLine()
 {
     const QByteArray text = m_commandLine->EncodeCaretLine();
-    for (const QByteArray& line :
-         CStatusPanel::ChatLines(m_statusPanel->ChatMode(), text, m_statusPanel->SelectedUsers()))
-        SendCommandLine(line);
+    const int mode = m_statusPanel->ChatMode();
+    if (mode == CStatusPanel::ChatNormal) {
+        // Aliases act only on lines typed in the normal chat mode.
+        Tools();
+        for (const QByteArray& line : m_playerTools.Expand(text))
+            SendCommandLine(line);
+    } else {
+        for (const QByteArray& line : CStatusPanel::ChatLines(mode, text, m_statusPanel->SelectedUsers()))
+            SendCommandLine(line);
+    }
 
     // On to a fresh last line, or to the start of the next one; the typing format stays.
     const QTextCharFormat typing = m_commandLine->currentCharFormat();
@@ -360,9 +372,16 @@ void CVORNView::FocusSelectionList()
 
 // --- the log ------------------------------------------------------------------------------------
 
+CPlayerTools& CVORNView::Tools()
+{
+    m_playerTools.FollowFolder(theApp().logFolder);
+    return m_playerTools;
+}
+
 void CVORNView::DisplayLine(const QByteArray& markupText)
 {
     if (!m_listCapturing) {
+        Tools();
         m_log->AppendMarkupLine(markupText);
         return;
     }
@@ -446,6 +465,7 @@ void CVORNView::SetTileSet(const QByteArray& line)
 
 void CVORNView::SetPlayerName(const QByteArray& line)
 {
+    m_playerTools.SetCharacterName(Sjis::toUnicode(line.mid(6)));
     m_map->SetPlayerName(line);
 }
 

@@ -4,6 +4,7 @@
 // is answered. It routes keys and the screen's commands, and is the session's ISessionScreen.
 #include "CColorList.h"
 #include "CDailyLogFile.h"
+#include "CPlayerTools.h"
 #include "MarkupRunTable.h"
 
 #include "map/CSurroundMapDlg.h"
@@ -73,6 +74,8 @@ public:
     bool IsListShown() const { return m_listShown; }
     int ListPageOffset() const { return m_listPageOffset; }
     const CDailyLogFile& LogFile() const { return m_logFile; }
+    // The highlights, aliases and alerts of the character in use (read from its profile folder).
+    CPlayerTools& Tools();
 
     // ISessionScreen
     void DisplayLine(const QByteArray& markupText) override;
@@ -106,6 +109,10 @@ public:
     bool RunPaymentDialog() override;
     void RunNewCharacterDialog() override;
 
+signals:
+    // A received line asks for the player's attention (the character's name, an alert rule).
+    void attentionWanted(const QString& line);
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -133,6 +140,7 @@ private:
     Session m_session;
     CDailyLogFile m_logFile;
     QPointer<CSurroundMapDlg> m_surroundMap;   // the newest; it deletes itself when closed
+    CPlayerTools m_playerTools;
 
     CMarkupEdit* m_log = nullptr;
     CMarkupEdit* m_commandLine = nullptr;

@@ -4,14 +4,27 @@
 // positions is decoded on its own, so a bad byte never moves a run that follows it.
 #include "MarkupRunTable.h"
 
+#include <QColor>
 #include <QString>
 
 #include <vector>
+
+// A stretch drawn in another colour (and bold when asked) on top of what the runs give it.
+struct OverlaySpan
+{
+    int start = 0;
+    int length = 0;
+    QColor colour;
+    bool bold = false;
+
+    bool operator==(const OverlaySpan&) const = default;
+};
 
 struct MarkupLine
 {
     QString text;
     std::vector<MarkupRun> runs;
+    std::vector<OverlaySpan> overlays;   // in line order, not overlapping
 
     static MarkupLine Decode(QByteArrayView plain, const MarkupRunTable& table);
     static MarkupLine Plain(QByteArrayView text);

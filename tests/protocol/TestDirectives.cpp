@@ -63,9 +63,11 @@ void TestDirectives::catalogue_data()
     QTest::newRow("#version-srv") << QByteArray("#version-srv 1") << none;
     QTest::newRow("#x") << QByteArray("#x")
                         << QByteArrayList{"DisplayLine " + Sjis::fromUnicode(u"サーバへの接続は中断されました。\n"),
+                                          "SetCaption " + Sjis::fromUnicode(u"VORN (切断) : "),
                                           "StopMusic"};
     QTest::newRow("#close") << QByteArray("#close")
                             << QByteArrayList{"DisplayLine " + Sjis::fromUnicode(u"サーバへの接続が切断されました。\n"),
+                                              "SetCaption " + Sjis::fromUnicode(u"VORN (切断) : "),
                                               "StopMusic"};
     QTest::newRow("#ch-srv") << QByteArray("#ch-srv 127.0.0.1 1") << none;
     QTest::newRow("#rsv-ok") << QByteArray("#rsv-ok") << QByteArrayList{"DisplayPlainLine <SEND> [#trans 127.0.0.1 20017]"};

@@ -151,7 +151,17 @@ void TestServerLink::failedConnects()
     QCOMPARE(theApp().connectionState, 1);
     QTRY_VERIFY_WITH_TIMEOUT(!doc.hasMainLink(), 20000);
     QCOMPARE(theApp().connectionState, 0);
-    QCOMPARE(m_screen.Log(), QByteArrayList{Sjis::fromUnicode(u"/*color=-hp*/接続に失敗しました。/*.*/\n")});
+    // The first line as ever, then the server, the port and the system's reason on a line of their own.
+    const QByteArrayList log = m_screen.Log();
+    QCOMPARE(log.size(), 2);
+    QCOMPARE(log[0], Sjis::fromUnicode(u"/*color=-hp*/接続に失敗しました。/*.*/\n"));
+    const QByteArray where = Sjis::fromUnicode(u"サーバ ") + address + Sjis::fromUnicode(u" ポート ")
+        + QByteArray::number(CServerLink::ParsePort(port)) + ": ";
+    QVERIFY2(log[1].startsWith(where), log[1].constData());
+    const QByteArray reason = log[1].mid(where.size()).trimmed();
+    QVERIFY2(!reason.isEmpty(), log[1].constData());
+    if (CServerLink::ParsePort(port) < 1 || CServerLink::ParsePort(port) > 65535)
+        QCOMPARE(reason, Sjis::fromUnicode(u"ポート番号は 1 から 65535 までです"));
     // The profile is saved on the way out.
     QVERIFY(QFileInfo::exists(m_folder->filePath("00_.Chara/.vokrc")));
 }

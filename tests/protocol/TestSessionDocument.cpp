@@ -222,7 +222,10 @@ void TestSessionDocument::failedTransferTargetEndsSession()
     QTRY_VERIFY(!doc.hasMainLink());
     QVERIFY(!doc.hasPendingLink());
     QCOMPARE(theApp().connectionState, 0);
-    QCOMPARE(m_screen.Log(), QByteArrayList{Sjis::fromUnicode(u"/*color=-hp*/接続に失敗しました。/*.*/\n")});
+    const QByteArrayList log = m_screen.Log();
+    QCOMPARE(log.size(), 2);
+    QCOMPARE(log[0], Sjis::fromUnicode(u"/*color=-hp*/接続に失敗しました。/*.*/\n"));
+    QVERIFY2(log[1].startsWith(Sjis::fromUnicode(u"サーバ 127.0.0.1 ポート ") + deadPort + ": "), log[1].constData());
     QTRY_VERIFY(server.closedByClient());
 }
 

@@ -58,6 +58,7 @@ private slots:
     void backgroundTiles();
     void gauges_data();
     void gauges();
+    void gaugesEmptyBeforeFirstStatus();
     void movePage();
     void statePage();
     void chatPage();
@@ -133,6 +134,19 @@ void TestStatusPanelDrawing::gauges()
     // The numbers: white over a black shadow, right of x 137.
     QVERIFY(HasColour(m_panel->Picture(), QRect(137, 27, 60, 16), Qt::white));
     QVERIFY(HasColour(m_panel->Picture(), QRect(137, 27, 60, 18), Qt::black));
+}
+
+void TestStatusPanelDrawing::gaugesEmptyBeforeFirstStatus()
+{
+    // No bars and no numbers until the server says what they are; a "#cond" changes nothing of that.
+    m_panel->SetConditions("#cond *------");
+    const QRect gauges(80, 27, 195, 40);
+    QVERIFY(!HasColour(m_panel->Picture(), gauges, kHpBar));
+    QVERIFY(!HasColour(m_panel->Picture(), gauges, kMpBar));
+    QVERIFY(!HasColour(m_panel->Picture(), QRect(137, 27, 80, 40), Qt::white));
+    m_panel->SetStatus(StatusLine(1000, 1000, 1000, 1000));
+    QCOMPARE(At(80 + 194, 30), kHpBar);
+    QVERIFY(HasColour(m_panel->Picture(), QRect(137, 27, 60, 16), Qt::white));
 }
 
 void TestStatusPanelDrawing::movePage()

@@ -1,0 +1,49 @@
+#pragma once
+// Asks for the player's attention when a received line wants it and the main window is not the
+// active one: the taskbar entry asks for attention (the window's urgency hint on X11), and when the
+// player turned them on, a desktop notification (the freedesktop notification service over the
+// session bus; without one nothing else happens) and a short sound. At most one alert per 5 s.
+#include <QElapsedTimer>
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+class CAttention
+{
+public:
+    static constexpr qint64 kMinGapMs = 5000;
+
+    struct Options
+    {
+        bool notify = false;
+        bool sound = false;
+    };
+    // title, body
+    using Notifier = std::function<void(const QString& title, const QString& body)>;
+
+    explicit CAttention(QWidget* window);
+
+    // For tests: the clock in milliseconds, whether the window counts as active, the notification.
+    void SetClock(std::function<qint64()> clock) { m_clock = std::move(clock); }
+    void SetActiveTest(std::function<bool()> isActive) { m_isActive = std::move(isActive); }
+    void SetNotifier(Notifier notifier) { m_notifier = std::move(notifier); }
+    void SetBeeper(std::function<void()> beeper) { m_beeper = std::move(beeper); }
+
+    // True when an alert was given.
+    bool Raise(const QString& line, Options options);
+
+    // The notification through org.freedesktop.Notifications, sent without waiting for an answer.
+    static void SendDesktopNotification(const QString& title, const QString& body);
+
+private:
+    QWidget* m_window;
+    std::function<qint64()> m_clock;
+    std::function<bool()> m_isActive;
+    Notifier m_notifier;
+    std::function<void()> m_beeper;
+    bool m_alerted = false;
+    qint64 m_lastAlert = 0;
+    QElapsedTimer m_elapsed;
+};

@@ -1,0 +1,396 @@
+#include "CPlayerToolsDlg.h"
+
+#include "core/Sjis.h"
+
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+namespace {
+
+// A tab or a line break would break the rules file's line.
+QString OneLine(QString text)
+{
+    text.replace(u'\t', u' ');
+    text.replace(u'\r', u' ');
+    text.replace(u'\n', u' ');
+    return text;
+}
+
+void SetButtonColour(QPushButton* button, const QColor& colour)
+{
+    button->setText(colour.name());
+    button->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;").arg(colour.name()));
+}
+
+}
+
+CPlayerToolsDlg::CPlayerToolsDlg(const PlayerTools& tools, const QString& folder, QWidget* parent)
+    : QDialog(parent), m_tools(tools), m_folder(folder)
+{
+    setWindowTitle(QString::fromUtf8(kTitle));
+    auto* layout = new QVBoxLayout(this);
+
+    m_tabs = new QTabWidget(this);
+    m_tabs->addTab(BuildPage(Highlights), QStringLiteral("ハイライト"));
+    m_tabs->addTab(BuildPage(Aliases), QStringLiteral("エイリアス"));
+    m_tabs->addTab(BuildPage(Alerts), QStringLiteral("アラート"));
+    layout->addWidget(m_tabs);
+
+    m_notify = new QCheckBox(QStringLiteral("アラートでデスクトップ通知を出す"), this);
+    m_sound = new QCheckBox(QStringLiteral("アラートで音を鳴らす"), this);
+    m_notify->setChecked(m_tools.notify);
+    m_sound->setChecked(m_tools.sound);
+    auto* note = new QLabel(QStringLiteral("ウィンドウが前面にないとき、キャラ名か「アラート」の印の付いた"
+                                           "行が来るとタスクバーで知らせます (5 秒に 1 回まで)。"), this);
+    note->setWordWrap(true);
+    layout->addWidget(note);
+    layout->addWidget(m_notify);
+    layout->addWidget(m_sound);
+
+    auto* testRow = new QHBoxLayout;
+    testRow->addWidget(new QLabel(QStringLiteral("試す:"), this));
+    m_testField = new QLineEdit(this);
+    m_testField->setObjectName(QStringLiteral("testField"));
+    m_testField->setPlaceholderText(QStringLiteral("受け取る行か打つ行を入れてください"));
+    testRow->addWidget(m_testField);
+    layout->addLayout(testRow);
+    m_testResult = new QTextEdit(this);
+    m_testResult->setObjectName(QStringLiteral("testResult"));
+    m_testResult->setReadOnly(true);
+    m_testResult->setFixedHeight(fontMetrics().height() * 5);
+    layout->addWidget(m_testResult);
+    connect(m_testField, &QLineEdit::textChanged, this, &CPlayerToolsDlg::UpdateTest);
+
+    if (m_folder.isEmpty()) {
+        auto* warning = new QLabel(QStringLiteral("キャラが選ばれていないので保存されません。"), this);
+        layout->addWidget(warning);
+    }
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+
+    for (const List list : {Highlights, Aliases, Alerts})
+        Refill(list, 0);
+    resize(560, 520);
+}
+
+QWidget* CPlayerToolsDlg::BuildPage(List list)
+{
+    auto* page = new QWidget(this);
+    auto* row = new QHBoxLayout(page);
+    auto* view = new QListWidget(page);
+    view->setObjectName(QStringList{"highlights", "aliases", "alerts"}[list]);
+    m_lists[list] = view;
+    row->addWidget(view);
+    auto* column = new QVBoxLayout;
+    const auto button = [&](const QString& text, auto action) {
+        auto* b = new QPushButton(text, page);
+        connect(b, &QPushButton::clicked, this, action);
+        column->addWidget(b);
+    };
+    const auto current = [view] { return view->currentRow(); };
+    button(QStringLiteral("追加..."), [this, list, current] { Add(list, current() + 1); });
+    button(QStringLiteral("編集..."), [this, list, current] { Edit(list, current()); });
+    button(QStringLiteral("削除"), [this, list, current] { Remove(list, current()); });
+    button(QStringLiteral("上へ"), [this, list, current] { Move(list, current(), -1); });
+    button(QStringLiteral("下へ"), [this, list, current] { Move(list, current(), +1); });
+    column->addStretch();
+    row->addLayout(column);
+    connect(view, &QListWidget::itemDoubleClicked, this, [this, list, view] { Edit(list, view->currentRow()); });
+    return page;
+}
+
+void CPlayerToolsDlg::ShowList(List list)
+{
+    m_tabs->setCurrentIndex(list);
+}
+
+int CPlayerToolsDlg::Count(List list) const
+{
+    switch (list) {
+    case Highlights:
+        return int(m_tools.highlights.size());
+    case Aliases:
+        return int(m_tools.aliases.size());
+    case Alerts:
+        return int(m_tools.alerts.size());
+    }
+    return 0;
+}
+
+QString CPlayerToolsDlg::RowText(List list, int row) const
+{
+    if (list == Aliases) {
+        const AliasRule& a = m_tools.aliases[size_t(row)];
+        QStringList lines;
+        for (const QByteArray& l : a.lines)
+            lines << Sjis::toUnicode(l);
+        return Sjis::toUnicode(a.name) + QStringLiteral(" → ") + lines.join(QStringLiteral(" / "));
+    }
+    const HighlightRule& r = list == Highlights ? m_tools.highlights[size_t(row)] : m_tools.alerts[size_t(row)];
+    QStringList marks;
+    if (r.regex)
+        marks << QStringLiteral("正規表現");
+    if (list == Highlights) {
+        marks.prepend(r.colour.name());
+        if (r.bold)
+            marks << QStringLiteral("太字");
+        if (r.alert)
+            marks << QStringLiteral("アラート");
+    }
+    return marks.isEmpty() ? r.text : QStringLiteral("%1  (%2)").arg(r.text, marks.join(QStringLiteral(", ")));
+}
+
+void CPlayerToolsDlg::Refill(List list, int currentRow)
+{
+    QListWidget* view = m_lists[list];
+    view->clear();
+    for (int row = 0; row < Count(list); ++row) {
+        auto* item = new QListWidgetItem(RowText(list, row), view);
+        if (list == Highlights)
+            item->setForeground(m_tools.highlights[size_t(row)].colour);
+    }
+    if (view->count() > 0)
+        view->setCurrentRow(qBound(0, currentRow, view->count() - 1));
+    UpdateTest();
+}
+
+void CPlayerToolsDlg::Add(List list, int atRow)
+{
+    const int at = atRow < 0 || atRow > Count(list) ? Count(list) : atRow;
+    if (list == Aliases) {
+        AliasRule alias;
+        if (!EditAlias(alias))
+            return;
+        m_tools.aliases.insert(m_tools.aliases.begin() + at, alias);
+    } else {
+        HighlightRule rule;
+        rule.colour = list == Highlights ? QColor(255, 0, 0) : QColor();
+        rule.alert = list == Alerts;
+        if (!EditHighlight(rule, list == Alerts))
+            return;
+        auto& rules = list == Highlights ? m_tools.highlights : m_tools.alerts;
+        rules.insert(rules.begin() + at, rule);
+    }
+    Refill(list, at);
+}
+
+void CPlayerToolsDlg::Edit(List list, int row)
+{
+    if (row < 0 || row >= Count(list))
+        return;
+    bool changed = false;
+    if (list == Aliases)
+        changed = EditAlias(m_tools.aliases[size_t(row)]);
+    else
+        changed = EditHighlight(list == Highlights ? m_tools.highlights[size_t(row)] : m_tools.alerts[size_t(row)],
+                                list == Alerts);
+    if (changed)
+        Refill(list, row);
+}
+
+void CPlayerToolsDlg::Remove(List list, int row)
+{
+    if (row < 0 || row >= Count(list))
+        return;
+    switch (list) {
+    case Highlights:
+        m_tools.highlights.erase(m_tools.highlights.begin() + row);
+        break;
+    case Aliases:
+        m_tools.aliases.erase(m_tools.aliases.begin() + row);
+        break;
+    case Alerts:
+        m_tools.alerts.erase(m_tools.alerts.begin() + row);
+        break;
+    }
+    Refill(list, row);
+}
+
+void CPlayerToolsDlg::Move(List list, int row, int by)
+{
+    const int to = row + by;
+    if (row < 0 || row >= Count(list) || to < 0 || to >= Count(list))
+        return;
+    switch (list) {
+    case Highlights:
+        std::swap(m_tools.highlights[size_t(row)], m_tools.highlights[size_t(to)]);
+        break;
+    case Aliases:
+        std::swap(m_tools.aliases[size_t(row)], m_tools.aliases[size_t(to)]);
+        break;
+    case Alerts:
+        std::swap(m_tools.alerts[size_t(row)], m_tools.alerts[size_t(to)]);
+        break;
+    }
+    Refill(list, to);
+}
+
+bool CPlayerToolsDlg::EditHighlight(HighlightRule& rule, bool alertWord)
+{
+    QDialog box(this);
+    box.setWindowTitle(alertWord ? QStringLiteral("アラート") : QStringLiteral("ハイライト"));
+    auto* form = new QFormLayout(&box);
+    auto* text = new QLineEdit(rule.text, &box);
+    auto* regex = new QCheckBox(QStringLiteral("正規表現"), &box);
+    regex->setChecked(rule.regex);
+    form->addRow(QStringLiteral("文字列:"), text);
+    form->addRow(QString(), regex);
+    QColor colour = rule.colour.isValid() ? rule.colour : QColor(255, 0, 0);
+    QCheckBox* bold = nullptr;
+    QCheckBox* alert = nullptr;
+    if (!alertWord) {
+        auto* colourButton = new QPushButton(&box);
+        SetButtonColour(colourButton, colour);
+        connect(colourButton, &QPushButton::clicked, &box, [&] {
+            const QColor chosen = QColorDialog::getColor(colour, &box);
+            if (chosen.isValid()) {
+                colour = chosen;
+                SetButtonColour(colourButton, colour);
+            }
+        });
+        bold = new QCheckBox(QStringLiteral("太字"), &box);
+        bold->setChecked(rule.bold);
+        alert = new QCheckBox(QStringLiteral("アラート"), &box);
+        alert->setChecked(rule.alert);
+        form->addRow(QStringLiteral("色:"), colourButton);
+        form->addRow(QString(), bold);
+        form->addRow(QString(), alert);
+    }
+    auto* problem = new QLabel(&box);
+    form->addRow(problem);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &box);
+    form->addRow(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &box, &QDialog::reject);
+    const auto check = [&] {
+        QString why;
+        if (text->text().isEmpty())
+            why = QStringLiteral("文字列を入れてください。");
+        else if (regex->isChecked())
+            why = CHighlighter::RegexError(text->text());
+        problem->setText(why);
+        buttons->button(QDialogButtonBox::Ok)->setEnabled(why.isEmpty());
+    };
+    connect(text, &QLineEdit::textChanged, &box, check);
+    connect(regex, &QCheckBox::toggled, &box, check);
+    check();
+    if (box.exec() != QDialog::Accepted)
+        return false;
+    rule.text = OneLine(text->text());
+    rule.regex = regex->isChecked();
+    if (!alertWord) {
+        rule.colour = colour;
+        rule.bold = bold->isChecked();
+        rule.alert = alert->isChecked();
+    }
+    return true;
+}
+
+bool CPlayerToolsDlg::EditAlias(AliasRule& alias)
+{
+    QDialog box(this);
+    box.setWindowTitle(QStringLiteral("エイリアス"));
+    auto* form = new QFormLayout(&box);
+    auto* name = new QLineEdit(Sjis::toUnicode(alias.name), &box);
+    auto* lines = new QPlainTextEdit(&box);
+    QStringList text;
+    for (const QByteArray& l : alias.lines)
+        text << Sjis::toUnicode(l);
+    lines->setPlainText(text.join(u'\n'));
+    form->addRow(QStringLiteral("名前:"), name);
+    form->addRow(QStringLiteral("送る行:"), lines);
+    form->addRow(new QLabel(QStringLiteral("1 行に 1 コマンド。$1 … $9 は名前の後の語、$* はその全部、$$ は $。"), &box));
+    auto* problem = new QLabel(&box);
+    form->addRow(problem);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &box);
+    form->addRow(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &box, &QDialog::reject);
+    const auto check = [&] {
+        QString why;
+        if (name->text().isEmpty() || name->text().contains(u' ') || name->text().contains(u'\t'))
+            why = QStringLiteral("名前は空白のない 1 語です。");
+        else if (lines->toPlainText().isEmpty())
+            why = QStringLiteral("送る行を入れてください。");
+        problem->setText(why);
+        buttons->button(QDialogButtonBox::Ok)->setEnabled(why.isEmpty());
+    };
+    connect(name, &QLineEdit::textChanged, &box, check);
+    connect(lines, &QPlainTextEdit::textChanged, &box, check);
+    check();
+    if (box.exec() != QDialog::Accepted)
+        return false;
+    alias.name = Sjis::fromUnicode(name->text());
+    alias.lines.clear();
+    for (const QString& l : lines->toPlainText().split(u'\n'))
+        alias.lines.push_back(Sjis::fromUnicode(OneLine(l)));
+    return true;
+}
+
+QString CPlayerToolsDlg::HighlightedHtml(const QString& line, const std::vector<HighlightSpan>& spans)
+{
+    QString html;
+    int done = 0;
+    for (const HighlightSpan& s : spans) {
+        html += line.mid(done, s.start - done).toHtmlEscaped();
+        html += QStringLiteral("<span style=\"color:%1;%2\">%3</span>")
+                    .arg(s.colour.name(), s.bold ? QStringLiteral("font-weight:bold;") : QString(),
+                         line.mid(s.start, s.length).toHtmlEscaped());
+        done = s.start + s.length;
+    }
+    return html + line.mid(done).toHtmlEscaped();
+}
+
+void CPlayerToolsDlg::UpdateTest()
+{
+    const QString line = m_testField->text();
+    if (line.isEmpty()) {
+        m_testResult->clear();
+        return;
+    }
+    CHighlighter highlighter;
+    highlighter.SetRules(m_tools.MatchRules());
+    const CHighlighter::Result match = highlighter.Match(line);
+    QString html = QStringLiteral("受け取ると: ") + HighlightedHtml(line, match.spans);
+    if (match.alert)
+        html += QStringLiteral(" <b>(アラート)</b>");
+    CAliasExpander expander;
+    expander.SetAliases(m_tools.aliases);
+    const CAliasExpander::Result sent = expander.Expand(Sjis::fromUnicode(line));
+    html += QStringLiteral("<br>打つと送る行:");
+    if (!sent.stopped.isEmpty())
+        html += QStringLiteral(" (展開を止めます: %1)").arg(Sjis::toUnicode(sent.stopped).toHtmlEscaped());
+    for (const QByteArray& l : sent.lines)
+        html += QStringLiteral("<br>&nbsp;&nbsp;") + Sjis::toUnicode(l).toHtmlEscaped().replace(u' ', QStringLiteral("&nbsp;"));
+    m_testResult->setHtml(html);
+}
+
+void CPlayerToolsDlg::accept()
+{
+    m_tools.notify = m_notify->isChecked();
+    m_tools.sound = m_sound->isChecked();
+    if (!m_folder.isEmpty()) {
+        QString error;
+        if (!m_tools.Save(m_folder, &error)) {
+            QMessageBox::warning(this, QStringLiteral("VORN"),
+                                 QStringLiteral("%1 を保存できません。\n%2")
+                                     .arg(PlayerTools::FilePath(m_folder), error));
+            return;
+        }
+    }
+    QDialog::accept();
+}

@@ -1,0 +1,63 @@
+#pragma once
+// "ハイライトとエイリアス": the character's highlights, aliases and alert words in three lists with
+// add, edit, remove and move up/down, the alert options, and a test field that shows what a line
+// would become (its highlights, whether it alerts, what an alias sends). OK writes the rules file.
+#include "screen/PlayerTools.h"
+
+#include <QDialog>
+
+#include <functional>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QTabWidget;
+class QTextEdit;
+
+class CPlayerToolsDlg : public QDialog
+{
+    Q_OBJECT
+public:
+    static constexpr auto kTitle = "ハイライトとエイリアス";
+    enum List : int { Highlights = 0, Aliases = 1, Alerts = 2 };
+
+    // folder: the character's profile folder; empty when no character is chosen (nothing is saved).
+    CPlayerToolsDlg(const PlayerTools& tools, const QString& folder, QWidget* parent = nullptr);
+
+    const PlayerTools& Tools() const { return m_tools; }
+    // Shows the list's page; the test field follows every change.
+    void ShowList(List list);
+    QListWidget* ListWidget(List list) const { return m_lists[list]; }
+    QLineEdit* TestField() const { return m_testField; }
+    QTextEdit* TestResult() const { return m_testResult; }
+
+    void Add(List list, int atRow = -1);
+    void Edit(List list, int row);
+    void Remove(List list, int row);
+    void Move(List list, int row, int by);
+
+    // A highlighted line as HTML, the way the log would colour it.
+    static QString HighlightedHtml(const QString& line, const std::vector<HighlightSpan>& spans);
+
+    void accept() override;
+
+private:
+    QWidget* BuildPage(List list);
+    void Refill(List list, int currentRow);
+    void UpdateTest();
+    int Count(List list) const;
+    QString RowText(List list, int row) const;
+    // The edit box of one rule; false on cancel.
+    bool EditHighlight(HighlightRule& rule, bool alertWord);
+    bool EditAlias(AliasRule& alias);
+
+    PlayerTools m_tools;
+    QString m_folder;
+    QTabWidget* m_tabs = nullptr;
+    QListWidget* m_lists[3] = {};
+    QCheckBox* m_notify = nullptr;
+    QCheckBox* m_sound = nullptr;
+    QLineEdit* m_testField = nullptr;
+    QTextEdit* m_testResult = nullptr;
+};

@@ -1,0 +1,184 @@
+#include "CHighlighter.h"
+#include "TextFold.h"
+
+#include <algorithm>
+#include <climits>
+#include <deque>
+
+namespace {
+
+constexpr int kNameRule = -1;
+
+QRegularExpression RuleRegex(const QString& pattern)
+{
+    return QRegularExpression(TextFold::FoldPattern(pattern, false),
+                              QRegularExpression::CaseInsensitiveOption
+                                  | QRegularExpression::UseUnicodePropertiesOption);
+}
+
+}
+
+CHighlighter::CHighlighter()
+{
+    Rebuild();
+}
+
+CHighlighter::~CHighlighter() = default;
+
+void CHighlighter::SetRules(std::vector<HighlightRule> rules)
+{
+    m_rules = std::move(rules);
+    Rebuild();
+}
+
+void CHighlighter::SetAlertName(const QString& name)
+{
+    if (name == m_alertName)
+        return;
+    m_alertName = name;
+    Rebuild();
+}
+
+QString CHighlighter::RegexError(const QString& pattern)
+{
+    const QRegularExpression regex = RuleRegex(pattern);
+    return regex.isValid() ? QString() : regex.errorString();
+}
+
+void CHighlighter::AddPattern(const QString& folded, int rule)
+{
+    if (folded.isEmpty())
+        return;
+    int node = 0;
+    for (const QChar ch : folded) {
+        const char16_t c = ch.unicode();
+        int child = Child(node, c);
+        if (child == 0) {
+            child = int(m_nodes.size());
+            m_nodes.emplace_back();
+            auto& next = m_nodes[size_t(node)].next;
+            next.insert(std::lower_bound(next.begin(), next.end(), std::make_pair(c, 0)), {c, child});
+        }
+        node = child;
+    }
+    m_nodes[size_t(node)].outputs.push_back(int(m_patternRules.size()));
+    m_patternRules.push_back(rule);
+    m_patternLengths.push_back(int(folded.size()));
+}
+
+int CHighlighter::Child(int node, char16_t c) const
+{
+    const auto& next = m_nodes[size_t(node)].next;
+    const auto it = std::lower_bound(next.begin(), next.end(), std::make_pair(c, 0));
+    return it != next.end() && it->first == c ? it->second : 0;
+}
+
+int CHighlighter::Step(int node, char16_t c) const
+{
+    while (node != 0) {
+        if (const int child = Child(node, c))
+            return child;
+        node = m_nodes[size_t(node)].fail;
+    }
+    return m_rootNext[c];
+}
+
+void CHighlighter::Rebuild()
+{
+    m_nodes.assign(1, Node());
+    m_patternRules.clear();
+    m_patternLengths.clear();
+    m_regexes.clear();
+    for (int i = 0; i < int(m_rules.size()); ++i) {
+        const HighlightRule& rule = m_rules[size_t(i)];
+        if (rule.text.isEmpty() || (!rule.colour.isValid() && !rule.alert))
+            continue;
+        if (rule.regex) {
+            QRegularExpression regex = RuleRegex(rule.text);
+            if (regex.isValid()) {
+                regex.optimize();
+                m_regexes.emplace_back(std::move(regex), i);
+            }
+        } else {
+            AddPattern(TextFold::FoldPattern(rule.text), i);
+        }
+    }
+    AddPattern(TextFold::FoldPattern(m_alertName), kNameRule);
+
+    m_rootNext.assign(0x10000, 0);
+    for (const auto& [c, child] : m_nodes[0].next)
+        m_rootNext[c] = child;
+    // Failure links, breadth first; each node also reports what its failure node reports.
+    std::deque<int> queue;
+    for (const auto& [c, child] : m_nodes[0].next) {
+        m_nodes[size_t(child)].fail = 0;
+        queue.push_back(child);
+    }
+    while (!queue.empty()) {
+        const int node = queue.front();
+        queue.pop_front();
+        for (const auto& [c, child] : m_nodes[size_t(node)].next) {
+            const int fail = Step(m_nodes[size_t(node)].fail, c);
+            Node& n = m_nodes[size_t(child)];
+            n.fail = fail;
+            const auto& inherited = m_nodes[size_t(fail)].outputs;
+            n.outputs.insert(n.outputs.end(), inherited.begin(), inherited.end());
+            queue.push_back(child);
+        }
+    }
+}
+
+CHighlighter::Result CHighlighter::Match(QStringView line) const
+{
+    Result result;
+    if (IsEmpty() || line.isEmpty())
+        return result;
+    const TextFold fold(line);
+    const QString& text = fold.Text();
+
+    // Rule that owns each source character; the lower index wins.
+    std::vector<int> owner;
+    const auto mark = [&](int rule, int foldedBegin, int foldedEnd) {
+        if (rule == kNameRule || m_rules[size_t(rule)].alert)
+            result.alert = true;
+        if (rule == kNameRule || !m_rules[size_t(rule)].colour.isValid())
+            return;
+        if (owner.empty())
+            owner.assign(size_t(line.size()), INT_MAX);
+        const int end = fold.SourceEnd(foldedEnd);
+        for (int i = fold.SourceBegin(foldedBegin); i < end; ++i)
+            owner[size_t(i)] = std::min(owner[size_t(i)], rule);
+    };
+
+    if (!m_patternRules.empty()) {
+        int node = 0;
+        const char16_t* data = reinterpret_cast<const char16_t*>(text.constData());
+        const int n = int(text.size());
+        for (int i = 0; i < n; ++i) {
+            node = Step(node, data[i]);
+            for (const int pattern : m_nodes[size_t(node)].outputs)
+                mark(m_patternRules[size_t(pattern)], i + 1 - m_patternLengths[size_t(pattern)], i + 1);
+        }
+    }
+    for (const auto& [regex, rule] : m_regexes) {
+        auto it = regex.globalMatch(text);
+        while (it.hasNext()) {
+            const QRegularExpressionMatch m = it.next();
+            if (m.capturedLength() > 0)
+                mark(rule, int(m.capturedStart()), int(m.capturedEnd()));
+        }
+    }
+
+    for (int i = 0; i < int(owner.size());) {
+        const int rule = owner[size_t(i)];
+        int j = i + 1;
+        while (j < int(owner.size()) && owner[size_t(j)] == rule)
+            ++j;
+        if (rule != INT_MAX) {
+            const HighlightRule& r = m_rules[size_t(rule)];
+            result.spans.push_back({i, j - i, r.colour, r.bold});
+        }
+        i = j;
+    }
+    return result;
+}

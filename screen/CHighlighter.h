@@ -1,0 +1,79 @@
+#pragma once
+// Marks the words a player asked for in received lines. A rule is a text, plain or a regular
+// expression; it colours what it matches (optionally bold) and may ask for an alert. Matching runs on
+// the folded text (TextFold): ASCII letters in either case and full-width and half-width forms compare
+// equal. All plain rules are found in one pass over the line (an Aho-Corasick automaton), so many
+// rules cost little more than one; each regular expression is a pass of its own.
+//
+// Where matches of several rules overlap, the rule earlier in the list wins for those characters.
+#include "MarkupLine.h"
+
+#include <QColor>
+#include <QRegularExpression>
+#include <QString>
+
+#include <vector>
+
+struct HighlightRule
+{
+    QString text;
+    bool regex = false;
+    QColor colour;        // not valid: the rule colours nothing (an alert word)
+    bool bold = false;
+    bool alert = false;
+
+    bool operator==(const HighlightRule&) const = default;
+};
+
+// A stretch of the line, in its own (UTF-16) positions, drawn with the rule's colour.
+using HighlightSpan = OverlaySpan;
+
+class CHighlighter
+{
+public:
+    struct Result
+    {
+        std::vector<HighlightSpan> spans;   // in line order, not overlapping
+        bool alert = false;
+    };
+
+    CHighlighter();
+    ~CHighlighter();
+    CHighlighter(const CHighlighter&) = delete;
+    CHighlighter& operator=(const CHighlighter&) = delete;
+
+    // Rules whose regular expression does not compile, or whose text is empty, match nothing.
+    void SetRules(std::vector<HighlightRule> rules);
+    const std::vector<HighlightRule>& Rules() const { return m_rules; }
+    // The character's name: a line holding it asks for an alert. Empty: none.
+    void SetAlertName(const QString& name);
+
+    bool IsEmpty() const { return m_patternRules.empty() && m_regexes.empty(); }
+    Result Match(QStringView line) const;
+
+    // Checks a regular expression the way rules use it; the error text when it does not compile.
+    static QString RegexError(const QString& pattern);
+
+private:
+    struct Node
+    {
+        std::vector<std::pair<char16_t, int>> next;   // sorted by character
+        int fail = 0;
+        std::vector<int> outputs;                     // patterns that end here
+    };
+
+    void Rebuild();
+    void AddPattern(const QString& folded, int rule);
+    int Child(int node, char16_t c) const;
+    int Step(int node, char16_t c) const;
+
+    std::vector<HighlightRule> m_rules;
+    QString m_alertName;
+
+    // The automaton over the folded plain patterns; rule -1 is the character's name.
+    std::vector<Node> m_nodes;
+    std::vector<int> m_rootNext;          // dense transitions of the root, one per UTF-16 unit
+    std::vector<int> m_patternRules;
+    std::vector<int> m_patternLengths;
+    std::vector<std::pair<QRegularExpression, int>> m_regexes;
+};

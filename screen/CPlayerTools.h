@@ -1,0 +1,47 @@
+#pragma once
+// The character's highlights, aliases and alerts in use: read from the profile folder when the
+// character changes, applied to received lines and to typed lines. Nothing of it acts while the
+// character has no rules, so a player who uses none of this sees and sends what the game gives.
+#include "CAliasExpander.h"
+#include "CHighlighter.h"
+#include "PlayerTools.h"
+
+#include <functional>
+
+class CPlayerTools
+{
+public:
+    // A text for the game log (a skipped line of the file, a stopped alias).
+    using Reporter = std::function<void(const QString& text)>;
+
+    void SetReporter(Reporter reporter) { m_reporter = std::move(reporter); }
+
+    // Reads the rules of the character whose profile folder this is, when it is another folder
+    // than the last one.
+    void FollowFolder(const QString& folder);
+    const QString& Folder() const { return m_folder; }
+    const PlayerTools& Tools() const { return m_tools; }
+    void SetTools(const PlayerTools& tools);
+    // The character's name from "#name": lines holding it ask for an alert.
+    void SetCharacterName(const QString& name) { m_highlighter.SetAlertName(name.trimmed()); }
+
+    // Colours the line's matches; true when the line asks for an alert.
+    bool Amend(MarkupLine& line) const;
+    // What a typed line sends in the normal chat mode (the reason in the log when an alias stops).
+    std::vector<QByteArray> Expand(const QByteArray& typed) const;
+
+    const CHighlighter& Highlighter() const { return m_highlighter; }
+    const CAliasExpander& Aliases() const { return m_expander; }
+
+    static QString StoppedText(const CAliasExpander::Result& result);
+
+private:
+    void Report(const QString& text) const;
+
+    Reporter m_reporter;
+    QString m_folder;
+    bool m_followed = false;
+    PlayerTools m_tools;
+    CHighlighter m_highlighter;
+    CAliasExpander m_expander;
+};
