@@ -11,7 +11,7 @@ void CPlayerTools::FollowFolder(const QString& folder)
     const PlayerTools::ReadResult read = PlayerTools::Load(folder);
     SetTools(read.tools);
     for (const QString& problem : read.problems)
-        Report(QStringLiteral("%1 の %2 を読み飛ばしました。").arg(QString::fromLatin1(PlayerTools::kFileName), problem));
+        Report(QStringLiteral("%1 の %2").arg(QString::fromLatin1(PlayerTools::kFileName), problem));
 }
 
 void CPlayerTools::SetTools(const PlayerTools& tools)

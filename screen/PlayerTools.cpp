@@ -12,7 +12,7 @@ namespace {
 
 QString LineProblem(int number, const char* why)
 {
-    return QStringLiteral("%1 行目: %2").arg(number).arg(QString::fromUtf8(why));
+    return QStringLiteral("%1 行目を読み飛ばしました: %2").arg(number).arg(QString::fromUtf8(why));
 }
 
 // Flags from "-" or letters of allowed; false on anything else.

@@ -45,5 +45,5 @@ struct PlayerTools
 struct PlayerTools::ReadResult
 {
     PlayerTools tools;
-    QStringList problems;   // one text per skipped line: "line N: why"
+    QStringList problems;   // one text per skipped line: "N 行目を読み飛ばしました: why"
 };

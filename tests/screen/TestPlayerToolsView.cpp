@@ -1,0 +1,224 @@
+// The player's tools in the game screen: aliases on the typed line by chat mode, highlights on top
+// of the server's markup in the log, alerts, and the rules file followed with the character.
+#include "CDailyLogFile.h"
+#include "CMarkupEdit.h"
+#include "CStatusPanel.h"
+#include "CVORNView.h"
+#include "MarkupFormat.h"
+
+#include "core/CVORNApp.h"
+#include "core/Sjis.h"
+
+#include <QtTest>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTextBlock>
+
+namespace {
+
+QTextCharFormat FormatAt(CMarkupEdit& edit, int block, int position)
+{
+    edit.Flush();
+    QTextCursor cursor(edit.document()->findBlockByNumber(block));
+    cursor.setPosition(cursor.position() + position + 1);
+    return cursor.charFormat();
+}
+
+QString Look(const QTextCharFormat& f)
+{
+    return QStringLiteral("%1 %2").arg(f.foreground().color().name(), f.fontWeight() > QFont::Normal ? "bold" : "-");
+}
+
+QString LastLines(CMarkupEdit& edit, int count)
+{
+    edit.Flush();
+    QStringList lines;
+    for (QTextBlock b = edit.document()->begin(); b.isValid(); b = b.next())
+        if (!b.text().isEmpty())
+            lines << b.text();
+    return lines.mid(qMax(0, int(lines.size()) - count)).join(u'|');
+}
+
+}
+
+class TestPlayerToolsView : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir folder;
+    CVORNView* view = nullptr;
+    QByteArrayList sent;
+
+    void WriteTools(const QByteArray& bytes)
+    {
+        QFile file(folder.filePath(QString::fromLatin1(PlayerTools::kFileName)));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    }
+
+    void TypeAndSend(const QString& text)
+    {
+        CMarkupEdit* line = view->CommandLine();
+        line->setFocus();
+        QTest::keyClicks(line, text);
+        QTest::keyClick(line, Qt::Key_Return);
+    }
+
+private slots:
+    void init()
+    {
+        theApp().settings = CSettings();
+        theApp().logFolder = folder.path() + u'/';
+        WriteTools("alias\tkk\tcast\tEagle eye\r\n"
+                   "alias\tgg\tget $1\r\n"
+                   "highlight\t#ff0000\t-\tgoblin\r\n"
+                   "highlight\t#00ff00\tba\thelp\r\n"
+                   "alert\t-\tparty\r\n");
+        view = new CVORNView;
+        view->SetSession({[this](const QByteArray& text) { sent << text; }, [](int) { return false; }, [] {}});
+        sent.clear();
+        view->resize(920, 534);
+        view->show();
+    }
+
+    void cleanup()
+    {
+        delete view;
+        view = nullptr;
+    }
+
+    void aliasesByChatMode_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QByteArrayList>("lines");
+        QTest::newRow("normal") << int(CStatusPanel::ChatNormal) << "kk" << QByteArrayList{"cast", "Eagle eye"};
+        QTest::newRow("normal, argument") << int(CStatusPanel::ChatNormal) << "gg sword" << QByteArrayList{"get sword"};
+        QTest::newRow("normal, no alias") << int(CStatusPanel::ChatNormal) << "look" << QByteArrayList{"look"};
+        QTest::newRow("normal, leading blank") << int(CStatusPanel::ChatNormal) << " kk" << QByteArrayList{" kk"};
+        QTest::newRow("shout") << int(CStatusPanel::ChatShout) << "kk" << QByteArrayList{"*kk"};
+        QTest::newRow("action") << int(CStatusPanel::ChatAction) << "kk" << QByteArrayList{"action kk"};
+        QTest::newRow("styled") << int(CStatusPanel::ChatStyled) << "kk" << QByteArrayList{"kk"};
+        QTest::newRow("private, nobody chosen") << int(CStatusPanel::ChatPrivate) << "kk" << QByteArrayList{""};
+    }
+
+    void aliasesByChatMode()
+    {
+        QFETCH(int, mode);
+        QFETCH(QString, typed);
+        QFETCH(QByteArrayList, lines);
+        view->StatusPanel()->SetChatMode(mode);
+        TypeAndSend(typed);
+        QCOMPARE(sent, lines);
+    }
+
+    void menusAndKeysSendAsBefore()
+    {
+        // Only the typed line expands: a command from elsewhere goes out as it is.
+        view->SendCommandLine("kk");
+        QCOMPARE(sent, QByteArrayList{"kk"});
+    }
+
+    void stoppedAliasSaysWhy()
+    {
+        QByteArray chain;
+        for (int i = 0; i <= 11; ++i)
+            chain += "alias\ta" + QByteArray::number(i) + "\ta" + QByteArray::number(i + 1) + "\r\n";
+        WriteTools(chain);
+        theApp().logFolder = folder.path();   // another spelling of the folder: read again
+        TypeAndSend(QStringLiteral("a0"));
+        QVERIFY(sent.isEmpty());
+        QCOMPARE(LastLines(*view->Log(), 1),
+                 QStringLiteral("エイリアス a10 は 10 段より深く展開するので送りませんでした。"));
+    }
+
+    void highlightOnTopOfMarkup()
+    {
+        // The server draws "the goblin" blue and bold; the rule recolours "Goblin" and leaves it bold.
+        QTemporaryDir logs;
+        theApp().settings.log_save = true;
+        theApp().logFolder = logs.path() + u'/';
+        WriteTools(QByteArray());
+        {
+            QFile file(logs.filePath(QString::fromLatin1(PlayerTools::kFileName)));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("highlight\t#ff0000\t-\tgoblin\r\nhighlight\t#00ff00\tb\tyou\r\n");
+        }
+        view->OpenLogFile();
+        view->DisplayLine("/*cl=blue st=bold*/the Goblin hits/*.*/ you.");
+        CMarkupEdit& log = *view->Log();
+        QCOMPARE(Look(FormatAt(log, 0, 0)), QStringLiteral("#0000ff bold"));    // t
+        QCOMPARE(Look(FormatAt(log, 0, 4)), QStringLiteral("#ff0000 bold"));    // G
+        QCOMPARE(Look(FormatAt(log, 0, 9)), QStringLiteral("#ff0000 bold"));    // n
+        QCOMPARE(Look(FormatAt(log, 0, 10)), QStringLiteral("#0000ff bold"));   // blank
+        QCOMPARE(Look(FormatAt(log, 0, 15)), QStringLiteral("#000000 -"));      // blank after the reset
+        QCOMPARE(Look(FormatAt(log, 0, 16)), QStringLiteral("#00ff00 bold"));   // y
+        QCOMPARE(Look(FormatAt(log, 0, 19)), QStringLiteral("#000000 -"));      // .
+        view->CloseLogFile();
+        QFile file(logs.filePath(CDailyLogFile::FileName(QDate::currentDate())));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("the Goblin hits you.\r\n"));
+    }
+
+    void highlightAcrossLineBreaks()
+    {
+        // A line the server breaks with CR: each part keeps its own part of the match.
+        view->DisplayLine("xgob\rlin goblin");
+        CMarkupEdit& log = *view->Log();
+        QCOMPARE(Look(FormatAt(log, 0, 1)), QStringLiteral("#000000 -"));
+        QCOMPARE(Look(FormatAt(log, 1, 4)), QStringLiteral("#ff0000 -"));
+    }
+
+    void plainLinesAreNotHighlighted()
+    {
+        view->DisplayPlainLine("<SEND> [goblin]");
+        QCOMPARE(Look(FormatAt(*view->Log(), 0, 8)), QStringLiteral("#000000 -"));
+    }
+
+    void alerts_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<bool>("alert");
+        QTest::newRow("the name") << QByteArray("Bob: hi ALICE") << true;
+        QTest::newRow("full-width name") << Sjis::fromUnicode(u"Ｂｏｂ「ａｌｉｃｅ！」") << true;
+        QTest::newRow("highlight marked alert") << QByteArray("help me") << true;
+        QTest::newRow("alert word") << QByteArray("/*cl=red*/party time") << true;
+        QTest::newRow("highlight without alert") << QByteArray("a goblin") << false;
+        QTest::newRow("nothing") << QByteArray("hello") << false;
+    }
+
+    void alerts()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(bool, alert);
+        view->SetPlayerName("#name Alice");
+        QSignalSpy spy(view, &CVORNView::attentionWanted);
+        view->DisplayLine(line);
+        QCOMPARE(spy.count(), alert ? 1 : 0);
+    }
+
+    void brokenLinesAreNamed()
+    {
+        WriteTools("alias\tkk\tcast\r\nhighlight\tred\t-\tx\r\nalias\tgg\tget $1\r\n");
+        theApp().logFolder = folder.path();
+        view->DisplayLine("hello");
+        QCOMPARE(LastLines(*view->Log(), 2),
+                 QStringLiteral("tools.txt の 2 行目を読み飛ばしました: 色が #rrggbb の形ではありません|hello"));
+        TypeAndSend(QStringLiteral("gg x"));
+        QCOMPARE(sent, QByteArrayList{"get x"});
+    }
+
+    void noToolsNoChange()
+    {
+        // A character without a rules file: the line goes out as typed, the log shows the markup only.
+        QTemporaryDir empty;
+        theApp().logFolder = empty.path() + u'/';
+        TypeAndSend(QStringLiteral("kk"));
+        QCOMPARE(sent, QByteArrayList{"kk"});
+        view->DisplayLine("goblin");
+        QCOMPARE(Look(FormatAt(*view->Log(), 0, 0)), QStringLiteral("#000000 -"));
+    }
+};
+
+QTEST_MAIN(TestPlayerToolsView)
+#include "TestPlayerToolsView.moc"
