@@ -3,6 +3,7 @@
 #include "CFluidSequencer.h"
 #include "CMainFrame.h"
 #include "CMidiPlayer.h"
+#include "CRunFolder.h"
 #include "CShellOptions.h"
 #include "FontSetup.h"
 #include "StartupOptions.h"
@@ -12,6 +13,7 @@
 #include "screen/CVORNView.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QIcon>
 #include <QMessageBox>
 
@@ -77,6 +79,11 @@ int main(int argc, char* argv[])
 
     CVORNApp& vorn = theApp();
     vorn.SetProgramFolder(options.programFolder);
+    // Run straight from the build (or install) folder, the program folder gets the assets made beside it.
+    const QString executableFolder = QDir(QApplication::applicationDirPath()).absolutePath();
+    if (options.programFolder == executableFolder)
+        CRunFolder::Seed(options.programFolder, CRunFolder::AssetSources(executableFolder));
+    const QStringList missing = CRunFolder::Missing(options.programFolder);
     vorn.LoadStartupSettings();
     InstallFontSubstitutions();
 
@@ -107,6 +114,9 @@ int main(int argc, char* argv[])
     frame.show();
     frame.repaint();
     frame.SetCaption(vorn.captionText);
+    view->ShowStartHint();
+    if (!missing.isEmpty())
+        frame.ShowNotice(CRunFolder::MissingMessage(options.programFolder, missing));
     music.SetMusicFolder(vorn.programFolder);
     vorn.music = &music;
 

@@ -83,6 +83,7 @@ CVORNView::CVORNView(IShellWindows* shell, QWidget* parent)
     connect(m_statusPanel, &CStatusPanel::normalFormatRequested, this, &CVORNView::SetNormalFormat);
     connect(m_statusPanel, &CStatusPanel::commandRequested, this, &CVORNView::SendCommandLine);
 
+    setMinimumSize(ViewLayout::kMinWidth, ViewLayout::kMinHeight);
     Relayout();
     m_commandLine->setFocus();
     theApp().view = this;
@@ -187,6 +188,11 @@ void CVORNView::SettingsDialogClosed()
 bool CVORNView::IsNameLineShown() const
 {
     return m_map->IsNameLine();
+}
+
+void CVORNView::ShowStartHint()
+{
+    DisplayPlainLine(Sjis::fromUnicode(QString::fromUtf8(kStartHint)));
 }
 
 void CVORNView::FocusLog()

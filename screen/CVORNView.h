@@ -31,6 +31,9 @@ public:
     static constexpr auto kListStatusText = "キャンセルは[ESC] または [.] ボタン";
     static constexpr auto kLogOpenWarning = "*WARNING* ログファイルを開けません！";
     static constexpr auto kLogWriteWarning = "*WARNING* ログファイルに書き込めません！";
+    // Shown in the log at start, before any connection; never written to the daily log file.
+    static constexpr auto kStartHint = "F1 キーで選んであるキャラ (ﾌｧｲﾙ メニュー) で接続します。"
+                                       "新しいキャラは Ctrl+N (新規開始) で作ります。";
 
     // What the view asks of the session document.
     struct Session
@@ -61,6 +64,8 @@ public:
     // The settings dialog closed: the log follows log_wrap again.
     void SettingsDialogClosed();
     void FocusLog();
+    // The hint of what to press first, in the log's plain style.
+    void ShowStartHint();
     bool IsNameLineShown() const;
 
     const CColorList& Colors() const { return m_colors; }

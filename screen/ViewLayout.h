@@ -8,6 +8,10 @@ struct ViewLayout
 {
     static constexpr int kLeftWidth = 325;
     static constexpr int kMapHeight = 305;
+    // The smallest view that shows the whole left column (map, gauges, a page of the panel) and a log
+    // of some 40 columns beside it.
+    static constexpr int kMinWidth = 640;
+    static constexpr int kMinHeight = 500;
 
     QRect map;
     QRect log;

@@ -1,0 +1,25 @@
+#pragma once
+// What a program folder needs beside the program: the tile sheets, the character pictures, the
+// songs and the world list. A folder that lacks them (the build folder on a first run) is seeded
+// from the assets the build made or the install put in place, file by file, never replacing what is
+// there; what is still missing afterwards is named in one message.
+#include <QString>
+#include <QStringList>
+
+namespace CRunFolder {
+
+// Where assets may be, for a program in this folder: beside it (the build folder's "assets") and
+// the install's share/vorn/assets.
+QStringList AssetSources(const QString& executableFolder);
+
+// Copies the CHIP, CHARA and midi files the folder lacks from the first source that has them, and
+// writes a world list of the practice worlds when there is none. False when a copy failed.
+bool Seed(const QString& programFolder, const QStringList& sources);
+
+// The needed files that are not in the folder (relative paths), empty when all are there.
+QStringList Missing(const QString& programFolder);
+
+// The one message for missing files: which folder lacks what, and how to fix it.
+QString MissingMessage(const QString& programFolder, const QStringList& missing);
+
+}
