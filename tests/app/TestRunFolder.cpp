@@ -1,0 +1,152 @@
+#include "app/CAttention.h"
+#include "app/CPlayerToolsDlg.h"
+#include "app/CRunFolder.h"
+
+#include "core/Sjis.h"
+
+#include <QtTest>
+#include <QListWidget>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTextEdit>
+
+namespace {
+
+void Write(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray Read(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+}
+
+// The program folder's first start, the attention rule and the tools dialog's test field.
+class TestRunFolder : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void seedsWhatIsMissingOnly()
+    {
+        QTemporaryDir build;
+        const QString assets = build.filePath("assets");
+        for (const char* name : {"CHIP/default.bmp", "CHIP/town.bmp", "CHARA/PLAYER.bmp", "midi/default.mid"})
+            Write(assets + "/" + name, QByteArray("asset ") + name);
+        // The player's own tile sheet stays.
+        Write(build.filePath("CHIP/town.bmp"), "mine");
+        QCOMPARE(CRunFolder::Missing(build.path()).size(), 4);
+
+        QVERIFY(CRunFolder::Seed(build.path(), CRunFolder::AssetSources(build.path())));
+        QCOMPARE(CRunFolder::Missing(build.path()), QStringList());
+        QCOMPARE(Read(build.filePath("CHIP/default.bmp")), QByteArray("asset CHIP/default.bmp"));
+        QCOMPARE(Read(build.filePath("CHIP/town.bmp")), QByteArray("mine"));
+        const QByteArray worlds = Read(build.filePath("worlds.ini"));
+        QVERIFY(worlds.contains("Address=127.0.0.1\r\nPort=20017\r\n"));
+        QVERIFY(worlds.contains(Sjis::fromUnicode(u"[ヴォルン島 (練習の世界)]\r\n")));
+
+        // A world list of the player's own is never replaced.
+        Write(build.filePath("worlds.ini"), "[Mine]\r\n");
+        QVERIFY(CRunFolder::Seed(build.path(), CRunFolder::AssetSources(build.path())));
+        QCOMPARE(Read(build.filePath("worlds.ini")), QByteArray("[Mine]\r\n"));
+    }
+
+    void installedAssetsCount()
+    {
+        QTemporaryDir prefix;
+        Write(prefix.filePath("share/vorn/assets/CHIP/default.bmp"), "installed");
+        QDir().mkpath(prefix.filePath("bin"));
+        QVERIFY(CRunFolder::Seed(prefix.filePath("bin"), CRunFolder::AssetSources(prefix.filePath("bin"))));
+        QCOMPARE(Read(prefix.filePath("bin/CHIP/default.bmp")), QByteArray("installed"));
+    }
+
+    void missingMessageNamesFolderAndFiles()
+    {
+        QTemporaryDir empty;
+        const QStringList missing = CRunFolder::Missing(empty.path());
+        QCOMPARE(missing, (QStringList{"CHIP/default.bmp", "CHARA/PLAYER.bmp", "midi/default.mid", "worlds.ini"}));
+        const QString text = CRunFolder::MissingMessage(empty.path(), missing);
+        QVERIFY(text.contains(QDir::toNativeSeparators(empty.path())));
+        QVERIFY(text.contains("CHIP/default.bmp"));
+        QVERIFY(text.contains("prepare-run-folder.sh"));
+    }
+
+    void attentionOnlyWhenInactiveAndAtMostEveryFiveSeconds()
+    {
+        QWidget window;
+        CAttention attention(&window);
+        qint64 now = 0;
+        bool active = true;
+        QStringList notified;
+        int beeps = 0;
+        attention.SetClock([&] { return now; });
+        attention.SetActiveTest([&] { return active; });
+        attention.SetNotifier([&](const QString&, const QString& body) { notified << body; });
+        attention.SetBeeper([&] { ++beeps; });
+
+        QVERIFY(!attention.Raise("a", {true, true}));   // the player is looking
+        active = false;
+        QVERIFY(attention.Raise("b", {true, false}));
+        now = 4999;
+        QVERIFY(!attention.Raise("c", {true, true}));
+        now = 5000;
+        QVERIFY(attention.Raise("d", {false, true}));
+        now = 20000;
+        QVERIFY(attention.Raise("e", {false, false}));
+        QCOMPARE(notified, (QStringList{"b"}));
+        QCOMPARE(beeps, 1);
+    }
+
+    void dialogTestFieldShowsWhatALineBecomes()
+    {
+        PlayerTools tools;
+        HighlightRule rule;
+        rule.text = QStringLiteral("goblin");
+        rule.colour = QColor(255, 0, 0);
+        rule.alert = true;
+        tools.highlights.push_back(rule);
+        tools.aliases.push_back({"gg", {"get $1", "look"}});
+        CPlayerToolsDlg dlg(tools, QString());
+        QCOMPARE(dlg.ListWidget(CPlayerToolsDlg::Highlights)->count(), 1);
+        QCOMPARE(dlg.ListWidget(CPlayerToolsDlg::Aliases)->item(0)->text(), QStringLiteral("gg → get $1 / look"));
+
+        dlg.TestField()->setText(QStringLiteral("gg Goblin"));
+        const QString html = dlg.TestResult()->toHtml();
+        QVERIFY2(html.contains("#ff0000"), qPrintable(html));
+        const QString shown = dlg.TestResult()->toPlainText();
+        QVERIFY2(shown.contains(QStringLiteral("(アラート)")), qPrintable(shown));
+        QVERIFY2(shown.contains(QStringLiteral("get\u00a0Goblin")) || shown.contains(QStringLiteral("get Goblin")),
+                 qPrintable(shown));
+        QVERIFY2(shown.contains(QStringLiteral("look")), qPrintable(shown));
+
+        dlg.Move(CPlayerToolsDlg::Aliases, 0, -1);   // nothing above the first row
+        tools.aliases.push_back({"kk", {"cast"}});
+        CPlayerToolsDlg two(tools, QString());
+        two.Move(CPlayerToolsDlg::Aliases, 1, -1);
+        QCOMPARE(two.Tools().aliases[0].name, QByteArray("kk"));
+        two.Remove(CPlayerToolsDlg::Aliases, 0);
+        QCOMPARE(two.Tools().aliases.size(), size_t(1));
+        QCOMPARE(two.ListWidget(CPlayerToolsDlg::Aliases)->count(), 1);
+    }
+
+    void dialogSavesTheFile()
+    {
+        QTemporaryDir folder;
+        PlayerTools tools;
+        tools.aliases.push_back({"kk", {"cast"}});
+        CPlayerToolsDlg dlg(tools, folder.path());
+        dlg.accept();
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+        QCOMPARE(Read(PlayerTools::FilePath(folder.path())), tools.Serialize());
+    }
+};
+
+QTEST_MAIN(TestRunFolder)
+#include "TestRunFolder.moc"
