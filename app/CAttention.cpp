@@ -4,7 +4,16 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QVariantMap>
+#include <QEvent>
+#include <QGuiApplication>
 #include <QWidget>
+
+#ifdef VORN_HAVE_XCB
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+#endif
 
 CAttention::CAttention(QWidget* window) : m_window(window)
 {
@@ -13,6 +22,45 @@ CAttention::CAttention(QWidget* window) : m_window(window)
     m_isActive = [this] { return m_window->isActiveWindow(); };
     m_notifier = &CAttention::SendDesktopNotification;
     m_beeper = [] { QApplication::beep(); };
+    m_window->installEventFilter(this);
+}
+
+CAttention::~CAttention() = default;
+
+bool CAttention::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_window && event->type() == QEvent::WindowActivate && m_urgent) {
+        m_urgent = false;
+        SetUrgencyHint(m_window, false);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void CAttention::SetUrgencyHint(QWidget* window, bool on)
+{
+#ifdef VORN_HAVE_XCB
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !window->windowHandle())
+        return;
+    xcb_connection_t* connection = x11->connection();
+    const auto id = xcb_window_t(window->winId());
+    // WM_HINTS: flags, input, initial state, icon pixmap, icon window, icon x, icon y, icon mask, group.
+    uint32_t hints[9] = {};
+    const xcb_get_property_cookie_t cookie =
+        xcb_get_property(connection, 0, id, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 0, 9);
+    if (xcb_get_property_reply_t* reply = xcb_get_property_reply(connection, cookie, nullptr)) {
+        const int length = xcb_get_property_value_length(reply);
+        std::memcpy(hints, xcb_get_property_value(reply), size_t(qBound(0, length, int(sizeof hints))));
+        std::free(reply);
+    }
+    constexpr uint32_t kUrgency = 1u << 8;
+    hints[0] = on ? hints[0] | kUrgency : hints[0] & ~kUrgency;
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32, 9, hints);
+    xcb_flush(connection);
+#else
+    Q_UNUSED(window);
+    Q_UNUSED(on);
+#endif
 }
 
 bool CAttention::Raise(const QString& line, Options options)
@@ -25,6 +73,10 @@ bool CAttention::Raise(const QString& line, Options options)
     m_alerted = true;
     m_lastAlert = now;
     QApplication::alert(m_window);
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        m_urgent = true;
+        SetUrgencyHint(m_window, true);
+    }
     if (options.notify)
         m_notifier(QStringLiteral("VORN"), line);
     if (options.sound)

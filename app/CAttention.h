@@ -1,16 +1,18 @@
 #pragma once
 // Asks for the player's attention when a received line wants it and the main window is not the
-// active one: the taskbar entry asks for attention (the window's urgency hint on X11), and when the
+// active one: the taskbar entry asks for attention (QApplication::alert, and the window's urgency hint
+// on X11 until the window is active again), and when the
 // player turned them on, a desktop notification (the freedesktop notification service over the
 // session bus; without one nothing else happens) and a short sound. At most one alert per 5 s.
 #include <QElapsedTimer>
+#include <QObject>
 #include <QString>
 
 #include <functional>
 
 class QWidget;
 
-class CAttention
+class CAttention : public QObject
 {
 public:
     static constexpr qint64 kMinGapMs = 5000;
@@ -24,6 +26,7 @@ public:
     using Notifier = std::function<void(const QString& title, const QString& body)>;
 
     explicit CAttention(QWidget* window);
+    ~CAttention() override;
 
     // For tests: the clock in milliseconds, whether the window counts as active, the notification.
     void SetClock(std::function<qint64()> clock) { m_clock = std::move(clock); }
@@ -36,6 +39,12 @@ public:
 
     // The notification through org.freedesktop.Notifications, sent without waiting for an answer.
     static void SendDesktopNotification(const QString& title, const QString& body);
+    // The ICCCM urgency hint of the window (WM_HINTS) on X11, which taskbars show and which holds
+    // without a window manager too; nothing elsewhere.
+    static void SetUrgencyHint(QWidget* window, bool on);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidget* m_window;
@@ -44,6 +53,7 @@ private:
     Notifier m_notifier;
     std::function<void()> m_beeper;
     bool m_alerted = false;
+    bool m_urgent = false;
     qint64 m_lastAlert = 0;
     QElapsedTimer m_elapsed;
 };

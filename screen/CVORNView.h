@@ -32,8 +32,8 @@ public:
     static constexpr auto kLogOpenWarning = "*WARNING* ログファイルを開けません！";
     static constexpr auto kLogWriteWarning = "*WARNING* ログファイルに書き込めません！";
     // Shown in the log at start, before any connection; never written to the daily log file.
-    static constexpr auto kStartHint = "F1 キーで選んであるキャラ (ﾌｧｲﾙ メニュー) で接続します。"
-                                       "新しいキャラは Ctrl+N (新規開始) で作ります。";
+    static constexpr auto kStartHint = "F1: 選んであるキャラ (ﾌｧｲﾙ メニュー) で接続します。\n"
+                                       "Ctrl+N: 新しいキャラを作って始めます。";
 
     // What the view asks of the session document.
     struct Session

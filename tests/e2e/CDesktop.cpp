@@ -35,14 +35,20 @@ bool CDesktop::Run(const QString& program, const QStringList& args, QByteArray* 
 
 bool CDesktop::StartClient(const QString& runDir, QString* error)
 {
+  return StartProgram(QStringLiteral(VORN_BUILD_DIR "/vorn"), {"--home", runDir}, QDir(runDir).filePath("client.log"),
+                      error);
+}
+
+bool CDesktop::StartProgram(const QString& program, const QStringList& args, const QString& logPath, QString* error)
+{
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("QT_QPA_PLATFORM", "xcb");
   env.remove("VORN_HOME");
   m_client.setProcessEnvironment(env);
   m_client.setProcessChannelMode(QProcess::MergedChannels);
-  m_client.setStandardOutputFile(QDir(runDir).filePath("client.log"));
+  m_client.setStandardOutputFile(logPath);
   m_client.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
-  m_client.start(QStringLiteral(VORN_BUILD_DIR "/vorn"), {"--home", runDir});
+  m_client.start(program, args);
   if (!m_client.waitForStarted(5000)) {
     *error = "vorn does not start: " + m_client.errorString();
     return false;

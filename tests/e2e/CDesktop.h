@@ -13,6 +13,8 @@ public:
   static bool HasDisplay();
   // Starts build/vorn --home runDir and waits for its main window.
   bool StartClient(const QString& runDir, QString* error);
+  // Starts this client executable with these arguments (its output in logPath) and waits for its main window.
+  bool StartProgram(const QString& program, const QStringList& args, const QString& logPath, QString* error);
   // Ends the client through its File menu (so it writes its settings), killing it if it does not go.
   // False when it had to be killed.
   bool CloseClient();
