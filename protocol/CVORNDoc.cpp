@@ -307,7 +307,7 @@ void CVORNDoc::OnName(const QByteArray& line)
 {
     m_characterName = Payload(line, 6);
     screen().SetPlayerName(line);
-    ShowCaption("VORN : " + m_characterName);
+    screen().SetCaption("VORN : " + m_characterName);
     SaveProfile();
 }
 

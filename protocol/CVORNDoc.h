@@ -75,6 +75,7 @@ public:
     void ToggleEcho(SessionState::EchoBits echo);
     // The character menu's entry count, which numbers the folder of the next new character.
     void SetCharacterMenuCount(int count) { m_session.characterMenuCount = count; }
+    void SetEchoFlags(int flags) { m_session.echoFlags = flags; }
     // The caption of a start without a character ("VORN (新規接続)"), Shift-JIS.
     static QByteArray NewConnectionCaption();
 
