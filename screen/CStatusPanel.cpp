@@ -1,7 +1,6 @@
 #include "CStatusPanel.h"
 
 #include "core/VirtualKey.h"
-
 #include "core/Sjis.h"
 
 #include <QFont>
