@@ -56,7 +56,7 @@ QString CServerLink::FailureDetail() const
 qint64 CServerLink::SendLine(QByteArray text)
 {
     text.append('\n');
-    if (theApp().connectionState != 1 || !m_connected || m_closed)
+    if (!m_document->IsConnected() || !m_connected || m_closed)
         return 0;
     return m_socket->write(text);
 }

@@ -46,6 +46,7 @@ class TestPlayerToolsView : public QObject
     Q_OBJECT
 
     QTemporaryDir folder;
+    QString profileFolder;
     CVORNView* view = nullptr;
     QByteArrayList sent;
 
@@ -68,14 +69,15 @@ private slots:
     void init()
     {
         theApp().settings = CSettings();
-        theApp().logFolder = folder.path() + u'/';
+        profileFolder = folder.path() + u'/';
         WriteTools("alias\tkk\tcast\tEagle eye\r\n"
                    "alias\tgg\tget $1\r\n"
                    "highlight\t#ff0000\t-\tgoblin\r\n"
                    "highlight\t#00ff00\tba\thelp\r\n"
                    "alert\t-\tparty\r\n");
         view = new CVORNView;
-        view->SetSession({[this](const QByteArray& text) { sent << text; }, [](int) { return false; }, [] {}});
+        view->SetSession({[this](const QByteArray& text) { sent << text; }, [](int) { return false; }, [] {},
+                          [this] { return profileFolder; }});
         sent.clear();
         view->resize(920, 534);
         view->show();
@@ -125,7 +127,7 @@ private slots:
         for (int i = 0; i <= 11; ++i)
             chain += "alias\ta" + QByteArray::number(i) + "\ta" + QByteArray::number(i + 1) + "\r\n";
         WriteTools(chain);
-        theApp().logFolder = folder.path();   // another spelling of the folder: read again
+        profileFolder = folder.path();   // another spelling of the folder: read again
         TypeAndSend(QStringLiteral("a0"));
         QVERIFY(sent.isEmpty());
         QCOMPARE(LastLines(*view->Log(), 1),
@@ -137,14 +139,14 @@ private slots:
         // The server draws "the goblin" blue and bold; the rule recolours "Goblin" and leaves it bold.
         QTemporaryDir logs;
         theApp().settings.log_save = true;
-        theApp().logFolder = logs.path() + u'/';
+        profileFolder = logs.path() + u'/';
         WriteTools(QByteArray());
         {
             QFile file(logs.filePath(QString::fromLatin1(PlayerTools::kFileName)));
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write("highlight\t#ff0000\t-\tgoblin\r\nhighlight\t#00ff00\tb\tyou\r\n");
         }
-        view->OpenLogFile();
+        view->OpenLogFile(profileFolder);
         view->DisplayLine("/*cl=blue st=bold*/the Goblin hits/*.*/ you.");
         CMarkupEdit& log = *view->Log();
         QCOMPARE(Look(FormatAt(log, 0, 0)), QStringLiteral("#0000ff bold"));    // t
@@ -200,7 +202,7 @@ private slots:
     void brokenLinesAreNamed()
     {
         WriteTools("alias\tkk\tcast\r\nhighlight\tred\t-\tx\r\nalias\tgg\tget $1\r\n");
-        theApp().logFolder = folder.path();
+        profileFolder = folder.path();
         view->DisplayLine("hello");
         QCOMPARE(LastLines(*view->Log(), 2),
                  QStringLiteral("tools.txt の 2 行目を読み飛ばしました: 色が #rrggbb の形ではありません|hello"));
@@ -212,7 +214,7 @@ private slots:
     {
         // A character without a rules file: the line goes out as typed, the log shows the markup only.
         QTemporaryDir empty;
-        theApp().logFolder = empty.path() + u'/';
+        profileFolder = empty.path() + u'/';
         TypeAndSend(QStringLiteral("kk"));
         QCOMPARE(sent, QByteArrayList{"kk"});
         view->DisplayLine("goblin");
