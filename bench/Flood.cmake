@@ -7,3 +7,8 @@ target_include_directories(FloodReceiveBench PRIVATE ${PROJECT_SOURCE_DIR}/tests
 add_executable(FloodBench ${CMAKE_CURRENT_LIST_DIR}/FloodBench.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FloodServer.cpp ${CMAKE_CURRENT_LIST_DIR}/FloodServer.h)
 target_link_libraries(FloodBench PRIVATE vorn_screen)
+
+# What highlight rules cost in the same flood.
+add_executable(HighlightBench ${CMAKE_CURRENT_LIST_DIR}/HighlightBench.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FloodServer.cpp ${CMAKE_CURRENT_LIST_DIR}/FloodServer.h)
+target_link_libraries(HighlightBench PRIVATE vorn_screen)

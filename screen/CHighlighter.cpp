@@ -64,6 +64,8 @@ void CHighlighter::AddPattern(const QString& folded, int rule)
     m_nodes[size_t(node)].outputs.push_back(int(m_patternRules.size()));
     m_patternRules.push_back(rule);
     m_patternLengths.push_back(int(folded.size()));
+    while (m_ringSize < size_t(folded.size()))
+        m_ringSize *= 2;
 }
 
 int CHighlighter::Child(int node, char16_t c) const
@@ -86,6 +88,7 @@ int CHighlighter::Step(int node, char16_t c) const
 void CHighlighter::Rebuild()
 {
     m_nodes.assign(1, Node());
+    m_ringSize = 16;
     m_patternRules.clear();
     m_patternLengths.clear();
     m_regexes.clear();
@@ -133,39 +136,48 @@ CHighlighter::Result CHighlighter::Match(QStringView line) const
     Result result;
     if (IsEmpty() || line.isEmpty())
         return result;
-    const TextFold fold(line);
-    const QString& text = fold.Text();
 
-    // Rule that owns each source character; the lower index wins.
+    // Rule that owns each source character; the lower index wins. Made on the first colouring match.
     std::vector<int> owner;
-    const auto mark = [&](int rule, int foldedBegin, int foldedEnd) {
+    const auto mark = [&](int rule, int sourceBegin, int sourceEnd) {
         if (rule == kNameRule || m_rules[size_t(rule)].alert)
             result.alert = true;
         if (rule == kNameRule || !m_rules[size_t(rule)].colour.isValid())
             return;
         if (owner.empty())
             owner.assign(size_t(line.size()), INT_MAX);
-        const int end = fold.SourceEnd(foldedEnd);
-        for (int i = fold.SourceBegin(foldedBegin); i < end; ++i)
+        for (int i = sourceBegin; i < sourceEnd; ++i)
             owner[size_t(i)] = std::min(owner[size_t(i)], rule);
     };
 
     if (!m_patternRules.empty()) {
+        // The automaton runs over the folded units as they are made; a ring of the last units'
+        // source positions maps a match back.
+        thread_local std::vector<int> ring;
+        if (ring.size() < m_ringSize)
+            ring.resize(m_ringSize);
+        const size_t mask = m_ringSize - 1;
+        size_t units = 0;
         int node = 0;
-        const char16_t* data = reinterpret_cast<const char16_t*>(text.constData());
-        const int n = int(text.size());
-        for (int i = 0; i < n; ++i) {
-            node = Step(node, data[i]);
-            for (const int pattern : m_nodes[size_t(node)].outputs)
-                mark(m_patternRules[size_t(pattern)], i + 1 - m_patternLengths[size_t(pattern)], i + 1);
-        }
+        TextFold::ForEach(line, true, [&](char16_t unit, int begin, int end) {
+            ring[units & mask] = begin;
+            ++units;
+            node = Step(node, unit);
+            for (const int pattern : m_nodes[size_t(node)].outputs) {
+                const size_t length = size_t(m_patternLengths[size_t(pattern)]);
+                mark(m_patternRules[size_t(pattern)], ring[(units - length) & mask], end);
+            }
+        });
     }
-    for (const auto& [regex, rule] : m_regexes) {
-        auto it = regex.globalMatch(text);
-        while (it.hasNext()) {
-            const QRegularExpressionMatch m = it.next();
-            if (m.capturedLength() > 0)
-                mark(rule, int(m.capturedStart()), int(m.capturedEnd()));
+    if (!m_regexes.empty()) {
+        const TextFold fold(line);
+        for (const auto& [regex, rule] : m_regexes) {
+            auto it = regex.globalMatch(fold.Text());
+            while (it.hasNext()) {
+                const QRegularExpressionMatch m = it.next();
+                if (m.capturedLength() > 0)
+                    mark(rule, fold.SourceBegin(int(m.capturedStart())), fold.SourceEnd(int(m.capturedEnd())));
+            }
         }
     }
 

@@ -74,6 +74,7 @@ private:
     std::vector<Node> m_nodes;
     std::vector<int> m_rootNext;          // dense transitions of the root, one per UTF-16 unit
     std::vector<int> m_patternRules;
-    std::vector<int> m_patternLengths;
+    std::vector<int> m_patternLengths;   // in folded units
+    size_t m_ringSize = 16;               // a power of two, at least the longest pattern
     std::vector<std::pair<QRegularExpression, int>> m_regexes;
 };

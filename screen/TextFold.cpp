@@ -1,17 +1,16 @@
 #include "TextFold.h"
 
-#include <QHash>
-
 #include <array>
 #include <memory>
 
+namespace TextFoldDetail {
+
 namespace {
 
-// NFKC of one UTF-16 unit, cached: most lines repeat the same few hundred characters.
+// NFKC of one UTF-16 unit, cached: lines repeat the same few hundred characters.
 class FoldTable
 {
 public:
-    // The folded form of c; an empty view means "unchanged".
     QStringView Of(char16_t c)
     {
         Entry& e = m_entries[c];
@@ -43,17 +42,20 @@ FoldTable& Table()
     return *table;
 }
 
-constexpr bool IsSoundMark(char16_t c) { return c == 0x3099 || c == 0x309A; }
-
-char16_t LowerAscii(char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; }
-
 }
 
-void TextFold::Push(QChar c, int begin, int end)
+QStringView Fold(char16_t c)
 {
-    m_text.append(c);
-    m_begin.push_back(begin);
-    m_end.push_back(end);
+    return Table().Of(c);
+}
+
+char16_t Compose(char16_t kana, char16_t mark)
+{
+    const char16_t combining = mark == 0xFF9E ? char16_t(0x3099) : mark == 0xFF9F ? char16_t(0x309A) : mark;
+    const QString composed = (QString(QChar(kana)) + QChar(combining)).normalized(QString::NormalizationForm_C);
+    return composed.size() == 1 ? composed[0].unicode() : 0;
+}
+
 }
 
 void TextFold::Fold(QStringView source, bool lowerAscii)
@@ -64,40 +66,17 @@ void TextFold::Fold(QStringView source, bool lowerAscii)
     m_text.reserve(source.size());
     m_begin.reserve(size_t(source.size()));
     m_end.reserve(size_t(source.size()));
-    FoldTable& table = Table();
-    const int n = int(source.size());
-    for (int i = 0; i < n; ++i) {
-        const char16_t c = source[i].unicode();
-        if (c < 0x80) {
-            Push(QChar(lowerAscii ? LowerAscii(c) : c), i, i + 1);
-            continue;
-        }
-        // Surrogate pairs and unpaired surrogates are kept as they are.
-        if (QChar::isSurrogate(c)) {
-            Push(QChar(c), i, i + 1);
-            continue;
-        }
-        const QStringView folded = table.Of(c);
-        if (folded.isEmpty()) {
-            Push(QChar(c), i, i + 1);
-            continue;
-        }
-        // A sound mark after a kana composes with it ("ｶﾞ" -> "ガ").
-        if (folded.size() == 1 && IsSoundMark(folded[0].unicode()) && !m_text.isEmpty()) {
-            const QString pair = QString(m_text.back()) + folded[0];
-            const QString composed = pair.normalized(QString::NormalizationForm_C);
-            if (composed.size() == 1) {
-                m_text.back() = composed[0];
-                m_end.back() = i + 1;
-                continue;
-            }
-        }
-        for (const QChar f : folded)
-            Push(lowerAscii ? QChar(LowerAscii(f.unicode())) : f, i, i + 1);
-    }
+    ForEach(source, lowerAscii, [this](char16_t unit, int begin, int end) {
+        m_text.append(QChar(unit));
+        m_begin.push_back(begin);
+        m_end.push_back(end);
+    });
 }
 
 QString TextFold::FoldPattern(QStringView pattern, bool lowerAscii)
 {
-    return TextFold(pattern, lowerAscii).Text();
+    QString out;
+    out.reserve(pattern.size());
+    ForEach(pattern, lowerAscii, [&out](char16_t unit, int, int) { out.append(QChar(unit)); });
+    return out;
 }
