@@ -46,7 +46,8 @@ std::vector<HighlightRule> Rules(int plain, int regex)
     return rules;
 }
 
-double RunSession(int lines, const std::vector<HighlightRule>& rules)
+// elsewhere: another window is the active one, so every line is also looked at for alerts.
+double RunSession(int lines, const std::vector<HighlightRule>& rules, bool elsewhere)
 {
     QTemporaryDir folder;
     CVORNApp& app = theApp();
@@ -59,12 +60,23 @@ double RunSession(int lines, const std::vector<HighlightRule>& rules)
     CVORNView view;
     view.resize(920, 534);
     view.show();
+    view.activateWindow();
+    QWidget other;
+    if (elsewhere) {
+        other.resize(100, 100);
+        other.show();
+        other.activateWindow();
+    }
+    QCoreApplication::processEvents();
+    if (view.isActiveWindow() == elsewhere)
+        std::printf("(the view is %s)\n", view.isActiveWindow() ? "active" : "not active");
     CVORNDoc document;
     view.AttachDocument(document);
     view.OpenLogFile(folder.path() + u'/');
     PlayerTools tools;
     tools.highlights = rules;
     view.Tools().SetTools(tools);
+    view.SetPlayerName("#name Lina");   // a name no flood line holds: alerts are looked for, none raised
     CCharacterProfile profile;
     profile.userId = "flood";
     profile.serverPort = QByteArray::number(server.Port());
@@ -114,13 +126,18 @@ int main(int argc, char* argv[])
     const std::vector<HighlightRule> none;
     const std::vector<HighlightRule> plain = Rules(200, 0);
     const std::vector<HighlightRule> mixed = Rules(190, 10);
-    for (int run = 1; run <= runs; ++run) {
-        const double base = RunSession(lines, none);
-        const double withPlain = RunSession(lines, plain);
-        const double withMixed = RunSession(lines, mixed);
-        std::printf("run %d: no rules %9.0f lines/s | 200 plain %9.0f lines/s (%5.1f%% slower) | "
-                    "190 plain + 10 regex %9.0f lines/s (%5.1f%% slower)\n",
-                    run, base, withPlain, 100.0 * (1 - withPlain / base), withMixed, 100.0 * (1 - withMixed / base));
+    for (const bool elsewhere : {false, true}) {
+        std::printf("%s\n", elsewhere ? "another window active (alerts looked for in every line):"
+                                        : "the client's window active:");
+        for (int run = 1; run <= runs; ++run) {
+            const double base = RunSession(lines, none, elsewhere);
+            const double withPlain = RunSession(lines, plain, elsewhere);
+            const double withMixed = RunSession(lines, mixed, elsewhere);
+            std::printf("  run %d: no rules %7.0f lines/s | 200 plain %7.0f (%5.1f%% slower) | "
+                        "190 plain + 10 regex %7.0f (%5.1f%% slower)\n",
+                        run, base, withPlain, 100.0 * (1 - withPlain / base), withMixed,
+                        100.0 * (1 - withMixed / base));
+        }
     }
     std::printf("matcher alone per line: no rules %.0f ns, 200 plain %.0f ns, 190 plain + 10 regex %.0f ns\n",
                 MatchNanosPerLine(none, 200000), MatchNanosPerLine(plain, 200000), MatchNanosPerLine(mixed, 200000));

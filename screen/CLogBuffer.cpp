@@ -40,18 +40,20 @@ void CLogBuffer::AppendMarkup(MarkupLine line, int lineLimit)
         else
             m_blocks.pop_front();
     }
-    Push(std::move(line));
+    Push(std::move(line), true);
 }
 
 void CLogBuffer::AppendPlain(MarkupLine line)
 {
-    Push(std::move(line));
+    Push(std::move(line), false);
 }
 
-void CLogBuffer::Push(MarkupLine&& line)
+void CLogBuffer::Push(MarkupLine&& line, bool received)
 {
-    for (Block& block : SplitLines(std::move(line)))
+    for (Block& block : SplitLines(std::move(line))) {
+        block.received = received;
         m_blocks.push_back(std::move(block));
+    }
 }
 
 std::vector<CLogBuffer::Block> CLogBuffer::SplitLines(MarkupLine line)
@@ -69,12 +71,6 @@ std::vector<CLogBuffer::Block> CLogBuffer::SplitLines(MarkupLine line)
             MarkupRun copy = run;
             copy.position = int(qMax<qsizetype>(0, run.position - start));
             block.runs.push_back(std::move(copy));
-        }
-        for (const OverlaySpan& span : line.overlays) {
-            const qsizetype from = qMax<qsizetype>(span.start, start);
-            const qsizetype to = qMin<qsizetype>(span.start + span.length, end);
-            if (from < to)
-                block.overlays.push_back({int(from - start), int(to - from), span.colour, span.bold});
         }
         blocks.push_back(std::move(block));
     };

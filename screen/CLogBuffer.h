@@ -15,7 +15,7 @@ public:
     {
         QString text;
         std::vector<MarkupRun> runs;
-        std::vector<OverlaySpan> overlays;
+        bool received = false;   // from a markup line (game text), not a plain line of the client
     };
 
     bool IsEmpty() const { return !m_started; }
@@ -39,7 +39,7 @@ public:
     static std::vector<Block> SplitLines(MarkupLine line);
 
 private:
-    void Push(MarkupLine&& line);
+    void Push(MarkupLine&& line, bool received);
 
     bool m_started = false;
     int m_documentLines = 0;

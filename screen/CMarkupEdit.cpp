@@ -76,8 +76,8 @@ void CMarkupEdit::AppendMarkupLine(QByteArrayView text)
     plain.append('\n');
 
     MarkupLine line = MarkupLine::Decode(plain, m_runs);
-    if (m_lineAmender)
-        m_lineAmender(line);
+    if (m_lineObserver)
+        m_lineObserver(line);
     StartBatch();
     m_buffer.AppendMarkup(std::move(line), settings.log_cnt);
     if (settings.log_save && m_lineWriter)
@@ -123,7 +123,11 @@ void CMarkupEdit::Flush()
         }
         if (done < block.text.size())
             cursor.insertText(block.text.mid(done), format);
-        ApplyOverlays(doc, blockStart, block.overlays);
+        if (block.received && m_lineAmender) {
+            m_overlays.clear();
+            m_lineAmender(block.text, m_overlays);
+            ApplyOverlays(doc, blockStart, m_overlays);
+        }
         cursor.insertText(lineBreak, format);
     }
     cursor.endEditBlock();

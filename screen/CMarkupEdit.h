@@ -27,9 +27,12 @@ public:
     using KeyFilter = std::function<bool(CMarkupEdit& source, QKeyEvent& event)>;
     // Receives each markup-free line appended with AppendMarkupLine (for the daily log file).
     using LineWriter = std::function<void(QByteArrayView plainLine)>;
-    // Amends the formats of a line appended with AppendMarkupLine before it is shown (highlights);
-    // the daily log file has the line as it came.
-    using LineAmender = std::function<void(MarkupLine& line)>;
+    // Amends the formats of a line appended with AppendMarkupLine before it is shown (highlights):
+    // stretches drawn in another colour on top of the runs. Called only for lines that are shown (a
+    // line that a trim removes first never is); the daily log file has the line as it came.
+    using LineAmender = std::function<void(const QString& text, std::vector<OverlaySpan>& overlays)>;
+    // Sees each line appended with AppendMarkupLine as it comes (alerts).
+    using LineObserver = std::function<void(const MarkupLine& line)>;
 
     CMarkupEdit(int id, MarkupRunTable& runs, QWidget* parent = nullptr);
 
@@ -37,6 +40,7 @@ public:
     void SetKeyFilter(KeyFilter filter) { m_keyFilter = std::move(filter); }
     void SetLineWriter(LineWriter writer) { m_lineWriter = std::move(writer); }
     void SetLineAmender(LineAmender amender) { m_lineAmender = std::move(amender); }
+    void SetLineObserver(LineObserver observer) { m_lineObserver = std::move(observer); }
     // On: lines wrap at the right edge; off: a horizontal scroll bar, no wrapping.
     void SetLogWrap(bool wrap);
 
@@ -77,6 +81,8 @@ private:
     KeyFilter m_keyFilter;
     LineWriter m_lineWriter;
     LineAmender m_lineAmender;
+    LineObserver m_lineObserver;
+    std::vector<OverlaySpan> m_overlays;
     CLogBuffer m_buffer;
     QTimer m_flushTimer;
     int m_flushDelayMs = kFlushMs;

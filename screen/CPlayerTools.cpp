@@ -17,17 +17,28 @@ void CPlayerTools::FollowFolder(const QString& folder)
 void CPlayerTools::SetTools(const PlayerTools& tools)
 {
     m_tools = tools;
-    m_highlighter.SetRules(tools.MatchRules());
+    m_highlighter.SetRules(tools.highlights);
+    std::vector<HighlightRule> alerts;
+    for (HighlightRule rule : tools.MatchRules()) {
+        if (!rule.alert)
+            continue;
+        rule.colour = QColor();
+        alerts.push_back(rule);
+    }
+    m_alerts.SetRules(alerts);
     m_expander.SetAliases(tools.aliases);
 }
 
-bool CPlayerTools::Amend(MarkupLine& line) const
+void CPlayerTools::Amend(const QString& text, std::vector<OverlaySpan>& overlays) const
 {
     if (m_highlighter.IsEmpty())
-        return false;
-    CHighlighter::Result result = m_highlighter.Match(line.text);
-    line.overlays = std::move(result.spans);
-    return result.alert;
+        return;
+    overlays = m_highlighter.Match(text).spans;
+}
+
+bool CPlayerTools::WantsAlert(const QString& text) const
+{
+    return !m_alerts.IsEmpty() && m_alerts.Match(text).alert;
 }
 
 QString CPlayerTools::StoppedText(const CAliasExpander::Result& result)

@@ -23,10 +23,12 @@ public:
     const PlayerTools& Tools() const { return m_tools; }
     void SetTools(const PlayerTools& tools);
     // The character's name from "#name": lines holding it ask for an alert.
-    void SetCharacterName(const QString& name) { m_highlighter.SetAlertName(name.trimmed()); }
+    void SetCharacterName(const QString& name) { m_alerts.SetAlertName(name.trimmed()); }
 
-    // Colours the line's matches; true when the line asks for an alert.
-    bool Amend(MarkupLine& line) const;
+    // The stretches of a shown line that rules colour.
+    void Amend(const QString& text, std::vector<OverlaySpan>& overlays) const;
+    // The line holds the character's name or matches an alert rule.
+    bool WantsAlert(const QString& text) const;
     // What a typed line sends in the normal chat mode (the reason in the log when an alias stops).
     std::vector<QByteArray> Expand(const QByteArray& typed) const;
 
@@ -43,5 +45,6 @@ private:
     bool m_followed = false;
     PlayerTools m_tools;
     CHighlighter m_highlighter;
+    CHighlighter m_alerts;   // the alert rules alone (colouring nothing) and the character's name
     CAliasExpander m_expander;
 };

@@ -61,8 +61,12 @@ CVORNView::CVORNView(IShellWindows* shell, QWidget* parent)
     m_commandLine->SetKeyFilter(filter);
     m_log->SetLineWriter([this](QByteArrayView line) { WriteLogLine(line); });
     connect(m_log, &CMarkupEdit::linesFlushed, this, &CVORNView::FlushLogFile);
-    m_log->SetLineAmender([this](MarkupLine& line) {
-        if (m_playerTools.Amend(line))
+    m_log->SetLineAmender([this](const QString& text, std::vector<OverlaySpan>& overlays) {
+        m_playerTools.Amend(text, overlays);
+    });
+    // Only a player who is elsewhere is alerted, so lines are looked at only then.
+    m_log->SetLineObserver([this](const MarkupLine& line) {
+        if (!window()->isActiveWindow() && m_playerTools.WantsAlert(line.text))
             emit attentionWanted(line.text.trimmed());
     });
     m_playerTools.SetReporter([this](const QString& text) { DisplayPlainLine(Sjis::fromUnicode(text)); });

@@ -24,7 +24,6 @@ struct MarkupLine
 {
     QString text;
     std::vector<MarkupRun> runs;
-    std::vector<OverlaySpan> overlays;   // in line order, not overlapping
 
     static MarkupLine Decode(QByteArrayView plain, const MarkupRunTable& table);
     static MarkupLine Plain(QByteArrayView text);

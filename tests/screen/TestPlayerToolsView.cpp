@@ -199,6 +199,16 @@ private slots:
         QCOMPARE(spy.count(), alert ? 1 : 0);
     }
 
+    void noAlertWhilePlayerIsInTheWindow()
+    {
+        view->SetPlayerName("#name Alice");
+        view->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(view));
+        QSignalSpy spy(view, &CVORNView::attentionWanted);
+        view->DisplayLine("Bob: hi Alice, a party?");
+        QCOMPARE(spy.count(), 0);
+    }
+
     void brokenLinesAreNamed()
     {
         WriteTools("alias\tkk\tcast\r\nhighlight\tred\t-\tx\r\nalias\tgg\tget $1\r\n");
