@@ -85,6 +85,7 @@ CPlayerToolsDlg::CPlayerToolsDlg(const PlayerTools& tools, const QString& folder
     for (const List list : {Highlights, Aliases, Alerts})
         Refill(list, 0);
     resize(560, 520);
+    m_testField->setFocus();
 }
 
 QWidget* CPlayerToolsDlg::BuildPage(List list)

@@ -113,7 +113,10 @@ private slots:
     CDesktop desk;
     QString error;
     QVERIFY2(worlds.Start(dir.path(), kSmallWorld, {"play_bgm=False"}, &error), qPrintable(error));
-    QVERIFY(WriteFile(worlds.ProfileDir() + "/tools.txt", "highlight\t#ff00ff\tb\tlina\r\n"));
+    QVERIFY(WriteFile(worlds.ProfileDir() + "/tools.txt",
+                      "highlight\t#ff00ff\tb\tlina\r\nhighlight\t#0080ff\t-\thelp\r\n"
+                      "highlight\t#00a000\tba\t" + Sjis::fromUnicode(u"ゴブリン") + "\r\n"
+                      "alias\tkk\tcast\tEagle eye\r\nalias\tgg\tget $1\r\nalert\t-\tparty\r\n"));
     QVERIFY2(desk.StartClient(worlds.RunDir(), &error), qPrintable(error));
     const QString before = ShotPath("20-before-highlight");
     QVERIFY(desk.Screenshot(desk.MainWindow(), before));
@@ -130,6 +133,17 @@ private slots:
     const QRect log(330, 0, image.width() - 330, image.height());
     QCOMPARE(CountNear(QImage(before), log, QColor(255, 0, 255)), 0);
     QVERIFY2(CountNear(image, log, QColor(255, 0, 255)) > 20, qPrintable(shot));
+
+    // The dialog, from the Settings menu's last item, with a line in its test field.
+    QVERIFY(desk.Focus(desk.MainWindow()));
+    QVERIFY(desk.Keys({"alt+v", "Up", "Return"}));
+    const qulonglong dialog = desk.WaitWindow(QStringLiteral("^ハイライトとエイリアス$"), 5000);
+    QVERIFY2(dialog, "the dialog did not open");
+    QVERIFY(desk.Focus(dialog));
+    QVERIFY(desk.Type("gg Lina's help"));
+    QThread::msleep(300);
+    desk.Screenshot(dialog, ShotPath("24-player-tools-dialog"));
+    QVERIFY(desk.Keys({"Escape"}));
   }
 
   void aliasSendsItsExpansion()
@@ -158,6 +172,25 @@ private slots:
     QVERIFY(desk.Keys({"Return"}));
     QVERIFY2(worlds.WaitReceived(0, {"get sword", "hi  there hi  there", " kk", "cast", "Eagle eye"}),
              worlds.Transcript(0).constData());
+  }
+
+  void captionAfterDisconnect()
+  {
+    NEED_DISPLAY();
+    QTemporaryDir dir;
+    CPracticeWorlds worlds;
+    CDesktop desk;
+    QString error;
+    QVERIFY2(worlds.Start(dir.path(), kSmallWorld, {"play_bgm=False"}, &error), qPrintable(error));
+    QVERIFY2(desk.StartClient(worlds.RunDir(), &error), qPrintable(error));
+    QVERIFY(desk.Focus(desk.MainWindow()));
+    QVERIFY(desk.Keys({"F1"}));
+    QVERIFY2(worlds.WaitConnected(0, 15000), "the client did not connect");
+    QVERIFY(WaitFor([&] { return desk.WindowTitle(desk.MainWindow()) == QStringLiteral("VORN : Lina"); }));
+    QVERIFY(desk.Keys({"shift+F1"}));
+    QVERIFY(worlds.WaitSent(0, "#close"));
+    QVERIFY2(WaitFor([&] { return desk.WindowTitle(desk.MainWindow()) == QStringLiteral("VORN (切断) : Lina"); }),
+             qPrintable(desk.WindowTitle(desk.MainWindow())));
   }
 
   void alertAsksForAttention()
