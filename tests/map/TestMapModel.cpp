@@ -61,7 +61,7 @@ void TestMapModel::cellCodes()
 
 void TestMapModel::map5CellsItemsMarksAndFacing()
 {
-    m_model->MapLine(Map5Cells('E', {"T#:__", "", "", "", "????>"}, {".-.    -"}));
+    m_model->MapLine(Map5Cells('E', {"T#:__", "", "", "", "???" "?>"}, {".-.    -"}));
     QCOMPARE(m_model->Facing(), 1);
     const auto& first = m_model->CellAt(0, 0);
     QCOMPARE(first.code, quint8(3));
@@ -340,7 +340,7 @@ void TestMapModel::malformedLinesDoNotCrash()
 {
     // Digits outside the grid, truncated records and bare keywords are dropped or read as blanks.
     m_model->MapLine(Map5Cells('N', {}));
-    for (const QByteArray line : {QByteArray("#map C 9 9"), QByteArray("#map C"), QByteArray("#map"),
+    for (const QByteArray& line : {QByteArray("#map C 9 9"), QByteArray("#map C"), QByteArray("#map"),
                                   QByteArray("#map M"), Map5Figure(7, 1, 'F', "Far"), QByteArray("#map C -1 2"),
                                   QByteArray("#m57 O 1"), QByteArray("#m57 W 2 x"), QByteArray("#m57"),
                                   QByteArray("#m57 M"), Map7One(9, 0, 'F', "Far"), QByteArray()}) {

@@ -61,7 +61,7 @@ void TestMapPictures::unsafeTileSetNameGivesEmptySheet()
     WriteSheet(chip, "default", 1024);
     CMapPictures pictures;
     pictures.SetTileFolder(chip);
-    for (const QByteArray line : {QByteArray("#mapset ../outside"), QByteArray("#mapset ..\\outside"),
+    for (const QByteArray& line : {QByteArray("#mapset ../outside"), QByteArray("#mapset ..\\outside"),
                                   QByteArray("#mapset c:outside"), QByteArray("#mapset"), QByteArray("#mapset ..")}) {
         pictures.SetTileSet("#mapset default");
         QVERIFY(!pictures.tileSheet.IsEmpty());
