@@ -152,11 +152,11 @@ void CMarkupEdit::ScrollToEnd()
     setTextCursor(cursor);
 }
 
-QByteArray CMarkupEdit::EncodeCaretLine()
+QByteArray CMarkupEdit::EncodeCaretLine(QString* unmappable)
 {
     Flush();
     QByteArray line = CaretLineEncoder::EncodeBlock(textCursor().block(), MarkupFormat::BaseFormat(),
-                                                    m_runs.Colors());
+                                                    m_runs.Colors(), unmappable);
     theApp().exchange[0] = line;
     return line;
 }

@@ -44,7 +44,7 @@ public:
     void ResetTypingFormat();
     void ScrollToEnd();
     // The caret's line as markup, also left in exchange slot 0.
-    QByteArray EncodeCaretLine();
+    QByteArray EncodeCaretLine(QString* unmappable = nullptr);
 
     void Flush();
     bool HasPendingLines() const { return !m_buffer.IsEmpty(); }
