@@ -1,6 +1,7 @@
 #include "CProfileFolders.h"
 
 #include "CCharacterProfile.h"
+#include "SessionState.h"
 #include "core/CVORNApp.h"
 #include "core/FileNames.h"
 #include "core/Sjis.h"
@@ -30,7 +31,8 @@ bool HoldsOtherIdentity(const QString& folder, const QByteArray& userId)
 }
 
 CProfileFolders::SaveResult CProfileFolders::SaveProfile(const CCharacterProfile& profile, QString& profilePath,
-                                                         const QByteArray& characterName, CVORNApp& app)
+                                                         const QByteArray& characterName, CVORNApp& app,
+                                                         SessionState& session)
 {
     SaveResult result;
     if (!profilePath.isEmpty()) {
@@ -49,12 +51,12 @@ CProfileFolders::SaveResult CProfileFolders::SaveProfile(const CCharacterProfile
     // profile is never replaced: the next number that is free (or already this identity's) is taken.
     QByteArray entry;
     QString folder;
-    for (int number = app.characterMenuCount;; ++number) {
+    for (int number = session.characterMenuCount;; ++number) {
         entry = QByteArray::number(number).rightJustified(2, '0') + '_' + characterName;
         folder = ChildFilePath(app.programFolder, entry, kFolderSuffix);
         if (!HoldsOtherIdentity(folder, profile.userId))
             break;
-        if (number >= std::max(99, app.characterMenuCount)) {
+        if (number >= std::max(99, session.characterMenuCount)) {
             result.error = QStringLiteral("プロファイルのフォルダを作成できません: %1").arg(folder);
             return result;
         }
@@ -65,7 +67,7 @@ CProfileFolders::SaveResult CProfileFolders::SaveProfile(const CCharacterProfile
             result.error = QStringLiteral("プロファイルのフォルダを作成できません: %1").arg(folder);
             return result;
         }
-        app.logFolder = folder + QLatin1Char('/');
+        session.logFolder = folder + QLatin1Char('/');
         result.folderCreated = true;
     }
     app.settings.use_chara = entry;
@@ -75,25 +77,26 @@ CProfileFolders::SaveResult CProfileFolders::SaveProfile(const CCharacterProfile
 }
 
 CProfileFolders::OpenResult CProfileFolders::OpenProfile(const QString& path, CCharacterProfile& profile,
-                                                         QString& profilePath, CVORNApp& app)
+                                                         QString& profilePath, SessionState& session)
 {
     OpenResult result;
     result.read = profile.Load(path, &result.error);
     if (!result.read)
         return result;
-    app.logFolder = LogFolderFor(path);
+    session.logFolder = LogFolderFor(path);
     profilePath.clear();
     return result;
 }
 
 CProfileFolders::OpenResult CProfileFolders::SelectCharacter(const QByteArray& entryName, CCharacterProfile& profile,
-                                                             QString& profilePath, CVORNApp& app)
+                                                             QString& profilePath, CVORNApp& app,
+                                                             SessionState& session)
 {
     app.settings.use_chara = entryName;
     const QString path = ProfilePathFor(app.programFolder, entryName);
-    const OpenResult result = OpenProfile(path, profile, profilePath, app);
+    const OpenResult result = OpenProfile(path, profile, profilePath, session);
     profilePath = path;
-    app.captionText = WaitingCaption(entryName);
+    session.captionText = WaitingCaption(entryName);
     return result;
 }
 

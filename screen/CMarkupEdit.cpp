@@ -155,10 +155,8 @@ void CMarkupEdit::ScrollToEnd()
 QByteArray CMarkupEdit::EncodeCaretLine(QString* unmappable)
 {
     Flush();
-    QByteArray line = CaretLineEncoder::EncodeBlock(textCursor().block(), MarkupFormat::BaseFormat(),
-                                                    m_runs.Colors(), unmappable);
-    theApp().exchange[0] = line;
-    return line;
+    return CaretLineEncoder::EncodeBlock(textCursor().block(), MarkupFormat::BaseFormat(), m_runs.Colors(),
+                                         unmappable);
 }
 
 bool CMarkupEdit::event(QEvent* event)
