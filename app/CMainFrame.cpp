@@ -345,7 +345,8 @@ void CMainFrame::SelectRememberedCharacter()
         return;
     }
     for (int i = 0; i < m_characterItems.size(); ++i) {
-        if (GetCharacterMenuText(CommandId::CharacterFirst + i) == remembered)
+        // The settings reader trims values, so a name ending in a blank is remembered without it.
+        if (GetCharacterMenuText(CommandId::CharacterFirst + i).trimmed() == remembered.trimmed())
             SelectCharacter(i);
     }
 }

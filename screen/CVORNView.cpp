@@ -22,6 +22,20 @@
 
 #include <algorithm>
 
+namespace {
+
+// The log line naming the typed characters that had no Shift-JIS code and went out as "?". They
+// cannot be shown in the log itself, so each is named by its code point.
+QByteArray UnmappableNotice(const QString& characters)
+{
+    QStringList names;
+    for (const char32_t c : characters.toUcs4())
+        names << QStringLiteral("U+%1").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper();
+    return Sjis::fromUnicode(QStringLiteral("送信できない文字を「?」にしました: ") + names.join(QLatin1Char(' ')));
+}
+
+}
+
 CVORNView::CVORNView(IShellWindows* shell, QWidget* parent)
     : QWidget(parent), m_runs(m_colors), m_shell(shell)
 {
@@ -180,7 +194,10 @@ void CVORNView::FocusLog()
 
 void CVORNView::SendTypedLine()
 {
-    const QByteArray text = m_commandLine->EncodeCaretLine();
+    QString unmappable;
+    const QByteArray text = m_commandLine->EncodeCaretLine(&unmappable);
+    if (!unmappable.isEmpty())
+        DisplayPlainLine(UnmappableNotice(unmappable));
     for (const QByteArray& line :
          CStatusPanel::ChatLines(m_statusPanel->ChatMode(), text, m_statusPanel->SelectedUsers()))
         SendCommandLine(line);

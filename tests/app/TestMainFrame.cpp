@@ -135,6 +135,18 @@ private slots:
         QVERIFY(!frame.CommandAction(200)->isChecked());
     }
 
+    void rememberedNameEndingInABlank()
+    {
+        // vorn2001.ini gives use_chara back trimmed; the folder keeps the blank.
+        QDir(m_home.path()).mkdir("01_Ann.Chara");
+        QDir(m_home.path()).mkdir("02_Bob .Chara");
+        theApp().settings.use_chara = "02_Bob";
+        CMainFrame frame;
+        Wire(frame);
+        frame.show();
+        QCOMPARE(m_selected, QList<QByteArray>{"02_Bob "});
+    }
+
     void noCharacterMenuOnceCaptionChanged()
     {
         QDir(m_home.path()).mkdir("01_Ann.Chara");

@@ -333,7 +333,7 @@ void TestMapModel::nameListHoldsFifty()
         for (int column = 0; column < 7; ++column)
             for (int k = 0; k < 2; ++k)
                 m_model->Map57Line(Map7One(column, row, 'F', "N" + QByteArray::number(row * 14 + column * 2 + k)));
-    QCOMPARE(m_model->Names().size(), size_t(CMapModel::kNames));
+    QCOMPARE(m_model->Names().size(), size_t(50));
 }
 
 void TestMapModel::malformedLinesDoNotCrash()

@@ -13,6 +13,7 @@
 #include <QtTest>
 #include <QApplication>
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QListWidget>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -210,6 +211,33 @@ private slots:
         QTest::keyClick(line, Qt::Key_Return);
         QTest::keyClick(line, Qt::Key_Return);   // an empty line goes out as an empty line
         QCOMPARE(sent, (QByteArrayList{"look", "look", "say hi", ""}));
+    }
+
+    void typedJapaneseGoesOut()
+    {
+        // Input methods type the JIS wave dash; it has the code page's code. What has none goes out as
+        // "?" and is named once in the log.
+        CMarkupEdit* line = view->CommandLine();
+        line->setFocus();
+        auto commit = [line](const QString& text) {
+            QInputMethodEvent event;
+            event.setCommitString(text);
+            QApplication::sendEvent(line, &event);
+        };
+        Type(line, QStringLiteral("say "));
+        commit(QString::fromUtf8("1〜2 −3 ☃é☃"));
+        QTest::keyClick(line, Qt::Key_Return);
+        QCOMPARE(sent, (QByteArrayList{Sjis::fromUnicode(QString::fromUtf8("say 1～2 －3 ???"))}));
+        view->Log()->Flush();
+        QCOMPARE(view->Log()->toPlainText().split(QLatin1Char('\n')).filter(QStringLiteral("U+")),
+                 QStringList{QString::fromUtf8("送信できない文字を「?」にしました: U+2603 U+00E9")});
+
+        Type(line, QStringLiteral("say "));
+        commit(QString::fromUtf8("～"));
+        QTest::keyClick(line, Qt::Key_Return);
+        QCOMPARE(sent.last(), Sjis::fromUnicode(QString::fromUtf8("say ～")));
+        view->Log()->Flush();
+        QCOMPARE(view->Log()->toPlainText().count(QStringLiteral("U+")), 2);
     }
 
     void chatModes()
