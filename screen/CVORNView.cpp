@@ -376,7 +376,7 @@ void CVORNView::RefreshSelectionList()
     }
     m_list->setUpdatesEnabled(true);
     // A long list that keeps arriving is shown in ever larger steps.
-    m_listRefreshMs = int(qBound(qint64(kListRefreshMs), 2 * elapsed.elapsed(), qint64(kMaxListRefreshMs)));
+    m_listRefreshMs = int(qBound(qint64(kListRefreshMs), 4 * elapsed.elapsed(), qint64(kMaxListRefreshMs)));
 }
 
 int CVORNView::SelectionListCount() const

@@ -35,7 +35,7 @@ public:
     static constexpr auto kLogWriteWarning = "*WARNING* ログファイルに書き込めません！";
     // The last row of a list that kept fewer rows than it was sent; %1 is the number left out.
     static constexpr auto kListDroppedRows = "（ほか %1 行は表示していません）";
-    static constexpr int kListRefreshMs = 15;
+    static constexpr int kListRefreshMs = 50;
     static constexpr int kMaxListRefreshMs = 1000;
 
     // What the view asks of the session document.
