@@ -109,6 +109,16 @@ bool CDesktop::Keys(const QStringList& keys) const
   return Run("xdotool", QStringList{"key", "--delay", "60"} + keys);
 }
 
+bool CDesktop::KeyDown(const QString& key) const { return Run("xdotool", {"keydown", key}); }
+
+bool CDesktop::KeyUp(const QString& key) const { return Run("xdotool", {"keyup", key}); }
+
+bool CDesktop::PauseClient(bool pause) const
+{
+  const qint64 pid = m_client.processId();
+  return pid > 0 && ::kill(pid_t(pid), pause ? SIGSTOP : SIGCONT) == 0;
+}
+
 bool CDesktop::Type(const QString& text) const { return Run("xdotool", {"type", "--delay", "40", text}); }
 
 bool CDesktop::ClickDialogUnits(qulonglong window, double x, double y, int templateWidth, int templateHeight) const

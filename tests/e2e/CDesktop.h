@@ -26,6 +26,11 @@ public:
   // xdotool key names ("F1", "KP_8", "ctrl+n"), sent to the focused window one after another.
   bool Keys(const QStringList& keys) const;
   bool Type(const QString& text) const;
+  // Holds a key down or lets it go; while it is held the X server sends its auto-repeats.
+  bool KeyDown(const QString& key) const;
+  bool KeyUp(const QString& key) const;
+  // Stops or resumes the client process (SIGSTOP, SIGCONT): what the display sends meanwhile piles up.
+  bool PauseClient(bool pause) const;
   // Clicks at a point of a dialog given in its dialog units (the template's width and height).
   bool ClickDialogUnits(qulonglong window, double x, double y, int templateWidth, int templateHeight) const;
   // Saves the window (0: the whole screen) as a PNG file.
