@@ -16,6 +16,7 @@
 class QAction;
 class QLabel;
 class QMenu;
+class CHelpDlg;
 class CWebPageDlg;
 struct MenuEntry;
 
@@ -23,7 +24,8 @@ class CMainFrame : public QMainWindow, public IShellWindows
 {
     Q_OBJECT
 public:
-    static constexpr auto kNewConnectionCaption = "VORN (新規接続)";
+    // The caption of a run that has not chosen a character yet, in Shift-JIS like every caption text.
+    static QByteArray NewConnectionCaption();
 
     // What the frame needs from the document and the view; wired at start-up.
     struct DocumentHooks
@@ -63,6 +65,11 @@ public:
     CWebPageDlg* WebPage() const;
 
     QString StatusText() const;
+    // Shows the window and puts the caption text of start-up on it.
+    void ShowAtStartUp();
+    // Music device errors: a line in the game log (the player reports each text once).
+    void ReportMusicError(const QString& text);
+    CHelpDlg* HelpWindow() const;
 
     // IShellWindows
     void OpenSettingsDialog() override;
@@ -91,6 +98,7 @@ private:
     QString AskProfilePath(bool forSaving);
     void OnFileOpen();
     void OnFileSave();
+    void OpenHelp();
     void UpdateLockIndicators(quint32 nativeModifiers);
     bool AcceptsDrop(const QEvent* event) const;
 
@@ -105,6 +113,7 @@ private:
     QLabel* m_capsPane = nullptr;
     QLabel* m_numPane = nullptr;
     QPointer<CWebPageDlg> m_webPage;
+    QPointer<CHelpDlg> m_help;
     QString m_documentPath;
     QString m_defaultPage;
     int m_menuAllowance = 0;    // menu bar height, which the stored client size leaves out

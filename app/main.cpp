@@ -78,7 +78,7 @@ int main(int argc, char* argv[])
     vorn.LoadStartupSettings();
     InstallFontSubstitutions();
 
-    vorn.captionText = CMainFrame::kNewConnectionCaption;
+    vorn.captionText = CMainFrame::NewConnectionCaption();
     CMainFrame frame;
     auto* view = new CVORNView(&frame);
     frame.SetView(view);
@@ -91,15 +91,13 @@ int main(int argc, char* argv[])
     CFluidSequencer sequencer({shellOptions.soundFont, shellOptions.audioDriver, shellOptions.audioFile});
     CMidiPlayer music(&sequencer);
     frame.SetDefaultPage(shellOptions.defaultPage);
-    music.SetReporter([&frame](const QString& text) { frame.ShowNotice(text); });
+    music.SetReporter([&frame](const QString& text) { frame.ReportMusicError(text); });
 
     // The document has told the player why a profile could not be opened.
     if (!options.profilePath.isEmpty() && !frame.OpenProfile(options.profilePath))
         return 1;
 
-    frame.show();
-    frame.repaint();
-    frame.SetCaption(vorn.captionText);
+    frame.ShowAtStartUp();
     music.SetMusicFolder(vorn.programFolder);
     vorn.music = &music;
 

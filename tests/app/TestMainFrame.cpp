@@ -1,14 +1,20 @@
+#include "app/CHelpDlg.h"
 #include "app/CMainFrame.h"
 
 #include "core/CPrivateProfile.h"
 #include "core/CVORNApp.h"
 #include "core/CommandIds.h"
+#include "core/Sjis.h"
+#include "protocol/CVORNDoc.h"
+#include "screen/CVORNView.h"
 
 #include <QAction>
 #include <QDir>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QTextBrowser>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -57,7 +63,7 @@ private slots:
         QVERIFY(m_home.isValid());
         theApp() = CVORNApp();
         theApp().SetProgramFolder(m_home.path());
-        theApp().captionText = CMainFrame::kNewConnectionCaption;
+        theApp().captionText = CMainFrame::NewConnectionCaption();
         m_commands.clear();
         m_selected.clear();
         m_opened.clear();
@@ -118,6 +124,45 @@ private slots:
         QCOMPARE(m_commands, QList<int>{201});
         QVERIFY(frame.CommandAction(201)->isChecked());
         QVERIFY(!frame.CommandAction(200)->isChecked());
+    }
+
+    // The window title through start-up, character selection and the server's name, with the real
+    // view and document behind the frame.
+    void captions_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QByteArray>("directive");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("no character") << QString() << QByteArray() << QStringLiteral("VORN (新規接続)");
+        QTest::newRow("character chosen") << QStringLiteral("03_Alice.Chara") << QByteArray()
+                                          << QStringLiteral("VORN (接続待ち) : Alice");
+        QTest::newRow("named by the server") << QStringLiteral("03_Alice.Chara") << QByteArray("#name Bob")
+                                             << QStringLiteral("VORN : Bob");
+        QTest::newRow("Japanese name") << QStringLiteral("04_花子.Chara") << QByteArray()
+                                       << QStringLiteral("VORN (接続待ち) : 花子");
+    }
+
+    void captions()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QByteArray, directive);
+        if (!folder.isEmpty()) {
+            QVERIFY(QDir(m_home.path()).mkdir(folder));
+            QFile profile(QDir(m_home.path()).filePath(folder + "/.vokrc"));
+            QVERIFY(profile.open(QIODevice::WriteOnly));
+            profile.write("vlina0001\n127.0.0.1 1\n127.0.0.1 1\n");
+        }
+        CMainFrame frame;
+        auto* view = new CVORNView(&frame);
+        frame.SetView(view);
+        CVORNDoc doc(view);
+        CMainFrame::DocumentHooks hooks;
+        hooks.selectCharacter = [&doc](const QByteArray& entry) { doc.SelectCharacter(entry); };
+        frame.SetDocumentHooks(hooks);
+        frame.ShowAtStartUp();
+        if (!directive.isEmpty())
+            doc.DispatchDirective(directive);
+        QTEST(frame.windowTitle(), "title");
     }
 
     void noCharacterMenuOnceCaptionChanged()
@@ -253,6 +298,40 @@ private slots:
         ini.Load();
         QCOMPARE(ini.GetInt("Default", "WindowSizeX", 0), stored.width());
         QCOMPARE(ini.GetInt("Default", "WindowSizeY", 0), stored.height());
+    }
+
+    void helpTopicsShowHowToPlay()
+    {
+        CMainFrame frame;
+        frame.show();
+        emit TopMenu(frame, "ﾍﾙﾌﾟ(&H)")->aboutToShow();
+        QVERIFY(frame.CommandAction(CommandId::HelpIndex)->isEnabled());
+        frame.CommandAction(CommandId::HelpIndex)->trigger();
+        QPointer<CHelpDlg> help = frame.HelpWindow();
+        QVERIFY(help);
+        QVERIFY(help->isVisible());
+        QVERIFY(!help->isModal());
+        const QString text = help->Browser()->toPlainText();
+        QVERIFY2(text.contains(QStringLiteral("Press F1 to connect")), qPrintable(text));
+        QVERIFY(!text.contains(QStringLiteral("Layout")));
+        // Given again, the command brings the same window forward.
+        frame.CommandAction(CommandId::HelpIndex)->trigger();
+        QCOMPARE(frame.HelpWindow(), help.data());
+    }
+
+    void musicErrorIsALogLine()
+    {
+        QList<QByteArray> log;
+        CMainFrame frame;
+        ViewHooks hooks;
+        hooks.displayPlainLine = [&log](const QByteArray& line) { log << line; };
+        frame.SetViewHooks(hooks);
+        frame.show();
+        frame.ReportMusicError(QStringLiteral("オーディオデバイスを開けません。"));
+        QCOMPARE(log, QList<QByteArray>{Sjis::fromUnicode(u"オーディオデバイスを開けません。")});
+        QCoreApplication::processEvents();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            QVERIFY(!qobject_cast<QMessageBox*>(w) || !w->isVisible());
     }
 
     void droppedProfileOpened()
