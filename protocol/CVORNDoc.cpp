@@ -135,6 +135,11 @@ void CVORNDoc::ConnectToServer()
 
 void CVORNDoc::StartNewCharacter()
 {
+    // A new character would replace the identity of the one being played.
+    if (m_mainLink) {
+        screen().DisplayLine(Text(u"すでに接続されています。\n"));
+        return;
+    }
     screen().RunNewCharacterDialog();
     const auto& exchange = theApp().exchange;
     if (exchange[0] != kNewUser)
