@@ -24,6 +24,10 @@ QUrl CWebAddress::Resolve(const QByteArray& address, const QString& defaultPage,
     const QUrl url(text, QUrl::StrictMode);
     if (IsWebPage(url))
         return url;
+    // An address without a scheme ("host:port/path") is read as a browser reads a typed one: as http.
+    const QUrl typed = QUrl::fromUserInput(text);
+    if (IsWebPage(typed))
+        return typed;
     if (reason)
         *reason = QStringLiteral("http または https のアドレスではないため開きません: %1").arg(text);
     return QUrl();
