@@ -49,13 +49,14 @@ public:
     static std::optional<Command> KeyToCommand(int virtualKey, const CSettings& settings, int mapStyle,
                                                bool choicePrompt);
 
-    // Runs a command: payment dialog ("pay " + the amount in exchange slot 0 on OK) or board editor,
+    // Runs a command: payment dialog ("pay " + the amount it returns on OK) or board editor,
     // then its text.
     static void Run(const Command& command, ISessionScreen& screen, const SendFunction& send);
 
-    // The document's KeyCommand with the settings and map style of theApp(): runs the key's command and
-    // steps the animation. False (nothing sent, no step) when the key means nothing here.
-    static bool KeyCommand(int virtualKey, bool choicePrompt, ISessionScreen& screen, const SendFunction& send);
+    // The document's KeyCommand with the settings of theApp() and the session's map style: runs the
+    // key's command and steps the animation. False (nothing sent, no step) when the key means nothing.
+    static bool KeyCommand(int virtualKey, int mapStyle, bool choicePrompt, ISessionScreen& screen,
+                           const SendFunction& send);
     // The document's menu command handlers; false when the id is not one of them.
     static bool OnCommand(int commandId, ISessionScreen& screen, const SendFunction& send);
 };

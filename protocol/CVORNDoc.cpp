@@ -40,11 +40,6 @@ QByteArray Payload(const QByteArray& line, qsizetype position)
     return line.size() > position ? line.mid(position) : QByteArray();
 }
 
-bool ReceiveEchoOn()
-{
-    return theApp().echoFlags & CVORNApp::ReceiveEcho;
-}
-
 }
 
 const CVORNDoc::Directive CVORNDoc::kDirectives[] = {
@@ -90,6 +85,23 @@ const CVORNDoc::Directive CVORNDoc::kDirectives[] = {
 
 CVORNDoc::CVORNDoc(ISessionScreen* screen, QObject* parent) : QObject(parent), m_screen(screen)
 {
+    m_session.captionText = NewConnectionCaption();
+}
+
+QByteArray CVORNDoc::NewConnectionCaption()
+{
+    return Text(u"VORN (新規接続)");
+}
+
+void CVORNDoc::ToggleEcho(SessionState::EchoBits echo)
+{
+    m_session.echoFlags ^= echo;
+}
+
+void CVORNDoc::ShowCaption(const QByteArray& caption)
+{
+    m_session.captionText = caption;
+    screen().SetCaption(caption);
 }
 
 CVORNDoc::~CVORNDoc()
@@ -130,7 +142,6 @@ void CVORNDoc::ConnectToServer()
     }
     const auto mode = m_profile.userId == kNewUser ? CServerLink::Registration : CServerLink::Login;
     m_mainLink = OpenLink(m_profile.serverAddress, m_profile.serverPort, mode);
-    theApp().connectionState = 1;
 }
 
 void CVORNDoc::StartNewCharacter()
@@ -140,15 +151,14 @@ void CVORNDoc::StartNewCharacter()
         screen().DisplayLine(Text(u"すでに接続されています。\n"));
         return;
     }
-    screen().RunNewCharacterDialog();
-    const auto& exchange = theApp().exchange;
-    if (exchange[0] != kNewUser)
+    const std::optional<NewCharacter> answer = screen().RunNewCharacterDialog();
+    if (!answer)
         return;
     m_profilePath.clear();
-    m_characterName = exchange[3];
+    m_characterName = answer->name;
     m_profile.userId = kNewUser;
-    m_profile.serverAddress = m_profile.transferAddress = exchange[1];
-    m_profile.serverPort = m_profile.transferPort = exchange[2];
+    m_profile.serverAddress = m_profile.transferAddress = answer->address;
+    m_profile.serverPort = m_profile.transferPort = answer->port;
     ConnectToServer();
 }
 
@@ -156,13 +166,11 @@ void CVORNDoc::ReportConnectFailure()
 {
     screen().DisplayLine(Text(u"/*color=-hp*/接続に失敗しました。/*.*/\n"));
     DiscardLink(m_mainLink);
-    theApp().connectionState = 0;
     SaveProfile();
 }
 
 void CVORNDoc::EndSession(const QByteArray& message)
 {
-    theApp().connectionState = 0;
     screen().DisplayLine(message);
     theApp().StopMusic();
     DiscardLink(m_mainLink);
@@ -196,7 +204,7 @@ QByteArray CVORNDoc::OpeningBlock(CServerLink::Mode mode)
     switch (mode) {
     case CServerLink::Login:
         if (settings.log_save)
-            screen().OpenLogFile();
+            screen().OpenLogFile(m_session.logFolder);
         return CHandshakeBlocks::Login(m_profile.userId, settings);
     case CServerLink::Registration:
         return CHandshakeBlocks::Registration(
@@ -235,7 +243,7 @@ int CVORNDoc::ReceiveChunk(const QByteArray& chunk)
             DispatchDirective(*line);
             continue;
         }
-        if (ReceiveEchoOn())
+        if (m_session.echoFlags & SessionState::ReceiveEcho)
             screen().DisplayPlainLine("<RESV> [" + *line + "]");
         screen().DisplayLine(*line);
     }
@@ -244,7 +252,7 @@ int CVORNDoc::ReceiveChunk(const QByteArray& chunk)
 
 void CVORNDoc::SendCommand(const QByteArray& text)
 {
-    if (theApp().echoFlags & CVORNApp::SendEcho)
+    if (m_session.echoFlags & SessionState::SendEcho)
         screen().DisplayPlainLine("<SEND> [" + text + "]");
     if (m_mainLink)
         m_mainLink->SendLine(text);
@@ -266,7 +274,7 @@ void CVORNDoc::DispatchDirective(const QByteArray& line)
         (this->*found->handler)(line);
     else
         screen().DisplayPlainLine(line);
-    if (ReceiveEchoOn()) {
+    if (m_session.echoFlags & SessionState::ReceiveEcho) {
         const bool changeServer = found && found->handler == &CVORNDoc::OnChangeServer;
         screen().DisplayPlainLine("<RESV> [" + (changeServer ? Payload(line, 8) : line) + "]");
     }
@@ -395,7 +403,7 @@ void CVORNDoc::OnTransferOk(const QByteArray&)
     m_profile.serverPort = m_profile.transferPort;
     SendCommand(CHandshakeBlocks::TransferCompletion(settings));
     SaveProfile();
-    theApp().mapStyle = 0;
+    m_session.mapStyle = 0;
     screen().ClearPlayerCondition();
     SendCommand(CHandshakeBlocks::Extension(settings));
 }
@@ -407,17 +415,17 @@ void CVORNDoc::OnSetUserId(const QByteArray& line)
     SaveProfile();
     SendCommand(CHandshakeBlocks::Extension(theApp().settings));
     if (theApp().settings.log_save)
-        screen().OpenLogFile();
+        screen().OpenLogFile(m_session.logFolder);
 }
 
 void CVORNDoc::OnExNotice(const QByteArray& line)
 {
     const QByteArray payload = Payload(line, 11);
     if (payload.startsWith("area=")) {
-        theApp().areaName = payload.mid(5);
-        screen().SetMapCaption(theApp().areaName);
+        m_session.areaName = payload.mid(5);
+        screen().SetMapCaption(m_session.areaName);
     } else if (payload.startsWith("land=")) {
-        theApp().landName = payload.mid(5);
+        m_session.landName = payload.mid(5);
     }
 }
 
@@ -446,9 +454,9 @@ void CVORNDoc::OnExMap(const QByteArray& line)
     } else if (payload.startsWith("style=")) {
         const QByteArray style = payload.mid(6);
         if (style == "solid")
-            theApp().mapStyle = 1;
+            m_session.mapStyle = 1;
         else if (style == "turn")
-            theApp().mapStyle = 0;
+            m_session.mapStyle = 0;
     }
 }
 
@@ -456,7 +464,7 @@ void CVORNDoc::OnExEagleEye(const QByteArray& line)
 {
     const QByteArray payload = Payload(line, 13);
     if (payload.startsWith("start"))
-        screen().OpenSurroundMap();
+        screen().OpenSurroundMap(m_session.areaName, m_session.landName);
     else if (payload.startsWith("end"))
         screen().RepaintSurroundMap();
     else
@@ -480,7 +488,7 @@ bool CVORNDoc::OnCommand(int commandId)
 
 bool CVORNDoc::KeyCommand(int virtualKey)
 {
-    return CGameCommands::KeyCommand(virtualKey, m_choicePrompt, screen(),
+    return CGameCommands::KeyCommand(virtualKey, m_session.mapStyle, m_choicePrompt, screen(),
                                      [this](const QByteArray& text) { SendCommand(text); });
 }
 
@@ -488,16 +496,16 @@ bool CVORNDoc::KeyCommand(int virtualKey)
 
 void CVORNDoc::SaveProfile()
 {
-    const auto result = CProfileFolders::SaveProfile(m_profile, m_profilePath, m_characterName, theApp());
+    const auto result = CProfileFolders::SaveProfile(m_profile, m_profilePath, m_characterName, theApp(), m_session);
     if (result.folderCreated && theApp().settings.log_save)
-        screen().OpenLogFile();
+        screen().OpenLogFile(m_session.logFolder);
     if (!result.written && !result.error.isEmpty())
         screen().ShowMessage(Sjis::fromUnicode(result.error));
 }
 
 bool CVORNDoc::OnOpenDocument(const QString& path)
 {
-    const auto result = CProfileFolders::OpenProfile(path, m_profile, m_profilePath, theApp());
+    const auto result = CProfileFolders::OpenProfile(path, m_profile, m_profilePath, m_session);
     if (!result.read)
         screen().ShowMessage(Sjis::fromUnicode(result.error));
     return result.read;
@@ -505,10 +513,10 @@ bool CVORNDoc::OnOpenDocument(const QString& path)
 
 void CVORNDoc::SelectCharacter(const QByteArray& entryName)
 {
-    const auto result = CProfileFolders::SelectCharacter(entryName, m_profile, m_profilePath, theApp());
+    const auto result = CProfileFolders::SelectCharacter(entryName, m_profile, m_profilePath, theApp(), m_session);
     if (!result.read)
         screen().ShowMessage(Sjis::fromUnicode(result.error));
-    screen().SetCaption(theApp().captionText);
+    ShowCaption(m_session.captionText);
 }
 
 bool CVORNDoc::SaveDocument(const QString& path)

@@ -80,14 +80,9 @@ CVORNView::CVORNView(IShellWindows* shell, QWidget* parent)
 
     Relayout();
     m_commandLine->setFocus();
-    theApp().view = this;
 }
 
-CVORNView::~CVORNView()
-{
-    if (theApp().view == this)
-        theApp().view = nullptr;
-}
+CVORNView::~CVORNView() = default;
 
 void CVORNView::AttachDocument(CVORNDoc& document)
 {
@@ -377,9 +372,8 @@ void CVORNView::DisplayPlainLine(const QByteArray& text)
     m_log->AppendPlainLine(text);
 }
 
-void CVORNView::OpenLogFile()
+void CVORNView::OpenLogFile(const QString& folder)
 {
-    const QString folder = theApp().logFolder;
     if (folder.isEmpty())
         return;
     if (!m_logFile.Open(folder, QDate::currentDate()))
@@ -479,9 +473,9 @@ void CVORNView::AddUser(const QByteArray& entry)
 }
 
 // A window of its own that closes with the main window; an earlier one stays open, forgotten.
-void CVORNView::OpenSurroundMap()
+void CVORNView::OpenSurroundMap(const QByteArray& areaName, const QByteArray& landName)
 {
-    m_surroundMap = new CSurroundMapDlg(window());
+    m_surroundMap = new CSurroundMapDlg(areaName, landName, window());
     m_surroundMap->show();
     // The movement keys act in the log, so play goes on with the window open.
     FocusLog();
@@ -523,18 +517,17 @@ void CVORNView::ShowMessage(const QByteArray& text)
         m_shell->ShowMessage(Sjis::toUnicode(text));
 }
 
-bool CVORNView::RunPaymentDialog()
+std::optional<QByteArray> CVORNView::RunPaymentDialog()
 {
-    const bool ok = m_shell && m_shell->RunPaymentDialog();
+    std::optional<QByteArray> amount;
+    if (m_shell)
+        amount = m_shell->RunPaymentDialog();
     // Whatever the ending, play goes on from the log.
     FocusLog();
-    return ok;
+    return amount;
 }
 
-void CVORNView::RunNewCharacterDialog()
+std::optional<NewCharacter> CVORNView::RunNewCharacterDialog()
 {
-    if (m_shell)
-        m_shell->RunNewCharacterDialog();
-    else
-        theApp().exchange[0] = "CNS";
+    return m_shell ? m_shell->RunNewCharacterDialog() : std::nullopt;
 }

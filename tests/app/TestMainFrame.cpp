@@ -1,3 +1,4 @@
+#include "app/CGameClient.h"
 #include "app/CHelpDlg.h"
 #include "app/CMainFrame.h"
 
@@ -6,7 +7,6 @@
 #include "core/CommandIds.h"
 #include "core/Sjis.h"
 #include "protocol/CVORNDoc.h"
-#include "screen/CVORNView.h"
 
 #include <QAction>
 #include <QDir>
@@ -47,13 +47,25 @@ class TestMainFrame : public QObject
     QList<int> m_commands;
     QList<QByteArray> m_selected;
     QStringList m_opened;
+    // The session as the document would keep it.
+    SessionState m_session;
+    bool m_connected = false;
 
     void Wire(CMainFrame& frame)
     {
         frame.AddCommandTarget([this](int id) { m_commands.append(id); return true; });
+        WireDocument(frame);
+    }
+
+    void WireDocument(CMainFrame& frame)
+    {
         CMainFrame::DocumentHooks doc;
         doc.selectCharacter = [this](const QByteArray& name) { m_selected.append(name); };
         doc.openDocument = [this](const QString& path) { m_opened.append(path); return true; };
+        doc.isConnected = [this] { return m_connected; };
+        doc.session = [this]() -> const SessionState& { return m_session; };
+        doc.toggleEcho = [this](SessionState::EchoBits echo) { m_session.echoFlags ^= echo; };
+        doc.characterMenuBuilt = [this](int count) { m_session.characterMenuCount = count; };
         frame.SetDocumentHooks(doc);
     }
 
@@ -63,7 +75,9 @@ private slots:
         QVERIFY(m_home.isValid());
         theApp() = CVORNApp();
         theApp().SetProgramFolder(m_home.path());
-        theApp().captionText = CMainFrame::NewConnectionCaption();
+        m_session = SessionState();
+        m_session.captionText = CVORNDoc::NewConnectionCaption();
+        m_connected = false;
         m_commands.clear();
         m_selected.clear();
         m_opened.clear();
@@ -110,7 +124,7 @@ private slots:
         CMainFrame frame;
         Wire(frame);
         frame.show();
-        QCOMPARE(theApp().characterMenuCount, 2);
+        QCOMPARE(m_session.characterMenuCount, 2);
         QCOMPARE(m_selected, selected);
         const QStringList file = Captions(TopMenu(frame, "ﾌｧｲﾙ(&F)"));
         QCOMPARE(file.mid(3, 4), (QStringList{"-", "01_Ann", "02_Bob", "Vokrc読込(&O)...\tCtrl+O"}));
@@ -126,53 +140,60 @@ private slots:
         QVERIFY(!frame.CommandAction(200)->isChecked());
     }
 
-    // The window title through start-up, character selection and the server's name, with the real
-    // view and document behind the frame.
+    // The window title through start-up, character selection and the server's name, with the client
+    // wired as the program wires it.
     void captions_data()
     {
         QTest::addColumn<QString>("folder");
+        QTest::addColumn<bool>("profileNamed");
         QTest::addColumn<QByteArray>("directive");
         QTest::addColumn<QString>("title");
-        QTest::newRow("no character") << QString() << QByteArray() << QStringLiteral("VORN (新規接続)");
-        QTest::newRow("character chosen") << QStringLiteral("03_Alice.Chara") << QByteArray()
+        QTest::newRow("no character") << QString() << false << QByteArray() << QStringLiteral("VORN (新規接続)");
+        QTest::newRow("no character, profile named") << QString() << true << QByteArray()
+                                                     << QStringLiteral("VORN (新規接続)");
+        QTest::newRow("character chosen") << QStringLiteral("03_Alice.Chara") << false << QByteArray()
                                           << QStringLiteral("VORN (接続待ち) : Alice");
-        QTest::newRow("named by the server") << QStringLiteral("03_Alice.Chara") << QByteArray("#name Bob")
-                                             << QStringLiteral("VORN : Bob");
-        QTest::newRow("Japanese name") << QStringLiteral("04_花子.Chara") << QByteArray()
+        QTest::newRow("Japanese name") << QStringLiteral("04_花子.Chara") << false << QByteArray()
                                        << QStringLiteral("VORN (接続待ち) : 花子");
+        QTest::newRow("named by the server") << QStringLiteral("03_Alice.Chara") << false << QByteArray("#name Bob")
+                                             << QStringLiteral("VORN : Bob");
     }
 
     void captions()
     {
         QFETCH(QString, folder);
+        QFETCH(bool, profileNamed);
         QFETCH(QByteArray, directive);
+        const QByteArray profileText = "vlina0001\n127.0.0.1 1\n127.0.0.1 1\n";
+        auto write = [&](const QString& path) {
+            QFile profile(path);
+            return profile.open(QIODevice::WriteOnly) && profile.write(profileText) == profileText.size();
+        };
         if (!folder.isEmpty()) {
             QVERIFY(QDir(m_home.path()).mkdir(folder));
-            QFile profile(QDir(m_home.path()).filePath(folder + "/.vokrc"));
-            QVERIFY(profile.open(QIODevice::WriteOnly));
-            profile.write("vlina0001\n127.0.0.1 1\n127.0.0.1 1\n");
+            QVERIFY(write(QDir(m_home.path()).filePath(folder + "/.vokrc")));
         }
-        CMainFrame frame;
-        auto* view = new CVORNView(&frame);
-        frame.SetView(view);
-        CVORNDoc doc(view);
-        CMainFrame::DocumentHooks hooks;
-        hooks.selectCharacter = [&doc](const QByteArray& entry) { doc.SelectCharacter(entry); };
-        frame.SetDocumentHooks(hooks);
-        frame.ShowAtStartUp();
+        CGameClient client;
+        if (profileNamed) {
+            QTemporaryDir elsewhere;
+            const QString path = QDir(elsewhere.path()).filePath("imported.vokrc");
+            QVERIFY(write(path));
+            QVERIFY(client.Frame().OpenProfile(path));
+        }
+        client.Frame().show();
         if (!directive.isEmpty())
-            doc.DispatchDirective(directive);
-        QTEST(frame.windowTitle(), "title");
+            client.Document().DispatchDirective(directive);
+        QTEST(client.Frame().windowTitle(), "title");
     }
 
     void noCharacterMenuOnceCaptionChanged()
     {
         QDir(m_home.path()).mkdir("01_Ann.Chara");
-        theApp().captionText = "VORN : Ann";
+        m_session.captionText = "VORN : Ann";
         CMainFrame frame;
         Wire(frame);
         frame.show();
-        QCOMPARE(theApp().characterMenuCount, 0);
+        QCOMPARE(m_session.characterMenuCount, 0);
         QVERIFY(m_selected.isEmpty());
     }
 
@@ -193,7 +214,7 @@ private slots:
         CMainFrame frame;
         Wire(frame);
         frame.show();
-        theApp().connectionState = state;
+        m_connected = state == 1;
         QMenu* file = TopMenu(frame, "ﾌｧｲﾙ(&F)");
         emit file->aboutToShow();
         QTEST(frame.CommandAction(CommandId::Connect)->isEnabled(), "connect");
@@ -210,18 +231,19 @@ private slots:
     void debugEchoes()
     {
         CMainFrame frame;
+        WireDocument(frame);
         QAction* receive = frame.CommandAction(CommandId::ReceiveEcho);
         auto* debugMenu = qobject_cast<QMenu*>(receive->parent());
         receive->trigger();
         emit debugMenu->aboutToShow();
         QVERIFY(receive->isChecked());
-        QCOMPARE(theApp().echoFlags, int(CVORNApp::ReceiveEcho));
+        QCOMPARE(m_session.echoFlags, int(SessionState::ReceiveEcho));
         frame.CommandAction(CommandId::SendEcho)->trigger();
         receive->trigger();
         emit debugMenu->aboutToShow();
         QVERIFY(!receive->isChecked());
         QVERIFY(frame.CommandAction(CommandId::SendEcho)->isChecked());
-        QCOMPARE(theApp().echoFlags, int(CVORNApp::SendEcho));
+        QCOMPARE(m_session.echoFlags, int(SessionState::SendEcho));
     }
 
     void accelerators_data()

@@ -73,6 +73,7 @@ private slots:
         QTest::newRow("host:port/path") << QByteArray("127.0.0.1:8080/help") << "http://127.0.0.1:8080/help";
         QTest::newRow("name:port/path") << QByteArray("localhost:20018/help?x=1") << "http://localhost:20018/help?x=1";
         QTest::newRow("local path") << QByteArray("/etc/passwd") << QString();
+        QTest::newRow("a bare word") << QByteArray("help") << QString();
         QTest::newRow("ftp host") << QByteArray("ftp.example.com") << QString();
         QTest::newRow("not an address") << QByteArray("http://") << QString();
         QTest::newRow("about") << QByteArray("about:blank") << QString();

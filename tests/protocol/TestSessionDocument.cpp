@@ -77,7 +77,7 @@ void TestSessionDocument::connectWithoutCharacter()
              QByteArrayList{Sjis::fromUnicode(
                  u" キャラが読み込まれていません。　新規接続か、もしくはキャラをインポートしてください。")});
     QVERIFY(!doc.hasMainLink());
-    QCOMPARE(theApp().connectionState, 0);
+    QVERIFY(!doc.IsConnected());
 }
 
 void TestSessionDocument::reconnectAfterClose()
@@ -97,7 +97,7 @@ void TestSessionDocument::reconnectAfterClose()
     server.Send("ne\n#close\n");
     QTRY_VERIFY(!doc.hasMainLink());
     QCOMPARE(doc.state(), CVORNDoc::State::Idle);
-    QCOMPARE(theApp().connectionState, 0);
+    QVERIFY(!doc.IsConnected());
     QCOMPARE(m_screen.Log(), (QByteArrayList{"half a line", Sjis::fromUnicode(u"サーバへの接続が切断されました。\n")}));
     QVERIFY(m_screen.calls.endsWith("CloseLogFile"));
     QTRY_VERIFY(server.closedByClient(0));
@@ -106,7 +106,7 @@ void TestSessionDocument::reconnectAfterClose()
     doc.ConnectToServer();
     QTRY_VERIFY(server.received(1).endsWith(kLoginEnd));
     QCOMPARE(server.received(1), block);
-    QCOMPARE(theApp().connectionState, 1);
+    QVERIFY(doc.IsConnected());
 }
 
 void TestSessionDocument::interruptedSession()
@@ -119,7 +119,7 @@ void TestSessionDocument::interruptedSession()
     server.Send("#x\n");
     QTRY_VERIFY(!doc.hasMainLink());
     QCOMPARE(m_screen.Log(), QByteArrayList{Sjis::fromUnicode(u"サーバへの接続は中断されました。\n")});
-    QCOMPARE(theApp().connectionState, 0);
+    QVERIFY(!doc.IsConnected());
 }
 
 void TestSessionDocument::framingAcrossReads_data()
@@ -195,7 +195,7 @@ void TestSessionDocument::newCharacterWhileConnected()
     QTRY_VERIFY(server.received().endsWith(kLoginEnd));
     const CCharacterProfile before = doc.profile();
     const QByteArray name = doc.characterName();
-    m_screen.newCharacter = {"newuser", "10.0.0.9", "4000", "Bob"};
+    m_screen.newCharacter = NewCharacter{"10.0.0.9", "4000", "Bob"};
     doc.OnCommand(CommandId::NewStart);
     // The session keeps the character being played: no dialog, nothing replaced.
     QVERIFY(m_screen.Named("RunNewCharacterDialog").isEmpty());
@@ -209,7 +209,7 @@ void TestSessionDocument::newCharacterWhileConnected()
     // Not connected, Cancel changes nothing either.
     CVORNDoc idle(&m_screen);
     idle.SetProfile(Profile(server));
-    m_screen.newCharacter = {"CNS", {}, {}, {}};
+    m_screen.newCharacter.reset();
     idle.OnCommand(CommandId::NewStart);
     QCOMPARE(m_screen.Named("RunNewCharacterDialog").size(), 1);
     QCOMPARE(idle.profile().userId, before.userId);
@@ -230,7 +230,7 @@ void TestSessionDocument::failedTransferTargetEndsSession()
     server.Send("#ch-srv 127.0.0.1 " + deadPort + "\n");
     QTRY_VERIFY(!doc.hasMainLink());
     QVERIFY(!doc.hasPendingLink());
-    QCOMPARE(theApp().connectionState, 0);
+    QVERIFY(!doc.IsConnected());
     QCOMPARE(m_screen.Log(), QByteArrayList{Sjis::fromUnicode(u"/*color=-hp*/接続に失敗しました。/*.*/\n")});
     QTRY_VERIFY(server.closedByClient());
 }
