@@ -1,5 +1,6 @@
 #pragma once
-// Help › "ﾄﾋﾟｯｸの検索": a modeless window with the README's "Playing" section (keys and first steps).
+// Help › "ﾄﾋﾟｯｸの検索": a modeless window with the how-to-play page (keys, first steps) that the
+// practice world also serves.
 #include <QDialog>
 
 class QTextBrowser;
@@ -10,8 +11,6 @@ class CHelpDlg : public QDialog
 public:
     explicit CHelpDlg(QWidget* parent = nullptr);
 
-    // The "## Playing" section of the README text, without its pictures.
-    static QString PlayingSection(const QString& readme);
     QTextBrowser* Browser() const { return m_browser; }
 
 private:

@@ -333,9 +333,9 @@ private slots:
         QVERIFY(help);
         QVERIFY(help->isVisible());
         QVERIFY(!help->isModal());
+        QCOMPARE(help->windowTitle(), QStringLiteral("VORN 練習の世界 — 遊び方"));
         const QString text = help->Browser()->toPlainText();
-        QVERIFY2(text.contains(QStringLiteral("Press F1 to connect")), qPrintable(text));
-        QVERIFY(!text.contains(QStringLiteral("Layout")));
+        QVERIFY2(text.contains(QStringLiteral("テンキー")), qPrintable(text));
         // Given again, the command brings the same window forward.
         frame.CommandAction(CommandId::HelpIndex)->trigger();
         QCOMPARE(frame.HelpWindow(), help.data());
