@@ -1,12 +1,15 @@
+#include "app/CFluidSequencer.h"
 #include "app/CGameClient.h"
 #include "app/CHelpDlg.h"
 #include "app/CMainFrame.h"
+#include "app/CMidiPlayer.h"
 
 #include "core/CPrivateProfile.h"
 #include "core/CVORNApp.h"
 #include "core/CommandIds.h"
 #include "core/Sjis.h"
 #include "protocol/CVORNDoc.h"
+#include "screen/CMarkupEdit.h"
 
 #include <QAction>
 #include <QDir>
@@ -341,17 +344,25 @@ private slots:
         QCOMPARE(frame.HelpWindow(), help.data());
     }
 
-    void musicErrorIsALogLine()
+    // Without an audio device each song fails to open: the player hears of it once, in the log.
+    void noAudioDeviceIsOneLogLine()
     {
-        QList<QByteArray> log;
-        CMainFrame frame;
-        ViewHooks hooks;
-        hooks.displayPlainLine = [&log](const QByteArray& line) { log << line; };
-        frame.SetViewHooks(hooks);
-        frame.show();
-        frame.ReportMusicError(QStringLiteral("オーディオデバイスを開けません。"));
-        QCOMPARE(log, QList<QByteArray>{Sjis::fromUnicode(u"オーディオデバイスを開けません。")});
-        QCoreApplication::processEvents();
+        QDir(m_home.path()).mkpath("midi");
+        for (const char* song : {"midi/default.mid", "midi/town.mid"}) {
+            QFile file(QDir(m_home.path()).filePath(song));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray("MThd\0\0\0\x06\0\0\0\x01\0\x60", 14) + QByteArray("MTrk\0\0\0\x04\0\xff\x2f\0", 12));
+        }
+        CGameClient client;
+        client.Frame().show();
+        CFluidSequencer sequencer({QString(), QStringLiteral("no-such-driver"), QString()});
+        CMidiPlayer music(&sequencer);
+        client.AttachMusic(music);
+        music.Play("default");
+        music.Play("town");
+        const QString text = QStringLiteral("オーディオデバイスを開けません。");
+        QTRY_VERIFY(client.View().Log()->toPlainText().contains(text));
+        QCOMPARE(client.View().Log()->toPlainText().count(text), 1);
         for (QWidget* w : QApplication::topLevelWidgets())
             QVERIFY(!qobject_cast<QMessageBox*>(w) || !w->isVisible());
     }
