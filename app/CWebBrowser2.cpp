@@ -140,9 +140,15 @@ void CWebBrowser2::EndScriptDialog()
         m_openDialog->reject();
 }
 
+void CWebBrowser2::Shutdown()
+{
+    m_shutDown = true;
+    EndScriptDialog();
+}
+
 bool CWebBrowser2::RunScriptDialog(ScriptDialog kind, const QString& text, const QString& proposed, QString* answer)
 {
-    if (m_dialogsSuppressed || m_openDialog)
+    if (m_shutDown || m_dialogsSuppressed || m_openDialog)
         return false;
     if (++m_dialogsInARow > kDialogsInARow) {
         m_dialogsSuppressed = true;
@@ -156,15 +162,19 @@ bool CWebBrowser2::RunScriptDialog(ScriptDialog kind, const QString& text, const
     QPointer<QDialog> dialog;
     QMessageBox* box = nullptr;
     QInputDialog* input = nullptr;
+    // The page's text is shown as it stands, never as markup (which could load local files).
     if (kind == ScriptDialog::Prompt) {
         input = new QInputDialog(owner);
         input->setLabelText(text);
+        for (QLabel* label : input->findChildren<QLabel*>())
+            label->setTextFormat(Qt::PlainText);
         input->setTextValue(proposed);
         dialog = input;
     } else {
         box = new QMessageBox(QMessageBox::NoIcon, QString(), text,
                               kind == ScriptDialog::Confirm ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok,
                               owner);
+        box->setTextFormat(Qt::PlainText);
         dialog = box;
     }
     dialog->setWindowTitle(owner->windowTitle());

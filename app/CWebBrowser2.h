@@ -28,6 +28,8 @@ public:
     bool RunScriptDialog(ScriptDialog kind, const QString& text, const QString& proposed, QString* answer);
     bool InScriptDialog() const { return m_openDialog != nullptr; }
     void EndScriptDialog();
+    // The window is going: the dialog open ends, and no other may start.
+    void Shutdown();
     // A click or key in the page: the dialogs after it no longer count as "in a row".
     void PlayerActed() { m_dialogsInARow = 0; }
     QString NoticeText() const;
@@ -46,6 +48,7 @@ private:
     QDialog* m_openDialog = nullptr;
     int m_dialogsInARow = 0;
     bool m_dialogsSuppressed = false;
+    bool m_shutDown = false;
 #ifdef VORN_HAVE_WEBENGINE
     QWebEngineView* m_view;
 #else

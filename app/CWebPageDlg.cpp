@@ -59,8 +59,8 @@ void CWebPageDlg::closeEvent(QCloseEvent* event)
     if (m_browser->InScriptDialog()) {
         m_closing = true;
         setAttribute(Qt::WA_DeleteOnClose, false);
-        m_browser->EndScriptDialog();
     }
+    m_browser->Shutdown();
     QDialog::closeEvent(event);
 }
 

@@ -8,6 +8,7 @@
 
 #include <QAbstractButton>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
@@ -163,7 +164,8 @@ private slots:
         QTest::newRow("alert loop") << QByteArray("for (let i = 0; i < 50; ++i) alert('a' + i); document.title = 'done';")
                                     << "done" << 3 << true;
         QTest::newRow("confirm and prompt")
-            << QByteArray("document.title = (confirm('q') ? 'yes' : 'no') + ':' + prompt('p', 'x');") << "yes:typed"
+            << QByteArray("document.title = (confirm('<b>q</b>') ? 'yes' : 'no') + ':' + prompt('<b>p</b>', 'x');")
+            << "yes:typed"
             << 2 << false;
         QTest::newRow("confirm loop") << QByteArray("let n = 0; while (confirm('again?')) ++n; document.title = 'n' + n;")
                                       << "n3" << 3 << true;
@@ -204,6 +206,10 @@ private slots:
                 if (commands.count(CommandId::Connect) != before + 1)
                     faults << "F1 in the main window did nothing";
                 ++answered;
+                for (QLabel* label : dialog->findChildren<QLabel*>()) {
+                    if (label->text().contains(QStringLiteral("<b>")) && label->textFormat() != Qt::PlainText)
+                        faults << "the page's text is read as markup";
+                }
                 if (auto* input = qobject_cast<QInputDialog*>(dialog)) {
                     input->setTextValue(QStringLiteral("typed"));
                     input->accept();
