@@ -11,7 +11,7 @@ using Action = Command::Action;
 
 Command Text(const char* text) { return Command{Action::None, text, true}; }
 
-constexpr int Numpad(int digit) { return VirtualKey::Numpad0 + digit; }
+using VirtualKey::Numpad;
 
 }
 

@@ -2,6 +2,8 @@
 // The fixed command vocabulary: which menu command and which key sends which command text.
 // The lookups are pure; KeyCommand and OnCommand run a command against the screen and a send function
 // (the document's SendCommand).
+#include "core/VirtualKey.h"
+
 #include <QByteArray>
 
 #include <functional>
@@ -9,20 +11,6 @@
 
 class ISessionScreen;
 struct CSettings;
-
-// Windows virtual-key numbers; letters and main-keyboard digits are their ASCII capitals.
-namespace VirtualKey {
-constexpr int Space = 0x20;
-constexpr int Digit0 = 0x30;       // '0' .. '9' = 0x30 .. 0x39
-constexpr int LetterA = 0x41;      // 'A' .. 'Z' = 0x41 .. 0x5A
-constexpr int Numpad0 = 0x60;      // number pad 0 .. 9 = 0x60 .. 0x69
-constexpr int Multiply = 0x6A;
-constexpr int Add = 0x6B;
-constexpr int Subtract = 0x6D;
-constexpr int Decimal = 0x6E;
-constexpr int Divide = 0x6F;
-constexpr int Period = 0xBE;       // the main keyboard's "." (VK_OEM_PERIOD)
-}
 
 class CGameCommands
 {

@@ -11,6 +11,8 @@
 
 #include <QDateTime>
 
+#include <string_view>
+
 namespace {
 
 const QByteArray kNewUser = "newuser";
@@ -34,9 +36,11 @@ const QByteArray& ClosedMessage()
     return text;
 }
 
-// The line from byte position on; empty when the line is shorter.
-QByteArray Payload(const QByteArray& line, qsizetype position)
+// The line from the byte position after its lead (a keyword and its blank, or a "key="); empty when
+// the line is shorter. The position is fixed: the lead's bytes themselves are not compared.
+QByteArray Payload(const QByteArray& line, std::string_view lead)
 {
+    const auto position = qsizetype(lead.size());
     return line.size() > position ? line.mid(position) : QByteArray();
 }
 
@@ -276,7 +280,7 @@ void CVORNDoc::DispatchDirective(const QByteArray& line)
         screen().DisplayPlainLine(line);
     if (m_session.echoFlags & SessionState::ReceiveEcho) {
         const bool changeServer = found && found->handler == &CVORNDoc::OnChangeServer;
-        screen().DisplayPlainLine("<RESV> [" + (changeServer ? Payload(line, 8) : line) + "]");
+        screen().DisplayPlainLine("<RESV> [" + (changeServer ? Payload(line, "#ch-srv ") : line) + "]");
     }
 }
 
@@ -310,7 +314,7 @@ void CVORNDoc::OnCond(const QByteArray& line)
 
 void CVORNDoc::OnName(const QByteArray& line)
 {
-    m_characterName = Payload(line, 6);
+    m_characterName = Payload(line, "#name ");
     screen().SetPlayerName(line);
     screen().SetCaption("VORN : " + m_characterName);
     SaveProfile();
@@ -351,7 +355,7 @@ void CVORNDoc::OnMapSet(const QByteArray& line)
 
 void CVORNDoc::OnBgm(const QByteArray& line)
 {
-    theApp().PlayMusic(Payload(line, 5));
+    theApp().PlayMusic(Payload(line, "#bgm "));
 }
 
 void CVORNDoc::OnInterrupted(const QByteArray&)
@@ -366,7 +370,7 @@ void CVORNDoc::OnClose(const QByteArray&)
 
 void CVORNDoc::OnChangeServer(const QByteArray& line)
 {
-    const QByteArray payload = Payload(line, 8);
+    const QByteArray payload = Payload(line, "#ch-srv ");
     const qsizetype blank = payload.indexOf(' ');
     m_profile.transferAddress = blank < 0 ? payload : payload.left(blank);
     m_profile.transferPort = blank < 0 ? QByteArray() : payload.mid(blank + 1);
@@ -410,7 +414,7 @@ void CVORNDoc::OnTransferOk(const QByteArray&)
 
 void CVORNDoc::OnSetUserId(const QByteArray& line)
 {
-    m_profile.userId = Payload(line, 13);
+    m_profile.userId = Payload(line, "#set-user-id ");
     screen().SetPlayerName("#name " + m_characterName);
     SaveProfile();
     SendCommand(CHandshakeBlocks::Extension(theApp().settings));
@@ -420,18 +424,18 @@ void CVORNDoc::OnSetUserId(const QByteArray& line)
 
 void CVORNDoc::OnExNotice(const QByteArray& line)
 {
-    const QByteArray payload = Payload(line, 11);
+    const QByteArray payload = Payload(line, "#ex-notice ");
     if (payload.startsWith("area=")) {
-        m_session.areaName = payload.mid(5);
+        m_session.areaName = Payload(payload, "area=");
         screen().SetMapCaption(m_session.areaName);
     } else if (payload.startsWith("land=")) {
-        m_session.landName = payload.mid(5);
+        m_session.landName = Payload(payload, "land=");
     }
 }
 
 void CVORNDoc::OnWeb(const QByteArray& line)
 {
-    screen().OpenWebPage(Payload(line, 5));
+    screen().OpenWebPage(Payload(line, "#web "));
 }
 
 void CVORNDoc::OnEndMg(const QByteArray&)
@@ -442,17 +446,17 @@ void CVORNDoc::OnEndMg(const QByteArray&)
 
 void CVORNDoc::OnUser(const QByteArray& line)
 {
-    screen().AddUser(Payload(line, 6));
+    screen().AddUser(Payload(line, "#user "));
 }
 
 void CVORNDoc::OnExMap(const QByteArray& line)
 {
-    const QByteArray payload = Payload(line, 8);
+    const QByteArray payload = Payload(line, "#ex-map ");
     if (payload.startsWith("size=")) {
-        if (payload.mid(5) == "40")
+        if (Payload(payload, "size=") == "40")
             screen().ClearPlayerCondition();
     } else if (payload.startsWith("style=")) {
-        const QByteArray style = payload.mid(6);
+        const QByteArray style = Payload(payload, "style=");
         if (style == "solid")
             m_session.mapStyle = 1;
         else if (style == "turn")
@@ -462,7 +466,7 @@ void CVORNDoc::OnExMap(const QByteArray& line)
 
 void CVORNDoc::OnExEagleEye(const QByteArray& line)
 {
-    const QByteArray payload = Payload(line, 13);
+    const QByteArray payload = Payload(line, "#ex-eagleeye ");
     if (payload.startsWith("start"))
         screen().OpenSurroundMap(m_session.areaName, m_session.landName);
     else if (payload.startsWith("end"))

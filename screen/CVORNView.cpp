@@ -22,14 +22,6 @@
 
 #include <algorithm>
 
-namespace {
-
-constexpr int Numpad1 = 0x61;
-constexpr int Numpad9 = 0x69;
-constexpr int Decimal = 0x6E;
-
-}
-
 CVORNView::CVORNView(IShellWindows* shell, QWidget* parent)
     : QWidget(parent), m_runs(m_colors), m_shell(shell)
 {
@@ -230,14 +222,14 @@ bool CVORNView::CommandLineHasFocus() const
 
 bool CVORNView::HandleViewKey(int virtualKey)
 {
-    if (virtualKey == VirtualKeyMap::Tab) {
+    if (virtualKey == VirtualKey::Tab) {
         if (CommandLineHasFocus())
             m_log->setFocus();
         else
             m_commandLine->setFocus();
         return true;
     }
-    if (virtualKey == VirtualKeyMap::Return) {
+    if (virtualKey == VirtualKey::Return) {
         if (CommandLineHasFocus())
             SendTypedLine();
         else
@@ -258,7 +250,7 @@ bool CVORNView::FilterKey(CMarkupEdit& source, QKeyEvent& event)
             return true;
     }
     // The command line never takes a Tab or a line break from the keyboard.
-    return &source == m_commandLine && (key == VirtualKeyMap::Tab || key == VirtualKeyMap::Return);
+    return &source == m_commandLine && (key == VirtualKey::Tab || key == VirtualKey::Return);
 }
 
 void CVORNView::keyPressEvent(QKeyEvent* event)
@@ -281,17 +273,17 @@ bool CVORNView::eventFilter(QObject* watched, QEvent* event)
 
 bool CVORNView::ListKey(int key)
 {
-    if (key == VirtualKeyMap::Return) {
+    if (key == VirtualKey::Return) {
         SendListChoice();
         return true;
     }
-    if (key == VirtualKeyMap::Escape || key == Decimal) {
+    if (key == VirtualKey::Escape || key == VirtualKey::Decimal) {
         ShowSelectionList(false);
         return true;
     }
     int digit = 0;
-    if (key >= Numpad1 && key <= Numpad9)
-        digit = key - Numpad1 + 1;
+    if (key >= VirtualKey::Numpad(1) && key <= VirtualKey::Numpad(9))
+        digit = key - VirtualKey::Numpad0;
     else if (key >= '1' && key <= '9')
         digit = key - '0';
     if (digit == 0)

@@ -1,5 +1,6 @@
 // The client's own session document against the practice world, both over loopback in one process:
 // registration, keys, the shop list, the portal between two instances and a new login after "exit".
+#include "core/VirtualKey.h"
 #include "CWorldServer.h"
 #include "CWorldSession.h"
 #include "WorldText.h"
@@ -16,7 +17,7 @@
 namespace {
 
 const QString kWorld = QStringLiteral(VORN_TEST_DATA "/tools/practice-world.txt");
-constexpr int kNumpad0 = 96, kNumpad6 = 102, kNumpad8 = 104;
+constexpr int kNumpad0 = VirtualKey::Numpad(0), kNumpad6 = VirtualKey::Numpad(6), kNumpad8 = VirtualKey::Numpad(8);
 constexpr int kWait = 5000;
 
 }
