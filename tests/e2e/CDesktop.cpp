@@ -99,6 +99,28 @@ QString CDesktop::WindowTitle(qulonglong window) const
   return QString::fromUtf8(out.trimmed());
 }
 
+QSize CDesktop::WindowSize(qulonglong window) const
+{
+  QByteArray shell;
+  if (!Run("xdotool", {"getwindowgeometry", "--shell", QString::number(window)}, &shell))
+    return QSize();
+  const QString text = QString::fromLatin1(shell);
+  return QSize(QRegularExpression("WIDTH=(\\d+)").match(text).captured(1).toInt(),
+               QRegularExpression("HEIGHT=(\\d+)").match(text).captured(1).toInt());
+}
+
+bool CDesktop::WaitNoWindow(const QString& titlePattern, int timeoutMs) const
+{
+  QDeadlineTimer deadline(timeoutMs);
+  do {
+    QByteArray out;
+    if (!Run("xdotool", {"search", "--onlyvisible", "--name", titlePattern}, &out) || out.trimmed().isEmpty())
+      return true;
+    QThread::msleep(100);
+  } while (!deadline.hasExpired());
+  return false;
+}
+
 bool CDesktop::Focus(qulonglong window) const
 {
   return window && Run("xdotool", {"windowfocus", "--sync", QString::number(window)}, nullptr, 3000);

@@ -309,10 +309,16 @@ private slots:
       QSKIP("the client on main has no board editor yet");
     QVERIFY(desk.Focus(editor));
     QVERIFY(desk.Type("hello board"));
+    // Shift+Enter starts a line that is sent like any other.
+    QVERIFY(desk.Keys({"shift+Return"}));
+    QVERIFY(desk.Type("second"));
     desk.Screenshot(editor, ShotPath("07-board-editor"));
+    // Tab leaves the text for the buttons, so the next keys type nothing into it.
+    QVERIFY(desk.Keys({"Tab"}));
+    QVERIFY(desk.Type("x"));
     // The write button ("書き込み") at the editor's lower right corner.
     QVERIFY(desk.ClickDialogUnits(editor, 173 + 23, 193 + 11, 223, 221));
-    EXPECT_RECEIVED(0, {"write", "hello board", "."});
+    EXPECT_RECEIVED(0, {"write", "hello board", "second", "."});
 
     QVERIFY(desk.Focus(desk.MainWindow()));
     QVERIFY(desk.Keys({"a"}));
@@ -359,6 +365,30 @@ private slots:
     QVERIFY2(page, "the help page did not load in the web page window");
     QThread::msleep(500);
     desk.Screenshot(page, ShotPath("13-help-page"));
+    // Big enough for a page; Esc in the page closes the window.
+    const QSize size = desk.WindowSize(page);
+    QVERIFY2(size.width() >= 640 && size.height() >= 480, qPrintable(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height())));
+    QVERIFY(desk.Focus(page));
+    QVERIFY(desk.Keys({"Escape"}));
+    QVERIFY2(desk.WaitNoWindow(QStringLiteral("遊び方"), 5000), "Esc left the web page window open");
+  }
+
+  // The main window's caption from start-up to the logged-in character, as the desktop shows it.
+  void captions()
+  {
+    if (!CDesktop::HasDisplay())
+      QSKIP("no X display (scripts/e2e.sh runs these tests under Xvfb)");
+    {
+      QTemporaryDir empty;
+      CDesktop desk;
+      QString error;
+      QVERIFY2(desk.StartClient(empty.path(), &error), qPrintable(error));
+      QCOMPARE(desk.WindowTitle(desk.MainWindow()), QStringLiteral("VORN (新規接続)"));
+    }
+    LAUNCH(kSmallWorld, {"play_bgm=False"});
+    QCOMPARE(desk.WindowTitle(desk.MainWindow()), QStringLiteral("VORN (接続待ち) : Lina"));
+    CONNECT();
+    QVERIFY(WaitFor([&] { return desk.WindowTitle(desk.MainWindow()) == QStringLiteral("VORN : Lina"); }));
   }
 
   void castEagleEye()
