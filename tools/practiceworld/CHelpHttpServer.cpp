@@ -26,6 +26,11 @@ CHelpHttpServer::CHelpHttpServer(QObject* parent) : QObject(parent), m_server(ne
     while (QTcpSocket* socket = m_server->nextPendingConnection())
       Serve(socket);
   });
+  // A failed accept (no descriptor free) stops the listener; it tries again after a pause.
+  connect(m_server, &QTcpServer::acceptError, this, [this] {
+    m_server->pauseAccepting();
+    QTimer::singleShot(1000, m_server, &QTcpServer::resumeAccepting);
+  });
 }
 
 bool CHelpHttpServer::Listen(quint16 port, QString* error)

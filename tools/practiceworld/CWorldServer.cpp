@@ -11,11 +11,14 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+using WorldText::Sjis;
+
 namespace {
 
 const QPoint kStep[4] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};
 constexpr qint64 kReservationMs = 60000;
 constexpr int kHandOverMs = 5000;
+constexpr int kAcceptRetryMs = 1000;
 
 QString DataFile(const CWorldOptions& o, const char* name)
 {
@@ -69,6 +72,15 @@ bool CWorldServer::Start(QString* error)
     return false;
   }
   connect(m_server, &QTcpServer::newConnection, this, &CWorldServer::Accept);
+  // A failed accept (no descriptor free, most often) has stopped the listener: it takes connections
+  // again when a session ends or after a pause, and is not polled meanwhile.
+  m_acceptRetry.setSingleShot(true);
+  connect(&m_acceptRetry, &QTimer::timeout, m_server, &QTcpServer::resumeAccepting);
+  connect(m_server, &QTcpServer::acceptError, this, [this](QAbstractSocket::SocketError error) {
+    Trace(0, '!', "accept: " + QByteArray::number(int(error)));
+    m_server->pauseAccepting();
+    m_acceptRetry.start(kAcceptRetryMs);
+  });
   m_help = new CHelpHttpServer(this);
   if (!m_help->Listen(m_options.httpPort, error))
     return false;
@@ -113,12 +125,25 @@ void CWorldServer::Accept()
 {
   while (QTcpSocket* socket = m_server->nextPendingConnection()) {
     Trace(m_nextNumber, '+', socket->peerAddress().toString().toLatin1());
+    if (m_sessions.size() >= m_options.maxConnections) {
+      Trace(m_nextNumber, '!', "full");
+      m_nextNumber = m_nextNumber % 9999 + 1;
+      connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+      socket->write(Sjis("/*color=red*/この世界はいま満員です。しばらくしてからお越しください。/*.*/\n"));
+      socket->disconnectFromHost();
+      continue;
+    }
     auto* session = new CWorldSession(*this, socket, m_nextNumber);
     m_nextNumber = m_nextNumber % 9999 + 1;
     m_sessions.append(session);
     connect(session, &CWorldSession::Finished, this, [this](CWorldSession* s) {
       m_sessions.removeOne(s);
       s->deleteLater();
+      // A descriptor is free again.
+      if (m_acceptRetry.isActive()) {
+        m_acceptRetry.stop();
+        m_server->resumeAccepting();
+      }
     });
   }
 }
@@ -315,8 +340,7 @@ void CWorldServer::HandOver(const CCharacter& ch, QObject* context, std::functio
       done(ok);
   };
   connect(socket, &QTcpSocket::connected, socket, [this, socket, ch] {
-    const QByteArray secret = m_options.peerSecret.isEmpty() ? QByteArray("-") : m_options.peerSecret;
-    socket->write("#peer-arrive " + secret + ' ' + ch.Record() + '\n');
+    socket->write("#peer-arrive " + m_options.peerSecret + ' ' + ch.Record() + '\n');
   });
   connect(socket, &QTcpSocket::readyRead, socket, [socket, finish] {
     if (socket->canReadLine())
@@ -327,15 +351,15 @@ void CWorldServer::HandOver(const CCharacter& ch, QObject* context, std::functio
   socket->connectToHost(QString::fromLatin1(m_options.peerHost), m_options.peerPort);
 }
 
-bool CWorldServer::AcceptHandOver(const QByteArray& payload, bool fromLoopback)
+bool CWorldServer::AcceptHandOver(const QByteArray& payload)
 {
   const int blank = payload.indexOf(' ');
   const QByteArray secret = payload.left(blank);
   CCharacter ch;
   if (blank < 0 || !CCharacter::FromRecord(payload.mid(blank + 1), &ch))
     return false;
-  // Without a shared secret only a peer on this machine may hand players over.
-  if (m_options.peerSecret.isEmpty() ? !fromLoopback : secret != m_options.peerSecret)
+  // Every player is on this machine too: only a peer that knows the shared secret hands players over.
+  if (m_options.peerSecret.isEmpty() || secret != m_options.peerSecret)
     return false;
   ch.pos = m_map.Arrival();
   ch.facing = m_map.ArrivalFacing();

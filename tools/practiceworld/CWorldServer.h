@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QObject>
 #include <QRandomGenerator>
+#include <QTimer>
 
 class CHelpHttpServer;
 class CWorldSession;
@@ -65,12 +66,16 @@ public:
 
   void Kill(CMobile& mobile);
 
-  // The portal: hands the character to the peer; done(true) once the peer holds a reservation.
-  bool HasPeer() const { return !m_options.peerHost.isEmpty() && m_options.peerPort != 0; }
+  // The portal: hands the character to the peer; done(true) once the peer holds a reservation. Without
+  // a shared secret there is no portal.
+  bool HasPeer() const
+  {
+    return !m_options.peerHost.isEmpty() && m_options.peerPort != 0 && !m_options.peerSecret.isEmpty();
+  }
   // done runs only while context lives.
   void HandOver(const CCharacter& ch, QObject* context, std::function<void(bool)> done);
-  // A hand-over from the peer (the line after "#peer-arrive "); true when accepted.
-  bool AcceptHandOver(const QByteArray& payload, bool fromLoopback);
+  // A hand-over from the peer (the line after "#peer-arrive "); true when it carries the shared secret.
+  bool AcceptHandOver(const QByteArray& payload);
   // The reserved character for a "#reserve" of this identity, taken out of the reservations.
   bool TakeReservation(const QByteArray& id, CCharacter* out);
 
@@ -90,6 +95,7 @@ private:
   QRandomGenerator m_random;
   QElapsedTimer m_clock;
   QTcpServer* m_server = nullptr;
+  QTimer m_acceptRetry;
   CHelpHttpServer* m_help = nullptr;
   QList<CWorldSession*> m_sessions;
   int m_nextNumber = 1;

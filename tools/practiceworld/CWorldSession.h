@@ -79,6 +79,7 @@ private:
   QByteArray m_transferTarget; // "host port" while a transfer is offered
   bool m_lagAsked = false;
   qint64 m_lagSent = -1;
+  QTimer m_greetingTimer;
   QTimer m_mapTimer;
   QTimer m_statusTimer;
   QTimer m_lagTimer;
