@@ -259,17 +259,16 @@ private slots:
     QTRY_VERIFY(ReadAll(dir.filePath("characters.txt")).contains("\t2000000000\t"));
   }
 
-  void acceptingResumesOnceADescriptorIsFree()
+  void aCrowdBeyondTheDescriptorsLeavesSomeSpare()
   {
     QTemporaryDir dir;
     QProcess world;
-    // Few descriptors: the clients below use up what the world has left.
+    // Few descriptors (the hard limit too: Qt raises the soft one), which the crowd below would use up.
     world.setChildProcessModifier([] {
-      rlimit limit{};
-      getrlimit(RLIMIT_NOFILE, &limit);
-      limit.rlim_cur = 32;
+      const rlimit limit{32, 32};
       setrlimit(RLIMIT_NOFILE, &limit);
     });
+    world.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     world.start(QStringLiteral(VORN_WORLD_PATH),
                 {"--world", kWorld, "--port", "0", "--data", dir.path(), "--wander-ms", "0", "--max-connections", "100"});
     QVERIFY(world.waitForReadyRead(10000));
@@ -278,14 +277,26 @@ private slots:
     QVERIFY(listening.hasMatch());
     const quint16 port = listening.captured(1).toUShort();
 
+    TestPracticeWorldClient player;
+    QVERIFY(player.Connect(port));
+    const QByteArray id = Enter(player, "Alice");
+    QVERIFY(!id.isEmpty());
+    player.SendLines({"go N"});
+    QVERIFY(!player.Next("#map .").isEmpty());
     std::vector<std::unique_ptr<TestPracticeWorldClient>> crowd;
     for (int i = 0; i < 40; ++i) {
       crowd.push_back(std::make_unique<TestPracticeWorldClient>());
       QVERIFY(crowd.back()->Connect(port));
     }
-    crowd.back()->Drain(300);
-    crowd.clear();
+    player.Drain(300);
+    // The world still has a descriptor to save the player with as they leave.
+    player.SendLines({"exit"});
+    QVERIFY(!player.UntilLine("#close").isEmpty());
+    QVERIFY(player.WaitClosed());
+    QTRY_VERIFY(ReadAll(dir.filePath("characters.txt")).contains(id + "\tAlice\t3\t5\t"));
 
+    // Once the crowd has gone, new clients are served again.
+    crowd.clear();
     TestPracticeWorldClient late;
     QVERIFY(late.Connect(port));
     late.SendLines({"#open nobody"});

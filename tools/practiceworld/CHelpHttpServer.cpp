@@ -1,5 +1,7 @@
 #include "CHelpHttpServer.h"
 
+#include "CListenGuard.h"
+
 #include <QFile>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -26,11 +28,7 @@ CHelpHttpServer::CHelpHttpServer(QObject* parent) : QObject(parent), m_server(ne
     while (QTcpSocket* socket = m_server->nextPendingConnection())
       Serve(socket);
   });
-  // A failed accept (no descriptor free) stops the listener; it tries again after a pause.
-  connect(m_server, &QTcpServer::acceptError, this, [this] {
-    m_server->pauseAccepting();
-    QTimer::singleShot(1000, m_server, &QTcpServer::resumeAccepting);
-  });
+  new CListenGuard(m_server);
 }
 
 bool CHelpHttpServer::Listen(quint16 port, QString* error)

@@ -2,6 +2,7 @@
 
 #include "CHelpHttpServer.h"
 #include "CItemCatalog.h"
+#include "CListenGuard.h"
 #include "CWorldSession.h"
 #include "WorldText.h"
 
@@ -18,7 +19,6 @@ namespace {
 const QPoint kStep[4] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};
 constexpr qint64 kReservationMs = 60000;
 constexpr int kHandOverMs = 5000;
-constexpr int kAcceptRetryMs = 1000;
 
 QString DataFile(const CWorldOptions& o, const char* name)
 {
@@ -72,15 +72,7 @@ bool CWorldServer::Start(QString* error)
     return false;
   }
   connect(m_server, &QTcpServer::newConnection, this, &CWorldServer::Accept);
-  // A failed accept (no descriptor free, most often) has stopped the listener: it takes connections
-  // again when a session ends or after a pause, and is not polled meanwhile.
-  m_acceptRetry.setSingleShot(true);
-  connect(&m_acceptRetry, &QTimer::timeout, m_server, &QTcpServer::resumeAccepting);
-  connect(m_server, &QTcpServer::acceptError, this, [this](QAbstractSocket::SocketError error) {
-    Trace(0, '!', "accept: " + QByteArray::number(int(error)));
-    m_server->pauseAccepting();
-    m_acceptRetry.start(kAcceptRetryMs);
-  });
+  new CListenGuard(m_server);
   m_help = new CHelpHttpServer(this);
   if (!m_help->Listen(m_options.httpPort, error))
     return false;
@@ -139,11 +131,6 @@ void CWorldServer::Accept()
     connect(session, &CWorldSession::Finished, this, [this](CWorldSession* s) {
       m_sessions.removeOne(s);
       s->deleteLater();
-      // A descriptor is free again.
-      if (m_acceptRetry.isActive()) {
-        m_acceptRetry.stop();
-        m_server->resumeAccepting();
-      }
     });
   }
 }

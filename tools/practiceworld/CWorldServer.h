@@ -13,7 +13,6 @@
 #include <QHash>
 #include <QObject>
 #include <QRandomGenerator>
-#include <QTimer>
 
 class CHelpHttpServer;
 class CWorldSession;
@@ -95,7 +94,6 @@ private:
   QRandomGenerator m_random;
   QElapsedTimer m_clock;
   QTcpServer* m_server = nullptr;
-  QTimer m_acceptRetry;
   CHelpHttpServer* m_help = nullptr;
   QList<CWorldSession*> m_sessions;
   int m_nextNumber = 1;
