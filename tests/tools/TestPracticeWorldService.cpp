@@ -18,6 +18,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+using namespace world;
 using WorldText::Sjis;
 
 namespace {

@@ -10,6 +10,8 @@
 // The page lives in a resource of this static library, which its users do not load themselves.
 static void LoadHelpResource() { Q_INIT_RESOURCE(practiceworld); }
 
+namespace world {
+
 namespace {
 
 constexpr int kMaxHead = 8192;
@@ -79,3 +81,5 @@ void CHelpHttpServer::Serve(QTcpSocket* socket)
     socket->disconnectFromHost();
   });
 }
+
+} // namespace world

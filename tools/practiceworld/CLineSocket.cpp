@@ -4,6 +4,8 @@
 
 #include <QTcpSocket>
 
+namespace world {
+
 namespace {
 
 // What Qt reads ahead from the system; lines beyond wait there while the rate holds them back.
@@ -116,3 +118,5 @@ void CLineSocket::TakeLine(QByteArray line)
   else
     emit LineReceived(line);
 }
+
+} // namespace world

@@ -10,6 +10,8 @@
 
 class QTcpSocket;
 
+namespace world {
+
 class CLineSocket : public QObject
 {
   Q_OBJECT
@@ -51,3 +53,5 @@ private:
   QElapsedTimer m_refilled;
   QTimer m_resume;           // takes the waiting lines once the allowance has grown again
 };
+
+} // namespace world

@@ -5,6 +5,8 @@
 #include <dirent.h>
 #include <sys/resource.h>
 
+namespace world {
+
 CListenGuard::CListenGuard(QTcpServer* server) : QObject(server), m_server(server)
 {
   // Runs after the owner's own handler has taken the new connections.
@@ -46,3 +48,5 @@ void CListenGuard::Check()
     m_paused = false;
   }
 }
+
+} // namespace world

@@ -8,6 +8,8 @@
 
 class QTcpServer;
 
+namespace world {
+
 class CListenGuard : public QObject
 {
   Q_OBJECT
@@ -27,3 +29,5 @@ private:
   bool m_paused = false;
   QTimer m_timer;
 };
+
+} // namespace world

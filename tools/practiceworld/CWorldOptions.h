@@ -3,6 +3,8 @@
 #include <QHostAddress>
 #include <QString>
 
+namespace world {
+
 // How one instance of the practice world runs (the command line of vorn-world).
 struct CWorldOptions {
   QString worldFile;
@@ -23,3 +25,5 @@ struct CWorldOptions {
   int linesPerSecond = 30;    // lines taken from one connection, after a first burst
   int lineBurst = 60;
 };
+
+} // namespace world

@@ -12,6 +12,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+namespace world {
+
 using WorldText::Sjis;
 
 namespace {
@@ -382,3 +384,5 @@ void CWorldServer::Trace(int session, char direction, const QByteArray& line)
   m_trace.write(text + '\n');
   m_trace.flush();
 }
+
+} // namespace world

@@ -14,9 +14,12 @@
 #include <QObject>
 #include <QRandomGenerator>
 
+class QTcpServer;
+
+namespace world {
+
 class CHelpHttpServer;
 class CWorldSession;
-class QTcpServer;
 
 class CWorldServer : public QObject
 {
@@ -107,3 +110,5 @@ private:
   QHash<QByteArray, Reservation> m_reservations;
   QFile m_trace;
 };
+
+} // namespace world

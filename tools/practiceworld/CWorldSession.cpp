@@ -4,6 +4,8 @@
 #include "CWorldServer.h"
 #include "WorldText.h"
 
+namespace world {
+
 using WorldText::Sjis;
 
 namespace {
@@ -404,3 +406,5 @@ void CWorldSession::CheckLag()
   m_lagSent = m_server.Now();
   Send("#lag");
 }
+
+} // namespace world

@@ -9,9 +9,12 @@
 #include <QObject>
 #include <QTimer>
 
+class QTcpSocket;
+
+namespace world {
+
 class CGameCommands;
 class CWorldServer;
-class QTcpSocket;
 
 class CWorldSession : public QObject
 {
@@ -87,3 +90,5 @@ private:
   QByteArray m_lastStatus, m_lastCond;
   QByteArray m_area, m_song, m_tileSet;
 };
+
+} // namespace world

@@ -16,6 +16,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+using namespace world;
+
 namespace {
 
 int g_signalPipe[2] = {-1, -1};
