@@ -260,6 +260,21 @@ private slots:
     QTRY_VERIFY(ReadAll(dir.filePath("characters.txt")).contains("\t2000000000\t"));
   }
 
+  void withoutASecretThePortalSendsNobody()
+  {
+    QTemporaryDir dir;
+    CWorldOptions o;
+    o.peerHost = "127.0.0.1";
+    o.peerPort = 1; // never reached
+    auto world = StartWorld(dir.path(), o);
+    TestPracticeWorldClient c;
+    QVERIFY(c.Connect(world->Port()));
+    QVERIFY(!Enter(c, "Alice").isEmpty());
+    // From (3, 6) to the portal at (7, 2).
+    c.SendLines({"go N", "go E", "go E", "go E", "go E", "go N", "go N", "go N"});
+    QVERIFY(!c.Until([](const QByteArray& l) { return l == Sjis("魔法陣は静まりかえっている。"); }).isEmpty());
+  }
+
   void aCrowdBeyondTheDescriptorsLeavesSomeSpare()
   {
     QTemporaryDir dir;
