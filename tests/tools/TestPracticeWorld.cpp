@@ -11,6 +11,7 @@
 
 #include <memory>
 
+using namespace world;
 using WorldText::Sjis;
 
 namespace {
