@@ -5,12 +5,15 @@
 #include "CColorList.h"
 #include "CDailyLogFile.h"
 #include "CPlayerTools.h"
+#include "KeyRepeatGate.h"
+#include "ListRows.h"
 #include "MarkupRunTable.h"
 
 #include "map/CSurroundMapDlg.h"
 #include "protocol/ISessionScreen.h"
 
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -34,6 +37,10 @@ public:
     // Shown in the log at start, before any connection; never written to the daily log file.
     static constexpr auto kStartHint = "F1: 選んであるキャラ (ﾌｧｲﾙ メニュー) で接続します。\n"
                                        "Ctrl+N: 新しいキャラを作って始めます。";
+    // The last row of a list that kept fewer rows than it was sent; %1 is the number left out.
+    static constexpr auto kListDroppedRows = "（ほか %1 行は表示していません）";
+    static constexpr int kListRefreshMs = 50;
+    static constexpr int kMaxListRefreshMs = 1000;
 
     // What the view asks of the session document.
     struct Session
@@ -126,7 +133,11 @@ protected:
 
 private:
     bool FilterKey(CMarkupEdit& source, QKeyEvent& event);
+    // Whether a key-down counts as a press (see KeyRepeatGate); starts the next turn when needed.
+    bool IsPress(const QKeyEvent& event);
     bool ListKey(int virtualKey);
+    // Shows the rows received so far in list order.
+    void RefreshSelectionList();
     bool CommandLineHasFocus() const;
     void Relayout();
     void SelectTab();
@@ -142,8 +153,14 @@ private:
     bool m_listShown = false;
     int m_focusBeforeList = 0;   // 0: the command line had the focus when the list was shown
     int m_listPageOffset = 0;
+    ListRows m_listRows;
+    QTimer m_listTimer;
+    int m_listRefreshMs = kListRefreshMs;
+    qsizetype m_listShownDropped = 0;
     IShellWindows* m_shell = nullptr;
     Session m_session;
+    KeyRepeatGate m_repeatGate;
+    bool m_repeatTurnPending = false;
     CDailyLogFile m_logFile;
     QPointer<CSurroundMapDlg> m_surroundMap;   // the newest; it deletes itself when closed
     CPlayerTools m_playerTools;

@@ -159,8 +159,9 @@ void TestServerLink::failedConnects()
     QVERIFY2(!reason.isEmpty(), log[1].constData());
     if (CServerLink::ParsePort(port) < 1 || CServerLink::ParsePort(port) > 65535)
         QCOMPARE(reason, Sjis::fromUnicode(u"ポート番号は 1 から 65535 までです"));
-    // The profile is saved on the way out.
-    QVERIFY(QFileInfo::exists(m_folder->filePath("00_.Chara/.vokrc")));
+    // The profile is saved on the way out, but a character without a name gets no folder yet.
+    QVERIFY(QDir(m_folder->path()).entryList({"*.Chara"}, QDir::AllEntries | QDir::Hidden).isEmpty());
+    QVERIFY(doc.profilePath().isEmpty());
 }
 
 void TestServerLink::silentCloseEndsSession()
