@@ -8,6 +8,9 @@
 
 namespace CRunFolder {
 
+// The title of the one message (not "VORN ...", which names the main window).
+constexpr auto kMissingTitle = "足りないファイル";
+
 // Where assets may be, for a program in this folder: beside it (the build folder's "assets") and
 // the install's share/vorn/assets.
 QStringList AssetSources(const QString& executableFolder);

@@ -71,8 +71,15 @@ int main(int argc, char* argv[])
     frame.repaint();
     client.AttachMusic(music);
     client.View().ShowStartHint();
-    if (!missing.isEmpty())
-        frame.ShowNotice(CRunFolder::MissingMessage(options.programFolder, missing));
+    if (!missing.isEmpty()) {
+        // A box of its own beside the main window; it does not hold up the game.
+        auto* box = new QMessageBox(QMessageBox::Warning, QString::fromUtf8(CRunFolder::kMissingTitle),
+                                    CRunFolder::MissingMessage(options.programFolder, missing), QMessageBox::Ok,
+                                    &frame);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setWindowModality(Qt::NonModal);
+        box->show();
+    }
 
     const int result = app.exec();
 

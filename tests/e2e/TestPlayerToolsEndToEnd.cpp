@@ -272,7 +272,7 @@ private slots:
     QVERIFY(desk.Screenshot(desk.MainWindow(), shot));
     // The map (left column, under the menu bar) shows tiles: many colours, not an empty picture.
     QVERIFY2(DistinctColours(QImage(shot), QRect(0, 40, 325, 260)) > 24, qPrintable(shot));
-    QVERIFY(!desk.WaitWindow("^VORN$", 500));   // no message about missing files
+    QVERIFY(!desk.WaitWindow(QStringLiteral("^足りないファイル$"), 500));   // no message about missing files
   }
 
   void freshFolderWithoutAssetsSaysSo()
@@ -286,8 +286,8 @@ private slots:
     CDesktop desk;
     QString error;
     QVERIFY2(desk.StartProgram(bare + "/vorn", {}, dir.filePath("bare-client.log"), &error), qPrintable(error));
-    // One box titled "VORN" beside the main window, naming the folder.
-    const qulonglong box = desk.WaitWindow("^VORN$", 8000);
+    // One box beside the main window, naming the folder.
+    const qulonglong box = desk.WaitWindow(QStringLiteral("^足りないファイル$"), 8000);
     QVERIFY(box);
     desk.Screenshot(box, ShotPath("23-missing-assets"));
     desk.CloseClient();
