@@ -21,6 +21,14 @@ CSurroundMapDlg::CSurroundMapDlg(QWidget* parent)
     m_miniatures.Load(CMapPictures::BuiltInPath(CMapPictures::kMiniatures));
 }
 
+void CSurroundMapDlg::Restart()
+{
+    m_areaName = theApp().areaName;
+    m_landName = theApp().landName;
+    m_map = CSurroundMap();
+    update();
+}
+
 void CSurroundMapDlg::AddRow(const QByteArray& payload)
 {
     m_map.AddRow(payload);

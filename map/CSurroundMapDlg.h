@@ -16,6 +16,8 @@ public:
     // Takes the land and area names of theApp() once, at construction.
     explicit CSurroundMapDlg(QWidget* parent = nullptr);
 
+    // Starts over as a new window would: every square unseen, the names taken again.
+    void Restart();
     void AddRow(const QByteArray& payload);
     const CSurroundMap& Map() const { return m_map; }
     // The picture a paint shows.

@@ -49,6 +49,7 @@ public:
     virtual void OpenWebPage(const QByteArray& address) = 0;
     virtual void WriteBoard() = 0;
     virtual void SetCaption(const QByteArray& caption) = 0;
+    // A notice the player closes later; it returns at once, so the lines behind it run on in order.
     virtual void ShowMessage(const QByteArray& text) = 0;
     // Modal; true for OK. The amount is left in exchange slot 0.
     virtual bool RunPaymentDialog() = 0;
