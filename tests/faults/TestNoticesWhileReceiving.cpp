@@ -87,7 +87,7 @@ void TestNoticesWhileReceiving::linesRunOnWhileANoticeIsOpen_data()
     const QByteArray longLine(20000, 'a');
     QTest::newRow("log write fails in a live session")
         << Fault::LogWrite << QByteArrayList{longLine + "\n#lag\n", longLine + "\n#lag\n"}
-        << "#end-lag\n#end-lag\n" << QString::fromUtf8(CVORNView::kLogWriteWarning) << 1;
+        << QByteArray("#end-lag\n#end-lag\n") << QString::fromUtf8(CVORNView::kLogWriteWarning) << 1;
 }
 
 void TestNoticesWhileReceiving::linesRunOnWhileANoticeIsOpen()
