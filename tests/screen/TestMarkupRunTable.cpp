@@ -177,6 +177,11 @@ private slots:
                                    << QByteArray("font@0=") + MarkupRunTable::BaseFace();
         QTest::newRow("face is the rest of the tag") << QByteArray("/*cl=red font=Arial Black*/x") << QByteArray("x")
                                                      << QByteArray("colour@0=255,0,0 font@0=Arial Black");
+        QTest::newRow("a colour key taken out of a style's value")
+            << QByteArray("/*style=italicl=red*/x") << QByteArray("x") << QByteArray("colour@0=255,0,0 plain@0");
+        QTest::newRow("a face holds the blanked keys before it")
+            << QByteArray("/*font=a color=red*/x") << QByteArray("x")
+            << QByteArray("colour@0=255,0,0 font@0=a  olor=red");
         QTest::newRow("close before open") << QByteArray("a */ b /*color=red*/c")
                                            << QByteArray("a */ b /*color=red*/c") << QByteArray();
         QTest::newRow("open without close") << QByteArray("x/*y") << QByteArray("x/*y") << QByteArray();
