@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr qsizetype kLineCap = 1024 * 1024;
+const qsizetype kLineCap = qEnvironmentVariableIsSet("MARKUP_BENCH_BYTES") ? qEnvironmentVariableIntValue("MARKUP_BENCH_BYTES") : 1024 * 1024;
 
 QByteArray Repeat(const QByteArray& head, const QByteArray& piece, const QByteArray& tail)
 {
@@ -48,6 +48,8 @@ int main(int argc, char** argv)
         {"marks /*", Repeat("", "/*", "")},
         {"marks */", Repeat("", "*/", "")},
         {"marks /*/", Repeat("", "/*/", "")},
+        {"text font=", Repeat("", "font=", "")},
+        {"text words", Repeat("", "a few words ", "")},
     };
 
     CColorList colors;
@@ -56,6 +58,12 @@ int main(int argc, char** argv)
     theApp().settings.log_time = false;
     CMarkupEdit log(0, table);
 
+    const bool wrap = qEnvironmentVariableIntValue("MARKUP_BENCH_WRAP") != 0;
+    log.SetLogWrap(wrap);
+    log.resize(600, 400);
+    if (qEnvironmentVariableIsSet("MARKUP_BENCH_ANYWHERE"))
+        log.setWordWrapMode(QTextOption::WrapAnywhere);
+    std::printf("log_wrap %s\n", wrap ? "on" : "off");
     std::printf("%-14s %10s %12s %12s\n", "line (1 MiB)", "runs", "read ms", "log ms");
     for (const auto& [name, line] : lines) {
         if (!filter.isEmpty() && !QByteArray(name).contains(filter))

@@ -47,6 +47,10 @@ for t in $targets; do
     sizes=(-max_len="$line_cap")
     extra=("$seeds")
   fi
+  # The log's text layout (Qt's, linear: about 0.5 s per MiB in a release build, bench/MarkupBench) runs
+  # some twenty times slower under the sanitizers; a quarter of the cap keeps it inside the timeout.
+  # FuzzMarkup reads the same lines up to the cap.
+  [[ "$t" == FuzzLogAppend ]] && sizes=(-max_len=$((line_cap / 4)))
   # New inputs go to the first folder, so the seed corpus in the repository stays as it is.
   ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
     "build-fuzz/tests/fuzz/$t" -max_total_time="$seconds" -timeout="$timeout" -rss_limit_mb=2048 "${sizes[@]}" \
