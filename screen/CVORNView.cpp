@@ -22,14 +22,6 @@
 
 #include <algorithm>
 
-namespace {
-
-constexpr int Numpad1 = 0x61;
-constexpr int Numpad9 = 0x69;
-constexpr int Decimal = 0x6E;
-
-}
-
 CVORNView::CVORNView(IShellWindows* shell, QWidget* parent)
     : QWidget(parent), m_runs(m_colors), m_shell(shell)
 {
@@ -80,14 +72,9 @@ CVORNView::CVORNView(IShellWindows* shell, QWidget* parent)
 
     Relayout();
     m_commandLine->setFocus();
-    theApp().view = this;
 }
 
-CVORNView::~CVORNView()
-{
-    if (theApp().view == this)
-        theApp().view = nullptr;
-}
+CVORNView::~CVORNView() = default;
 
 void CVORNView::AttachDocument(CVORNDoc& document)
 {
@@ -235,14 +222,14 @@ bool CVORNView::CommandLineHasFocus() const
 
 bool CVORNView::HandleViewKey(int virtualKey)
 {
-    if (virtualKey == VirtualKeyMap::Tab) {
+    if (virtualKey == VirtualKey::Tab) {
         if (CommandLineHasFocus())
             m_log->setFocus();
         else
             m_commandLine->setFocus();
         return true;
     }
-    if (virtualKey == VirtualKeyMap::Return) {
+    if (virtualKey == VirtualKey::Return) {
         if (CommandLineHasFocus())
             SendTypedLine();
         else
@@ -263,7 +250,7 @@ bool CVORNView::FilterKey(CMarkupEdit& source, QKeyEvent& event)
             return true;
     }
     // The command line never takes a Tab or a line break from the keyboard.
-    return &source == m_commandLine && (key == VirtualKeyMap::Tab || key == VirtualKeyMap::Return);
+    return &source == m_commandLine && (key == VirtualKey::Tab || key == VirtualKey::Return);
 }
 
 void CVORNView::keyPressEvent(QKeyEvent* event)
@@ -286,17 +273,17 @@ bool CVORNView::eventFilter(QObject* watched, QEvent* event)
 
 bool CVORNView::ListKey(int key)
 {
-    if (key == VirtualKeyMap::Return) {
+    if (key == VirtualKey::Return) {
         SendListChoice();
         return true;
     }
-    if (key == VirtualKeyMap::Escape || key == Decimal) {
+    if (key == VirtualKey::Escape || key == VirtualKey::Decimal) {
         ShowSelectionList(false);
         return true;
     }
     int digit = 0;
-    if (key >= Numpad1 && key <= Numpad9)
-        digit = key - Numpad1 + 1;
+    if (key >= VirtualKey::Numpad(1) && key <= VirtualKey::Numpad(9))
+        digit = key - VirtualKey::Numpad0;
     else if (key >= '1' && key <= '9')
         digit = key - '0';
     if (digit == 0)
@@ -377,9 +364,8 @@ void CVORNView::DisplayPlainLine(const QByteArray& text)
     m_log->AppendPlainLine(text);
 }
 
-void CVORNView::OpenLogFile()
+void CVORNView::OpenLogFile(const QString& folder)
 {
-    const QString folder = theApp().logFolder;
     if (folder.isEmpty())
         return;
     if (!m_logFile.Open(folder, QDate::currentDate()))
@@ -480,13 +466,13 @@ void CVORNView::AddUser(const QByteArray& entry)
 
 // A window of its own that closes with the main window. There is one at most: a "start" while it is
 // open starts it over in place.
-void CVORNView::OpenSurroundMap()
+void CVORNView::OpenSurroundMap(const QByteArray& areaName, const QByteArray& landName)
 {
     if (m_surroundMap) {
-        m_surroundMap->Restart();
+        m_surroundMap->Restart(areaName, landName);
         m_surroundMap->raise();
     } else {
-        m_surroundMap = new CSurroundMapDlg(window());
+        m_surroundMap = new CSurroundMapDlg(areaName, landName, window());
         m_surroundMap->show();
     }
     // The movement keys act in the log, so play goes on with the window open.
@@ -529,18 +515,17 @@ void CVORNView::ShowMessage(const QByteArray& text)
         m_shell->ShowMessage(Sjis::toUnicode(text));
 }
 
-bool CVORNView::RunPaymentDialog()
+std::optional<QByteArray> CVORNView::RunPaymentDialog()
 {
-    const bool ok = m_shell && m_shell->RunPaymentDialog();
+    std::optional<QByteArray> amount;
+    if (m_shell)
+        amount = m_shell->RunPaymentDialog();
     // Whatever the ending, play goes on from the log.
     FocusLog();
-    return ok;
+    return amount;
 }
 
-void CVORNView::RunNewCharacterDialog()
+std::optional<NewCharacter> CVORNView::RunNewCharacterDialog()
 {
-    if (m_shell)
-        m_shell->RunNewCharacterDialog();
-    else
-        theApp().exchange[0] = "CNS";
+    return m_shell ? m_shell->RunNewCharacterDialog() : std::nullopt;
 }

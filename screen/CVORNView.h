@@ -77,7 +77,7 @@ public:
     // ISessionScreen
     void DisplayLine(const QByteArray& markupText) override;
     void DisplayPlainLine(const QByteArray& text) override;
-    void OpenLogFile() override;
+    void OpenLogFile(const QString& logFolder) override;
     void CloseLogFile() override;
     void SetListCapturing(bool on) override { m_listCapturing = on; }
     void ClearSelectionList() override;
@@ -96,15 +96,15 @@ public:
     void SetStatus(const QByteArray& line) override;
     void SetConditions(const QByteArray& line) override;
     void AddUser(const QByteArray& entry) override;
-    void OpenSurroundMap() override;
+    void OpenSurroundMap(const QByteArray& areaName, const QByteArray& landName) override;
     void RepaintSurroundMap() override;
     void AddSurroundMapRow(const QByteArray& payload) override;
     void OpenWebPage(const QByteArray& address) override;
     void WriteBoard() override;
     void SetCaption(const QByteArray& caption) override;
     void ShowMessage(const QByteArray& text) override;
-    bool RunPaymentDialog() override;
-    void RunNewCharacterDialog() override;
+    std::optional<QByteArray> RunPaymentDialog() override;
+    std::optional<NewCharacter> RunNewCharacterDialog() override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -1,3 +1,4 @@
+#include "CDailyLogFile.h"
 #include "FileSizeLimit.h"
 #include "WholeClient.h"
 #include "../protocol/FakeGameServer.h"
@@ -99,19 +100,25 @@ void TestNoticesWhileReceiving::linesRunOnWhileANoticeIsOpen()
     QFETCH(int, boxes);
 
     theApp().settings.log_save = fault != Fault::ProfileName;
-    if (fault == Fault::LogOpen) {
-        // A folder that cannot exist: its parent is a file.
-        QFile plain(m_home->filePath("plain"));
-        QVERIFY(plain.open(QIODevice::WriteOnly));
-        theApp().logFolder = m_home->filePath("plain/log");
-    } else if (fault == Fault::LogWrite) {
-        theApp().logFolder = m_home->path();
+    WholeClient client;
+    if (fault != Fault::ProfileName) {
+        // A chosen character, so its folder is the log folder.
+        const QDir folder(QDir(theApp().programFolder).filePath("00_Alice.Chara"));
+        QVERIFY(folder.mkpath("."));
+        QFile file(folder.filePath(".vokrc"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("u1\r\n127.0.0.1 20017\r\n127.0.0.1 20017\r\n");
+        file.close();
+        // The day's log file cannot be opened where a folder has its name.
+        if (fault == Fault::LogOpen)
+            QVERIFY(folder.mkdir(CDailyLogFile::FileName(QDate::currentDate())));
+        client.doc.SelectCharacter("00_Alice");
+        QVERIFY(!client.doc.session().logFolder.isEmpty());
     }
     std::unique_ptr<FileSizeLimit> full;
     if (fault == Fault::LogWrite)
         full = std::make_unique<FileSizeLimit>(100);
 
-    WholeClient client;
     FakeGameServer server;
     CCharacterProfile profile;
     profile.userId = "u1";

@@ -28,8 +28,8 @@ public:
     void OpenSettingsDialog() override { events << "settings"; }
     void OpenBoardEditor() override { events << "board"; }
     void OpenWebPage(const QByteArray& address) override { events << "web " + QString::fromLatin1(address); }
-    bool RunPaymentDialog() override { return false; }
-    void RunNewCharacterDialog() override {}
+    std::optional<QByteArray> RunPaymentDialog() override { return std::nullopt; }
+    std::optional<NewCharacter> RunNewCharacterDialog() override { return std::nullopt; }
     std::optional<QTextCharFormat> chosen;   // what the font dialog answers; nullopt for Cancel
     bool ChooseCharFormat(QTextCharFormat& format) override
     {
@@ -86,7 +86,6 @@ private slots:
     void init()
     {
         theApp().settings = CSettings();
-        theApp().logFolder.clear();
         shell = new RecordingShell;
         view = new CVORNView(shell);
         view->SetSession({
@@ -436,7 +435,7 @@ private slots:
     void surroundMapLeavesTheFocusInTheLog()
     {
         view->CommandLine()->setFocus();
-        view->OpenSurroundMap();
+        view->OpenSurroundMap({}, {});
         QVERIFY(view->Log()->hasFocus());
     }
 
@@ -451,27 +450,24 @@ private slots:
         };
         view->AddSurroundMapRow("row without a window");
         view->RepaintSurroundMap();
-        theApp().landName = "Aldo";
-        view->OpenSurroundMap();
+        view->OpenSurroundMap({}, "Aldo");
         QPointer<CSurroundMapDlg> first = view->SurroundMap();
         QVERIFY(first && first->isVisible());
         first->AddRow("M 14 03 T.");
         QVERIFY(first->Map().Cell(0, 3) != 31);
-        theApp().landName = "Bree";
         for (int i = 0; i < 500; ++i)
-            view->OpenSurroundMap();
+            view->OpenSurroundMap("Port", "Bree");
         QCOMPARE(windows(), 1);
         QCOMPARE(view->SurroundMap(), first.data());
         QCOMPARE(first->Map().Cell(0, 3), 31);
-        QCOMPARE(first->Picture(), CSurroundMapDlg().Picture());
+        QCOMPARE(first->Picture(), CSurroundMapDlg("Port", "Bree").Picture());
         first->close();
         QTRY_VERIFY(!first);
         QVERIFY(!view->SurroundMap());
         view->AddSurroundMapRow("row without a window");
-        view->OpenSurroundMap();
+        view->OpenSurroundMap({}, {});
         QVERIFY(view->SurroundMap() && view->SurroundMap()->isVisible());
         view->SurroundMap()->close();
-        theApp().landName.clear();
     }
 
     void wrapFollowsTheSetting()
@@ -484,17 +480,15 @@ private slots:
 
     void logFileOpening()
     {
-        view->OpenLogFile();   // no character yet: nothing, no message
+        view->OpenLogFile({});   // no character yet: nothing, no message
         QVERIFY(!view->LogFile().IsOpen());
         QVERIFY(shell->events.isEmpty());
 
-        theApp().logFolder = QStringLiteral("/nonexistent/01_Alice.Chara/");
-        view->OpenLogFile();
+        view->OpenLogFile(QStringLiteral("/nonexistent/01_Alice.Chara/"));
         QCOMPARE(shell->events, (QStringList{"message " + QString::fromUtf8(CVORNView::kLogOpenWarning)}));
 
         QTemporaryDir dir;
-        theApp().logFolder = dir.path() + u'/';
-        view->OpenLogFile();
+        view->OpenLogFile(dir.path() + u'/');
         QVERIFY(view->LogFile().IsOpen());
         view->DisplayLine("/*cl=red*/saved");
         view->DisplayPlainLine("<SEND> [look]");
