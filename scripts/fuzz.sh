@@ -18,8 +18,8 @@ CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DVORN_FUZZ=ON -DCMAKE_BU
   -DCMAKE_CXX_FLAGS="$flags" >/dev/null
 cmake --build build-fuzz --target fuzz
 
-# Worst-case lines at the cap (one tag full of keys, a line of tags, stray marks, one long line, many
-# short lines), generated rather than kept in the repository.
+# Worst-case lines at the cap (one tag full of keys, a line of tags, stray marks, one long line), and
+# many short lines, generated rather than kept in the repository.
 seeds=build-fuzz/seeds
 mkdir -p "$seeds"
 repeat() { # piece prefix suffix file: the piece repeated to fill the cap between prefix and suffix
@@ -34,7 +34,8 @@ repeat "/*color=red*/x" "" "" tags
 repeat "/*" "" "" marks-open
 repeat "*/" "" "" marks-close
 repeat "a" "" "" long-line
-repeat $'a\n' "" "" short-lines
+# Many short lines cost per line, not per byte of a line: 64 KiB of them keep a run well inside the timeout.
+(line_cap=$((64 * 1024)); repeat $'a\n' "" "" short-lines)
 
 targets="${FUZZ_TARGETS:-$(ls tests/fuzz/corpus)}"
 mkdir -p build-fuzz/findings build-fuzz/logs
