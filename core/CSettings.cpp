@@ -9,7 +9,6 @@ namespace {
 const char* FlagText(bool on) { return on ? "True" : "False"; }
 
 template <class... Ts> struct Overloaded : Ts... { using Ts::operator()...; };
-// The clang of the fuzz build does not deduce an aggregate's template arguments by itself.
 template <class... Ts> Overloaded(Ts...) -> Overloaded<Ts...>;
 
 using enum CSettings::DialogControl;
