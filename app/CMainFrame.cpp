@@ -400,8 +400,11 @@ void CMainFrame::SetCaption(const QByteArray& caption)
 
 void CMainFrame::ShowMessage(const QString& text)
 {
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("VORN"), text, QMessageBox::Ok, this);
-    box.exec();
+    // Modal to the frame but without a nested event loop: a box raised by a server line must not hold
+    // back, or re-enter, the lines behind it.
+    auto* box = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("VORN"), text, QMessageBox::Ok, this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
 }
 
 void CMainFrame::ShowNotice(const QString& text)
