@@ -20,7 +20,7 @@ CAttention::CAttention(QWidget* window) : m_window(window)
     m_elapsed.start();
     m_clock = [this] { return m_elapsed.elapsed(); };
     m_isActive = [this] { return m_window->isActiveWindow(); };
-    m_notifier = &CAttention::SendDesktopNotification;
+    m_notifier = [](const QString& title, const QString& body) { SendDesktopNotification(title, body); };
     m_beeper = [] { QApplication::beep(); };
     m_window->installEventFilter(this);
 }
@@ -84,9 +84,9 @@ bool CAttention::Raise(const QString& line, Options options)
     return true;
 }
 
-void CAttention::SendDesktopNotification(const QString& title, const QString& body)
+void CAttention::SendDesktopNotification(const QString& title, const QString& body, const QString& busName)
 {
-    QDBusConnection bus = QDBusConnection::sessionBus();
+    QDBusConnection bus = busName.isEmpty() ? QDBusConnection::sessionBus() : QDBusConnection(busName);
     if (!bus.isConnected())
         return;
     QDBusMessage call = QDBusMessage::createMethodCall(

@@ -37,8 +37,9 @@ public:
     // True when an alert was given.
     bool Raise(const QString& line, Options options);
 
-    // The notification through org.freedesktop.Notifications, sent without waiting for an answer.
-    static void SendDesktopNotification(const QString& title, const QString& body);
+    // The notification through org.freedesktop.Notifications on the bus (the session bus when none
+    // is named), sent without waiting for an answer.
+    static void SendDesktopNotification(const QString& title, const QString& body, const QString& busName = QString());
     // The ICCCM urgency hint of the window (WM_HINTS) on X11, which taskbars show and which holds
     // without a window manager too; nothing elsewhere.
     static void SetUrgencyHint(QWidget* window, bool on);

@@ -6,7 +6,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-webengine-dev libgl-dev libxcb1-dev
   libfluidsynth-dev fluidsynth timgm6mb-soundfont
   fonts-ipafont-gothic
-  xvfb xauth xdotool imagemagick x11-utils
+  xvfb xauth xdotool imagemagick x11-utils dbus-daemon
   clang libclang-rt-14-dev
 )
 missing=()

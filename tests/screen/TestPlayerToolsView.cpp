@@ -5,6 +5,7 @@
 #include "CStatusPanel.h"
 #include "CVORNView.h"
 #include "MarkupFormat.h"
+#include "ViewLayout.h"
 
 #include "core/CVORNApp.h"
 #include "core/Sjis.h"
@@ -218,6 +219,33 @@ private slots:
                  QStringLiteral("tools.txt の 2 行目を読み飛ばしました: 色が #rrggbb の形ではありません|hello"));
         TypeAndSend(QStringLiteral("gg x"));
         QCOMPARE(sent, QByteArrayList{"get x"});
+    }
+
+    void smallestViewShowsTheLeftColumnAndALog()
+    {
+        view->resize(100, 100);
+        QCOMPARE(view->size(), QSize(ViewLayout::kMinWidth, ViewLayout::kMinHeight));
+        // The panel down to its page's last row (y 187), a log some 40 columns wide beside the column.
+        QVERIFY(view->StatusPanel()->geometry().bottom() >= ViewLayout::kMapHeight + 187);
+        const QFontMetrics log(MarkupFormat::BaseFormat().font());
+        QVERIFY2(view->Log()->width() >= 40 * log.horizontalAdvance(u'M'),
+                 qPrintable(QStringLiteral("%1 < 40 x %2").arg(view->Log()->width()).arg(log.horizontalAdvance(u'M'))));
+        QVERIFY(view->Log()->height() >= 10 * log.height());
+    }
+
+    void startHintIsPlainAndNotLogged()
+    {
+        QTemporaryDir logs;
+        theApp().settings.log_save = true;
+        view->OpenLogFile(logs.path() + u'/');
+        view->ShowStartHint();
+        view->DisplayLine("/*cl=red*/first");
+        view->CloseLogFile();
+        QCOMPARE(LastLines(*view->Log(), 3), QString::fromUtf8(CVORNView::kStartHint).replace(u'\n', u'|') + "|first");
+        QCOMPARE(Look(FormatAt(*view->Log(), 0, 0)), QStringLiteral("#000000 -"));
+        QFile file(logs.filePath(CDailyLogFile::FileName(QDate::currentDate())));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("first\r\n"));
     }
 
     void noToolsNoChange()

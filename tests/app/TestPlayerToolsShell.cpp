@@ -5,6 +5,8 @@
 #include "core/Sjis.h"
 
 #include <QtTest>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QListWidget>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -28,8 +30,25 @@ QByteArray Read(const QString& path)
 
 }
 
+// What a desktop's notification service receives.
+class FakeNotifications : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+public:
+    QStringList received;
+
+public slots:
+    uint Notify(const QString& app, uint, const QString&, const QString& summary, const QString& body,
+                const QStringList&, const QVariantMap&, int)
+    {
+        received << app + u'|' + summary + u'|' + body;
+        return 1;
+    }
+};
+
 // The program folder's first start, the attention rule and the tools dialog's test field.
-class TestRunFolder : public QObject
+class TestPlayerToolsShell : public QObject
 {
     Q_OBJECT
 
@@ -104,6 +123,32 @@ private slots:
         QCOMPARE(beeps, 1);
     }
 
+    void desktopNotificationGoesToTheService()
+    {
+        // A bus of the test's own: first without the service, then with it.
+        QProcess daemon;
+        daemon.start("dbus-daemon", {"--session", "--nofork", "--print-address"});
+        if (!daemon.waitForStarted(3000))
+            QSKIP("dbus-daemon is not installed");
+        QVERIFY(daemon.waitForReadyRead(5000));
+        const QString address = QString::fromLatin1(daemon.readLine().trimmed());
+        QDBusConnection client = QDBusConnection::connectToBus(address, "client");
+        QDBusConnection service = QDBusConnection::connectToBus(address, "service");
+        QVERIFY(client.isConnected() && service.isConnected());
+
+        CAttention::SendDesktopNotification("VORN", "nobody listens", "client");   // nothing happens
+        FakeNotifications fake;
+        QVERIFY(service.registerObject("/org/freedesktop/Notifications", &fake, QDBusConnection::ExportAllSlots));
+        QVERIFY(service.registerService("org.freedesktop.Notifications"));
+        CAttention::SendDesktopNotification("VORN", "Bob: <b>hi</b> Lina", "client");
+        QTRY_COMPARE(fake.received, QStringList{"VORN|VORN|Bob: &lt;b&gt;hi&lt;/b&gt; Lina"});
+
+        QDBusConnection::disconnectFromBus("client");
+        QDBusConnection::disconnectFromBus("service");
+        daemon.kill();
+        daemon.waitForFinished(3000);
+    }
+
     void dialogTestFieldShowsWhatALineBecomes()
     {
         PlayerTools tools;
@@ -148,5 +193,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestRunFolder)
-#include "TestRunFolder.moc"
+QTEST_MAIN(TestPlayerToolsShell)
+#include "TestPlayerToolsShell.moc"
