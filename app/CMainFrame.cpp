@@ -12,6 +12,7 @@
 #include "CSettingsDlg.h"
 #include "CWebAddress.h"
 #include "CWebPageDlg.h"
+#include "WidgetWindow.h"
 
 #include "core/CVORNApp.h"
 #include "protocol/CVORNDoc.h"
@@ -553,7 +554,7 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
     default:
         return false;
     }
-    if (!watched->isWidgetType() || static_cast<QWidget*>(watched)->window() != this)
+    if (!IsWidgetOf(watched, this))
         return false;
     switch (event->type()) {
     case QEvent::ShortcutOverride: {
