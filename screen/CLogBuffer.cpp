@@ -48,10 +48,10 @@ void CLogBuffer::AppendPlain(MarkupLine line)
     Push(std::move(line), false);
 }
 
-void CLogBuffer::Push(MarkupLine&& line, bool received)
+void CLogBuffer::Push(MarkupLine&& line, bool markup)
 {
     for (Block& block : SplitLines(std::move(line))) {
-        block.received = received;
+        block.markup = markup;
         m_blocks.push_back(std::move(block));
     }
 }

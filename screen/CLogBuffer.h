@@ -15,7 +15,8 @@ public:
     {
         QString text;
         std::vector<MarkupRun> runs;
-        bool received = false;   // from a markup line (game text), not a plain line of the client
+        bool markup = false;   // server text (AppendMarkup), not an echo or notice line
+        std::vector<OverlaySpan> overlays;   // drawn over the runs' formats (highlights)
     };
 
     bool IsEmpty() const { return !m_started; }
@@ -29,6 +30,7 @@ public:
 
     // The batch: first lines of the document to delete, then the blocks to add at its end.
     int DocumentLinesToDrop() const { return m_drop; }
+    std::deque<Block>& Blocks() { return m_blocks; }
     const std::deque<Block>& Blocks() const { return m_blocks; }
     void Clear();
 
@@ -39,7 +41,7 @@ public:
     static std::vector<Block> SplitLines(MarkupLine line);
 
 private:
-    void Push(MarkupLine&& line, bool received);
+    void Push(MarkupLine&& line, bool markup);
 
     bool m_started = false;
     int m_documentLines = 0;

@@ -134,7 +134,9 @@ void CMarkupEdit::Flush()
     cursor.movePosition(QTextCursor::End);
     const QTextCharFormat& base = MarkupFormat::BaseFormat();
     const QString lineBreak(QLatin1Char('\n'));
-    for (const CLogBuffer::Block& block : m_buffer.Blocks()) {
+    for (CLogBuffer::Block& block : m_buffer.Blocks()) {
+        if (block.markup && m_lineDecorator)
+            m_lineDecorator(block);
         const int blockStart = cursor.position();
         const bool unbreakable = HasLongUnbreakableStretch(block.text);
         if (unbreakable) {
@@ -153,11 +155,7 @@ void CMarkupEdit::Flush()
         }
         if (done < block.text.size())
             cursor.insertText(block.text.mid(done), format);
-        if (block.received && m_lineAmender) {
-            m_overlays.clear();
-            m_lineAmender(block.text, m_overlays);
-            ApplyOverlays(doc, blockStart, m_overlays);
-        }
+        ApplyOverlays(doc, blockStart, block.overlays);
         cursor.insertText(lineBreak, format);
         if (unbreakable)
             cursor.setBlockFormat(QTextBlockFormat());

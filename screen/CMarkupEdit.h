@@ -27,10 +27,10 @@ public:
     using KeyFilter = std::function<bool(CMarkupEdit& source, QKeyEvent& event)>;
     // Receives each markup-free line appended with AppendMarkupLine (for the daily log file).
     using LineWriter = std::function<void(QByteArrayView plainLine)>;
-    // Amends the formats of a line appended with AppendMarkupLine before it is shown (highlights):
-    // stretches drawn in another colour on top of the runs. Called only for lines that are shown (a
-    // line that a trim removes first never is); the daily log file has the line as it came.
-    using LineAmender = std::function<void(const QString& text, std::vector<OverlaySpan>& overlays)>;
+    // May amend a line of server text (its runs, its overlays) before it is shown; called once for
+    // each line that reaches the screen, in order, not for the lines a trim removed before they were
+    // shown. The daily log file has the line as it came.
+    using LineDecorator = std::function<void(CLogBuffer::Block& line)>;
     // Sees each line appended with AppendMarkupLine as it comes (alerts).
     using LineObserver = std::function<void(const MarkupLine& line)>;
 
@@ -39,7 +39,7 @@ public:
     int Id() const { return m_id; }
     void SetKeyFilter(KeyFilter filter) { m_keyFilter = std::move(filter); }
     void SetLineWriter(LineWriter writer) { m_lineWriter = std::move(writer); }
-    void SetLineAmender(LineAmender amender) { m_lineAmender = std::move(amender); }
+    void SetLineDecorator(LineDecorator decorator) { m_lineDecorator = std::move(decorator); }
     void SetLineObserver(LineObserver observer) { m_lineObserver = std::move(observer); }
     // On: lines wrap at the right edge; off: a horizontal scroll bar, no wrapping.
     void SetLogWrap(bool wrap);
@@ -80,9 +80,8 @@ private:
     MarkupRunTable& m_runs;
     KeyFilter m_keyFilter;
     LineWriter m_lineWriter;
-    LineAmender m_lineAmender;
+    LineDecorator m_lineDecorator;
     LineObserver m_lineObserver;
-    std::vector<OverlaySpan> m_overlays;
     CLogBuffer m_buffer;
     QTimer m_flushTimer;
     int m_flushDelayMs = kFlushMs;

@@ -83,9 +83,7 @@ CVORNView::CVORNView(IShellWindows* shell, QWidget* parent)
     m_commandLine->installEventFilter(this);
     m_log->SetLineWriter([this](QByteArrayView line) { WriteLogLine(line); });
     connect(m_log, &CMarkupEdit::linesFlushed, this, &CVORNView::FlushLogFile);
-    m_log->SetLineAmender([this](const QString& text, std::vector<OverlaySpan>& overlays) {
-        m_playerTools.Amend(text, overlays);
-    });
+    m_log->SetLineDecorator([this](CLogBuffer::Block& line) { m_playerTools.Amend(line.text, line.overlays); });
     // Only a player who is elsewhere is alerted, so lines are looked at only then.
     m_log->SetLineObserver([this](const MarkupLine& line) {
         if (!window()->isActiveWindow() && m_playerTools.WantsAlert(line.text))
