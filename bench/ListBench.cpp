@@ -9,7 +9,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QListWidget>
+#include <QListView>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
@@ -55,8 +55,8 @@ double Run(int rows, Order order, qsizetype* shown)
         QCoreApplication::processEvents();
     }
     const double seconds = elapsed.nsecsElapsed() / 1e9;
-    *shown = view.SelectionList()->count();
-    if (view.SelectionList()->currentRow() != 0)
+    *shown = view.SelectionList()->model()->rowCount();
+    if (view.SelectionList()->currentIndex().row() != 0)
         std::printf("    the first row is not selected\n");
     return seconds;
 }

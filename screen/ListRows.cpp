@@ -1,40 +1,110 @@
 #include "ListRows.h"
 
 #include <algorithm>
+#include <numeric>
+#include <thread>
 
-ListRows::ListRows() : m_collator(QLocale(QLocale::Japanese, QLocale::Japan))
-{
-    m_collator.setCaseSensitivity(Qt::CaseInsensitive);
-    m_collator.setNumericMode(false);
+namespace {
+
+// Rows below this many are keyed on the calling thread.
+constexpr qsizetype kRowsPerThread = 16 * 1024;
+constexpr unsigned kMaxThreads = 4;
+
 }
+
+QCollator ListRows::MakeCollator()
+{
+    QCollator collator(QLocale(QLocale::Japanese, QLocale::Japan));
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    collator.setNumericMode(false);
+    return collator;
+}
+
+ListRows::ListRows() : m_collator(MakeCollator()) {}
 
 void ListRows::Clear()
 {
+    m_arrived.clear();
+    m_keys.clear();
+    m_order.clear();
     m_rows.clear();
-    m_sorted = 0;
     m_chars = 0;
     m_dropped = 0;
 }
 
 void ListRows::Add(const QString& row)
 {
-    if (m_rows.size() >= kMaxRows || m_chars + row.size() > kMaxChars) {
+    if (m_arrived.size() >= kMaxRows || m_chars + row.size() > kMaxChars) {
         ++m_dropped;
         return;
     }
     m_chars += row.size();
+    m_arrived.append(row);
     m_rows.append(row);
+}
+
+void ListRows::ReleaseKeys()
+{
+    m_keys = {};
+}
+
+void ListRows::MakeKeys()
+{
+    const qsizetype from = qsizetype(m_keys.size());
+    const qsizetype count = m_arrived.size() - from;
+    if (count <= 0)
+        return;
+    const qsizetype cores = qBound(1u, std::thread::hardware_concurrency(), kMaxThreads);
+    const qsizetype parts = qBound<qsizetype>(1, count / kRowsPerThread, cores);
+    // Each part keys its rows with a collator of its own: one collator is not used by two threads.
+    const auto keyPart = [this](qsizetype begin, qsizetype end, std::vector<QCollatorSortKey>& keys) {
+        const QCollator collator = MakeCollator();
+        keys.reserve(size_t(end - begin));
+        for (qsizetype i = begin; i < end; ++i)
+            keys.push_back(collator.sortKey(m_arrived.at(i)));
+    };
+    std::vector<std::vector<QCollatorSortKey>> keys(static_cast<size_t>(parts));
+    {
+        std::vector<std::jthread> workers;
+        for (qsizetype part = 1; part < parts; ++part)
+            workers.emplace_back(keyPart, from + count * part / parts, from + count * (part + 1) / parts,
+                                 std::ref(keys[size_t(part)]));
+        keyPart(from, from + count / parts, keys[0]);
+    }
+    m_keys.reserve(m_arrived.size());
+    for (const auto& part : keys)
+        m_keys.insert(m_keys.end(), part.begin(), part.end());
+}
+
+// As the collator's compare: an empty row comes before every other, even one whose characters the
+// collation ignores (their keys are the empty row's).
+bool ListRows::KeyLess(qsizetype a, qsizetype b) const
+{
+    const bool emptyA = m_arrived.at(a).isEmpty();
+    const bool emptyB = m_arrived.at(b).isEmpty();
+    if (emptyA || emptyB)
+        return emptyA && !emptyB;
+    return m_keys[size_t(a)].compare(m_keys[size_t(b)]) < 0;
 }
 
 bool ListRows::Sort()
 {
-    if (m_sorted == m_rows.size())
+    const qsizetype sorted = qsizetype(m_order.size());
+    const qsizetype count = m_arrived.size();
+    if (sorted == count)
         return false;
-    const auto less = [this](const QString& a, const QString& b) { return Less(a, b); };
-    const auto middle = m_rows.begin() + m_sorted;
-    std::stable_sort(middle, m_rows.end(), less);
+    MakeKeys();
+    m_order.resize(size_t(count));
+    std::iota(m_order.begin() + sorted, m_order.end(), sorted);
+    const auto less = [this](qsizetype a, qsizetype b) { return KeyLess(a, b); };
+    const auto middle = m_order.begin() + sorted;
+    std::stable_sort(middle, m_order.end(), less);
     // Earlier rows stay ahead of later ones that compare equal.
-    std::inplace_merge(m_rows.begin(), middle, m_rows.end(), less);
-    m_sorted = m_rows.size();
+    std::inplace_merge(m_order.begin(), middle, m_order.end(), less);
+    QStringList rows;
+    rows.reserve(count);
+    for (const qsizetype i : m_order)
+        rows.append(m_arrived.at(i));
+    m_rows = std::move(rows);
     return true;
 }
