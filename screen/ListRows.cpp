@@ -6,9 +6,43 @@
 
 namespace {
 
-// Rows below this many are keyed on the calling thread.
+// Rows below this many are keyed and sorted on the calling thread.
 constexpr qsizetype kRowsPerThread = 16 * 1024;
 constexpr unsigned kMaxThreads = 4;
+
+qsizetype Parts(qsizetype rows)
+{
+    const qsizetype cores = qBound(1u, std::thread::hardware_concurrency(), kMaxThreads);
+    return qBound<qsizetype>(1, rows / kRowsPerThread, cores);
+}
+
+// A stable sort of [begin, end): the parts sorted side by side, then merged in their order.
+template <typename Iterator, typename Less>
+void ParallelStableSort(Iterator begin, Iterator end, Less less)
+{
+    const qsizetype count = end - begin;
+    std::vector<Iterator> bounds;
+    for (qsizetype part = 0, parts = Parts(count); part <= parts; ++part)
+        bounds.push_back(begin + count * part / parts);
+    {
+        std::vector<std::jthread> workers;
+        for (size_t part = 1; part + 1 < bounds.size(); ++part)
+            workers.emplace_back([&, part] { std::stable_sort(bounds[part], bounds[part + 1], less); });
+        std::stable_sort(bounds[0], bounds[1], less);
+    }
+    while (bounds.size() > 2) {
+        std::vector<Iterator> merged{bounds[0]};
+        std::vector<std::jthread> workers;
+        for (size_t part = 0; part + 2 < bounds.size(); part += 2) {
+            workers.emplace_back([&, part] { std::inplace_merge(bounds[part], bounds[part + 1], bounds[part + 2], less); });
+            merged.push_back(bounds[part + 2]);
+        }
+        if (bounds.size() % 2 == 0)   // an odd part out waits for the next round
+            merged.push_back(bounds.back());
+        workers.clear();
+        bounds = std::move(merged);
+    }
+}
 
 }
 
@@ -54,8 +88,7 @@ void ListRows::MakeKeys()
     const qsizetype count = m_arrived.size() - from;
     if (count <= 0)
         return;
-    const qsizetype cores = qBound(1u, std::thread::hardware_concurrency(), kMaxThreads);
-    const qsizetype parts = qBound<qsizetype>(1, count / kRowsPerThread, cores);
+    const qsizetype parts = Parts(count);
     // Each part keys its rows with a collator of its own: one collator is not used by two threads.
     const auto keyPart = [this](qsizetype begin, qsizetype end, std::vector<QCollatorSortKey>& keys) {
         const QCollator collator = MakeCollator();
@@ -98,7 +131,7 @@ bool ListRows::Sort()
     std::iota(m_order.begin() + sorted, m_order.end(), sorted);
     const auto less = [this](qsizetype a, qsizetype b) { return KeyLess(a, b); };
     const auto middle = m_order.begin() + sorted;
-    std::stable_sort(middle, m_order.end(), less);
+    ParallelStableSort(middle, m_order.end(), less);
     // Earlier rows stay ahead of later ones that compare equal.
     std::inplace_merge(m_order.begin(), middle, m_order.end(), less);
     QStringList rows;
