@@ -89,22 +89,23 @@ void ListRows::MakeKeys()
     if (count <= 0)
         return;
     const qsizetype parts = Parts(count);
-    // Each part keys its rows with a collator of its own: one collator is not used by two threads.
-    const auto keyPart = [this](qsizetype begin, qsizetype end, std::vector<QCollatorSortKey>& keys) {
-        const QCollator collator = MakeCollator();
+    const auto keyPart = [this](const QCollator& collator, qsizetype begin, qsizetype end,
+                                std::vector<QCollatorSortKey>& keys) {
         keys.reserve(size_t(end - begin));
         for (qsizetype i = begin; i < end; ++i)
             keys.push_back(collator.sortKey(m_arrived.at(i)));
     };
     std::vector<std::vector<QCollatorSortKey>> keys(static_cast<size_t>(parts));
     {
+        // The other threads' parts each with a collator of its own: one is not used by two threads.
         std::vector<std::jthread> workers;
         for (qsizetype part = 1; part < parts; ++part)
-            workers.emplace_back(keyPart, from + count * part / parts, from + count * (part + 1) / parts,
-                                 std::ref(keys[size_t(part)]));
-        keyPart(from, from + count / parts, keys[0]);
+            workers.emplace_back([=, &keys] {
+                keyPart(MakeCollator(), from + count * part / parts, from + count * (part + 1) / parts,
+                        keys[size_t(part)]);
+            });
+        keyPart(m_collator, from, from + count / parts, keys[0]);
     }
-    m_keys.reserve(m_arrived.size());
     for (const auto& part : keys)
         m_keys.insert(m_keys.end(), part.begin(), part.end());
 }
@@ -132,12 +133,14 @@ bool ListRows::Sort()
     const auto less = [this](qsizetype a, qsizetype b) { return KeyLess(a, b); };
     const auto middle = m_order.begin() + sorted;
     ParallelStableSort(middle, m_order.end(), less);
-    // Earlier rows stay ahead of later ones that compare equal.
-    std::inplace_merge(m_order.begin(), middle, m_order.end(), less);
-    QStringList rows;
-    rows.reserve(count);
-    for (const qsizetype i : m_order)
-        rows.append(m_arrived.at(i));
-    m_rows = std::move(rows);
+    // The rows ahead of the first new row's place stay where they are; earlier rows stay ahead of
+    // later ones that compare equal.
+    const auto moved = std::upper_bound(m_order.begin(), middle, *middle, less);
+    std::inplace_merge(moved, middle, m_order.end(), less);
+    const qsizetype kept = moved - m_order.begin();
+    m_rows.resize(kept);
+    m_rows.reserve(count);
+    for (qsizetype i = kept; i < count; ++i)
+        m_rows.append(m_arrived.at(m_order[size_t(i)]));
     return true;
 }
