@@ -17,7 +17,7 @@ int SelectionListModel::rowCount(const QModelIndex& parent) const
 
 QVariant SelectionListModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+    if (!index.isValid() || role != Qt::DisplayRole)
         return {};
     const int row = index.row();
     if (row < m_rows.size())

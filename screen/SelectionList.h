@@ -15,8 +15,6 @@ public:
     // notice empty: no last row.
     void SetRows(const QStringList& rows, const QString& notice);
     void Clear() { SetRows({}, {}); }
-    // The rows that can be chosen, the notice not counted.
-    int ChoiceCount() const { return int(m_rows.size()); }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
