@@ -40,18 +40,20 @@ void CLogBuffer::AppendMarkup(MarkupLine line, int lineLimit)
         else
             m_blocks.pop_front();
     }
-    Push(std::move(line));
+    Push(std::move(line), true);
 }
 
 void CLogBuffer::AppendPlain(MarkupLine line)
 {
-    Push(std::move(line));
+    Push(std::move(line), false);
 }
 
-void CLogBuffer::Push(MarkupLine&& line)
+void CLogBuffer::Push(MarkupLine&& line, bool markup)
 {
-    for (Block& block : SplitLines(std::move(line)))
+    for (Block& block : SplitLines(std::move(line))) {
+        block.markup = markup;
         m_blocks.push_back(std::move(block));
+    }
 }
 
 std::vector<CLogBuffer::Block> CLogBuffer::SplitLines(MarkupLine line)

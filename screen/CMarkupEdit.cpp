@@ -7,14 +7,15 @@
 
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextDocumentFragment>
 #include <QTime>
 
 CMarkupEdit::CMarkupEdit(int id, MarkupRunTable& runs, QWidget* parent)
-    : QTextEdit(parent), m_id(id), m_runs(runs)
+    : QPlainTextEdit(parent), m_id(id), m_runs(runs)
 {
-    setAcceptRichText(true);
     setUndoRedoEnabled(false);   // appended lines are not undone
     setFrameShape(QFrame::Box);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -34,7 +35,7 @@ void CMarkupEdit::InitBaseFormat()
 
 void CMarkupEdit::SetLogWrap(bool wrap)
 {
-    setLineWrapMode(wrap ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
+    setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
     setHorizontalScrollBarPolicy(wrap ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
 }
 
@@ -107,7 +108,9 @@ void CMarkupEdit::Flush()
     cursor.movePosition(QTextCursor::End);
     const QTextCharFormat& base = MarkupFormat::BaseFormat();
     const QString lineBreak(QLatin1Char('\n'));
-    for (const CLogBuffer::Block& block : m_buffer.Blocks()) {
+    for (CLogBuffer::Block& block : m_buffer.Blocks()) {
+        if (block.markup && m_lineDecorator)
+            m_lineDecorator(block);
         QTextCharFormat format = base;
         qsizetype done = 0;
         for (const MarkupRun& run : block.runs) {
@@ -171,37 +174,57 @@ bool CMarkupEdit::event(QEvent* event)
             return false;
         }
     }
-    return QTextEdit::event(event);
+    return QPlainTextEdit::event(event);
 }
 
 void CMarkupEdit::keyPressEvent(QKeyEvent* event)
 {
-    Flush();
     // Down on the last line opens a fresh line; the pad's 2 is a game key whatever Num Lock says.
-    if (event->key() == Qt::Key_Down && !(event->modifiers() & Qt::KeypadModifier)
-        && textCursor().block() == document()->lastBlock()) {
-        QTextCursor cursor = textCursor();
-        cursor.movePosition(QTextCursor::End);
-        cursor.insertText(QStringLiteral("\n"));
-        setTextCursor(cursor);
-        event->accept();
-        return;
+    if (event->key() == Qt::Key_Down && !(event->modifiers() & Qt::KeypadModifier)) {
+        Flush();
+        if (textCursor().block() == document()->lastBlock()) {
+            QTextCursor cursor = textCursor();
+            cursor.movePosition(QTextCursor::End);
+            cursor.insertText(QStringLiteral("\n"));
+            setTextCursor(cursor);
+            event->accept();
+            return;
+        }
     }
+    // A game command goes out before the lines waiting to be shown are put into the document.
     if (m_keyFilter && m_keyFilter(*this, *event)) {
         event->accept();
+        Flush();
         return;
     }
-    QTextEdit::keyPressEvent(event);
+    Flush();
+    QPlainTextEdit::keyPressEvent(event);
 }
 
 void CMarkupEdit::mousePressEvent(QMouseEvent* event)
 {
     Flush();
-    QTextEdit::mousePressEvent(event);
+    QPlainTextEdit::mousePressEvent(event);
 }
 
 bool CMarkupEdit::focusNextPrevChild(bool)
 {
     // Tab is a key of the view (log <-> command line), never the toolkit's focus chain.
     return false;
+}
+
+bool CMarkupEdit::canInsertFromMimeData(const QMimeData* source) const
+{
+    return source->hasHtml() || QPlainTextEdit::canInsertFromMimeData(source);
+}
+
+void CMarkupEdit::insertFromMimeData(const QMimeData* source)
+{
+    // Rich text keeps its character formats, as the rich-text control did.
+    if (source->hasHtml()) {
+        textCursor().insertFragment(QTextDocumentFragment::fromHtml(source->html(), document()));
+        ensureCursorVisible();
+        return;
+    }
+    QPlainTextEdit::insertFromMimeData(source);
 }

@@ -1,7 +1,11 @@
 #pragma once
-// The rich-text control of the game log and of the command line. Lines with markup are appended with
+// The text control of the game log and of the command line. Lines with markup are appended with
 // their formats, the log keeps at most log_cnt lines and scrolls to the newest; every key is offered
 // to the owner's key filter before the control sees it.
+//
+// A plain-text document underneath: lines are laid out only when they come into view, so a long log
+// costs nothing per line that nobody looks at. Character formats are kept as in a rich-text control,
+// and pasted rich text keeps its formats (the command line encodes them as markup).
 //
 // Appends are collected and put into the document in batches, kFlushMs after the first line of a
 // batch or twice as long as the last batch took (at most kMaxFlushMs), so that a flood into a long
@@ -9,14 +13,14 @@
 // Everything that reads the text, and every key and click, calls Flush() first.
 #include "CLogBuffer.h"
 
-#include <QTextEdit>
+#include <QPlainTextEdit>
 #include <QTimer>
 
 #include <functional>
 
 class MarkupRunTable;
 
-class CMarkupEdit : public QTextEdit
+class CMarkupEdit : public QPlainTextEdit
 {
     Q_OBJECT
 public:
@@ -27,12 +31,16 @@ public:
     using KeyFilter = std::function<bool(CMarkupEdit& source, QKeyEvent& event)>;
     // Receives each markup-free line appended with AppendMarkupLine (for the daily log file).
     using LineWriter = std::function<void(QByteArrayView plainLine)>;
+    // May amend a line of server text (its runs) before it is shown; called once for each line that
+    // reaches the screen, in order, not for the lines a trim removed before they were shown.
+    using LineDecorator = std::function<void(CLogBuffer::Block& line)>;
 
     CMarkupEdit(int id, MarkupRunTable& runs, QWidget* parent = nullptr);
 
     int Id() const { return m_id; }
     void SetKeyFilter(KeyFilter filter) { m_keyFilter = std::move(filter); }
     void SetLineWriter(LineWriter writer) { m_lineWriter = std::move(writer); }
+    void SetLineDecorator(LineDecorator decorator) { m_lineDecorator = std::move(decorator); }
     // On: lines wrap at the right edge; off: a horizontal scroll bar, no wrapping.
     void SetLogWrap(bool wrap);
 
@@ -61,6 +69,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     bool focusNextPrevChild(bool next) override;
+    bool canInsertFromMimeData(const QMimeData* source) const override;
+    void insertFromMimeData(const QMimeData* source) override;
 
 private:
     void InitBaseFormat();
@@ -71,6 +81,7 @@ private:
     MarkupRunTable& m_runs;
     KeyFilter m_keyFilter;
     LineWriter m_lineWriter;
+    LineDecorator m_lineDecorator;
     CLogBuffer m_buffer;
     QTimer m_flushTimer;
     int m_flushDelayMs = kFlushMs;
