@@ -152,6 +152,60 @@ private slots:
         }
     }
 
+    // Timed batches go into the document in steps while more lines arrive; the end is the same.
+    void timedStepsEqualOneFlush()
+    {
+        theApp().settings.log_cnt = 3000;
+        CMarkupEdit timed(101, runs);
+        CMarkupEdit single(101, runs);
+        timed.resize(400, 300);
+        timed.show();
+        long n = 0;
+        bool sawStep = false;
+        for (int round = 0; round < 12; ++round) {
+            for (int i = 0; i < 1500; ++i, ++n) {
+                const QByteArray line = n % 3 ? "line " + QByteArray::number(n)
+                                              : "/*cl=red*/red " + QByteArray::number(n) + "/*st=bold*/ bold";
+                timed.AppendMarkupLine(line);
+                single.AppendMarkupLine(line);
+            }
+            single.Flush();
+            // Some turns of the event loop: the timer takes a batch and applies part of it.
+            for (int turn = 0; turn < 5; ++turn) {
+                QTest::qWait(CMarkupEdit::kFlushMs + 5);
+                const int lines = timed.document()->blockCount();
+                sawStep = sawStep || (timed.HasPendingLines() && lines > 1);
+            }
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!timed.HasPendingLines(), 20000);
+        QCOMPARE(timed.document()->toHtml(), single.document()->toHtml());
+        QCOMPARE(timed.textCursor().position(), timed.document()->lastBlock().position());
+        if (!sawStep)
+            qInfo("every batch fitted in one step on this machine");
+    }
+
+    // A key that becomes a game command reaches the filter while lines still wait; they follow.
+    void gameKeyBeforePendingLines()
+    {
+        CMarkupEdit edit(101, runs);
+        edit.show();
+        QList<bool> pendingAtKey;
+        edit.SetKeyFilter([&](CMarkupEdit& source, QKeyEvent& event) {
+            pendingAtKey << source.HasPendingLines();
+            return event.key() == Qt::Key_8;   // the game command
+        });
+        edit.AppendMarkupLine("waiting");
+        QTest::keyClick(&edit, Qt::Key_8, Qt::KeypadModifier);
+        QCOMPARE(pendingAtKey, QList<bool>{true});
+        QTRY_VERIFY(!edit.HasPendingLines());
+        QCOMPARE(edit.document()->firstBlock().text(), QStringLiteral("waiting"));
+        // A key the control handles sees the lines first.
+        edit.AppendMarkupLine("second");
+        QTest::keyClick(&edit, Qt::Key_Up);
+        QCOMPARE(pendingAtKey, (QList<bool>{true, true}));
+        QVERIFY(!edit.HasPendingLines());
+    }
+
     void formats_data()
     {
         QTest::addColumn<QByteArray>("line");
