@@ -288,6 +288,15 @@ def run_vorn(vorn, display, rounds, log_cnt, probe_ms):
         time.sleep(0.3)   # the login block, the focus moves to the log
 
         presser = KeyPresser(display)
+        # Keys with nothing arriving: what the way from XTEST to the server costs by itself.
+        with session.cond:
+            idle_index = len(session.lines)
+        idle_times = []
+        for _ in range(20):
+            idle_times.append(presser.press("KP_8"))
+            time.sleep(probe_ms / 1000 if probe_ms else 0.03)
+        time.sleep(0.3)
+        idle = key_latencies(session, idle_times, idle_index)
         results = []
         first = 0
         for count in rounds:
@@ -317,6 +326,7 @@ def run_vorn(vorn, display, rounds, log_cnt, probe_ms):
             results.append({
                 "lines": count, "seconds": t_end - t0, "rate": count / (t_end - t0),
                 "rss": status_kib(client.pid, "VmRSS"), "keys": latencies, "pressed": len(sent_times),
+                "idle": idle,
             })
         peak = status_kib(client.pid, "VmHWM")
         # "#close" ends the session, which closes the daily log file.
@@ -467,7 +477,11 @@ def main():
                     print(f"run {run + 1} {name:4} log_cnt {log_cnt:>5}: {r['rate']:>9,.0f} lines/s "
                           f"({r['seconds']:.3f} s), peak RSS {peak / 1024:6.1f} MiB, keys {len(keys)}/{r['pressed']}"
                           f" median {ms(statistics.median(keys)) if keys else 0:6.1f} ms max "
-                          f"{ms(max(keys)) if keys else 0:6.1f} ms, log file {same}", flush=True)
+                          f"{ms(max(keys)) if keys else 0:6.1f} ms (idle median {ms(statistics.median(r['idle'])):.1f}"
+                          f" max {ms(max(r['idle'])):.1f} ms), log file {same}", flush=True)
+                    if keys:
+                        over = sum(1 for k in keys if k > 0.010)
+                        print(f"    keys over 10 ms: {over}; slowest {', '.join(f'{ms(k):.1f}' for k in sorted(keys)[-5:])} ms")
                     f = figures.setdefault((name, log_cnt), {"rate": [], "peak": [], "keymax": [], "keymed": []})
                     f["rate"].append(r["rate"])
                     f["peak"].append(peak / 1024)

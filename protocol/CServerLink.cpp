@@ -16,7 +16,7 @@ constexpr qint64 kSocketReadBuffer = 64 * 1024;
 // A closed link's socket gets this long to hand its last bytes to the peer.
 constexpr int kLingerMs = 10000;
 // How long one event-loop turn may spend handing received chunks on.
-constexpr qint64 kReadBudgetNs = 4'000'000;
+constexpr qint64 kReadBudgetNs = 3'000'000;
 
 }
 
@@ -51,7 +51,10 @@ qint64 CServerLink::SendLine(QByteArray text)
     text.append('\n');
     if (theApp().connectionState != 1 || !m_connected || m_closed)
         return 0;
-    return m_socket->write(text);
+    const qint64 written = m_socket->write(text);
+    // Out now, not at the next turn of the event loop: a key's command must not wait for a flood.
+    m_socket->flush();
+    return written;
 }
 
 void CServerLink::Close()

@@ -149,7 +149,7 @@ bool CMarkupEdit::ApplyBatch(qint64 budgetNs)
     cursor.beginEditBlock();
     bool done = true;
     while (m_batch.drop > 0) {
-        const int lines = qMin(m_batch.drop, kLinesPerCheck * 16);
+        const int lines = qMin(m_batch.drop, kLinesPerCheck * 4);
         cursor.setPosition(0);
         cursor.setPosition(doc->findBlockByNumber(lines).position(), QTextCursor::KeepAnchor);
         cursor.removeSelectedText();

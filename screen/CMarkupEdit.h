@@ -30,7 +30,7 @@ public:
     static constexpr int kFlushMs = 15;
     static constexpr int kMaxFlushMs = 1000;
     static constexpr int kDelayFactor = 5;
-    static constexpr int kStepMs = 8;
+    static constexpr int kStepMs = 4;
 
     // True when the filter swallowed the key.
     using KeyFilter = std::function<bool(CMarkupEdit& source, QKeyEvent& event)>;
