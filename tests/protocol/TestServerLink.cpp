@@ -21,6 +21,7 @@ private slots:
     void drainsSeveralChunksPerTurn();
     void floodWithoutLineEndsStaysBounded();
     void sendLineNeedsConnectionState();
+    void commandLeavesWithoutTheEventLoop();
     void failedConnects_data();
     void failedConnects();
     void silentCloseEndsSession();
@@ -156,6 +157,24 @@ void TestServerLink::sendLineNeedsConnectionState()
     theApp().connectionState = 1;
     doc.SendCommand("cast\nwizard eye");
     QTRY_COMPARE(server.received().mid(opening), QByteArray("cast\nwizard eye\n"));
+}
+
+// A command goes to the network inside SendCommand, not at a later turn of the event loop, so a key
+// pressed during a flood is not held up by the turns that handle received text.
+void TestServerLink::commandLeavesWithoutTheEventLoop()
+{
+    FakeGameServer server;
+    CVORNDoc doc(&m_screen);
+    Connect(doc, server);
+    const qsizetype opening = server.received().size();
+    theApp().connectionState = 1;
+    doc.SendCommand("go N");
+    // Waits on the server's socket alone; the client's notifications do not run meanwhile.
+    QElapsedTimer waited;
+    waited.start();
+    while (server.received().size() < opening + 5 && waited.elapsed() < 2000)
+        server.Client()->waitForReadyRead(100);
+    QCOMPARE(server.received().mid(opening), QByteArray("go N\n"));
 }
 
 void TestServerLink::failedConnects_data()
