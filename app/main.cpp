@@ -1,14 +1,12 @@
 // vorn [--home DIR] [PROFILE.vokrc]
 #include "CFluidSequencer.h"
-#include "CMainFrame.h"
+#include "CGameClient.h"
 #include "CMidiPlayer.h"
 #include "CShellOptions.h"
 #include "FontSetup.h"
 #include "StartupOptions.h"
 
 #include "core/CVORNApp.h"
-#include "protocol/CVORNDoc.h"
-#include "screen/CVORNView.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -27,34 +25,6 @@ void PrepareWebEngine()
         if (!flags.contains("--no-sandbox"))
             qputenv("QTWEBENGINE_CHROMIUM_FLAGS", (flags + " --no-sandbox").trimmed());
     }
-}
-
-// Commands go to the view, then the document; the frame's own windows reach the view through hooks.
-void Wire(CMainFrame& frame, CVORNView& view, CVORNDoc& doc)
-{
-    CVORNView::Session session;
-    session.sendCommand = [&doc](const QByteArray& text) { doc.SendCommand(text); };
-    session.keyCommand = [&doc](int key) { return doc.KeyCommand(key); };
-    session.connectToServer = [&doc] { doc.ConnectToServer(); };
-    view.SetSession(session);
-
-    frame.AddCommandTarget([&view](int id) { return view.OnCommand(id); });
-    frame.AddCommandTarget([&doc](int id) { return doc.OnCommand(id); });
-
-    CMainFrame::DocumentHooks documentHooks;
-    documentHooks.openDocument = [&doc](const QString& path) { return doc.OnOpenDocument(path); };
-    documentHooks.saveDocument = [&doc](const QString& path) { return doc.SaveDocument(path); };
-    documentHooks.selectCharacter = [&doc](const QByteArray& entry) { doc.SelectCharacter(entry); };
-    frame.SetDocumentHooks(documentHooks);
-
-    ViewHooks viewHooks;
-    viewHooks.sendCommandLine = [&view](const QByteArray& text) { view.SendCommandLine(text); };
-    viewHooks.colourName = [&view](const QColor& c) { return view.Colors().FindColorName(c.red(), c.green(), c.blue()); };
-    viewHooks.displayPlainLine = [&view](const QByteArray& line) { view.DisplayPlainLine(line); };
-    viewHooks.settingsClosed = [&view] { view.SettingsDialogClosed(); };
-    viewHooks.focusLog = [&view] { view.FocusLog(); };
-    viewHooks.nameLineShown = [&view] { return view.IsNameLineShown(); };
-    frame.SetViewHooks(viewHooks);
 }
 
 }
@@ -78,20 +48,13 @@ int main(int argc, char* argv[])
     vorn.LoadStartupSettings();
     InstallFontSubstitutions();
 
-    vorn.captionText = CMainFrame::kNewConnectionCaption;
-    CMainFrame frame;
-    auto* view = new CVORNView(&frame);
-    frame.SetView(view);
-    vorn.view = view;
-    // Made after the frame, the document ends before the view it reaches.
-    CVORNDoc doc(view);
-    Wire(frame, *view, doc);
+    CGameClient client;
+    CMainFrame& frame = client.Frame();
 
     const CShellOptions shellOptions = CShellOptions::Load(vorn.iniPath);
     CFluidSequencer sequencer({shellOptions.soundFont, shellOptions.audioDriver, shellOptions.audioFile});
     CMidiPlayer music(&sequencer);
     frame.SetDefaultPage(shellOptions.defaultPage);
-    music.SetReporter([&frame](const QString& text) { frame.ShowNotice(text); });
 
     // The document has told the player why a profile could not be opened.
     if (!options.profilePath.isEmpty() && !frame.OpenProfile(options.profilePath))
@@ -99,9 +62,7 @@ int main(int argc, char* argv[])
 
     frame.show();
     frame.repaint();
-    frame.SetCaption(vorn.captionText);
-    music.SetMusicFolder(vorn.programFolder);
-    vorn.music = &music;
+    client.AttachMusic(music);
 
     const int result = app.exec();
 

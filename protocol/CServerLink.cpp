@@ -49,7 +49,7 @@ void CServerLink::Connect(const QByteArray& address, qint64 port)
 qint64 CServerLink::SendLine(QByteArray text)
 {
     text.append('\n');
-    if (theApp().connectionState != 1 || !m_connected || m_closed)
+    if (!m_document->IsConnected() || !m_connected || m_closed)
         return 0;
     const qint64 written = m_socket->write(text);
     // Out now, not at the next turn of the event loop: a key's command must not wait for a flood.
@@ -94,8 +94,8 @@ qint64 CServerLink::ParsePort(QByteArrayView text)
 void CServerLink::OnConnected()
 {
     m_standing = true;
-    // Building the block opens the log file, whose warning runs the event loop: until the block has
-    // gone out nothing else is sent, and the session may end (and delete this link) meanwhile.
+    // Building the block opens the log file and may raise its warning. Until the block has gone out
+    // nothing else is sent; should a screen ever run the event loop here, the session may end meanwhile.
     const QPointer<CServerLink> self(this);
     const QByteArray block = m_document->OpeningBlock(m_mode);
     if (!self || m_closed)
@@ -144,7 +144,7 @@ void CServerLink::ReadChunk()
     // time budget is spent; then back to the event loop so keys, paints and timers run in between.
     QElapsedTimer turn;
     turn.start();
-    // A line may end the session and delete this link (a notice, a closing directive).
+    // A directive may end the session and with it this link.
     const QPointer<CServerLink> self(this);
     do {
         if (m_closed)

@@ -1,4 +1,5 @@
 #include "CMarkupEdit.h"
+#include "CLogDocumentLayout.h"
 #include "CaretLineEncoder.h"
 #include "MarkupFormat.h"
 #include "MarkupRunTable.h"
@@ -10,12 +11,39 @@
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextBoundaryFinder>
 #include <QTextDocumentFragment>
 #include <QTime>
+
+namespace {
+
+// Wrapping a stretch with no line-break opportunity costs the text layout time quadratic in its
+// length (a megabyte of "font=font=..." takes minutes); a line holding one longer than this is laid
+// out without wrapping.
+constexpr qsizetype kMaxUnbreakable = 8192;
+
+bool HasLongUnbreakableStretch(const QString& text)
+{
+    if (text.size() <= kMaxUnbreakable)
+        return false;
+    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
+    qsizetype last = 0;
+    for (qsizetype at = breaks.toNextBoundary(); at >= 0; at = breaks.toNextBoundary()) {
+        if (at - last > kMaxUnbreakable)
+            return true;
+        last = at;
+    }
+    return text.size() - last > kMaxUnbreakable;
+}
+
+}
 
 CMarkupEdit::CMarkupEdit(int id, MarkupRunTable& runs, QWidget* parent)
     : QPlainTextEdit(parent), m_id(id), m_runs(runs)
 {
+    auto* doc = new QTextDocument(this);
+    doc->setDocumentLayout(new CLogDocumentLayout(doc));
+    setDocument(doc);
     setUndoRedoEnabled(false);   // appended lines are not undone
     setFrameShape(QFrame::Box);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -168,6 +196,12 @@ bool CMarkupEdit::ApplyBatch(qint64 budgetNs)
             CLogBuffer::Block& block = m_batch.blocks.front();
             if (block.markup && m_lineDecorator)
                 m_lineDecorator(block);
+            const bool unbreakable = HasLongUnbreakableStretch(block.text);
+            if (unbreakable) {
+                QTextBlockFormat manual;
+                manual.setNonBreakableLines(true);
+                cursor.setBlockFormat(manual);
+            }
             QTextCharFormat format = base;
             qsizetype at = 0;
             for (const MarkupRun& run : block.runs) {
@@ -180,6 +214,8 @@ bool CMarkupEdit::ApplyBatch(qint64 budgetNs)
             if (at < block.text.size())
                 cursor.insertText(block.text.mid(at), format);
             cursor.insertText(lineBreak, format);
+            if (unbreakable)
+                cursor.setBlockFormat(QTextBlockFormat());
             m_batch.blocks.pop_front();
             if (++count % kLinesPerCheck == 0 && !m_batch.blocks.empty() && spent()) {
                 done = false;
@@ -225,13 +261,11 @@ void CMarkupEdit::ScrollToEnd()
     setTextCursor(cursor);
 }
 
-QByteArray CMarkupEdit::EncodeCaretLine()
+QByteArray CMarkupEdit::EncodeCaretLine(QString* unmappable)
 {
     Flush();
-    QByteArray line = CaretLineEncoder::EncodeBlock(textCursor().block(), MarkupFormat::BaseFormat(),
-                                                    m_runs.Colors());
-    theApp().exchange[0] = line;
-    return line;
+    return CaretLineEncoder::EncodeBlock(textCursor().block(), MarkupFormat::BaseFormat(), m_runs.Colors(),
+                                         unmappable);
 }
 
 bool CMarkupEdit::event(QEvent* event)

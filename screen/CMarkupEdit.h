@@ -56,8 +56,8 @@ public:
     void AppendPlainLine(QByteArrayView text);
     void ResetTypingFormat();
     void ScrollToEnd();
-    // The caret's line as markup, also left in exchange slot 0.
-    QByteArray EncodeCaretLine();
+    // The caret's line as markup; characters without a Shift-JIS code are appended to unmappable.
+    QByteArray EncodeCaretLine(QString* unmappable = nullptr);
 
     // Puts every pending line into the document now.
     void Flush();

@@ -16,17 +16,25 @@
 
 #include <QDate>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QTextBlock>
+#include <QTimer>
 
 #include <algorithm>
 
 namespace {
 
-constexpr int Numpad1 = 0x61;
-constexpr int Numpad9 = 0x69;
-constexpr int Decimal = 0x6E;
+// The log line naming the typed characters that had no Shift-JIS code and went out as "?". They
+// cannot be shown in the log itself, so each is named by its code point.
+QByteArray UnmappableNotice(const QString& characters)
+{
+    QStringList names;
+    for (const char32_t c : characters.toUcs4())
+        names << QStringLiteral("U+%1").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper();
+    return Sjis::fromUnicode(QStringLiteral("送信できない文字を「?」にしました: ") + names.join(QLatin1Char(' ')));
+}
 
 }
 
@@ -57,16 +65,22 @@ CVORNView::CVORNView(IShellWindows* shell, QWidget* parent)
 
     m_list = new QListWidget(this);
     m_list->setObjectName(QStringLiteral("selectionList"));
-    m_list->setSortingEnabled(true);
+    // Rows are put in order by m_listRows, all at once; the view never sorts.
+    m_list->setSortingEnabled(false);
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_list->setUniformItemSizes(true);
     m_list->setFont(MarkupFormat::BaseFormat().font());
     m_list->installEventFilter(this);
     m_list->hide();
+    m_listTimer.setSingleShot(true);
+    connect(&m_listTimer, &QTimer::timeout, this, &CVORNView::RefreshSelectionList);
 
     const auto filter = [this](CMarkupEdit& source, QKeyEvent& event) { return FilterKey(source, event); };
     m_log->SetKeyFilter(filter);
     m_commandLine->SetKeyFilter(filter);
+    // Key releases tell a held key's repeats from new presses.
+    m_log->installEventFilter(this);
+    m_commandLine->installEventFilter(this);
     m_log->SetLineWriter([this](QByteArrayView line) { WriteLogLine(line); });
     connect(m_log, &CMarkupEdit::linesFlushed, this, &CVORNView::FlushLogFile);
 
@@ -80,14 +94,9 @@ CVORNView::CVORNView(IShellWindows* shell, QWidget* parent)
 
     Relayout();
     m_commandLine->setFocus();
-    theApp().view = this;
 }
 
-CVORNView::~CVORNView()
-{
-    if (theApp().view == this)
-        theApp().view = nullptr;
-}
+CVORNView::~CVORNView() = default;
 
 void CVORNView::AttachDocument(CVORNDoc& document)
 {
@@ -193,7 +202,10 @@ void CVORNView::FocusLog()
 
 void CVORNView::SendTypedLine()
 {
-    const QByteArray text = m_commandLine->EncodeCaretLine();
+    QString unmappable;
+    const QByteArray text = m_commandLine->EncodeCaretLine(&unmappable);
+    if (!unmappable.isEmpty())
+        DisplayPlainLine(UnmappableNotice(unmappable));
     for (const QByteArray& line :
          CStatusPanel::ChatLines(m_statusPanel->ChatMode(), text, m_statusPanel->SelectedUsers()))
         SendCommandLine(line);
@@ -235,14 +247,14 @@ bool CVORNView::CommandLineHasFocus() const
 
 bool CVORNView::HandleViewKey(int virtualKey)
 {
-    if (virtualKey == VirtualKeyMap::Tab) {
+    if (virtualKey == VirtualKey::Tab) {
         if (CommandLineHasFocus())
             m_log->setFocus();
         else
             m_commandLine->setFocus();
         return true;
     }
-    if (virtualKey == VirtualKeyMap::Return) {
+    if (virtualKey == VirtualKey::Return) {
         if (CommandLineHasFocus())
             SendTypedLine();
         else
@@ -252,23 +264,40 @@ bool CVORNView::HandleViewKey(int virtualKey)
     return false;
 }
 
+bool CVORNView::IsPress(const QKeyEvent& event)
+{
+    const bool press = m_repeatGate.KeyDown(event);
+    // The turn ends once the key events queued with this one have been delivered.
+    if (m_repeatGate.TurnOpen() && !m_repeatTurnPending) {
+        m_repeatTurnPending = true;
+        QTimer::singleShot(0, this, [this] {
+            m_repeatTurnPending = false;
+            m_repeatGate.NewTurn();
+        });
+    }
+    return press;
+}
+
 bool CVORNView::FilterKey(CMarkupEdit& source, QKeyEvent& event)
 {
+    // With Alt a key is the frame's accelerator or nothing: never a game key, never typed.
+    if (event.modifiers() & Qt::AltModifier)
+        return true;
     const int key = VirtualKeyMap::FromEvent(event);
-    // A held key repeats into the control only; game commands and Tab/Enter act once per press.
-    if (!event.isAutoRepeat() && key != 0) {
+    // A held key acts once per repeat; repeats that piled up go to the control.
+    if (IsPress(event) && key != 0) {
         if (HandleViewKey(key))
             return true;
         if (&source == m_log && m_session.keyCommand && m_session.keyCommand(key))
             return true;
     }
     // The command line never takes a Tab or a line break from the keyboard.
-    return &source == m_commandLine && (key == VirtualKeyMap::Tab || key == VirtualKeyMap::Return);
+    return &source == m_commandLine && (key == VirtualKey::Tab || key == VirtualKey::Return);
 }
 
 void CVORNView::keyPressEvent(QKeyEvent* event)
 {
-    if (!event->isAutoRepeat() && HandleViewKey(VirtualKeyMap::FromEvent(*event)))
+    if (IsPress(*event) && HandleViewKey(VirtualKeyMap::FromEvent(*event)))
         event->accept();
     else
         QWidget::keyPressEvent(event);
@@ -276,9 +305,16 @@ void CVORNView::keyPressEvent(QKeyEvent* event)
 
 bool CVORNView::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_list && event->type() == QEvent::KeyPress
-        && ListKey(VirtualKeyMap::FromEvent(*static_cast<QKeyEvent*>(event))))
-        return true;
+    if (event->type() == QEvent::KeyRelease) {
+        m_repeatGate.KeyUp(*static_cast<QKeyEvent*>(event));
+    } else if (watched == m_list && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        // Tab has no meaning in the list: the focus stays until the list is answered or closed.
+        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
+            return true;
+        if (ListKey(VirtualKeyMap::FromEvent(*key)))
+            return true;
+    }
     return QWidget::eventFilter(watched, event);
 }
 
@@ -286,17 +322,17 @@ bool CVORNView::eventFilter(QObject* watched, QEvent* event)
 
 bool CVORNView::ListKey(int key)
 {
-    if (key == VirtualKeyMap::Return) {
+    if (key == VirtualKey::Return) {
         SendListChoice();
         return true;
     }
-    if (key == VirtualKeyMap::Escape || key == Decimal) {
+    if (key == VirtualKey::Escape || key == VirtualKey::Decimal) {
         ShowSelectionList(false);
         return true;
     }
     int digit = 0;
-    if (key >= Numpad1 && key <= Numpad9)
-        digit = key - Numpad1 + 1;
+    if (key >= VirtualKey::Numpad(1) && key <= VirtualKey::Numpad(9))
+        digit = key - VirtualKey::Numpad0;
     else if (key >= '1' && key <= '9')
         digit = key - '0';
     if (digit == 0)
@@ -319,17 +355,44 @@ void CVORNView::SendListChoice()
 
 void CVORNView::ClearSelectionList()
 {
+    m_listTimer.stop();
+    m_listRows.Clear();
+    m_listShownDropped = 0;
     m_list->clear();
+}
+
+void CVORNView::RefreshSelectionList()
+{
+    m_listTimer.stop();
+    const bool sorted = m_listRows.Sort();
+    if (!sorted && m_listShownDropped == m_listRows.Dropped())
+        return;
+    m_listShownDropped = m_listRows.Dropped();
+    QElapsedTimer elapsed;
+    elapsed.start();
+    m_list->setUpdatesEnabled(false);
+    m_list->clear();
+    m_list->addItems(m_listRows.Rows());
+    if (m_listRows.Dropped() > 0) {
+        auto* notice = new QListWidgetItem(QString::fromUtf8(kListDroppedRows).arg(m_listRows.Dropped()));
+        notice->setFlags(Qt::NoItemFlags);   // not a choice: never selected, never answered
+        m_list->addItem(notice);
+    }
+    m_list->setUpdatesEnabled(true);
+    // A long list that keeps arriving is shown in ever larger steps.
+    m_listRefreshMs = int(qBound(qint64(kListRefreshMs), 4 * elapsed.elapsed(), qint64(kMaxListRefreshMs)));
 }
 
 int CVORNView::SelectionListCount() const
 {
-    return m_list->count();
+    const_cast<CVORNView*>(this)->RefreshSelectionList();
+    return int(m_listRows.Rows().size());
 }
 
 void CVORNView::SelectFirstListRow()
 {
-    if (m_list->count() > 0)
+    RefreshSelectionList();
+    if (!m_listRows.Rows().isEmpty())
         m_list->setCurrentRow(0, QItemSelectionModel::ClearAndSelect);
 }
 
@@ -355,6 +418,7 @@ void CVORNView::ShowSelectionList(bool show)
 
 void CVORNView::FocusSelectionList()
 {
+    RefreshSelectionList();
     m_list->setFocus();
 }
 
@@ -369,7 +433,9 @@ void CVORNView::DisplayLine(const QByteArray& markupText)
     QByteArray row = m_runs.ParseMarkup(markupText);
     if (row.endsWith('\n'))
         row.chop(1);
-    m_list->addItem(Sjis::toUnicode(row));
+    m_listRows.Add(Sjis::toUnicode(row));
+    if (!m_listTimer.isActive())
+        m_listTimer.start(m_listRefreshMs);
 }
 
 void CVORNView::DisplayPlainLine(const QByteArray& text)
@@ -377,9 +443,8 @@ void CVORNView::DisplayPlainLine(const QByteArray& text)
     m_log->AppendPlainLine(text);
 }
 
-void CVORNView::OpenLogFile()
+void CVORNView::OpenLogFile(const QString& folder)
 {
-    const QString folder = theApp().logFolder;
     if (folder.isEmpty())
         return;
     if (!m_logFile.Open(folder, QDate::currentDate()))
@@ -478,11 +543,17 @@ void CVORNView::AddUser(const QByteArray& entry)
     m_statusPanel->AddUser(entry);
 }
 
-// A window of its own that closes with the main window; an earlier one stays open, forgotten.
-void CVORNView::OpenSurroundMap()
+// A window of its own that closes with the main window. There is one at most: a "start" while it is
+// open starts it over in place.
+void CVORNView::OpenSurroundMap(const QByteArray& areaName, const QByteArray& landName)
 {
-    m_surroundMap = new CSurroundMapDlg(window());
-    m_surroundMap->show();
+    if (m_surroundMap) {
+        m_surroundMap->Restart(areaName, landName);
+        m_surroundMap->raise();
+    } else {
+        m_surroundMap = new CSurroundMapDlg(areaName, landName, window());
+        m_surroundMap->show();
+    }
     // The movement keys act in the log, so play goes on with the window open.
     FocusLog();
 }
@@ -523,18 +594,17 @@ void CVORNView::ShowMessage(const QByteArray& text)
         m_shell->ShowMessage(Sjis::toUnicode(text));
 }
 
-bool CVORNView::RunPaymentDialog()
+std::optional<QByteArray> CVORNView::RunPaymentDialog()
 {
-    const bool ok = m_shell && m_shell->RunPaymentDialog();
+    std::optional<QByteArray> amount;
+    if (m_shell)
+        amount = m_shell->RunPaymentDialog();
     // Whatever the ending, play goes on from the log.
     FocusLog();
-    return ok;
+    return amount;
 }
 
-void CVORNView::RunNewCharacterDialog()
+std::optional<NewCharacter> CVORNView::RunNewCharacterDialog()
 {
-    if (m_shell)
-        m_shell->RunNewCharacterDialog();
-    else
-        theApp().exchange[0] = "CNS";
+    return m_shell ? m_shell->RunNewCharacterDialog() : std::nullopt;
 }

@@ -4,12 +4,15 @@
 // is answered. It routes keys and the screen's commands, and is the session's ISessionScreen.
 #include "CColorList.h"
 #include "CDailyLogFile.h"
+#include "KeyRepeatGate.h"
+#include "ListRows.h"
 #include "MarkupRunTable.h"
 
 #include "map/CSurroundMapDlg.h"
 #include "protocol/ISessionScreen.h"
 
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -30,6 +33,10 @@ public:
     static constexpr auto kListStatusText = "キャンセルは[ESC] または [.] ボタン";
     static constexpr auto kLogOpenWarning = "*WARNING* ログファイルを開けません！";
     static constexpr auto kLogWriteWarning = "*WARNING* ログファイルに書き込めません！";
+    // The last row of a list that kept fewer rows than it was sent; %1 is the number left out.
+    static constexpr auto kListDroppedRows = "（ほか %1 行は表示していません）";
+    static constexpr int kListRefreshMs = 50;
+    static constexpr int kMaxListRefreshMs = 1000;
 
     // What the view asks of the session document.
     struct Session
@@ -77,7 +84,7 @@ public:
     // ISessionScreen
     void DisplayLine(const QByteArray& markupText) override;
     void DisplayPlainLine(const QByteArray& text) override;
-    void OpenLogFile() override;
+    void OpenLogFile(const QString& logFolder) override;
     void CloseLogFile() override;
     void SetListCapturing(bool on) override { m_listCapturing = on; }
     void ClearSelectionList() override;
@@ -96,15 +103,15 @@ public:
     void SetStatus(const QByteArray& line) override;
     void SetConditions(const QByteArray& line) override;
     void AddUser(const QByteArray& entry) override;
-    void OpenSurroundMap() override;
+    void OpenSurroundMap(const QByteArray& areaName, const QByteArray& landName) override;
     void RepaintSurroundMap() override;
     void AddSurroundMapRow(const QByteArray& payload) override;
     void OpenWebPage(const QByteArray& address) override;
     void WriteBoard() override;
     void SetCaption(const QByteArray& caption) override;
     void ShowMessage(const QByteArray& text) override;
-    bool RunPaymentDialog() override;
-    void RunNewCharacterDialog() override;
+    std::optional<QByteArray> RunPaymentDialog() override;
+    std::optional<NewCharacter> RunNewCharacterDialog() override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -113,7 +120,11 @@ protected:
 
 private:
     bool FilterKey(CMarkupEdit& source, QKeyEvent& event);
+    // Whether a key-down counts as a press (see KeyRepeatGate); starts the next turn when needed.
+    bool IsPress(const QKeyEvent& event);
     bool ListKey(int virtualKey);
+    // Shows the rows received so far in list order.
+    void RefreshSelectionList();
     bool CommandLineHasFocus() const;
     void Relayout();
     void SelectTab();
@@ -129,8 +140,14 @@ private:
     bool m_listShown = false;
     int m_focusBeforeList = 0;   // 0: the command line had the focus when the list was shown
     int m_listPageOffset = 0;
+    ListRows m_listRows;
+    QTimer m_listTimer;
+    int m_listRefreshMs = kListRefreshMs;
+    qsizetype m_listShownDropped = 0;
     IShellWindows* m_shell = nullptr;
     Session m_session;
+    KeyRepeatGate m_repeatGate;
+    bool m_repeatTurnPending = false;
     CDailyLogFile m_logFile;
     QPointer<CSurroundMapDlg> m_surroundMap;   // the newest; it deletes itself when closed
 

@@ -1,14 +1,23 @@
+#include "app/CFluidSequencer.h"
+#include "app/CGameClient.h"
+#include "app/CHelpDlg.h"
 #include "app/CMainFrame.h"
+#include "app/CMidiPlayer.h"
 
 #include "core/CPrivateProfile.h"
 #include "core/CVORNApp.h"
 #include "core/CommandIds.h"
+#include "core/Sjis.h"
+#include "protocol/CVORNDoc.h"
+#include "screen/CMarkupEdit.h"
 
 #include <QAction>
 #include <QDir>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QTextBrowser>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -41,13 +50,25 @@ class TestMainFrame : public QObject
     QList<int> m_commands;
     QList<QByteArray> m_selected;
     QStringList m_opened;
+    // The session as the document would keep it.
+    SessionState m_session;
+    bool m_connected = false;
 
     void Wire(CMainFrame& frame)
     {
         frame.AddCommandTarget([this](int id) { m_commands.append(id); return true; });
+        WireDocument(frame);
+    }
+
+    void WireDocument(CMainFrame& frame)
+    {
         CMainFrame::DocumentHooks doc;
         doc.selectCharacter = [this](const QByteArray& name) { m_selected.append(name); };
         doc.openDocument = [this](const QString& path) { m_opened.append(path); return true; };
+        doc.isConnected = [this] { return m_connected; };
+        doc.session = [this]() -> const SessionState& { return m_session; };
+        doc.toggleEcho = [this](SessionState::EchoBits echo) { m_session.echoFlags ^= echo; };
+        doc.characterMenuBuilt = [this](int count) { m_session.characterMenuCount = count; };
         frame.SetDocumentHooks(doc);
     }
 
@@ -57,7 +78,9 @@ private slots:
         QVERIFY(m_home.isValid());
         theApp() = CVORNApp();
         theApp().SetProgramFolder(m_home.path());
-        theApp().captionText = CMainFrame::kNewConnectionCaption;
+        m_session = SessionState();
+        m_session.captionText = CVORNDoc::NewConnectionCaption();
+        m_connected = false;
         m_commands.clear();
         m_selected.clear();
         m_opened.clear();
@@ -104,7 +127,7 @@ private slots:
         CMainFrame frame;
         Wire(frame);
         frame.show();
-        QCOMPARE(theApp().characterMenuCount, 2);
+        QCOMPARE(m_session.characterMenuCount, 2);
         QCOMPARE(m_selected, selected);
         const QStringList file = Captions(TopMenu(frame, "ﾌｧｲﾙ(&F)"));
         QCOMPARE(file.mid(3, 4), (QStringList{"-", "01_Ann", "02_Bob", "Vokrc読込(&O)...\tCtrl+O"}));
@@ -120,14 +143,72 @@ private slots:
         QVERIFY(!frame.CommandAction(200)->isChecked());
     }
 
-    void noCharacterMenuOnceCaptionChanged()
+    void rememberedNameEndingInABlank()
     {
+        // vorn2001.ini gives use_chara back trimmed; the folder keeps the blank.
         QDir(m_home.path()).mkdir("01_Ann.Chara");
-        theApp().captionText = "VORN : Ann";
+        QDir(m_home.path()).mkdir("02_Bob .Chara");
+        theApp().settings.use_chara = "02_Bob";
         CMainFrame frame;
         Wire(frame);
         frame.show();
-        QCOMPARE(theApp().characterMenuCount, 0);
+        QCOMPARE(m_selected, QList<QByteArray>{"02_Bob "});
+    }
+
+    // The window title through start-up, character selection and the server's name, with the client
+    // wired as the program wires it.
+    void captions_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<bool>("profileNamed");
+        QTest::addColumn<QByteArray>("directive");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("no character") << QString() << false << QByteArray() << QStringLiteral("VORN (新規接続)");
+        QTest::newRow("no character, profile named") << QString() << true << QByteArray()
+                                                     << QStringLiteral("VORN (新規接続)");
+        QTest::newRow("character chosen") << QStringLiteral("03_Alice.Chara") << false << QByteArray()
+                                          << QStringLiteral("VORN (接続待ち) : Alice");
+        QTest::newRow("Japanese name") << QStringLiteral("04_花子.Chara") << false << QByteArray()
+                                       << QStringLiteral("VORN (接続待ち) : 花子");
+        QTest::newRow("named by the server") << QStringLiteral("03_Alice.Chara") << false << QByteArray("#name Bob")
+                                             << QStringLiteral("VORN : Bob");
+    }
+
+    void captions()
+    {
+        QFETCH(QString, folder);
+        QFETCH(bool, profileNamed);
+        QFETCH(QByteArray, directive);
+        const QByteArray profileText = "vlina0001\n127.0.0.1 1\n127.0.0.1 1\n";
+        auto write = [&](const QString& path) {
+            QFile profile(path);
+            return profile.open(QIODevice::WriteOnly) && profile.write(profileText) == profileText.size();
+        };
+        if (!folder.isEmpty()) {
+            QVERIFY(QDir(m_home.path()).mkdir(folder));
+            QVERIFY(write(QDir(m_home.path()).filePath(folder + "/.vokrc")));
+        }
+        CGameClient client;
+        if (profileNamed) {
+            QTemporaryDir elsewhere;
+            const QString path = QDir(elsewhere.path()).filePath("imported.vokrc");
+            QVERIFY(write(path));
+            QVERIFY(client.Frame().OpenProfile(path));
+        }
+        client.Frame().show();
+        if (!directive.isEmpty())
+            client.Document().DispatchDirective(directive);
+        QTEST(client.Frame().windowTitle(), "title");
+    }
+
+    void noCharacterMenuOnceCaptionChanged()
+    {
+        QDir(m_home.path()).mkdir("01_Ann.Chara");
+        m_session.captionText = "VORN : Ann";
+        CMainFrame frame;
+        Wire(frame);
+        frame.show();
+        QCOMPARE(m_session.characterMenuCount, 0);
         QVERIFY(m_selected.isEmpty());
     }
 
@@ -148,7 +229,7 @@ private slots:
         CMainFrame frame;
         Wire(frame);
         frame.show();
-        theApp().connectionState = state;
+        m_connected = state == 1;
         QMenu* file = TopMenu(frame, "ﾌｧｲﾙ(&F)");
         emit file->aboutToShow();
         QTEST(frame.CommandAction(CommandId::Connect)->isEnabled(), "connect");
@@ -165,18 +246,19 @@ private slots:
     void debugEchoes()
     {
         CMainFrame frame;
+        WireDocument(frame);
         QAction* receive = frame.CommandAction(CommandId::ReceiveEcho);
         auto* debugMenu = qobject_cast<QMenu*>(receive->parent());
         receive->trigger();
         emit debugMenu->aboutToShow();
         QVERIFY(receive->isChecked());
-        QCOMPARE(theApp().echoFlags, int(CVORNApp::ReceiveEcho));
+        QCOMPARE(m_session.echoFlags, int(SessionState::ReceiveEcho));
         frame.CommandAction(CommandId::SendEcho)->trigger();
         receive->trigger();
         emit debugMenu->aboutToShow();
         QVERIFY(!receive->isChecked());
         QVERIFY(frame.CommandAction(CommandId::SendEcho)->isChecked());
-        QCOMPARE(theApp().echoFlags, int(CVORNApp::SendEcho));
+        QCOMPARE(m_session.echoFlags, int(SessionState::SendEcho));
     }
 
     void accelerators_data()
@@ -253,6 +335,48 @@ private slots:
         ini.Load();
         QCOMPARE(ini.GetInt("Default", "WindowSizeX", 0), stored.width());
         QCOMPARE(ini.GetInt("Default", "WindowSizeY", 0), stored.height());
+    }
+
+    void helpTopicsShowHowToPlay()
+    {
+        CMainFrame frame;
+        frame.show();
+        emit TopMenu(frame, "ﾍﾙﾌﾟ(&H)")->aboutToShow();
+        QVERIFY(frame.CommandAction(CommandId::HelpIndex)->isEnabled());
+        frame.CommandAction(CommandId::HelpIndex)->trigger();
+        QPointer<CHelpDlg> help = frame.HelpWindow();
+        QVERIFY(help);
+        QVERIFY(help->isVisible());
+        QVERIFY(!help->isModal());
+        QCOMPARE(help->windowTitle(), QStringLiteral("VORN 練習の世界 — 遊び方"));
+        const QString text = help->Browser()->toPlainText();
+        QVERIFY2(text.contains(QStringLiteral("テンキー")), qPrintable(text));
+        // Given again, the command brings the same window forward.
+        frame.CommandAction(CommandId::HelpIndex)->trigger();
+        QCOMPARE(frame.HelpWindow(), help.data());
+    }
+
+    // Without an audio device each song fails to open: the player hears of it once, in the log.
+    void noAudioDeviceIsOneLogLine()
+    {
+        QDir(m_home.path()).mkpath("midi");
+        for (const char* song : {"midi/default.mid", "midi/town.mid"}) {
+            QFile file(QDir(m_home.path()).filePath(song));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray("MThd\0\0\0\x06\0\0\0\x01\0\x60", 14) + QByteArray("MTrk\0\0\0\x04\0\xff\x2f\0", 12));
+        }
+        CGameClient client;
+        client.Frame().show();
+        CFluidSequencer sequencer({QString(), QStringLiteral("no-such-driver"), QString()});
+        CMidiPlayer music(&sequencer);
+        client.AttachMusic(music);
+        music.Play("default");
+        music.Play("town");
+        const QString text = QStringLiteral("オーディオデバイスを開けません。");
+        QTRY_VERIFY(client.View().Log()->toPlainText().contains(text));
+        QCOMPARE(client.View().Log()->toPlainText().count(text), 1);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            QVERIFY(!qobject_cast<QMessageBox*>(w) || !w->isVisible());
     }
 
     void droppedProfileOpened()

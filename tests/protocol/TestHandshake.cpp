@@ -82,7 +82,7 @@ void TestHandshake::loginBlock()
     FakeGameServer server;
     CVORNDoc doc(&m_screen);
     LogIn(doc, server, "abc", block.size());
-    QCOMPARE(theApp().connectionState, 1);
+    QVERIFY(doc.IsConnected());
     QTest::qWait(20);
     QCOMPARE(server.received(), block);
     // The daily log opens just before the login block is built.
@@ -91,9 +91,9 @@ void TestHandshake::loginBlock()
 
 void TestHandshake::registrationBlock()
 {
-    m_screen.newCharacter = {"newuser", "127.0.0.1", {}, "Alice"};
+    m_screen.newCharacter = NewCharacter{"127.0.0.1", {}, "Alice"};
     FakeGameServer server;
-    m_screen.newCharacter[2] = server.portText();
+    m_screen.newCharacter->port = server.portText();
     CVORNDoc doc(&m_screen);
     const qint64 before = QDateTime::currentSecsSinceEpoch();
     doc.OnCommand(57600);
@@ -123,9 +123,13 @@ void TestHandshake::setUserIdSendsExtensionBlock()
     QTRY_COMPARE(server.received().mid(opening), QByteArray("#ex-map size=40\n#ex-map style=solid\nsee\n\n"));
     QCOMPARE(doc.profile().userId, QByteArray("u1"));
     QCOMPARE(m_screen.Named("SetPlayerName"), QByteArrayList{"#name "});
-    // The first save of a character without a profile path creates its folder.
-    QVERIFY(QFileInfo::exists(m_folder->filePath("00_.Chara/.vokrc")));
-    QCOMPARE(m_screen.Named("OpenLogFile").size(), 2);  // the new folder, then after the identity
+    // No folder before the character has a name; the first save with one creates it.
+    QVERIFY(QDir(m_folder->path()).entryList({"*.Chara"}, QDir::AllEntries | QDir::Hidden).isEmpty());
+    QVERIFY(doc.profilePath().isEmpty());
+    QCOMPARE(m_screen.Named("OpenLogFile").size(), 1);  // after the identity
+    server.Send("#name Alice\n");
+    QTRY_VERIFY(QFileInfo::exists(m_folder->filePath("00_Alice.Chara/.vokrc")));
+    QCOMPARE(m_screen.Named("OpenLogFile").size(), 2);  // the new folder
 }
 
 void TestHandshake::nameSetsCaptionAndSavesProfile()
@@ -141,7 +145,7 @@ void TestHandshake::nameSetsCaptionAndSavesProfile()
     QFile file(m_folder->filePath("00_Alice.Chara/.vokrc"));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), "u7\r\n127.0.0.1 " + server.portText() + "\r\n127.0.0.1 20017\r\n");
-    QVERIFY(theApp().captionText.isEmpty());
+    QCOMPARE(doc.session().captionText, CVORNDoc::NewConnectionCaption());
 }
 
 void TestHandshake::lagIsAnsweredAtOnce()
@@ -150,7 +154,7 @@ void TestHandshake::lagIsAnsweredAtOnce()
     CVORNDoc doc(&m_screen);
     LogIn(doc, server, "u1");
     const qsizetype opening = server.received().size();
-    theApp().echoFlags = CVORNApp::SendEcho;
+    doc.SetEchoFlags(SessionState::SendEcho);
     server.Send("#lag\n#lag 123\n#LAG\n");
     QTRY_COMPARE(server.received().mid(opening), QByteArray("#end-lag\n#end-lag\n"));
     QTRY_COMPARE(m_screen.Log(), (QByteArrayList{"<SEND> [#end-lag]", "<SEND> [#end-lag]", "#LAG"}));
@@ -163,6 +167,8 @@ void TestHandshake::transferBetweenTwoServers()
     CVORNDoc doc(&m_screen);
     LogIn(doc, oldServer, "u1");
     const qsizetype opening = oldServer.received().size();
+    oldServer.Send("#name Alice\n");
+    QTRY_COMPARE(doc.characterName(), QByteArray("Alice"));
 
     oldServer.Send("#ch-srv 127.0.0.1 " + newServer.portText() + "\n");
     QTRY_COMPARE(newServer.received(), QByteArray("#reserve u1\n"));
@@ -170,7 +176,8 @@ void TestHandshake::transferBetweenTwoServers()
     newServer.Send("#rsv-ok\n");
     const QByteArray target = "127.0.0.1 " + newServer.portText();
     QTRY_COMPARE(oldServer.received().mid(opening), "#trans " + target + "\n");
-    theApp().mapStyle = 1;
+    doc.DispatchDirective("#ex-map style=solid");
+    QCOMPARE(doc.session().mapStyle, 1);
     oldServer.Send("#trs-ok\n");
     QTRY_VERIFY(oldServer.closedByClient());
     QCOMPARE(oldServer.received().mid(opening), "#trans " + target + "\n#ch-srv-ok\n");
@@ -180,15 +187,15 @@ void TestHandshake::transferBetweenTwoServers()
                             "#ex-map size=57\n#ex-switch eagleeye=form\n#ex-map style=solid\nsee\n\n"));
     QCOMPARE(doc.state(), CVORNDoc::State::LoggedIn);
     QCOMPARE(doc.profile().serverPort, newServer.portText());
-    QCOMPARE(theApp().mapStyle, 0);
-    QCOMPARE(theApp().connectionState, 1);
+    QCOMPARE(doc.session().mapStyle, 0);
+    QVERIFY(doc.IsConnected());
     QVERIFY(m_screen.calls.contains("ClearPlayerCondition"));
     QVERIFY(m_screen.Log().isEmpty());
 
     // Commands now go to the new server.
     doc.SendCommand("look");
     QTRY_VERIFY(newServer.received().endsWith("\n\nlook\n"));
-    QFile file(m_folder->filePath("00_.Chara/.vokrc"));
+    QFile file(m_folder->filePath("00_Alice.Chara/.vokrc"));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), "u1\r\n" + target + "\r\n" + target + "\r\n");
 }
@@ -247,7 +254,7 @@ void TestHandshake::transferWithoutPortUsesDefault()
     doc.DispatchDirective("#ch-srv host3 4000 x");
     QCOMPARE(doc.profile().transferAddress, QByteArray("host3"));
     QCOMPARE(doc.profile().transferPort, QByteArray("4000 x"));
-    QCOMPARE(theApp().connectionState, 0);
+    QVERIFY(!doc.IsConnected());
 }
 
 QTEST_GUILESS_MAIN(TestHandshake)
