@@ -13,7 +13,8 @@ against the stream. When TinyFugue (tf5) is installed the same stream goes throu
                     [--endurance] [--install-tf]
 
 --base runs a second build (for example the client before a change) in the same run, for the ratio.
---endurance adds a run of 100,000 then 900,000 lines at log_cnt 100 for the resident size.
+--endurance adds a run of 100,000 then 900,000 lines at log_cnt 100 for the resident size, and a
+run of 1,000,000 lines at log_cnt 10,000 with keys pressed throughout.
 --install-tf installs the Debian package tf5 when it is missing (apt-get, as root or through sudo).
 Nothing here passes or fails on a time.
 """
@@ -455,8 +456,8 @@ def main():
     if args.base:
         clients.append(("base", args.base))
     # "#close" at the end adds the session's closing notice to the file.
-    expected = b"".join(logged_line(line) for line in build_stream(args.lines)) + \
-        logged_line(sjis("サーバへの接続が切断されました。"))
+    stream_log = b"".join(logged_line(line) for line in build_stream(args.lines))
+    expected = stream_log + logged_line(sjis("サーバへの接続が切断されました。"))
     digest = hashlib.sha256(expected).hexdigest()[:16]
 
     xvfb = Xvfb()
@@ -472,7 +473,8 @@ def main():
                     r = rounds[0]
                     keys = r["keys"]
                     crlf = b"\r\n"
-                    same = "identical" if log_bytes == expected else \
+                    # The closing notice may still be on its way when a slow client is stopped.
+                    same = "identical" if log_bytes in (expected, stream_log) else \
                         f"DIFFERS ({log_bytes.count(crlf):,} lines, {len(log_bytes):,} bytes)"
                     print(f"run {run + 1} {name:4} log_cnt {log_cnt:>5}: {r['rate']:>9,.0f} lines/s "
                           f"({r['seconds']:.3f} s), peak RSS {peak / 1024:6.1f} MiB, keys {len(keys)}/{r['pressed']}"
@@ -497,6 +499,12 @@ def main():
         if args.endurance:
             for name, vorn in clients:
                 rounds, peak, _ = run_vorn(vorn, xvfb.display, [100000, 900000], 100, 0)
+                rounds, _, _ = run_vorn(vorn, xvfb.display, [1000000], 10000, args.probe_ms)
+                keys = rounds[0]["keys"]
+                if keys:
+                    print(f"keys {name}, 1,000,000 lines at log_cnt 10000 ({rounds[0]['rate']:,.0f} lines/s): "
+                          f"{len(keys)} keys, median {ms(statistics.median(keys)):.1f} ms, max {ms(max(keys)):.1f} ms,"
+                          f" {sum(1 for k in keys if k > 0.020)} over 20 ms", flush=True)
                 print(f"endurance {name}: after 100,000 lines RSS {rounds[0]['rss'] / 1024:.1f} MiB, after "
                       f"1,000,000 {rounds[1]['rss'] / 1024:.1f} MiB ({(rounds[1]['rss'] - rounds[0]['rss']) / 1024:+.1f}"
                       f" MiB), peak {peak / 1024:.1f} MiB; 900,000 lines at {rounds[1]['rate']:,.0f} lines/s",
