@@ -499,10 +499,10 @@ def main():
         if args.endurance:
             for name, vorn in clients:
                 rounds, peak, _ = run_vorn(vorn, xvfb.display, [100000, 900000], 100, 0)
-                rounds, _, _ = run_vorn(vorn, xvfb.display, [1000000], 10000, args.probe_ms)
-                keys = rounds[0]["keys"]
+                keyed, _, _ = run_vorn(vorn, xvfb.display, [1000000], 10000, args.probe_ms)
+                keys = keyed[0]["keys"]
                 if keys:
-                    print(f"keys {name}, 1,000,000 lines at log_cnt 10000 ({rounds[0]['rate']:,.0f} lines/s): "
+                    print(f"keys {name}, 1,000,000 lines at log_cnt 10000 ({keyed[0]['rate']:,.0f} lines/s): "
                           f"{len(keys)} keys, median {ms(statistics.median(keys)):.1f} ms, max {ms(max(keys)):.1f} ms,"
                           f" {sum(1 for k in keys if k > 0.020)} over 20 ms", flush=True)
                 print(f"endurance {name}: after 100,000 lines RSS {rounds[0]['rss'] / 1024:.1f} MiB, after "
