@@ -185,6 +185,31 @@ private slots:
             qInfo("every batch fitted in one step on this machine");
     }
 
+    // A decorator amends the runs of server lines before they are shown, only of those shown.
+    void decoratorAmendsShownLines()
+    {
+        theApp().settings.log_cnt = 3;
+        CMarkupEdit edit(101, runs);
+        QStringList decorated;
+        edit.SetLineDecorator([&](CLogBuffer::Block& line) {
+            decorated << line.text;
+            if (const qsizetype at = line.text.indexOf(u"goblin"); at >= 0) {
+                MarkupRun run;
+                run.kind = MarkupRun::Colour;
+                run.value1 = 255;
+                run.position = int(at);
+                line.runs.insert(line.runs.begin(), run);
+            }
+        });
+        for (int i = 1; i <= 5; ++i)
+            edit.AppendMarkupLine("line " + QByteArray::number(i) + (i == 4 ? " a goblin" : ""));
+        edit.AppendPlainLine("<SEND> [look]");
+        QCOMPARE(Lines(edit), (QStringList{"line 3", "line 4 a goblin", "line 5", "<SEND> [look]", ""}));
+        QCOMPARE(decorated, (QStringList{"line 3", "line 4 a goblin", "line 5"}));
+        QCOMPARE(FormatAt(edit, 7 + 8).foreground().color(), QColor(0, 0, 0));
+        QCOMPARE(FormatAt(edit, 7 + 9).foreground().color(), QColor(255, 0, 0));
+    }
+
     // A key that becomes a game command reaches the filter while lines still wait; they follow.
     void gameKeyBeforePendingLines()
     {
