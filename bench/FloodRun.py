@@ -513,14 +513,14 @@ def main():
         xvfb.stop()
 
     print()
-    print("summary (spread over the runs):")
+    print("summary (spread over the runs; a key's longest wait is the longest GUI stall it met):")
     for (name, log_cnt), f in figures.items():
         label = f"{name} log_cnt {log_cnt}" if log_cnt else name
         line = f"  {label:22} {spread(f['rate'])} lines/s"
         if f.get("peak"):
             line += f"; peak RSS {spread(f['peak'], '{:.1f}')} MiB"
         if f.get("keymax"):
-            line += f"; key max {spread(f['keymax'], '{:.1f}')} ms, median {spread(f['keymed'], '{:.1f}')} ms"
+            line += f"; longest key wait {spread(f['keymax'], '{:.1f}')} ms, median {spread(f['keymed'], '{:.1f}')} ms"
         print(line)
 
     def median(key):
