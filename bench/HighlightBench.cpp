@@ -92,10 +92,11 @@ double RunSession(int lines, const std::vector<HighlightRule>& rules, bool elsew
     return round.lines / round.seconds;
 }
 
-double MatchNanosPerLine(const std::vector<HighlightRule>& rules, int lines)
+double MatchNanosPerLine(const std::vector<HighlightRule>& rules, int lines, const QString& name = QString())
 {
     CHighlighter highlighter;
     highlighter.SetRules(rules);
+    highlighter.SetAlertName(name);
     std::vector<QString> texts;
     for (int i = 0; i < 600; ++i)
         texts.push_back(Sjis::toUnicode(FloodServer::Line(i)));
@@ -139,7 +140,9 @@ int main(int argc, char* argv[])
                         100.0 * (1 - withMixed / base));
         }
     }
-    std::printf("matcher alone per line: no rules %.0f ns, 200 plain %.0f ns, 190 plain + 10 regex %.0f ns\n",
-                MatchNanosPerLine(none, 200000), MatchNanosPerLine(plain, 200000), MatchNanosPerLine(mixed, 200000));
+    std::printf("matcher alone per line: no rules %.0f ns, the name alone %.0f ns, 200 plain %.0f ns, "
+                "190 plain + 10 regex %.0f ns\n",
+                MatchNanosPerLine(none, 200000), MatchNanosPerLine(none, 200000, QStringLiteral("Lina")),
+                MatchNanosPerLine(plain, 200000), MatchNanosPerLine(mixed, 200000));
     return 0;
 }

@@ -137,15 +137,18 @@ CHighlighter::Result CHighlighter::Match(QStringView line) const
     if (IsEmpty() || line.isEmpty())
         return result;
 
-    // Rule that owns each source character; the lower index wins. Made on the first colouring match.
-    std::vector<int> owner;
+    // Rule that owns each source character; the lower index wins. Filled on the first colouring match.
+    thread_local std::vector<int> owner;
+    bool coloured = false;
     const auto mark = [&](int rule, int sourceBegin, int sourceEnd) {
         if (rule == kNameRule || m_rules[size_t(rule)].alert)
             result.alert = true;
         if (rule == kNameRule || !m_rules[size_t(rule)].colour.isValid())
             return;
-        if (owner.empty())
+        if (!coloured) {
             owner.assign(size_t(line.size()), INT_MAX);
+            coloured = true;
+        }
         for (int i = sourceBegin; i < sourceEnd; ++i)
             owner[size_t(i)] = std::min(owner[size_t(i)], rule);
     };
@@ -156,16 +159,21 @@ CHighlighter::Result CHighlighter::Match(QStringView line) const
         thread_local std::vector<int> ring;
         if (ring.size() < m_ringSize)
             ring.resize(m_ringSize);
+        int* const positions = ring.data();
+        const int* const rootNext = m_rootNext.data();
+        const Node* const nodes = m_nodes.data();
         const size_t mask = m_ringSize - 1;
         size_t units = 0;
         int node = 0;
         TextFold::ForEach(line, true, [&](char16_t unit, int begin, int end) {
-            ring[units & mask] = begin;
+            positions[units & mask] = begin;
             ++units;
-            node = Step(node, unit);
-            for (const int pattern : m_nodes[size_t(node)].outputs) {
+            node = node == 0 ? rootNext[unit] : Step(node, unit);
+            if (node == 0 || nodes[node].outputs.empty())
+                return;
+            for (const int pattern : nodes[node].outputs) {
                 const size_t length = size_t(m_patternLengths[size_t(pattern)]);
-                mark(m_patternRules[size_t(pattern)], ring[(units - length) & mask], end);
+                mark(m_patternRules[size_t(pattern)], positions[(units - length) & mask], end);
             }
         });
     }
@@ -181,10 +189,11 @@ CHighlighter::Result CHighlighter::Match(QStringView line) const
         }
     }
 
-    for (int i = 0; i < int(owner.size());) {
+    const int owned = coloured ? int(line.size()) : 0;
+    for (int i = 0; i < owned;) {
         const int rule = owner[size_t(i)];
         int j = i + 1;
-        while (j < int(owner.size()) && owner[size_t(j)] == rule)
+        while (j < owned && owner[size_t(j)] == rule)
             ++j;
         if (rule != INT_MAX) {
             const HighlightRule& r = m_rules[size_t(rule)];

@@ -60,7 +60,7 @@ void TextFold::ForEach(QStringView source, bool lowerAscii, Emit&& sink)
     const char16_t* s = reinterpret_cast<const char16_t*>(source.data());
     for (int i = 0; i < n; ++i) {
         const char16_t c = s[i];
-        const bool markNext = i + 1 < n && IsSoundMark(s[i + 1]);
+        const bool markNext = i + 1 < n && s[i + 1] >= 0x3099 && IsSoundMark(s[i + 1]);
         if (c < 0x80 && !markNext) {
             sink(lowerAscii ? LowerAscii(c) : c, i, i + 1);
             continue;
