@@ -1,7 +1,8 @@
-// HighlightBench: what highlight rules cost under a flood. The same loopback flood as FloodBench
-// (its FloodServer) through the real document and view, log_cnt 100 and log_save on, with no rules
-// and with 200 plain rules of which five match the flood's text (so lines are coloured as well), and
-// 190 plain rules with 10 regular expressions; then the matcher alone on the flood's lines.
+// HighlightBench [lines] [runs] [log_cnt]: what highlight rules cost under a flood. The same loopback
+// flood as FloodBench (its FloodServer) through the real document and view, log_cnt 100 (or the third
+// argument) and log_save on, with no rules, with 200 plain rules of which five match the flood's text
+// (so lines are coloured as well), and with 190 plain rules and 10 regular expressions; then the
+// matcher alone on the flood's lines.
 #include "FloodServer.h"
 
 #include "CHighlighter.h"
@@ -47,12 +48,14 @@ std::vector<HighlightRule> Rules(int plain, int regex)
 }
 
 // elsewhere: another window is the active one, so every line is also looked at for alerts.
+int g_logLimit = 100;
+
 double RunSession(int lines, const std::vector<HighlightRule>& rules, bool elsewhere)
 {
     QTemporaryDir folder;
     CVORNApp& app = theApp();
     app.settings = CSettings();
-    app.settings.log_cnt = 100;
+    app.settings.log_cnt = g_logLimit;
     app.settings.log_save = true;
 
     FloodServer server;
@@ -123,6 +126,8 @@ int main(int argc, char* argv[])
     theApp().SetProgramFolder(home.path());
     const int lines = argc > 1 ? atoi(argv[1]) : 200000;
     const int runs = argc > 2 ? atoi(argv[2]) : 3;
+    g_logLimit = argc > 3 ? atoi(argv[3]) : 100;
+    std::printf("log_cnt %d\n", g_logLimit);
 
     const std::vector<HighlightRule> none;
     const std::vector<HighlightRule> plain = Rules(200, 0);
