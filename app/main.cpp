@@ -42,9 +42,19 @@ void Wire(CMainFrame& frame, CVORNView& view, CVORNDoc& doc)
     frame.AddCommandTarget([&doc](int id) { return doc.OnCommand(id); });
 
     CMainFrame::DocumentHooks documentHooks;
-    documentHooks.openDocument = [&doc](const QString& path) { return doc.OnOpenDocument(path); };
+    // The command line's lines belong to the character: kept before a switch, the new one's loaded.
+    documentHooks.openDocument = [&doc, &view](const QString& path) {
+        view.SaveTypedLines();
+        const bool opened = doc.OnOpenDocument(path);
+        view.LoadTypedLines();
+        return opened;
+    };
     documentHooks.saveDocument = [&doc](const QString& path) { return doc.SaveDocument(path); };
-    documentHooks.selectCharacter = [&doc](const QByteArray& entry) { doc.SelectCharacter(entry); };
+    documentHooks.selectCharacter = [&doc, &view](const QByteArray& entry) {
+        view.SaveTypedLines();
+        doc.SelectCharacter(entry);
+        view.LoadTypedLines();
+    };
     frame.SetDocumentHooks(documentHooks);
 
     ViewHooks viewHooks;
@@ -105,6 +115,7 @@ int main(int argc, char* argv[])
 
     const int result = app.exec();
 
+    view->SaveTypedLines();
     QString error;
     if (!vorn.SaveShutdownSettings(&error)) {
         QMessageBox::warning(nullptr, QStringLiteral("VORN"),

@@ -1,4 +1,5 @@
 #include "CLogBuffer.h"
+#include "CLogHistory.h"
 
 namespace {
 
@@ -50,8 +51,11 @@ void CLogBuffer::AppendPlain(MarkupLine line)
 
 void CLogBuffer::Push(MarkupLine&& line)
 {
-    for (Block& block : SplitLines(std::move(line)))
+    for (Block& block : SplitLines(std::move(line))) {
+        if (m_history)
+            m_history->Append(block);
         m_blocks.push_back(std::move(block));
+    }
 }
 
 std::vector<CLogBuffer::Block> CLogBuffer::SplitLines(MarkupLine line)

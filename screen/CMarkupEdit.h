@@ -14,6 +14,7 @@
 
 #include <functional>
 
+class CLogHistory;
 class MarkupRunTable;
 
 class CMarkupEdit : public QTextEdit
@@ -48,6 +49,10 @@ public:
 
     void Flush();
     bool HasPendingLines() const { return !m_buffer.IsEmpty(); }
+    // Lines appended but not yet in the document.
+    int PendingBlocks() const { return int(m_buffer.Blocks().size()); }
+    // Keeps every appended line there as well (the game log's history).
+    void SetHistory(CLogHistory* history) { m_buffer.SetHistory(history); }
 
     // "%02d:%02d : " with the hour and minute.
     static QByteArray FormatLogTime(const QTime& time);

@@ -4,22 +4,30 @@
 // is answered. It routes keys and the screen's commands, and is the session's ISessionScreen.
 #include "CColorList.h"
 #include "CDailyLogFile.h"
+#include "CLogFollow.h"
+#include "CLogHistory.h"
+#include "CTextMatcher.h"
 #include "MarkupRunTable.h"
 
 #include "map/CSurroundMapDlg.h"
 #include "protocol/ISessionScreen.h"
 
 #include <QPointer>
+#include <QTimer>
+#include <QUrl>
 #include <QWidget>
 
 #include <functional>
 
+class CFindBar;
+class CLogReader;
 class CMapWnd;
 class CMarkupEdit;
 class CVORNDoc;
 class CStatusPanel;
 class IShellWindows;
 class QKeyEvent;
+class QLabel;
 class QListWidget;
 
 class CVORNView : public QWidget, public ISessionScreen
@@ -30,6 +38,8 @@ public:
     static constexpr auto kListStatusText = "キャンセルは[ESC] または [.] ボタン";
     static constexpr auto kLogOpenWarning = "*WARNING* ログファイルを開けません！";
     static constexpr auto kLogWriteWarning = "*WARNING* ログファイルに書き込めません！";
+    static constexpr auto kNoLogFolder = "ログフォルダがありません: %1";
+    static constexpr auto kTypedLinesWarning = "入力履歴を保存できません: %1";
 
     // What the view asks of the session document.
     struct Session
@@ -61,6 +71,42 @@ public:
     void SettingsDialogClosed();
     void FocusLog();
     bool IsNameLineShown() const;
+
+    // The command line's lines, kept per character in its profile folder (CTypedLines).
+    QStringList TypedLines() const;
+    void SetTypedLines(const QStringList& lines);
+    // Of the character in theApp().logFolder; saving warns through the shell when it fails.
+    void LoadTypedLines();
+    bool SaveTypedLines();
+    // Opens the character's log folder in the desktop's file manager.
+    void OpenLogFolder();
+    void SetUrlOpener(std::function<bool(const QUrl&)> opener) { m_openUrl = std::move(opener); }
+
+    // Reading back: the log splits into a held part and a live pane (CLogFollow).
+    bool IsLogHeld() const { return m_follow.IsHolding(); }
+    const CLogFollow& LogFollow() const { return m_follow; }
+    const CLogHistory& LogHistory() const { return m_history; }
+    CLogReader* LogReader() const { return m_reader; }
+    QLabel* NewLinesMarker() const { return m_newLinesMarker; }
+    // Holds the log with this history line at the top of the held part.
+    void HoldLog(qint64 topSerial);
+    void FollowLog(CLogFollow::Event why = CLogFollow::Event::EndKey);
+    // The held part catches up with the history now (otherwise it does on a timer).
+    void SyncHeldLog();
+
+    // The find bar (Ctrl+F).
+    void OpenFindBar();
+    void CloseFindBar();
+    CFindBar* FindBar() const { return m_findBar; }
+    // The matches of the find bar's text in the history, as (serial, position, length).
+    struct FindMatch
+    {
+        qint64 serial;
+        CTextMatcher::Match match;
+    };
+    const QList<FindMatch>& FindMatches() const { return m_matches; }
+    int CurrentFindMatch() const { return m_currentMatch; }
+    void FindNext(bool forward = true);
 
     const CColorList& Colors() const { return m_colors; }
     CMarkupEdit* Log() const { return m_log; }
@@ -122,7 +168,16 @@ private:
     void WriteLogLine(QByteArrayView line);
     void FlushLogFile();
     void Warn(const char* text);
-
+    void BoundCommandLine();
+    bool LogScrollKey(CMarkupEdit& source, QKeyEvent& event);
+    void LogScrolledBack();
+    void HeldScrolled();
+    void LogLinesFlushed();
+    void ShowNewLines();
+    qint64 LogTopSerial() const;
+    void FindTextChanged(const QString& text);
+    void MatchLines(qint64 from);
+    void ShowFindMatches();
     CColorList m_colors;
     MarkupRunTable m_runs;
     bool m_listCapturing = false;
@@ -139,4 +194,21 @@ private:
     CMapWnd* m_map = nullptr;
     CStatusPanel* m_statusPanel = nullptr;
     QListWidget* m_list = nullptr;
+
+    std::function<bool(const QUrl&)> m_openUrl;
+    CLogHistory m_history;
+    CLogFollow m_follow;
+    CLogReader* m_reader = nullptr;
+    QWidget* m_splitHandle = nullptr;
+    QLabel* m_newLinesMarker = nullptr;
+    double m_liveShare = 1.0 / 3;
+    QTimer m_heldSyncTimer;
+    int m_heldSyncDelayMs = 50;
+    qint64 m_seenEnd = 0;             // history end at the last flush
+    CFindBar* m_findBar = nullptr;
+    QPointer<QWidget> m_focusBeforeFind;
+    CTextMatcher m_matcher;
+    QList<FindMatch> m_matches;
+    qint64 m_matchedEnd = 0;          // history lines before this serial are searched
+    int m_currentMatch = -1;
 };
