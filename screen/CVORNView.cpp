@@ -991,7 +991,8 @@ void CVORNView::ShowFindMatches()
                                    [](const FindMatch& m, qint64 serial) { return m.serial < serial; });
         for (; it != m_matches.cend() && it->serial <= to; ++it) {
             const QTextBlock block = doc->findBlockByNumber(int(it->serial - baseSerial));
-            if (!block.isValid())
+            // A line the part does not show yet (the held part catches up on a timer).
+            if (!block.isValid() || it->match.position + it->match.length > block.length() - 1)
                 continue;
             QTextEdit::ExtraSelection selection;
             selection.cursor = QTextCursor(doc);

@@ -86,6 +86,7 @@ public:
     bool IsLogHeld() const { return m_follow.IsHolding(); }
     const CLogFollow& LogFollow() const { return m_follow; }
     const CLogHistory& LogHistory() const { return m_history; }
+    void SetLogHistoryCapacity(int lines) { m_history.SetCapacity(lines); }
     CLogReader* LogReader() const { return m_reader; }
     QLabel* NewLinesMarker() const { return m_newLinesMarker; }
     // Holds the log with this history line at the top of the held part.
