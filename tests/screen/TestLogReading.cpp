@@ -395,8 +395,7 @@ private slots:
                                                             : QStringLiteral("%1 quiet").arg(i)) + '\n');
         view->Log()->Flush();
         view->CommandLine()->setFocus();
-        QTest::keyClick(view->CommandLine(), Qt::Key_F, Qt::ControlModifier);   // the frame's accelerator in the program
-        view->OnCommand(CommandId::FindInLog);
+        QVERIFY(view->OnCommand(CommandId::FindInLog));   // Ctrl+F, an accelerator of the main frame
         CFindBar* bar = view->FindBar();
         QVERIFY(bar->isVisible());
         QVERIFY(bar->Field()->hasFocus());
