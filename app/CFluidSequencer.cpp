@@ -22,7 +22,9 @@ void RecordLog(int, const char* message, void*)
 QString TakeLog()
 {
     std::lock_guard<std::mutex> lock(g_logMutex);
-    return std::exchange(g_lastLog, QString());
+    QString log;
+    log.swap(g_lastLog);
+    return log;
 }
 
 void InstallLogCapture()

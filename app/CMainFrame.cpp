@@ -11,6 +11,7 @@
 #include "CWebPageDlg.h"
 
 #include "core/CVORNApp.h"
+#include "protocol/CVORNDoc.h"
 #include "core/CommandIds.h"
 #include "core/Sjis.h"
 
@@ -36,11 +37,6 @@ constexpr int kCharacterTextLimit = 40;
 // X11 modifier bits in the key events' native state.
 constexpr quint32 kX11LockMask = 0x02;
 constexpr quint32 kX11NumLockMask = 0x10;
-
-bool IsCharacterCommand(int id)
-{
-    return id >= CommandId::CharacterFirst && id < CommandId::CharacterFirst + theApp().characterMenuCount;
-}
 
 // Cut to the limit without splitting a double-byte character.
 QByteArray CutSjis(const QByteArray& text, int limit)
@@ -104,12 +100,18 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
     m_menuAllowance = menuBar()->sizeHint().height();
     const CSettings& s = theApp().settings;
     resize(s.WindowSizeX - CVORNApp::kFrameWidth, s.WindowSizeY - CVORNApp::kFrameHeight + m_menuAllowance);
-    setWindowTitle(Sjis::toUnicode(theApp().captionText));
 }
 
 CMainFrame::~CMainFrame()
 {
     qApp->removeEventFilter(this);
+}
+
+void CMainFrame::SetDocumentHooks(DocumentHooks hooks)
+{
+    m_doc = std::move(hooks);
+    if (m_doc.session)
+        SetCaption(m_doc.session().captionText);
 }
 
 void CMainFrame::SetView(QWidget* view)
@@ -170,13 +172,13 @@ void CMainFrame::AddEntries(QMenu* menu, const std::vector<MenuEntry>& entries)
 
 bool CMainFrame::IsCommandEnabled(int id) const
 {
-    const int state = theApp().connectionState;
-    if (id == CommandId::Connect && (state == 0 || state == 1))
-        return state == 0;
-    if (id == CommandId::Disconnect && (state == 0 || state == 1))
-        return state == 1;
+    const bool connected = m_doc.isConnected && m_doc.isConnected();
+    if (id == CommandId::Connect)
+        return !connected;
+    if (id == CommandId::Disconnect)
+        return connected;
     if (id >= CommandId::CharacterFirst && id < CommandId::CharacterFirst + m_characterItems.size())
-        return state == 0;
+        return !connected;
     switch (id) {
     // No handler anywhere: shown disabled, and their accelerators leave the key to the control.
     case CommandId::Undo:
@@ -195,9 +197,9 @@ bool CMainFrame::IsCommandChecked(int id) const
 {
     switch (id) {
     case CommandId::ReceiveEcho:
-        return theApp().echoFlags & CVORNApp::ReceiveEcho;
+        return m_doc.session && (m_doc.session().echoFlags & SessionState::ReceiveEcho);
     case CommandId::SendEcho:
-        return theApp().echoFlags & CVORNApp::SendEcho;
+        return m_doc.session && (m_doc.session().echoFlags & SessionState::SendEcho);
     case CommandId::StatusBar:
         return statusBar()->isVisibleTo(const_cast<CMainFrame*>(this));
     case CommandId::NameLine:
@@ -226,7 +228,7 @@ void CMainFrame::ExecuteCommand(int id)
 {
     if (!IsCommandEnabled(id))
         return;
-    if (IsCharacterCommand(id))
+    if (id >= CommandId::CharacterFirst && id < CommandId::CharacterFirst + m_characterItems.size())
         SelectCharacter(id - CommandId::CharacterFirst);
     for (const CommandHandler& target : m_targets) {
         if (target(id))
@@ -251,10 +253,12 @@ bool CMainFrame::HandleOwnCommand(int id)
         statusBar()->setVisible(!statusBar()->isVisible());
         return true;
     case CommandId::ReceiveEcho:
-        theApp().echoFlags ^= CVORNApp::ReceiveEcho;
+        if (m_doc.toggleEcho)
+            m_doc.toggleEcho(SessionState::ReceiveEcho);
         return true;
     case CommandId::SendEcho:
-        theApp().echoFlags ^= CVORNApp::SendEcho;
+        if (m_doc.toggleEcho)
+            m_doc.toggleEcho(SessionState::SendEcho);
         return true;
     case CommandId::About: {
         CAboutDlg dlg(this);
@@ -327,7 +331,8 @@ void CMainFrame::BuildCharacterMenu()
         m_characterItems.append(item);
         m_actions.insert(id, item);
     }
-    theApp().characterMenuCount = m_characterItems.size();
+    if (m_doc.characterMenuBuilt)
+        m_doc.characterMenuBuilt(m_characterItems.size());
 }
 
 void CMainFrame::SelectRememberedCharacter()
@@ -424,16 +429,18 @@ void CMainFrame::OpenWebPage(const QByteArray& address)
     m_webPage->Navigate(address);
 }
 
-bool CMainFrame::RunPaymentDialog()
+std::optional<QByteArray> CMainFrame::RunPaymentDialog()
 {
     CPaymentDlg dlg(this);
-    return dlg.exec() == QDialog::Accepted;
+    dlg.exec();
+    return dlg.Amount();
 }
 
-void CMainFrame::RunNewCharacterDialog()
+std::optional<NewCharacter> CMainFrame::RunNewCharacterDialog()
 {
     CNewCharacterDlg dlg(QDir(theApp().programFolder).filePath(QStringLiteral("worlds.ini")), this);
     dlg.exec();
+    return dlg.Result();
 }
 
 bool CMainFrame::ChooseCharFormat(QTextCharFormat& format)
@@ -450,7 +457,8 @@ void CMainFrame::showEvent(QShowEvent* event)
 {
     if (!m_shown) {
         m_shown = true;
-        if (theApp().captionText == kNewConnectionCaption) {
+        // A profile opened before the window showed keeps its place; otherwise the remembered one.
+        if (!m_doc.session || m_doc.session().captionText == CVORNDoc::NewConnectionCaption()) {
             BuildCharacterMenu();
             SelectRememberedCharacter();
         }

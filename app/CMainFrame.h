@@ -23,14 +23,16 @@ class CMainFrame : public QMainWindow, public IShellWindows
 {
     Q_OBJECT
 public:
-    static constexpr auto kNewConnectionCaption = "VORN (新規接続)";
-
-    // What the frame needs from the document and the view; wired at start-up.
+    // What the frame needs from the session document; wired at start-up.
     struct DocumentHooks
     {
         std::function<bool(const QString& path)> openDocument;   // reads a profile file
         std::function<bool(const QString& path)> saveDocument;   // writes the profile to that path
         std::function<void(const QByteArray& entryName)> selectCharacter;   // e.g. "03_Alice"
+        std::function<bool()> isConnected;                       // enables connect, disconnect, characters
+        std::function<const SessionState&()> session;            // echoes and caption
+        std::function<void(SessionState::EchoBits echo)> toggleEcho;
+        std::function<void(int count)> characterMenuBuilt;
     };
     using CommandHandler = std::function<bool(int id)>;
 
@@ -41,7 +43,8 @@ public:
     // Menu commands go to the targets in the order added (the view, then the document), then to the
     // frame's own handlers.
     void AddCommandTarget(CommandHandler handler);
-    void SetDocumentHooks(DocumentHooks hooks) { m_doc = std::move(hooks); }
+    // Also shows the session's caption.
+    void SetDocumentHooks(DocumentHooks hooks);
     void SetViewHooks(ViewHooks hooks) { m_view = std::move(hooks); }
 
     void ExecuteCommand(int id);
@@ -68,8 +71,8 @@ public:
     void OpenSettingsDialog() override;
     void OpenBoardEditor() override;
     void OpenWebPage(const QByteArray& address) override;
-    bool RunPaymentDialog() override;
-    void RunNewCharacterDialog() override;
+    std::optional<QByteArray> RunPaymentDialog() override;
+    std::optional<NewCharacter> RunNewCharacterDialog() override;
     bool ChooseCharFormat(QTextCharFormat& format) override;
     void SetCaption(const QByteArray& caption) override;
     void SetStatusText(const QString& text) override;

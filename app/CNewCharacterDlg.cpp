@@ -97,16 +97,12 @@ void CNewCharacterDlg::OnWorldSelected(int index)
 
 void CNewCharacterDlg::accept()
 {
-    CVORNApp& app = theApp();
-    app.exchange[0] = "newuser";
-    app.exchange[1] = m_address;
-    app.exchange[2] = m_port;
-    app.exchange[3] = Sjis::fromUnicode(m_name->text()).left(kNameLimit);
+    m_result = NewCharacter{m_address, m_port, Sjis::fromUnicode(m_name->text()).left(kNameLimit)};
     QDialog::accept();
 }
 
 void CNewCharacterDlg::reject()
 {
-    theApp().exchange[0] = "CNS";
+    m_result.reset();
     QDialog::reject();
 }

@@ -1,9 +1,13 @@
 #pragma once
-// "新規キャラで開始": the name of a new character and its home world from worlds.ini. The result goes to
-// the exchange slots: "newuser", address, port and name on OK; "CNS" otherwise.
+// "新規キャラで開始": the name of a new character and its home world from worlds.ini. OK gives the
+// address, port and name as Result(); Cancel leaves it empty.
 #include "CWorldList.h"
 
+#include "protocol/SessionState.h"
+
 #include <QDialog>
+
+#include <optional>
 
 class QComboBox;
 class QLineEdit;
@@ -19,6 +23,7 @@ public:
 
     void accept() override;
     void reject() override;
+    const std::optional<NewCharacter>& Result() const { return m_result; }
 
     QComboBox* WorldBox() const { return m_worlds; }
     QLineEdit* NameField() const { return m_name; }
@@ -33,4 +38,5 @@ private:
     QPlainTextEdit* m_description;
     QByteArray m_address;
     QByteArray m_port;
+    std::optional<NewCharacter> m_result;
 };

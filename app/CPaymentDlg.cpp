@@ -31,12 +31,12 @@ CPaymentDlg::CPaymentDlg(QWidget* parent) : QDialog(parent)
 
 void CPaymentDlg::accept()
 {
-    theApp().exchange[0] = Sjis::fromUnicode(m_amount->text());
+    m_result = Sjis::fromUnicode(m_amount->text());
     QDialog::accept();
 }
 
 void CPaymentDlg::reject()
 {
-    theApp().exchange[0].clear();
+    m_result.reset();
     QDialog::reject();
 }

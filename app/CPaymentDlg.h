@@ -1,7 +1,10 @@
 #pragma once
-// "支払金額入力": how much to pay. OK leaves the amount exactly as typed in exchange slot 0, Cancel an
-// empty text.
+// "支払金額入力": how much to pay. OK gives the amount exactly as typed as Amount(); Cancel leaves it
+// empty.
+#include <QByteArray>
 #include <QDialog>
+
+#include <optional>
 
 class QLineEdit;
 
@@ -15,7 +18,9 @@ public:
     void reject() override;
 
     QLineEdit* AmountField() const { return m_amount; }
+    const std::optional<QByteArray>& Amount() const { return m_result; }
 
 private:
     QLineEdit* m_amount;
+    std::optional<QByteArray> m_result;
 };

@@ -12,15 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-namespace {
-
-enum Control {
-    PlayBgm = 1007, LogWrap = 1013, Animation = 1006, ListSelect = 1012, LogTime = 1014, NoteKey = 1029,
-    NameOn = 1034, AttendPsy = 1031, AttendPriv = 1032, AttendDmmesg = 1033, MapInterval = 1026,
-    StatusInterval = 1021, LogCount = 1022, LogSave = 1030, Map57 = 1009, MapSolid = 1027, MapKey = 1028,
-};
-
-}
+using enum CSettings::DialogControl;
 
 CSettingsDlg::CSettingsDlg(ViewHooks hooks, QWidget* parent) : QDialog(parent), m_hooks(std::move(hooks))
 {
@@ -84,17 +76,12 @@ CSettingsDlg::CSettingsDlg(ViewHooks hooks, QWidget* parent) : QDialog(parent), 
     LayOut();
 
     const CSettings& s = theApp().settings;
-    m_fields[LogCount]->setText(QString::number(s.log_cnt));
-    m_fields[MapInterval]->setText(QString::number(s.map_iv));
-    m_fields[StatusInterval]->setText(QString::number(s.status_iv));
-    const std::pair<int, bool> ticks[] = {
-        {Animation, s.animetion}, {PlayBgm, s.play_bgm}, {ListSelect, s.list_sel}, {LogTime, s.log_time},
-        {LogWrap, s.log_wrap}, {Map57, s.map_m57}, {MapSolid, s.map_sld}, {MapKey, s.map_key},
-        {NoteKey, s.note_key}, {LogSave, s.log_save}, {AttendPsy, s.attend_psy}, {AttendPriv, s.attend_priv},
-        {AttendDmmesg, s.attend_dmmesg}, {NameOn, s.nameon},
-    };
-    for (const auto& [id, on] : ticks)
-        m_boxes[id]->setChecked(on);
+    for (const CSettings::Key& key : CSettings::Keys()) {
+        if (const auto* number = std::get_if<int CSettings::*>(&key.member); number && key.dialogControl)
+            m_fields[key.dialogControl]->setText(QString::number(s.**number));
+        else if (const auto* flag = std::get_if<bool CSettings::*>(&key.member); flag && key.dialogControl)
+            m_boxes[key.dialogControl]->setChecked(s.**flag);
+    }
 }
 
 QCheckBox* CSettingsDlg::AddCheckBox(int id, const QString& text, int x, int y, int w, int h)
@@ -139,23 +126,12 @@ void CSettingsDlg::accept()
     CSettings& s = theApp().settings;
     auto ticked = [this](int id) { return m_boxes[id]->checkState() == Qt::Checked; };
     auto number = [this](int id) { return CSettingsForm::ReadNumber(Sjis::fromUnicode(m_fields[id]->text())); };
-    s.attend_dmmesg = ticked(AttendDmmesg);
-    s.attend_priv = ticked(AttendPriv);
-    s.attend_psy = ticked(AttendPsy);
-    s.play_bgm = ticked(PlayBgm);
-    s.animetion = ticked(Animation);
-    s.list_sel = ticked(ListSelect);
-    s.log_time = ticked(LogTime);
-    s.log_wrap = ticked(LogWrap);
-    s.nameon = ticked(NameOn);
-    s.map_iv = number(MapInterval);
-    s.status_iv = number(StatusInterval);
-    s.log_cnt = number(LogCount);
-    s.map_m57 = ticked(Map57);
-    s.map_sld = ticked(MapSolid);
-    s.map_key = ticked(MapKey);
-    s.note_key = ticked(NoteKey);
-    s.log_save = ticked(LogSave);
+    for (const CSettings::Key& key : CSettings::Keys()) {
+        if (const auto* field = std::get_if<int CSettings::*>(&key.member); field && key.dialogControl)
+            s.**field = number(key.dialogControl);
+        else if (const auto* flag = std::get_if<bool CSettings::*>(&key.member); flag && key.dialogControl)
+            s.**flag = ticked(key.dialogControl);
+    }
     // Every value is stored before the texts that carry it, so all can be sent after storing.
     for (const QByteArray& text : CSettingsForm::Commands(s)) {
         if (m_hooks.sendCommandLine)

@@ -66,8 +66,6 @@ Result RunSession(int logLimit, std::vector<int> rounds)
     app.settings = CSettings();
     app.settings.log_cnt = logLimit;
     app.settings.log_save = true;
-    app.connectionState = 0;
-    app.logFolder = folder.path() + u'/';
 
     FloodServer server;
     QEventLoop loop;
@@ -76,6 +74,7 @@ Result RunSession(int logLimit, std::vector<int> rounds)
     view.show();
     CVORNDoc document;
     view.AttachDocument(document);
+    view.OpenLogFile(folder.path() + u'/');
     CCharacterProfile profile;
     profile.userId = "flood";
     profile.serverPort = QByteArray::number(server.Port());

@@ -62,9 +62,7 @@ int main(int argc, char** argv)
     display.StepAnimation();
     const bool saved = display.Canvas().save(out.filePath("map-7x7.png"));
 
-    theApp().landName = J("アルド");
-    theApp().areaName = J("港町");
-    CSurroundMapDlg dialog;
+    CSurroundMapDlg dialog(J("港町"), J("アルド"));
     const char* rows[15] = {
         "TTTTTT::::~~~~~", "TTTT::::+:~~~~~", "TT::::::::~~~~~", "T::##{##:::~~~~", "T::#::|#::::~~~",
         "::::::::::..~~~", "+:::::::::..~~~", "::::####:::...~", "::::#>%#::+...~", "::::##{#::::...",

@@ -1,6 +1,11 @@
 #pragma once
-// The twenty settings of vorn2001.ini. Member names are the INI keys.
+// The twenty settings of vorn2001.ini. Member names are the INI keys; the initialisers are the
+// built-in defaults; CSettings::Keys() is the one table of the keys that drives reading, writing and
+// the settings dialog.
 #include <QByteArray>
+
+#include <span>
+#include <variant>
 
 class CPrivateProfile;
 
@@ -28,6 +33,25 @@ struct CSettings
     bool nameon = true;
 
     bool operator==(const CSettings&) const = default;
+
+    // Control ids of the settings dialog's template.
+    enum DialogControl {
+        NotShown = 0, Animation = 1006, PlayBgm = 1007, Map57 = 1009, ListSelect = 1012, LogWrap = 1013,
+        LogTime = 1014, StatusInterval = 1021, LogCount = 1022, MapInterval = 1026, MapSolid = 1027,
+        MapKey = 1028, NoteKey = 1029, LogSave = 1030, AttendPsy = 1031, AttendPriv = 1032, AttendDmmesg = 1033,
+        NameOn = 1034,
+    };
+
+    // One key of the file: its name, the member it holds, and the settings dialog's control for it
+    // (NotShown for keys the dialog does not show).
+    struct Key
+    {
+        const char* name;
+        std::variant<int CSettings::*, bool CSettings::*, QByteArray CSettings::*> member;
+        int dialogControl;
+    };
+    // In the order the keys are written to a section.
+    static std::span<const Key> Keys();
 
     // Reads every key of the section; a missing key or section gives the built-in default.
     // Only the exact text "True" reads as on.

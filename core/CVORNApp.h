@@ -1,15 +1,13 @@
 #pragma once
-// The application-wide state every subsystem reads and writes directly, and the settings store.
-// One instance for the whole run, reached through theApp().
+// What belongs to the application rather than to a session: the program folder and INI path, the
+// settings and their store, the window size and the music player. One instance for the whole run,
+// reached through theApp(); the session's state is the session document's.
 #include "CSettings.h"
 
 #include <QByteArray>
 #include <QString>
 
-#include <array>
-
 class IMusicPlayer;
-class QObject;
 
 class CVORNApp
 {
@@ -44,17 +42,6 @@ public:
     QString programFolder;
     QString iniPath;
     CSettings settings;
-    QByteArray captionText;
-    int characterMenuCount = 0;
-    int connectionState = 0;      // 0 not connected, 1 connected
-    enum EchoBits { ReceiveEcho = 1, SendEcho = 2 };
-    int echoFlags = 0;
-    int mapStyle = 0;             // 1 fixed north-up, 0 turning
-    QByteArray areaName;
-    QByteArray landName;
-    std::array<QByteArray, 10> exchange;  // dialog results: 0 result word, 1 address, 2 port, 3 name
-    QObject* view = nullptr;      // the main view
-    QString logFolder;            // the character's profile folder, with a trailing separator
     IMusicPlayer* music = nullptr;
     int clientWidth;
     int clientHeight;

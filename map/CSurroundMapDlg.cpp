@@ -1,15 +1,14 @@
 #include "CSurroundMapDlg.h"
 
 #include "CMapPictures.h"
-#include "core/CVORNApp.h"
 #include "core/Sjis.h"
 
 #include <QPainter>
 
-CSurroundMapDlg::CSurroundMapDlg(QWidget* parent)
+CSurroundMapDlg::CSurroundMapDlg(const QByteArray& areaName, const QByteArray& landName, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint)
-    , m_areaName(theApp().areaName)
-    , m_landName(theApp().landName)
+    , m_areaName(areaName)
+    , m_landName(landName)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     // The movement keys keep acting on the game screen while the window is up.

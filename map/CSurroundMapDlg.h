@@ -13,8 +13,9 @@ class CSurroundMapDlg : public QWidget
     Q_OBJECT
 
 public:
-    // Takes the land and area names of theApp() once, at construction.
-    explicit CSurroundMapDlg(QWidget* parent = nullptr);
+    // The land and area names are the session's at the window's opening (Shift-JIS).
+    explicit CSurroundMapDlg(const QByteArray& areaName = {}, const QByteArray& landName = {},
+                             QWidget* parent = nullptr);
 
     void AddRow(const QByteArray& payload);
     const CSurroundMap& Map() const { return m_map; }

@@ -11,7 +11,7 @@ using Action = Command::Action;
 
 Command Text(const char* text) { return Command{Action::None, text, true}; }
 
-constexpr int Numpad(int digit) { return VirtualKey::Numpad0 + digit; }
+using VirtualKey::Numpad;
 
 }
 
@@ -136,8 +136,8 @@ void CGameCommands::Run(const Command& command, ISessionScreen& screen, const Se
 {
     switch (command.action) {
     case Action::Payment:
-        if (screen.RunPaymentDialog())
-            send("pay " + theApp().exchange[0]);
+        if (const auto amount = screen.RunPaymentDialog())
+            send("pay " + *amount);
         break;
     case Action::WriteBoard:
         screen.WriteBoard();
@@ -149,11 +149,10 @@ void CGameCommands::Run(const Command& command, ISessionScreen& screen, const Se
         send(command.text);
 }
 
-bool CGameCommands::KeyCommand(int virtualKey, bool choicePrompt, ISessionScreen& screen,
+bool CGameCommands::KeyCommand(int virtualKey, int mapStyle, bool choicePrompt, ISessionScreen& screen,
                                const SendFunction& send)
 {
-    const CVORNApp& app = theApp();
-    const auto command = KeyToCommand(virtualKey, app.settings, app.mapStyle, choicePrompt);
+    const auto command = KeyToCommand(virtualKey, theApp().settings, mapStyle, choicePrompt);
     if (!command)
         return false;
     Run(*command, screen, send);

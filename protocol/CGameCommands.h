@@ -2,6 +2,8 @@
 // The fixed command vocabulary: which menu command and which key sends which command text.
 // The lookups are pure; KeyCommand and OnCommand run a command against the screen and a send function
 // (the document's SendCommand).
+#include "core/VirtualKey.h"
+
 #include <QByteArray>
 
 #include <functional>
@@ -9,20 +11,6 @@
 
 class ISessionScreen;
 struct CSettings;
-
-// Windows virtual-key numbers; letters and main-keyboard digits are their ASCII capitals.
-namespace VirtualKey {
-constexpr int Space = 0x20;
-constexpr int Digit0 = 0x30;       // '0' .. '9' = 0x30 .. 0x39
-constexpr int LetterA = 0x41;      // 'A' .. 'Z' = 0x41 .. 0x5A
-constexpr int Numpad0 = 0x60;      // number pad 0 .. 9 = 0x60 .. 0x69
-constexpr int Multiply = 0x6A;
-constexpr int Add = 0x6B;
-constexpr int Subtract = 0x6D;
-constexpr int Decimal = 0x6E;
-constexpr int Divide = 0x6F;
-constexpr int Period = 0xBE;       // the main keyboard's "." (VK_OEM_PERIOD)
-}
 
 class CGameCommands
 {
@@ -49,13 +37,14 @@ public:
     static std::optional<Command> KeyToCommand(int virtualKey, const CSettings& settings, int mapStyle,
                                                bool choicePrompt);
 
-    // Runs a command: payment dialog ("pay " + the amount in exchange slot 0 on OK) or board editor,
+    // Runs a command: payment dialog ("pay " + the amount it returns on OK) or board editor,
     // then its text.
     static void Run(const Command& command, ISessionScreen& screen, const SendFunction& send);
 
-    // The document's KeyCommand with the settings and map style of theApp(): runs the key's command and
-    // steps the animation. False (nothing sent, no step) when the key means nothing here.
-    static bool KeyCommand(int virtualKey, bool choicePrompt, ISessionScreen& screen, const SendFunction& send);
+    // The document's KeyCommand with the settings of theApp() and the session's map style: runs the
+    // key's command and steps the animation. False (nothing sent, no step) when the key means nothing.
+    static bool KeyCommand(int virtualKey, int mapStyle, bool choicePrompt, ISessionScreen& screen,
+                           const SendFunction& send);
     // The document's menu command handlers; false when the id is not one of them.
     static bool OnCommand(int commandId, ISessionScreen& screen, const SendFunction& send);
 };

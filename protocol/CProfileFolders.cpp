@@ -1,6 +1,7 @@
 #include "CProfileFolders.h"
 
 #include "CCharacterProfile.h"
+#include "SessionState.h"
 #include "core/CVORNApp.h"
 #include "core/FileNames.h"
 #include "core/Sjis.h"
@@ -16,7 +17,8 @@ const QString kProfileFileName = QStringLiteral(".vokrc");
 }
 
 CProfileFolders::SaveResult CProfileFolders::SaveProfile(const CCharacterProfile& profile, QString& profilePath,
-                                                         const QByteArray& characterName, CVORNApp& app)
+                                                         const QByteArray& characterName, CVORNApp& app,
+                                                         SessionState& session)
 {
     SaveResult result;
     if (!profilePath.isEmpty()) {
@@ -28,7 +30,7 @@ CProfileFolders::SaveResult CProfileFolders::SaveProfile(const CCharacterProfile
         result.error = QStringLiteral("キャラクター名をフォルダ名に使えません: %1").arg(Sjis::toUnicode(characterName));
         return result;
     }
-    const QByteArray entry = QByteArray::number(app.characterMenuCount).rightJustified(2, '0') + '_' + characterName;
+    const QByteArray entry = QByteArray::number(session.characterMenuCount).rightJustified(2, '0') + '_' + characterName;
     const QString folder = ChildFilePath(app.programFolder, entry, kFolderSuffix);
     if (!QFileInfo::exists(folder)) {
         if (!QDir().mkdir(folder)) {
@@ -36,7 +38,7 @@ CProfileFolders::SaveResult CProfileFolders::SaveProfile(const CCharacterProfile
             result.error = QStringLiteral("プロファイルのフォルダを作成できません: %1").arg(folder);
             return result;
         }
-        app.logFolder = folder + QLatin1Char('/');
+        session.logFolder = folder + QLatin1Char('/');
         result.folderCreated = true;
     }
     app.settings.use_chara = entry;
@@ -46,25 +48,26 @@ CProfileFolders::SaveResult CProfileFolders::SaveProfile(const CCharacterProfile
 }
 
 CProfileFolders::OpenResult CProfileFolders::OpenProfile(const QString& path, CCharacterProfile& profile,
-                                                         QString& profilePath, CVORNApp& app)
+                                                         QString& profilePath, SessionState& session)
 {
     OpenResult result;
     result.read = profile.Load(path, &result.error);
     if (!result.read)
         return result;
-    app.logFolder = LogFolderFor(path);
+    session.logFolder = LogFolderFor(path);
     profilePath.clear();
     return result;
 }
 
 CProfileFolders::OpenResult CProfileFolders::SelectCharacter(const QByteArray& entryName, CCharacterProfile& profile,
-                                                             QString& profilePath, CVORNApp& app)
+                                                             QString& profilePath, CVORNApp& app,
+                                                             SessionState& session)
 {
     app.settings.use_chara = entryName;
     const QString path = ProfilePathFor(app.programFolder, entryName);
-    const OpenResult result = OpenProfile(path, profile, profilePath, app);
+    const OpenResult result = OpenProfile(path, profile, profilePath, session);
     profilePath = path;
-    app.captionText = WaitingCaption(entryName);
+    session.captionText = WaitingCaption(entryName);
     return result;
 }
 

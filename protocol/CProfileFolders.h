@@ -1,13 +1,14 @@
 #pragma once
 // The character profile folders in the program folder ("NN_name.Chara", each with its ".vokrc" and the
 // daily logs): saving, opening and selecting a character's profile.
-// The session's values are passed in; the application state (use_chara, log folder, caption text,
-// program folder, character menu count) is read and written in the given CVORNApp.
+// The session's values are passed in: the application's (program folder, use_chara) in the given
+// CVORNApp, the session's (log folder, caption text, character menu count) in its SessionState.
 #include <QByteArray>
 #include <QString>
 
 class CCharacterProfile;
 class CVORNApp;
+struct SessionState;
 
 class CProfileFolders
 {
@@ -27,18 +28,18 @@ public:
     // missing), sets use_chara, and the profile path. A name that cannot be one file-name component
     // writes nothing.
     static SaveResult SaveProfile(const CCharacterProfile& profile, QString& profilePath,
-                                  const QByteArray& characterName, CVORNApp& app);
+                                  const QByteArray& characterName, CVORNApp& app, SessionState& session);
 
     // OnOpenDocument: reads the file into profile; on success sets the log folder from the path and
     // empties the profile path, so the next SaveProfile files it under a folder of its own (import).
     static OpenResult OpenProfile(const QString& path, CCharacterProfile& profile, QString& profilePath,
-                                  CVORNApp& app);
+                                  SessionState& session);
 
     // SelectCharacter for a character menu entry ("03_Alice"): use_chara, OpenProfile of its .vokrc,
     // profile path, caption text ("VORN (接続待ち) : Alice"). The open result is for the failure message
     // only; the other changes happen either way.
     static OpenResult SelectCharacter(const QByteArray& entryName, CCharacterProfile& profile,
-                                      QString& profilePath, CVORNApp& app);
+                                      QString& profilePath, CVORNApp& app, SessionState& session);
 
     // The log folder for an opened profile path, with a trailing separator: the file's folder when it is
     // a ".vokrc" in a "*.Chara" folder, else the file's folder + its name up to the first "." + ".Chara".

@@ -46,7 +46,7 @@ void CServerLink::Connect(const QByteArray& address, qint64 port)
 qint64 CServerLink::SendLine(QByteArray text)
 {
     text.append('\n');
-    if (theApp().connectionState != 1 || !m_connected || m_closed)
+    if (!m_document->IsConnected() || !m_connected || m_closed)
         return 0;
     return m_socket->write(text);
 }

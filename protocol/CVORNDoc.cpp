@@ -11,6 +11,8 @@
 
 #include <QDateTime>
 
+#include <string_view>
+
 namespace {
 
 const QByteArray kNewUser = "newuser";
@@ -34,15 +36,12 @@ const QByteArray& ClosedMessage()
     return text;
 }
 
-// The line from byte position on; empty when the line is shorter.
-QByteArray Payload(const QByteArray& line, qsizetype position)
+// The line from the byte position after its lead (a keyword and its blank, or a "key="); empty when
+// the line is shorter. The position is fixed: the lead's bytes themselves are not compared.
+QByteArray Payload(const QByteArray& line, std::string_view lead)
 {
+    const auto position = qsizetype(lead.size());
     return line.size() > position ? line.mid(position) : QByteArray();
-}
-
-bool ReceiveEchoOn()
-{
-    return theApp().echoFlags & CVORNApp::ReceiveEcho;
 }
 
 }
@@ -90,6 +89,23 @@ const CVORNDoc::Directive CVORNDoc::kDirectives[] = {
 
 CVORNDoc::CVORNDoc(ISessionScreen* screen, QObject* parent) : QObject(parent), m_screen(screen)
 {
+    m_session.captionText = NewConnectionCaption();
+}
+
+QByteArray CVORNDoc::NewConnectionCaption()
+{
+    return Text(u"VORN (新規接続)");
+}
+
+void CVORNDoc::ToggleEcho(SessionState::EchoBits echo)
+{
+    m_session.echoFlags ^= echo;
+}
+
+void CVORNDoc::ShowCaption(const QByteArray& caption)
+{
+    m_session.captionText = caption;
+    screen().SetCaption(caption);
 }
 
 CVORNDoc::~CVORNDoc()
@@ -130,20 +146,18 @@ void CVORNDoc::ConnectToServer()
     }
     const auto mode = m_profile.userId == kNewUser ? CServerLink::Registration : CServerLink::Login;
     m_mainLink = OpenLink(m_profile.serverAddress, m_profile.serverPort, mode);
-    theApp().connectionState = 1;
 }
 
 void CVORNDoc::StartNewCharacter()
 {
-    screen().RunNewCharacterDialog();
-    const auto& exchange = theApp().exchange;
-    if (exchange[0] != kNewUser)
+    const std::optional<NewCharacter> answer = screen().RunNewCharacterDialog();
+    if (!answer)
         return;
     m_profilePath.clear();
-    m_characterName = exchange[3];
+    m_characterName = answer->name;
     m_profile.userId = kNewUser;
-    m_profile.serverAddress = m_profile.transferAddress = exchange[1];
-    m_profile.serverPort = m_profile.transferPort = exchange[2];
+    m_profile.serverAddress = m_profile.transferAddress = answer->address;
+    m_profile.serverPort = m_profile.transferPort = answer->port;
     ConnectToServer();
 }
 
@@ -151,13 +165,11 @@ void CVORNDoc::ReportConnectFailure()
 {
     screen().DisplayLine(Text(u"/*color=-hp*/接続に失敗しました。/*.*/\n"));
     DiscardLink(m_mainLink);
-    theApp().connectionState = 0;
     SaveProfile();
 }
 
 void CVORNDoc::EndSession(const QByteArray& message)
 {
-    theApp().connectionState = 0;
     screen().DisplayLine(message);
     theApp().StopMusic();
     DiscardLink(m_mainLink);
@@ -191,7 +203,7 @@ QByteArray CVORNDoc::OpeningBlock(CServerLink::Mode mode)
     switch (mode) {
     case CServerLink::Login:
         if (settings.log_save)
-            screen().OpenLogFile();
+            screen().OpenLogFile(m_session.logFolder);
         return CHandshakeBlocks::Login(m_profile.userId, settings);
     case CServerLink::Registration:
         return CHandshakeBlocks::Registration(
@@ -230,7 +242,7 @@ int CVORNDoc::ReceiveChunk(const QByteArray& chunk)
             DispatchDirective(*line);
             continue;
         }
-        if (ReceiveEchoOn())
+        if (m_session.echoFlags & SessionState::ReceiveEcho)
             screen().DisplayPlainLine("<RESV> [" + *line + "]");
         screen().DisplayLine(*line);
     }
@@ -239,7 +251,7 @@ int CVORNDoc::ReceiveChunk(const QByteArray& chunk)
 
 void CVORNDoc::SendCommand(const QByteArray& text)
 {
-    if (theApp().echoFlags & CVORNApp::SendEcho)
+    if (m_session.echoFlags & SessionState::SendEcho)
         screen().DisplayPlainLine("<SEND> [" + text + "]");
     if (m_mainLink)
         m_mainLink->SendLine(text);
@@ -261,9 +273,9 @@ void CVORNDoc::DispatchDirective(const QByteArray& line)
         (this->*found->handler)(line);
     else
         screen().DisplayPlainLine(line);
-    if (ReceiveEchoOn()) {
+    if (m_session.echoFlags & SessionState::ReceiveEcho) {
         const bool changeServer = found && found->handler == &CVORNDoc::OnChangeServer;
-        screen().DisplayPlainLine("<RESV> [" + (changeServer ? Payload(line, 8) : line) + "]");
+        screen().DisplayPlainLine("<RESV> [" + (changeServer ? Payload(line, "#ch-srv ") : line) + "]");
     }
 }
 
@@ -297,7 +309,7 @@ void CVORNDoc::OnCond(const QByteArray& line)
 
 void CVORNDoc::OnName(const QByteArray& line)
 {
-    m_characterName = Payload(line, 6);
+    m_characterName = Payload(line, "#name ");
     screen().SetPlayerName(line);
     screen().SetCaption("VORN : " + m_characterName);
     SaveProfile();
@@ -338,7 +350,7 @@ void CVORNDoc::OnMapSet(const QByteArray& line)
 
 void CVORNDoc::OnBgm(const QByteArray& line)
 {
-    theApp().PlayMusic(Payload(line, 5));
+    theApp().PlayMusic(Payload(line, "#bgm "));
 }
 
 void CVORNDoc::OnInterrupted(const QByteArray&)
@@ -353,7 +365,7 @@ void CVORNDoc::OnClose(const QByteArray&)
 
 void CVORNDoc::OnChangeServer(const QByteArray& line)
 {
-    const QByteArray payload = Payload(line, 8);
+    const QByteArray payload = Payload(line, "#ch-srv ");
     const qsizetype blank = payload.indexOf(' ');
     m_profile.transferAddress = blank < 0 ? payload : payload.left(blank);
     m_profile.transferPort = blank < 0 ? QByteArray() : payload.mid(blank + 1);
@@ -390,35 +402,35 @@ void CVORNDoc::OnTransferOk(const QByteArray&)
     m_profile.serverPort = m_profile.transferPort;
     SendCommand(CHandshakeBlocks::TransferCompletion(settings));
     SaveProfile();
-    theApp().mapStyle = 0;
+    m_session.mapStyle = 0;
     screen().ClearPlayerCondition();
     SendCommand(CHandshakeBlocks::Extension(settings));
 }
 
 void CVORNDoc::OnSetUserId(const QByteArray& line)
 {
-    m_profile.userId = Payload(line, 13);
+    m_profile.userId = Payload(line, "#set-user-id ");
     screen().SetPlayerName("#name " + m_characterName);
     SaveProfile();
     SendCommand(CHandshakeBlocks::Extension(theApp().settings));
     if (theApp().settings.log_save)
-        screen().OpenLogFile();
+        screen().OpenLogFile(m_session.logFolder);
 }
 
 void CVORNDoc::OnExNotice(const QByteArray& line)
 {
-    const QByteArray payload = Payload(line, 11);
+    const QByteArray payload = Payload(line, "#ex-notice ");
     if (payload.startsWith("area=")) {
-        theApp().areaName = payload.mid(5);
-        screen().SetMapCaption(theApp().areaName);
+        m_session.areaName = Payload(payload, "area=");
+        screen().SetMapCaption(m_session.areaName);
     } else if (payload.startsWith("land=")) {
-        theApp().landName = payload.mid(5);
+        m_session.landName = Payload(payload, "land=");
     }
 }
 
 void CVORNDoc::OnWeb(const QByteArray& line)
 {
-    screen().OpenWebPage(Payload(line, 5));
+    screen().OpenWebPage(Payload(line, "#web "));
 }
 
 void CVORNDoc::OnEndMg(const QByteArray&)
@@ -429,29 +441,29 @@ void CVORNDoc::OnEndMg(const QByteArray&)
 
 void CVORNDoc::OnUser(const QByteArray& line)
 {
-    screen().AddUser(Payload(line, 6));
+    screen().AddUser(Payload(line, "#user "));
 }
 
 void CVORNDoc::OnExMap(const QByteArray& line)
 {
-    const QByteArray payload = Payload(line, 8);
+    const QByteArray payload = Payload(line, "#ex-map ");
     if (payload.startsWith("size=")) {
-        if (payload.mid(5) == "40")
+        if (Payload(payload, "size=") == "40")
             screen().ClearPlayerCondition();
     } else if (payload.startsWith("style=")) {
-        const QByteArray style = payload.mid(6);
+        const QByteArray style = Payload(payload, "style=");
         if (style == "solid")
-            theApp().mapStyle = 1;
+            m_session.mapStyle = 1;
         else if (style == "turn")
-            theApp().mapStyle = 0;
+            m_session.mapStyle = 0;
     }
 }
 
 void CVORNDoc::OnExEagleEye(const QByteArray& line)
 {
-    const QByteArray payload = Payload(line, 13);
+    const QByteArray payload = Payload(line, "#ex-eagleeye ");
     if (payload.startsWith("start"))
-        screen().OpenSurroundMap();
+        screen().OpenSurroundMap(m_session.areaName, m_session.landName);
     else if (payload.startsWith("end"))
         screen().RepaintSurroundMap();
     else
@@ -475,7 +487,7 @@ bool CVORNDoc::OnCommand(int commandId)
 
 bool CVORNDoc::KeyCommand(int virtualKey)
 {
-    return CGameCommands::KeyCommand(virtualKey, m_choicePrompt, screen(),
+    return CGameCommands::KeyCommand(virtualKey, m_session.mapStyle, m_choicePrompt, screen(),
                                      [this](const QByteArray& text) { SendCommand(text); });
 }
 
@@ -483,16 +495,16 @@ bool CVORNDoc::KeyCommand(int virtualKey)
 
 void CVORNDoc::SaveProfile()
 {
-    const auto result = CProfileFolders::SaveProfile(m_profile, m_profilePath, m_characterName, theApp());
+    const auto result = CProfileFolders::SaveProfile(m_profile, m_profilePath, m_characterName, theApp(), m_session);
     if (result.folderCreated && theApp().settings.log_save)
-        screen().OpenLogFile();
+        screen().OpenLogFile(m_session.logFolder);
     if (!result.written && !result.error.isEmpty())
         screen().ShowMessage(Sjis::fromUnicode(result.error));
 }
 
 bool CVORNDoc::OnOpenDocument(const QString& path)
 {
-    const auto result = CProfileFolders::OpenProfile(path, m_profile, m_profilePath, theApp());
+    const auto result = CProfileFolders::OpenProfile(path, m_profile, m_profilePath, m_session);
     if (!result.read)
         screen().ShowMessage(Sjis::fromUnicode(result.error));
     return result.read;
@@ -500,10 +512,10 @@ bool CVORNDoc::OnOpenDocument(const QString& path)
 
 void CVORNDoc::SelectCharacter(const QByteArray& entryName)
 {
-    const auto result = CProfileFolders::SelectCharacter(entryName, m_profile, m_profilePath, theApp());
+    const auto result = CProfileFolders::SelectCharacter(entryName, m_profile, m_profilePath, theApp(), m_session);
     if (!result.read)
         screen().ShowMessage(Sjis::fromUnicode(result.error));
-    screen().SetCaption(theApp().captionText);
+    ShowCaption(m_session.captionText);
 }
 
 bool CVORNDoc::SaveDocument(const QString& path)

@@ -2,14 +2,16 @@
 // The session: which character is played (identity, name, profile file), which game server is used,
 // the server links (the main link and, during a transfer, a pending link), the receive buffer and the
 // directive dispatcher, and the game commands of the menus and keys. It reaches the screen only through
-// ISessionScreen and the application state through theApp().
+// ISessionScreen and the application's settings through theApp(); what else it knows of the session
+// (echoes, map style, area and land names, log folder, caption) is its SessionState.
 //
 // States: no character (identity "no-chara") -> idle -> connecting -> logged in <-> transferring; the
-// main link and theApp().connectionState tell which one holds. A session ends on "#x", "#close", a
+// main link tells which one holds, and the session counts as connected while there is one. A session ends on "#x", "#close", a
 // server that closes the connection, or a failed connect.
 #include "CCharacterProfile.h"
 #include "CLineFramer.h"
 #include "CServerLink.h"
+#include "SessionState.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -26,8 +28,8 @@ public:
     ~CVORNDoc() override;
     void SetScreen(ISessionScreen* screen) { m_screen = screen; }
 
-    // Session. ConnectToServer opens the main link (registration for "newuser", else login) and sets
-    // the connection state to 1 at once; StartNewCharacter runs the new-character dialog first.
+    // Session. ConnectToServer opens the main link (registration for "newuser", else login), which
+    // counts as connected at once; StartNewCharacter runs the new-character dialog first.
     void ConnectToServer();
     void StartNewCharacter();
     void ReportConnectFailure();
@@ -67,6 +69,16 @@ public:
     bool choicePrompt() const { return m_choicePrompt; }
     const CLineFramer& receiveBuffer() const { return m_framer; }
 
+    // The connection state of the menus: connected from ConnectToServer until the session ends.
+    bool IsConnected() const { return m_mainLink != nullptr; }
+    const SessionState& session() const { return m_session; }
+    void ToggleEcho(SessionState::EchoBits echo);
+    // The character menu's entry count, which numbers the folder of the next new character.
+    void SetCharacterMenuCount(int count) { m_session.characterMenuCount = count; }
+    void SetEchoFlags(int flags) { m_session.echoFlags = flags; }
+    // The caption of a start without a character ("VORN (新規接続)"), Shift-JIS.
+    static QByteArray NewConnectionCaption();
+
 private:
     friend class CServerLink;
     // Called by the links.
@@ -77,6 +89,7 @@ private:
     CServerLink* OpenLink(const QByteArray& address, const QByteArray& port, CServerLink::Mode mode);
     static void DiscardLink(CServerLink*& link);
     ISessionScreen& screen() const;
+    void ShowCaption(const QByteArray& caption);
 
     // Directive handlers, each given the whole line.
     void OnLag(const QByteArray& line);
@@ -119,5 +132,6 @@ private:
     CCharacterProfile m_profile;   // user identity, server and transfer addresses and ports
     QByteArray m_characterName;
     CLineFramer m_framer;
+    SessionState m_session;
     bool m_choicePrompt = false;
 };

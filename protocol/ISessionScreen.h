@@ -2,7 +2,12 @@
 // The one narrow interface through which the session document reaches everything on screen: the log,
 // the selection list, the map, the status panel, the surrounding map, and the windows and dialogs the
 // session opens. The view implements it; tests use a recording screen. All text is Shift-JIS.
+#include "SessionState.h"
+
 #include <QByteArray>
+#include <QString>
+
+#include <optional>
 
 class ISessionScreen
 {
@@ -12,8 +17,8 @@ public:
     // Game log. DisplayLine reads the markup (and goes to the selection list while capturing).
     virtual void DisplayLine(const QByteArray& markupText) = 0;
     virtual void DisplayPlainLine(const QByteArray& text) = 0;
-    // The daily log file in theApp().logFolder; opening again reopens it.
-    virtual void OpenLogFile() = 0;
+    // The daily log file in the character's log folder (nothing when empty); opening again reopens it.
+    virtual void OpenLogFile(const QString& logFolder) = 0;
     virtual void CloseLogFile() = 0;
 
     // Selection list ("#list" ... "#end-list", "#s-edit", "#end-mg").
@@ -41,7 +46,7 @@ public:
 
     // Surrounding-map window: "start" opens a new one (the newest is remembered), "end" repaints it,
     // rows go to the remembered one; without a window the last two do nothing.
-    virtual void OpenSurroundMap() = 0;
+    virtual void OpenSurroundMap(const QByteArray& areaName, const QByteArray& landName) = 0;
     virtual void RepaintSurroundMap() = 0;
     virtual void AddSurroundMapRow(const QByteArray& payload) = 0;
 
@@ -50,8 +55,8 @@ public:
     virtual void WriteBoard() = 0;
     virtual void SetCaption(const QByteArray& caption) = 0;
     virtual void ShowMessage(const QByteArray& text) = 0;
-    // Modal; true for OK. The amount is left in exchange slot 0.
-    virtual bool RunPaymentDialog() = 0;
-    // Modal; the result is left in the exchange slots ("newuser" or "CNS" in slot 0).
-    virtual void RunNewCharacterDialog() = 0;
+    // Modal; the amount typed, or nothing when cancelled.
+    virtual std::optional<QByteArray> RunPaymentDialog() = 0;
+    // Modal; the new character, or nothing when cancelled.
+    virtual std::optional<NewCharacter> RunNewCharacterDialog() = 0;
 };

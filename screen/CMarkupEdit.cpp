@@ -155,10 +155,7 @@ void CMarkupEdit::ScrollToEnd()
 QByteArray CMarkupEdit::EncodeCaretLine()
 {
     Flush();
-    QByteArray line = CaretLineEncoder::EncodeBlock(textCursor().block(), MarkupFormat::BaseFormat(),
-                                                    m_runs.Colors());
-    theApp().exchange[0] = line;
-    return line;
+    return CaretLineEncoder::EncodeBlock(textCursor().block(), MarkupFormat::BaseFormat(), m_runs.Colors());
 }
 
 bool CMarkupEdit::event(QEvent* event)

@@ -44,7 +44,7 @@ public:
     void AppendPlainLine(QByteArrayView text);
     void ResetTypingFormat();
     void ScrollToEnd();
-    // The caret's line as markup, also left in exchange slot 0.
+    // The caret's line as markup.
     QByteArray EncodeCaretLine();
 
     void Flush();

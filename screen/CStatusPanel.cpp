@@ -1,5 +1,6 @@
 #include "CStatusPanel.h"
 
+#include "core/VirtualKey.h"
 #include "core/Sjis.h"
 
 #include <QFont>
@@ -21,9 +22,13 @@ constexpr int kBackgroundStep = 204;
 
 // Virtual-key codes of the keypad buttons, row by row; button 17 writes the board instead.
 constexpr int kKeypadKeys[kKeypadButtons] = {
-    103, 104, 105, 111, 106, 109,  // keypad 7 8 9, divide (equip), multiply (use), subtract (put)
-    100, 101, 102, 96, 107, 80,    // keypad 4 5 6, 0 (check), add (get), P (pay)
-    97, 98, 99, 65, 68, 0,         // keypad 1 2 3, A (read), D (erase), write
+    // keypad 7 8 9, divide (equip), multiply (use), subtract (put)
+    VirtualKey::Numpad(7), VirtualKey::Numpad(8), VirtualKey::Numpad(9), VirtualKey::Divide, VirtualKey::Multiply,
+    VirtualKey::Subtract,
+    // keypad 4 5 6, 0 (check), add (get), P (pay)
+    VirtualKey::Numpad(4), VirtualKey::Numpad(5), VirtualKey::Numpad(6), VirtualKey::Numpad(0), VirtualKey::Add, 'P',
+    // keypad 1 2 3, A (read), D (erase); write has no key
+    VirtualKey::Numpad(1), VirtualKey::Numpad(2), VirtualKey::Numpad(3), 'A', 'D', 0,
 };
 
 struct ChatButton

@@ -34,10 +34,6 @@
 
 namespace {
 
-constexpr int Numpad1 = 0x61;
-constexpr int Numpad9 = 0x69;
-constexpr int Decimal = 0x6E;
-
 // The bar between the held part and the live pane of a split log; dragging it moves the border.
 class SplitHandle : public QWidget
 {
@@ -165,14 +161,9 @@ CVORNView::CVORNView(IShellWindows* shell, QWidget* parent)
 
     Relayout();
     m_commandLine->setFocus();
-    theApp().view = this;
 }
 
-CVORNView::~CVORNView()
-{
-    if (theApp().view == this)
-        theApp().view = nullptr;
-}
+CVORNView::~CVORNView() = default;
 
 void CVORNView::AttachDocument(CVORNDoc& document)
 {
@@ -180,6 +171,7 @@ void CVORNView::AttachDocument(CVORNDoc& document)
     m_session.sendCommand = [&document](const QByteArray& text) { document.SendCommand(text); };
     m_session.keyCommand = [&document](int key) { return document.KeyCommand(key); };
     m_session.connectToServer = [&document] { document.ConnectToServer(); };
+    m_session.logFolder = [&document] { return document.session().logFolder; };
 }
 
 // --- layout -------------------------------------------------------------------------------------
@@ -366,15 +358,20 @@ void CVORNView::SetTypedLines(const QStringList& lines)
     m_commandLine->ensureCursorVisible();
 }
 
+QString CVORNView::CharacterFolder() const
+{
+    return m_session.logFolder ? m_session.logFolder() : QString();
+}
+
 void CVORNView::LoadTypedLines()
 {
-    SetTypedLines(CTypedLines::Load(theApp().logFolder));
+    SetTypedLines(CTypedLines::Load(CharacterFolder()));
 }
 
 bool CVORNView::SaveTypedLines()
 {
     QString error;
-    if (CTypedLines::Save(theApp().logFolder, TypedLines(), &error))
+    if (CTypedLines::Save(CharacterFolder(), TypedLines(), &error))
         return true;
     const QString text = QString::fromUtf8(kTypedLinesWarning).arg(error);
     if (m_shell)
@@ -386,7 +383,7 @@ bool CVORNView::SaveTypedLines()
 
 void CVORNView::OpenLogFolder()
 {
-    const QString folder = theApp().logFolder;
+    const QString folder = CharacterFolder();
     if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
         const QString text = QString::fromUtf8(kNoLogFolder).arg(folder.isEmpty() ? QStringLiteral("(キャラクター未選択)") : QDir::toNativeSeparators(folder));
         if (m_shell)
@@ -421,14 +418,14 @@ bool CVORNView::CommandLineHasFocus() const
 
 bool CVORNView::HandleViewKey(int virtualKey)
 {
-    if (virtualKey == VirtualKeyMap::Tab) {
+    if (virtualKey == VirtualKey::Tab) {
         if (CommandLineHasFocus())
             m_log->setFocus();
         else
             m_commandLine->setFocus();
         return true;
     }
-    if (virtualKey == VirtualKeyMap::Return) {
+    if (virtualKey == VirtualKey::Return) {
         if (CommandLineHasFocus())
             SendTypedLine();
         else
@@ -451,7 +448,7 @@ bool CVORNView::FilterKey(CMarkupEdit& source, QKeyEvent& event)
             return true;
     }
     // The command line never takes a Tab or a line break from the keyboard.
-    return &source == m_commandLine && (key == VirtualKeyMap::Tab || key == VirtualKeyMap::Return);
+    return &source == m_commandLine && (key == VirtualKey::Tab || key == VirtualKey::Return);
 }
 
 void CVORNView::keyPressEvent(QKeyEvent* event)
@@ -490,17 +487,17 @@ bool CVORNView::eventFilter(QObject* watched, QEvent* event)
 
 bool CVORNView::ListKey(int key)
 {
-    if (key == VirtualKeyMap::Return) {
+    if (key == VirtualKey::Return) {
         SendListChoice();
         return true;
     }
-    if (key == VirtualKeyMap::Escape || key == Decimal) {
+    if (key == VirtualKey::Escape || key == VirtualKey::Decimal) {
         ShowSelectionList(false);
         return true;
     }
     int digit = 0;
-    if (key >= Numpad1 && key <= Numpad9)
-        digit = key - Numpad1 + 1;
+    if (key >= VirtualKey::Numpad(1) && key <= VirtualKey::Numpad(9))
+        digit = key - VirtualKey::Numpad0;
     else if (key >= '1' && key <= '9')
         digit = key - '0';
     if (digit == 0)
@@ -581,9 +578,8 @@ void CVORNView::DisplayPlainLine(const QByteArray& text)
     m_log->AppendPlainLine(text);
 }
 
-void CVORNView::OpenLogFile()
+void CVORNView::OpenLogFile(const QString& folder)
 {
-    const QString folder = theApp().logFolder;
     if (folder.isEmpty())
         return;
     if (!m_logFile.Open(folder, QDate::currentDate()))
@@ -683,9 +679,9 @@ void CVORNView::AddUser(const QByteArray& entry)
 }
 
 // A window of its own that closes with the main window; an earlier one stays open, forgotten.
-void CVORNView::OpenSurroundMap()
+void CVORNView::OpenSurroundMap(const QByteArray& areaName, const QByteArray& landName)
 {
-    m_surroundMap = new CSurroundMapDlg(window());
+    m_surroundMap = new CSurroundMapDlg(areaName, landName, window());
     m_surroundMap->show();
     // The movement keys act in the log, so play goes on with the window open.
     FocusLog();
@@ -727,20 +723,19 @@ void CVORNView::ShowMessage(const QByteArray& text)
         m_shell->ShowMessage(Sjis::toUnicode(text));
 }
 
-bool CVORNView::RunPaymentDialog()
+std::optional<QByteArray> CVORNView::RunPaymentDialog()
 {
-    const bool ok = m_shell && m_shell->RunPaymentDialog();
+    std::optional<QByteArray> amount;
+    if (m_shell)
+        amount = m_shell->RunPaymentDialog();
     // Whatever the ending, play goes on from the log.
     FocusLog();
-    return ok;
+    return amount;
 }
 
-void CVORNView::RunNewCharacterDialog()
+std::optional<NewCharacter> CVORNView::RunNewCharacterDialog()
 {
-    if (m_shell)
-        m_shell->RunNewCharacterDialog();
-    else
-        theApp().exchange[0] = "CNS";
+    return m_shell ? m_shell->RunNewCharacterDialog() : std::nullopt;
 }
 
 // --- reading back: the split log ----------------------------------------------------------------

@@ -47,6 +47,7 @@ public:
         std::function<void(const QByteArray& text)> sendCommand;
         std::function<bool(int virtualKey)> keyCommand;   // true when the key is a game command
         std::function<void()> connectToServer;
+        std::function<QString()> logFolder;   // the character's profile folder; empty before one is chosen
     };
 
     explicit CVORNView(IShellWindows* shell = nullptr, QWidget* parent = nullptr);
@@ -75,7 +76,7 @@ public:
     // The command line's lines, kept per character in its profile folder (CTypedLines).
     QStringList TypedLines() const;
     void SetTypedLines(const QStringList& lines);
-    // Of the character in theApp().logFolder; saving warns through the shell when it fails.
+    // Of the session's character (its log folder); saving warns through the shell when it fails.
     void LoadTypedLines();
     bool SaveTypedLines();
     // Opens the character's log folder in the desktop's file manager.
@@ -124,7 +125,7 @@ public:
     // ISessionScreen
     void DisplayLine(const QByteArray& markupText) override;
     void DisplayPlainLine(const QByteArray& text) override;
-    void OpenLogFile() override;
+    void OpenLogFile(const QString& logFolder) override;
     void CloseLogFile() override;
     void SetListCapturing(bool on) override { m_listCapturing = on; }
     void ClearSelectionList() override;
@@ -143,15 +144,15 @@ public:
     void SetStatus(const QByteArray& line) override;
     void SetConditions(const QByteArray& line) override;
     void AddUser(const QByteArray& entry) override;
-    void OpenSurroundMap() override;
+    void OpenSurroundMap(const QByteArray& areaName, const QByteArray& landName) override;
     void RepaintSurroundMap() override;
     void AddSurroundMapRow(const QByteArray& payload) override;
     void OpenWebPage(const QByteArray& address) override;
     void WriteBoard() override;
     void SetCaption(const QByteArray& caption) override;
     void ShowMessage(const QByteArray& text) override;
-    bool RunPaymentDialog() override;
-    void RunNewCharacterDialog() override;
+    std::optional<QByteArray> RunPaymentDialog() override;
+    std::optional<NewCharacter> RunNewCharacterDialog() override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -169,6 +170,7 @@ private:
     void WriteLogLine(QByteArrayView line);
     void FlushLogFile();
     void Warn(const char* text);
+    QString CharacterFolder() const;
     void BoundCommandLine();
     bool LogScrollKey(CMarkupEdit& source, QKeyEvent& event);
     void LogScrolledBack();

@@ -1,8 +1,12 @@
 #pragma once
 // What the view asks of the application shell: the dialogs and windows that live in app/, and the
 // main frame's caption and status bar. The main frame implements it.
+#include "protocol/SessionState.h"
+
 #include <QByteArray>
 #include <QString>
+
+#include <optional>
 
 class QTextCharFormat;
 
@@ -17,9 +21,9 @@ public:
     virtual void OpenBoardEditor() = 0;
     virtual void OpenWebPage(const QByteArray& address) = 0;
 
-    // Modal dialogs; results go to the exchange slots of theApp().
-    virtual bool RunPaymentDialog() = 0;
-    virtual void RunNewCharacterDialog() = 0;
+    // Modal dialogs; nothing when cancelled.
+    virtual std::optional<QByteArray> RunPaymentDialog() = 0;   // the amount typed
+    virtual std::optional<NewCharacter> RunNewCharacterDialog() = 0;
     // The font-and-colour dialog; true when the player confirmed, with the choice in format.
     virtual bool ChooseCharFormat(QTextCharFormat& format) = 0;
 

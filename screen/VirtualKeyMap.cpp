@@ -6,12 +6,7 @@ namespace VirtualKeyMap {
 
 namespace {
 
-constexpr int Numpad0 = 0x60;
-constexpr int Multiply = 0x6A;
-constexpr int Add = 0x6B;
-constexpr int Subtract = 0x6D;
-constexpr int Decimal = 0x6E;
-constexpr int Divide = 0x6F;
+using namespace VirtualKey;
 
 int FromKeypad(int key)
 {
@@ -51,41 +46,41 @@ int FromQtKey(int key, Qt::KeyboardModifiers modifiers)
             return code;
     }
     if (key >= Qt::Key_A && key <= Qt::Key_Z)
-        return 'A' + (key - Qt::Key_A);
+        return LetterA + (key - Qt::Key_A);
     if (key >= Qt::Key_0 && key <= Qt::Key_9)
-        return '0' + (key - Qt::Key_0);
+        return Digit0 + (key - Qt::Key_0);
     if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
-        return 0x70 + (key - Qt::Key_F1);
+        return F1 + (key - Qt::Key_F1);
     switch (key) {
     case Qt::Key_Backspace: return Back;
     case Qt::Key_Tab:
     case Qt::Key_Backtab: return Tab;
-    case Qt::Key_Clear: return 0x0C;
+    case Qt::Key_Clear: return Clear;
     case Qt::Key_Return:
     case Qt::Key_Enter: return Return;
-    case Qt::Key_Shift: return 0x10;
-    case Qt::Key_Control: return 0x11;
-    case Qt::Key_Alt: return 0x12;
-    case Qt::Key_Pause: return 0x13;
-    case Qt::Key_CapsLock: return 0x14;
+    case Qt::Key_Shift: return Shift;
+    case Qt::Key_Control: return Control;
+    case Qt::Key_Alt: return Menu;
+    case Qt::Key_Pause: return Pause;
+    case Qt::Key_CapsLock: return Capital;
     case Qt::Key_Escape: return Escape;
-    case Qt::Key_Space: return 0x20;
-    case Qt::Key_PageUp: return 0x21;
-    case Qt::Key_PageDown: return 0x22;
-    case Qt::Key_End: return 0x23;
-    case Qt::Key_Home: return 0x24;
-    case Qt::Key_Left: return 0x25;
-    case Qt::Key_Up: return 0x26;
-    case Qt::Key_Right: return 0x27;
+    case Qt::Key_Space: return Space;
+    case Qt::Key_PageUp: return Prior;
+    case Qt::Key_PageDown: return Next;
+    case Qt::Key_End: return End;
+    case Qt::Key_Home: return Home;
+    case Qt::Key_Left: return Left;
+    case Qt::Key_Up: return Up;
+    case Qt::Key_Right: return Right;
     case Qt::Key_Down: return Down;
-    case Qt::Key_Print: return 0x2C;
-    case Qt::Key_Insert: return 0x2D;
-    case Qt::Key_Delete: return 0x2E;
-    case Qt::Key_NumLock: return 0x90;
-    case Qt::Key_ScrollLock: return 0x91;
-    case Qt::Key_Comma: return 0xBC;
-    case Qt::Key_Minus: return 0xBD;
-    case Qt::Key_Period: return 0xBE;
+    case Qt::Key_Print: return Snapshot;
+    case Qt::Key_Insert: return Insert;
+    case Qt::Key_Delete: return Delete;
+    case Qt::Key_NumLock: return NumLock;
+    case Qt::Key_ScrollLock: return Scroll;
+    case Qt::Key_Comma: return Comma;
+    case Qt::Key_Minus: return Minus;
+    case Qt::Key_Period: return Period;
     default: return 0;
     }
 }

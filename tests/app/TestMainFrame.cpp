@@ -3,6 +3,7 @@
 #include "core/CPrivateProfile.h"
 #include "core/CVORNApp.h"
 #include "core/CommandIds.h"
+#include "protocol/CVORNDoc.h"
 
 #include <QAction>
 #include <QDir>
@@ -41,13 +42,25 @@ class TestMainFrame : public QObject
     QList<int> m_commands;
     QList<QByteArray> m_selected;
     QStringList m_opened;
+    // The session as the document would keep it.
+    SessionState m_session;
+    bool m_connected = false;
 
     void Wire(CMainFrame& frame)
     {
         frame.AddCommandTarget([this](int id) { m_commands.append(id); return true; });
+        WireDocument(frame);
+    }
+
+    void WireDocument(CMainFrame& frame)
+    {
         CMainFrame::DocumentHooks doc;
         doc.selectCharacter = [this](const QByteArray& name) { m_selected.append(name); };
         doc.openDocument = [this](const QString& path) { m_opened.append(path); return true; };
+        doc.isConnected = [this] { return m_connected; };
+        doc.session = [this]() -> const SessionState& { return m_session; };
+        doc.toggleEcho = [this](SessionState::EchoBits echo) { m_session.echoFlags ^= echo; };
+        doc.characterMenuBuilt = [this](int count) { m_session.characterMenuCount = count; };
         frame.SetDocumentHooks(doc);
     }
 
@@ -57,7 +70,9 @@ private slots:
         QVERIFY(m_home.isValid());
         theApp() = CVORNApp();
         theApp().SetProgramFolder(m_home.path());
-        theApp().captionText = CMainFrame::kNewConnectionCaption;
+        m_session = SessionState();
+        m_session.captionText = CVORNDoc::NewConnectionCaption();
+        m_connected = false;
         m_commands.clear();
         m_selected.clear();
         m_opened.clear();
@@ -104,7 +119,7 @@ private slots:
         CMainFrame frame;
         Wire(frame);
         frame.show();
-        QCOMPARE(theApp().characterMenuCount, 2);
+        QCOMPARE(m_session.characterMenuCount, 2);
         QCOMPARE(m_selected, selected);
         const QStringList file = Captions(TopMenu(frame, "ﾌｧｲﾙ(&F)"));
         QCOMPARE(file.mid(3, 4), (QStringList{"-", "01_Ann", "02_Bob", "Vokrc読込(&O)...\tCtrl+O"}));
@@ -123,11 +138,11 @@ private slots:
     void noCharacterMenuOnceCaptionChanged()
     {
         QDir(m_home.path()).mkdir("01_Ann.Chara");
-        theApp().captionText = "VORN : Ann";
+        m_session.captionText = "VORN : Ann";
         CMainFrame frame;
         Wire(frame);
         frame.show();
-        QCOMPARE(theApp().characterMenuCount, 0);
+        QCOMPARE(m_session.characterMenuCount, 0);
         QVERIFY(m_selected.isEmpty());
     }
 
@@ -148,7 +163,7 @@ private slots:
         CMainFrame frame;
         Wire(frame);
         frame.show();
-        theApp().connectionState = state;
+        m_connected = state == 1;
         QMenu* file = TopMenu(frame, "ﾌｧｲﾙ(&F)");
         emit file->aboutToShow();
         QTEST(frame.CommandAction(CommandId::Connect)->isEnabled(), "connect");
@@ -165,18 +180,19 @@ private slots:
     void debugEchoes()
     {
         CMainFrame frame;
+        WireDocument(frame);
         QAction* receive = frame.CommandAction(CommandId::ReceiveEcho);
         auto* debugMenu = qobject_cast<QMenu*>(receive->parent());
         receive->trigger();
         emit debugMenu->aboutToShow();
         QVERIFY(receive->isChecked());
-        QCOMPARE(theApp().echoFlags, int(CVORNApp::ReceiveEcho));
+        QCOMPARE(m_session.echoFlags, int(SessionState::ReceiveEcho));
         frame.CommandAction(CommandId::SendEcho)->trigger();
         receive->trigger();
         emit debugMenu->aboutToShow();
         QVERIFY(!receive->isChecked());
         QVERIFY(frame.CommandAction(CommandId::SendEcho)->isChecked());
-        QCOMPARE(theApp().echoFlags, int(CVORNApp::SendEcho));
+        QCOMPARE(m_session.echoFlags, int(SessionState::SendEcho));
     }
 
     void accelerators_data()

@@ -91,11 +91,10 @@ private slots:
         dlg.NameField()->setText("K");
         dlg.accept();
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
-        const auto& exchange = theApp().exchange;
-        QCOMPARE(exchange[0], QByteArray("newuser"));
-        QCOMPARE(exchange[1], QByteArray("host1"));
-        QCOMPARE(exchange[2], QByteArray("4321"));
-        QCOMPARE(exchange[3], QByteArray("K"));
+        QVERIFY(dlg.Result());
+        QCOMPARE(dlg.Result()->address, QByteArray("host1"));
+        QCOMPARE(dlg.Result()->port, QByteArray("4321"));
+        QCOMPARE(dlg.Result()->name, QByteArray("K"));
     }
 
     void typedFromTheKeyboard()
@@ -109,8 +108,9 @@ private slots:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
-        QCOMPARE(theApp().exchange[3], QByteArray("Mira"));
-        QCOMPARE(theApp().exchange[1], QByteArray("host1"));
+        QVERIFY(dlg.Result());
+        QCOMPARE(dlg.Result()->name, QByteArray("Mira"));
+        QCOMPARE(dlg.Result()->address, QByteArray("host1"));
     }
 
     void worldWithoutAddressDoesNotInheritOne()
@@ -119,8 +119,9 @@ private slots:
         dlg.WorldBox()->setCurrentIndex(dlg.WorldBox()->findText("Full"));
         dlg.WorldBox()->setCurrentIndex(dlg.WorldBox()->findText("Gap"));
         dlg.accept();
-        QCOMPARE(theApp().exchange[1], QByteArray());
-        QCOMPARE(theApp().exchange[2], QByteArray());
+        QVERIFY(dlg.Result());
+        QCOMPARE(dlg.Result()->address, QByteArray());
+        QCOMPARE(dlg.Result()->port, QByteArray());
     }
 
     void okWithoutWorldAndCancel()
@@ -129,16 +130,15 @@ private slots:
             CNewCharacterDlg dlg(Fixture("worlds-empty.ini"));
             QCOMPARE(dlg.WorldBox()->count(), 0);
             dlg.accept();
-            QCOMPARE(theApp().exchange[0], QByteArray("newuser"));
-            QCOMPARE(theApp().exchange[1], QByteArray());
-            QCOMPARE(theApp().exchange[3], QByteArray());
+            QVERIFY(dlg.Result());
+            QCOMPARE(dlg.Result()->address, QByteArray());
+            QCOMPARE(dlg.Result()->name, QByteArray());
         }
-        theApp().exchange[1] = "kept";
         CNewCharacterDlg dlg(Fixture("worlds-basic.ini"));
         dlg.WorldBox()->setCurrentIndex(0);
         QTest::keyClick(&dlg, Qt::Key_Escape);
-        QCOMPARE(theApp().exchange[0], QByteArray("CNS"));
-        QCOMPARE(theApp().exchange[1], QByteArray("kept"));
+        QCOMPARE(dlg.result(), int(QDialog::Rejected));
+        QVERIFY(!dlg.Result());
     }
 };
 

@@ -29,7 +29,7 @@ private slots:
         dlg.AmountField()->insert(typed);
         QTest::keyClick(dlg.AmountField(), Qt::Key_Return);
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
-        QCOMPARE(theApp().exchange[0], Sjis::fromUnicode(typed));
+        QCOMPARE(dlg.Amount(), std::optional(Sjis::fromUnicode(typed)));
     }
 
     void cancelLeavesEmptyText()
@@ -39,7 +39,7 @@ private slots:
         QTest::keyClicks(dlg.AmountField(), "50");
         QTest::keyClick(&dlg, Qt::Key_Escape);
         QCOMPARE(dlg.result(), int(QDialog::Rejected));
-        QCOMPARE(theApp().exchange[0], QByteArray());
+        QVERIFY(!dlg.Amount());
     }
 };
 

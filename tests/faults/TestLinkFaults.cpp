@@ -103,7 +103,7 @@ void TestLinkFaults::closeMidLine()
     server.Send(sent);
     server.Close();
     QTRY_VERIFY(!doc.hasMainLink());
-    QCOMPARE(theApp().connectionState, 0);
+    QVERIFY(!doc.IsConnected());
     QCOMPARE(m_screen.Log(), lines + QByteArrayList{Closed()});
     QCOMPARE(doc.receiveBuffer().Pending(), pending);
 
@@ -112,7 +112,7 @@ void TestLinkFaults::closeMidLine()
     QTRY_VERIFY(server.received(1).endsWith(kLoginEnd));
     server.Send(next, 1);
     QTRY_COMPARE(m_screen.Log(), nextLines);
-    QCOMPARE(theApp().connectionState, 1);
+    QVERIFY(doc.IsConnected());
 }
 
 void TestLinkFaults::closeBeforeOpeningBlock_data()
@@ -143,7 +143,7 @@ void TestLinkFaults::closeBeforeOpeningBlock()
     doc.SetProfile(profile);
     doc.ConnectToServer();
     QTRY_VERIFY(!doc.hasMainLink());
-    QCOMPARE(theApp().connectionState, 0);
+    QVERIFY(!doc.IsConnected());
     // Whether the close beat the connect notification or not, the player reads one line about it.
     const QByteArrayList log = m_screen.Log();
     QCOMPARE(log.size(), 1);
@@ -154,7 +154,7 @@ void TestLinkFaults::closeBeforeOpeningBlock()
     m_screen.calls.clear();
     FakeGameServer server;
     Connect(doc, server);
-    QCOMPARE(theApp().connectionState, 1);
+    QVERIFY(doc.IsConnected());
     QVERIFY(m_screen.Log().isEmpty());
 }
 
@@ -217,7 +217,7 @@ void TestLinkFaults::closeMidTransfer()
 
     if (sessionEnds) {
         QTRY_VERIFY(!doc.hasMainLink());
-        QCOMPARE(theApp().connectionState, 0);
+        QVERIFY(!doc.IsConnected());
         QVERIFY(!doc.hasPendingLink());
         QCOMPARE(m_screen.Log().count(Closed()), 1);
         QTRY_VERIFY(oldServer.closedByClient() || closer == Closer::Old);
@@ -229,7 +229,7 @@ void TestLinkFaults::closeMidTransfer()
     QTest::qWait(100);   // a close of the old link, already discarded, must change nothing
     QVERIFY(doc.hasMainLink());
     QVERIFY(!doc.hasPendingLink());
-    QCOMPARE(theApp().connectionState, 1);
+    QVERIFY(doc.IsConnected());
     QVERIFY(!m_screen.Log().contains(Closed()));
     FakeGameServer& current = onNewServer ? newServer : oldServer;
     if (!onNewServer) {
@@ -255,7 +255,7 @@ void TestLinkFaults::stalledTargetLeavesSessionRunning()
     // Past the first SYN retry: the connect still hangs, and the session goes on meanwhile.
     QTest::qWait(1200);
     QVERIFY(doc.hasPendingLink());
-    QCOMPARE(theApp().connectionState, 1);
+    QVERIFY(doc.IsConnected());
     oldServer.Send("meanwhile\n");
     QTRY_COMPARE(m_screen.Log(), QByteArrayList{"meanwhile"});
     const qsizetype before = oldServer.received().size();
@@ -275,7 +275,7 @@ void TestLinkFaults::stalledTargetLeavesSessionRunning()
     stalled.Refuse();
     QTest::qWait(2500);
     QVERIFY(doc.hasMainLink());
-    QCOMPARE(theApp().connectionState, 1);
+    QVERIFY(doc.IsConnected());
     QVERIFY(!m_screen.Log().contains(Failed()));
 }
 
@@ -298,7 +298,7 @@ void TestLinkFaults::stalledTargetEndsWithItsSession()
     stalled.Refuse();
     QTest::qWait(2500);
     QVERIFY(doc.hasMainLink());
-    QCOMPARE(theApp().connectionState, 1);
+    QVERIFY(doc.IsConnected());
     QVERIFY(m_screen.Log().isEmpty());
 }
 

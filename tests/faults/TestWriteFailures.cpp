@@ -59,8 +59,8 @@ public:
     void OpenSettingsDialog() override {}
     void OpenBoardEditor() override {}
     void OpenWebPage(const QByteArray&) override {}
-    bool RunPaymentDialog() override { return false; }
-    void RunNewCharacterDialog() override {}
+    std::optional<QByteArray> RunPaymentDialog() override { return std::nullopt; }
+    std::optional<NewCharacter> RunNewCharacterDialog() override { return std::nullopt; }
     bool ChooseCharFormat(QTextCharFormat&) override { return false; }
     void SetCaption(const QByteArray&) override {}
     void SetStatusText(const QString&) override {}
@@ -216,8 +216,7 @@ void TestWriteFailures::logClosedOnFullDisk()
     const QString folder = m_home + "/00_Alice.Chara/";
     QVERIFY(QDir().mkdir(folder));
     theApp().settings.log_save = true;
-    theApp().logFolder = folder;
-    view.OpenLogFile();
+    view.OpenLogFile(folder);
     {
         FileSizeLimit full(0);
         view.DisplayLine("last words");
@@ -237,8 +236,7 @@ void TestWriteFailures::logWriteOnFullDisk()
     const QByteArray old = "earlier today\r\n";
     WriteFile(path, old);
     theApp().settings.log_save = true;
-    theApp().logFolder = folder;
-    view.OpenLogFile();
+    view.OpenLogFile(folder);
     QVERIFY(view.LogFile().IsOpen());
     {
         FileSizeLimit full(old.size() + room);
@@ -255,7 +253,7 @@ void TestWriteFailures::logWriteOnFullDisk()
     const QByteArray kept = ReadFile(path);
     QCOMPARE(kept, old + QByteArray("line 0\r\n").left(room));
     // A later open appends to the intact file.
-    view.OpenLogFile();
+    view.OpenLogFile(folder);
     view.DisplayLine("after");
     view.CloseLogFile();
     QCOMPARE(ReadFile(path), kept + "after\r\n");

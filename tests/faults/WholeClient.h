@@ -1,9 +1,9 @@
 #pragma once
-// The client's own objects wired as the program wires them: the main frame as the view's shell, the
-// view as the document's screen, the frame's windows writing to the view's log.
+// The client's own objects made and wired as the program makes them (CGameClient), with shortcuts for
+// the tests.
 #include "CMarkupEdit.h"
 #include "CVORNView.h"
-#include "app/CMainFrame.h"
+#include "app/CGameClient.h"
 #include "core/CVORNApp.h"
 #include "protocol/CVORNDoc.h"
 
@@ -14,22 +14,10 @@
 
 struct WholeClient
 {
-    CMainFrame frame;
-    CVORNView* view = new CVORNView(&frame);
-    CVORNDoc doc{view};
-
-    WholeClient()
-    {
-        frame.SetView(view);
-        theApp().view = view;
-        view->AttachDocument(doc);
-        ViewHooks hooks;
-        hooks.sendCommandLine = [this](const QByteArray& text) { view->SendCommandLine(text); };
-        hooks.displayPlainLine = [this](const QByteArray& line) { view->DisplayPlainLine(line); };
-        frame.SetViewHooks(hooks);
-        frame.AddCommandTarget([this](int id) { return view->OnCommand(id); });
-        frame.AddCommandTarget([this](int id) { return doc.OnCommand(id); });
-    }
+    CGameClient client;
+    CMainFrame& frame = client.Frame();
+    CVORNView* view = &client.View();
+    CVORNDoc& doc = client.Document();
 
     // Every server line as the link hands it on.
     void Receive(const QByteArray& lines) { doc.ReceiveChunk(lines); }

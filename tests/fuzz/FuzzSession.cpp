@@ -29,7 +29,6 @@ void ApplySettings(unsigned char bits)
     s.map_sld = bits & 8;
     s.note_key = bits & 16;
     s.map_key = bits & 32;
-    theApp().echoFlags = (bits >> 6) & 3;
 }
 
 // Everything a run saves lands in the program folder; it is emptied now and then.
@@ -70,6 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         RecordingScreen screen;
         CVORNDoc doc(&screen);
+        doc.SetEchoFlags((quint8(data[0]) >> 6) & 3);
         QByteArray received = bytes;
         received.replace("#ch-srv", "#ch-sr_");
         quint32 state = quint32(size) * 2654435761u;

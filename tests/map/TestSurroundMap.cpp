@@ -95,10 +95,9 @@ void TestSurroundMap::drawsMiniaturesAndTitle()
 
 void TestSurroundMap::windowTitleNamesAndSelfDeletion()
 {
-    theApp().landName = "Aldo";
-    theApp().areaName = "Port";
-    QPointer<CSurroundMapDlg> dialog = new CSurroundMapDlg;
-    theApp().areaName = "Later";
+    QByteArray area = "Port";
+    QPointer<CSurroundMapDlg> dialog = new CSurroundMapDlg(area, "Aldo");
+    area = "Later";
     QCOMPARE(dialog->windowTitle(), QStringLiteral("周囲の地図"));
     dialog->AddRow(Row("01", "T."));
     QCOMPARE(dialog->Map().Cell(0, 1), 3);

@@ -17,7 +17,11 @@ public:
     // Answers of the modal dialogs.
     bool paymentOk = false;
     QByteArray paymentAmount;
-    std::array<QByteArray, 4> newCharacter{"CNS", {}, {}, {}};
+    std::optional<NewCharacter> newCharacter;   // nothing: cancelled
+    // What the document handed over with the last OpenLogFile and OpenSurroundMap.
+    QString logFolder;
+    QByteArray surroundArea;
+    QByteArray surroundLand;
 
     // The arguments of the calls named name, in order.
     QByteArrayList Named(QByteArrayView name) const
@@ -52,7 +56,11 @@ public:
             Record("DisplayLine", text);
     }
     void DisplayPlainLine(const QByteArray& text) override { Record("DisplayPlainLine", text); }
-    void OpenLogFile() override { Record("OpenLogFile"); }
+    void OpenLogFile(const QString& folder) override
+    {
+        logFolder = folder;
+        Record("OpenLogFile");
+    }
     void CloseLogFile() override { Record("CloseLogFile"); }
     void SetListCapturing(bool on) override
     {
@@ -79,24 +87,27 @@ public:
     void SetStatus(const QByteArray& line) override { Record("SetStatus", line); }
     void SetConditions(const QByteArray& line) override { Record("SetConditions", line); }
     void AddUser(const QByteArray& entry) override { Record("AddUser", entry); }
-    void OpenSurroundMap() override { Record("OpenSurroundMap"); }
+    void OpenSurroundMap(const QByteArray& area, const QByteArray& land) override
+    {
+        surroundArea = area;
+        surroundLand = land;
+        Record("OpenSurroundMap");
+    }
     void RepaintSurroundMap() override { Record("RepaintSurroundMap"); }
     void AddSurroundMapRow(const QByteArray& payload) override { Record("AddSurroundMapRow", payload); }
     void OpenWebPage(const QByteArray& address) override { Record("OpenWebPage", address); }
     void WriteBoard() override { Record("WriteBoard"); }
     void SetCaption(const QByteArray& caption) override { Record("SetCaption", caption); }
     void ShowMessage(const QByteArray& text) override { Record("ShowMessage", text); }
-    bool RunPaymentDialog() override
+    std::optional<QByteArray> RunPaymentDialog() override
     {
         Record("RunPaymentDialog");
-        theApp().exchange[0] = paymentOk ? paymentAmount : QByteArray("CNS");
-        return paymentOk;
+        return paymentOk ? std::optional(paymentAmount) : std::nullopt;
     }
-    void RunNewCharacterDialog() override
+    std::optional<NewCharacter> RunNewCharacterDialog() override
     {
         Record("RunNewCharacterDialog");
-        for (size_t i = 0; i < newCharacter.size(); ++i)
-            theApp().exchange[i] = newCharacter[i];
+        return newCharacter;
     }
 
     void Play(const QByteArray& songName) override { Record("PlayMusic", songName); }

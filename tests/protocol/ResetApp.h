@@ -5,16 +5,6 @@
 inline void ResetApp(const QString& folder)
 {
     CVORNApp& app = theApp();
-    app.settings = CSettings();
+    app = CVORNApp();
     app.SetProgramFolder(folder);
-    app.captionText.clear();
-    app.characterMenuCount = 0;
-    app.connectionState = 0;
-    app.echoFlags = 0;
-    app.mapStyle = 0;
-    app.areaName.clear();
-    app.landName.clear();
-    app.exchange = {};
-    app.logFolder.clear();
-    app.music = nullptr;
 }

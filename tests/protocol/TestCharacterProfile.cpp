@@ -1,4 +1,5 @@
 #include "core/CVORNApp.h"
+#include "protocol/SessionState.h"
 #include "core/Sjis.h"
 #include "protocol/CCharacterProfile.h"
 #include "protocol/CProfileFolders.h"
@@ -39,6 +40,7 @@ class TestCharacterProfile : public QObject
 
     std::optional<QTemporaryDir> home;
     CVORNApp app;
+    SessionState state;
 
     QString Folder(const char* name) const { return QDir(home->path()).filePath(QString::fromUtf8(name)); }
 
@@ -48,6 +50,7 @@ private slots:
         home.emplace();
         QVERIFY(home->isValid());
         app = CVORNApp();
+        state = SessionState();
         app.SetProgramFolder(home->path());
     }
 
@@ -84,38 +87,38 @@ private slots:
 
     void newCharacterGetsAFolder()
     {
-        app.characterMenuCount = 3;
+        state.characterMenuCount = 3;
         app.settings.use_chara = "01_Ann";
         const CCharacterProfile p = Profile("u1", "world.example", "20017", "world.example", "20017");
         QString profilePath;
-        const auto result = CProfileFolders::SaveProfile(p, profilePath, "Alice", app);
+        const auto result = CProfileFolders::SaveProfile(p, profilePath, "Alice", app, state);
         QVERIFY2(result.written, qPrintable(result.error));
         QVERIFY(result.folderCreated);
         const QString folder = Folder("03_Alice.Chara");
         QCOMPARE(profilePath, folder + "/.vokrc");
         QCOMPARE(ReadFile(profilePath), p.ToBytes());
         QCOMPARE(app.settings.use_chara, QByteArray("03_Alice"));
-        QCOMPARE(app.logFolder, folder + "/");
+        QCOMPARE(state.logFolder, folder + "/");
 
         // With a profile path, later saves only rewrite the file.
-        app.logFolder = "elsewhere/";
+        state.logFolder = "elsewhere/";
         const CCharacterProfile changed = Profile("u2", "h", "1", "t", "2");
-        QVERIFY(CProfileFolders::SaveProfile(changed, profilePath, "Other", app).written);
+        QVERIFY(CProfileFolders::SaveProfile(changed, profilePath, "Other", app, state).written);
         QCOMPARE(ReadFile(profilePath), changed.ToBytes());
         QCOMPARE(QDir(home->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"03_Alice.Chara"});
-        QCOMPARE(app.logFolder, QString("elsewhere/"));
+        QCOMPARE(state.logFolder, QString("elsewhere/"));
     }
 
     void existingFolderIsUsedUnchanged()
     {
         QVERIFY(QDir(home->path()).mkdir("00_Bob.Chara"));
         QVERIFY(QFile::copy(kFixtures + "/03_Alice.Chara/.vokrc", Folder("00_Bob.Chara/log20010315.txt")));
-        app.logFolder = "before/";
+        state.logFolder = "before/";
         QString profilePath;
-        const auto result = CProfileFolders::SaveProfile(CCharacterProfile(), profilePath, "Bob", app);
+        const auto result = CProfileFolders::SaveProfile(CCharacterProfile(), profilePath, "Bob", app, state);
         QVERIFY(result.written);
         QVERIFY(!result.folderCreated);
-        QCOMPARE(app.logFolder, QString("before/"));
+        QCOMPARE(state.logFolder, QString("before/"));
         QVERIFY(QFile::exists(Folder("00_Bob.Chara/log20010315.txt")));
         QCOMPARE(ReadFile(profilePath), CCharacterProfile().ToBytes());
     }
@@ -138,7 +141,7 @@ private slots:
         QFETCH(QByteArray, name);
         app.settings.use_chara = "01_Ann";
         QString profilePath;
-        const auto result = CProfileFolders::SaveProfile(CCharacterProfile(), profilePath, name, app);
+        const auto result = CProfileFolders::SaveProfile(CCharacterProfile(), profilePath, name, app, state);
         QVERIFY(!result.written);
         QVERIFY(!result.error.isEmpty());
         QVERIFY(profilePath.isEmpty());
@@ -152,7 +155,7 @@ private slots:
         const QByteArray name = Sjis::fromUnicode(u"表");
         QCOMPARE(name, QByteArray("\x95\x5c"));
         QString profilePath;
-        QVERIFY(CProfileFolders::SaveProfile(CCharacterProfile(), profilePath, name, app).written);
+        QVERIFY(CProfileFolders::SaveProfile(CCharacterProfile(), profilePath, name, app, state).written);
         QCOMPARE(profilePath, Folder("00_表.Chara/.vokrc"));
         QCOMPARE(app.settings.use_chara, QByteArray("00_") + name);
     }
@@ -165,7 +168,7 @@ private slots:
         blocker.close();
         app.SetProgramFolder(blocker.fileName());
         QString profilePath;
-        auto result = CProfileFolders::SaveProfile(CCharacterProfile(), profilePath, "Alice", app);
+        auto result = CProfileFolders::SaveProfile(CCharacterProfile(), profilePath, "Alice", app, state);
         QVERIFY(!result.written);
         QVERIFY(!result.error.isEmpty());
         QVERIFY(profilePath.isEmpty());
@@ -173,7 +176,7 @@ private slots:
 
         // A profile path whose folder has gone.
         profilePath = Folder("gone.Chara/.vokrc");
-        result = CProfileFolders::SaveProfile(CCharacterProfile(), profilePath, "Alice", app);
+        result = CProfileFolders::SaveProfile(CCharacterProfile(), profilePath, "Alice", app, state);
         QVERIFY(!result.written);
         QVERIFY(result.error.contains(profilePath));
     }
@@ -204,15 +207,15 @@ private slots:
         QVERIFY(QFile::copy(kFixtures + "/03_Alice.Chara/.vokrc", source));
         CCharacterProfile session;
         QString profilePath = "previous/.vokrc";
-        const auto opened = CProfileFolders::OpenProfile(source, session, profilePath, app);
+        const auto opened = CProfileFolders::OpenProfile(source, session, profilePath, state);
         QVERIFY(opened.read);
         QCOMPARE(session, Profile("u1", "hostA", "20017", "hostB", "4000"));
         QVERIFY(profilePath.isEmpty());
-        QCOMPARE(app.logFolder, Folder("alice.Chara/"));
+        QCOMPARE(state.logFolder, Folder("alice.Chara/"));
 
         // "#name Bob": the opened identity and servers are filed under Bob's new folder.
-        app.characterMenuCount = 2;
-        QVERIFY(CProfileFolders::SaveProfile(session, profilePath, "Bob", app).written);
+        state.characterMenuCount = 2;
+        QVERIFY(CProfileFolders::SaveProfile(session, profilePath, "Bob", app, state).written);
         QCOMPARE(ReadFile(Folder("02_Bob.Chara/.vokrc")), ReadFile(source));
     }
 
@@ -221,15 +224,15 @@ private slots:
         CCharacterProfile session = Profile("keep", "h", "1", "t", "2");
         const CCharacterProfile before = session;
         QString profilePath = "keep/.vokrc";
-        app.logFolder = "keep/";
+        state.logFolder = "keep/";
         for (const QString& path : {Folder("missing.vokrc"), home->path()}) {
-            const auto opened = CProfileFolders::OpenProfile(path, session, profilePath, app);
+            const auto opened = CProfileFolders::OpenProfile(path, session, profilePath, state);
             QVERIFY(!opened.read);
             QVERIFY(!opened.error.isEmpty());
         }
         QCOMPARE(session, before);
         QCOMPARE(profilePath, QString("keep/.vokrc"));
-        QCOMPARE(app.logFolder, QString("keep/"));
+        QCOMPARE(state.logFolder, QString("keep/"));
     }
 
     void selectingACharacter()
@@ -237,13 +240,13 @@ private slots:
         app.SetProgramFolder(kFixtures);
         CCharacterProfile session;
         QString profilePath;
-        const auto result = CProfileFolders::SelectCharacter("03_Alice", session, profilePath, app);
+        const auto result = CProfileFolders::SelectCharacter("03_Alice", session, profilePath, app, state);
         QVERIFY(result.read);
         QCOMPARE(session, Profile("u1", "hostA", "20017", "hostB", "4000"));
         QCOMPARE(profilePath, kFixtures + "/03_Alice.Chara/.vokrc");
         QCOMPARE(app.settings.use_chara, QByteArray("03_Alice"));
-        QCOMPARE(app.captionText, Sjis::fromUnicode(u"VORN (接続待ち) : Alice"));
-        QCOMPARE(app.logFolder, kFixtures + "/03_Alice.Chara/");
+        QCOMPARE(state.captionText, Sjis::fromUnicode(u"VORN (接続待ち) : Alice"));
+        QCOMPARE(state.logFolder, kFixtures + "/03_Alice.Chara/");
     }
 
     void selectingAnEntryWithoutProfile()
@@ -251,13 +254,13 @@ private slots:
         app.SetProgramFolder(kFixtures);
         CCharacterProfile session = Profile("keep", "h", "1", "t", "2");
         QString profilePath;
-        const auto result = CProfileFolders::SelectCharacter("ab", session, profilePath, app);
+        const auto result = CProfileFolders::SelectCharacter("ab", session, profilePath, app, state);
         QVERIFY(!result.read);
         QVERIFY(!result.error.isEmpty());
         QCOMPARE(session.userId, QByteArray("keep"));
         QCOMPARE(profilePath, kFixtures + "/ab.Chara/.vokrc");
         QCOMPARE(app.settings.use_chara, QByteArray("ab"));
-        QCOMPARE(app.captionText, Sjis::fromUnicode(u"VORN (接続待ち) : "));
+        QCOMPARE(state.captionText, Sjis::fromUnicode(u"VORN (接続待ち) : "));
     }
 };
 

@@ -100,8 +100,8 @@ void TestDirectives::catalogue()
 {
     QFETCH(QByteArray, line);
     QFETCH(QByteArrayList, calls);
-    theApp().echoFlags = CVORNApp::SendEcho;
     CVORNDoc doc(&m_screen);
+    doc.SetEchoFlags(SessionState::SendEcho);
     doc.ReceiveChunk(line + '\n');
     QCOMPARE(m_screen.calls, calls);
 }
@@ -114,22 +114,23 @@ void TestDirectives::stateChanges_data()
     QTest::addColumn<QByteArray>("land");
     QTest::newRow("style solid") << QByteArray("#ex-map style=solid") << 1 << QByteArray() << QByteArray();
     QTest::newRow("style turn") << QByteArray("#ex-map style=turn") << 0 << QByteArray() << QByteArray();
-    QTest::newRow("style unknown") << QByteArray("#ex-map style=x") << 5 << QByteArray() << QByteArray();
-    QTest::newRow("size 50") << QByteArray("#ex-map size=50") << 5 << QByteArray() << QByteArray();
-    QTest::newRow("area") << QByteArray("#ex-notice area=Forest") << 5 << QByteArray("Forest") << QByteArray();
-    QTest::newRow("land") << QByteArray("#ex-notice land=North") << 5 << QByteArray() << QByteArray("North");
-    QTest::newRow("neither") << QByteArray("#ex-notice sea=Blue") << 5 << QByteArray() << QByteArray();
+    QTest::newRow("style unknown") << QByteArray("#ex-map style=x") << 1 << QByteArray() << QByteArray();
+    QTest::newRow("size 50") << QByteArray("#ex-map size=50") << 1 << QByteArray() << QByteArray();
+    QTest::newRow("area") << QByteArray("#ex-notice area=Forest") << 1 << QByteArray("Forest") << QByteArray();
+    QTest::newRow("land") << QByteArray("#ex-notice land=North") << 1 << QByteArray() << QByteArray("North");
+    QTest::newRow("neither") << QByteArray("#ex-notice sea=Blue") << 1 << QByteArray() << QByteArray();
 }
 
 void TestDirectives::stateChanges()
 {
     QFETCH(QByteArray, line);
-    theApp().mapStyle = 5;
     CVORNDoc doc(&m_screen);
+    // A style in effect before the line, so that "unchanged" and "reset" differ.
+    doc.DispatchDirective("#ex-map style=solid");
     doc.DispatchDirective(line);
-    QTEST(theApp().mapStyle, "mapStyle");
-    QTEST(theApp().areaName, "area");
-    QTEST(theApp().landName, "land");
+    QTEST(doc.session().mapStyle, "mapStyle");
+    QTEST(doc.session().areaName, "area");
+    QTEST(doc.session().landName, "land");
 }
 
 void TestDirectives::selectionList_data()
@@ -167,8 +168,8 @@ void TestDirectives::selectionList()
 void TestDirectives::choicePromptWithoutList()
 {
     theApp().settings.list_sel = false;
-    theApp().echoFlags = CVORNApp::SendEcho;
     CVORNDoc doc(&m_screen);
+    doc.SetEchoFlags(SessionState::SendEcho);
     doc.ReceiveChunk("#s-edit\n");
     QVERIFY(doc.choicePrompt());
     QVERIFY(doc.KeyCommand(0x64));  // number pad 4
@@ -185,19 +186,19 @@ void TestDirectives::echoes_data()
     QTest::addColumn<int>("flags");
     QTest::addColumn<QByteArray>("chunk");
     QTest::addColumn<QByteArrayList>("log");
-    const int resv = CVORNApp::ReceiveEcho;
+    const int resv = SessionState::ReceiveEcho;
     QTest::newRow("text line") << resv << QByteArray("hello\n") << QByteArrayList{"<RESV> [hello]", "hello"};
     QTest::newRow("empty line") << resv << QByteArray("\n") << QByteArrayList{"<RESV> []", ""};
     QTest::newRow("swallowed directive") << resv << QByteArray("#remap\n") << QByteArrayList{"<RESV> [#remap]"};
     QTest::newRow("unknown directive") << resv << QByteArray("#zz 1\n") << QByteArrayList{"#zz 1", "<RESV> [#zz 1]"};
     // A directive is echoed after it has been handled, with what it sent before the echo.
     QTest::newRow("directive after its effect")
-        << (resv | CVORNApp::SendEcho) << QByteArray("#lag\n") << QByteArrayList{"<SEND> [#end-lag]", "<RESV> [#lag]"};
+        << (resv | SessionState::SendEcho) << QByteArray("#lag\n") << QByteArrayList{"<SEND> [#end-lag]", "<RESV> [#lag]"};
     QTest::newRow("change of server shows the payload")
         << resv << QByteArray("#ch-srv 127.0.0.1 1\n") << QByteArrayList{"<RESV> [127.0.0.1 1]"};
     QTest::newRow("text line starting with a blank") << resv << QByteArray(" #map\n")
                                                      << QByteArrayList{"<RESV> [ #map]", " #map"};
-    QTest::newRow("send echo only") << int(CVORNApp::SendEcho) << QByteArray("#rsv-ok\n")
+    QTest::newRow("send echo only") << int(SessionState::SendEcho) << QByteArray("#rsv-ok\n")
                                         << QByteArrayList{"<SEND> [#trans 127.0.0.1 20017]"};
     QTest::newRow("echoes off") << 0 << QByteArray("a\n#remap\n#lag\n") << QByteArrayList{"a"};
 }
@@ -206,8 +207,8 @@ void TestDirectives::echoes()
 {
     QFETCH(int, flags);
     QFETCH(QByteArray, chunk);
-    theApp().echoFlags = flags;
     CVORNDoc doc(&m_screen);
+    doc.SetEchoFlags(flags);
     doc.ReceiveChunk(chunk);
     QTEST(m_screen.Log(), "log");
 }

@@ -23,7 +23,6 @@ private slots:
     void init()
     {
         theApp().settings = CSettings();
-        theApp().mapStyle = 0;
         screen = RecordingScreen();
         sent.clear();
     }
@@ -150,8 +149,8 @@ private slots:
         s.note_key = flags & int(Keys::NoteKey);
         s.map_m57 = flags & int(Keys::M57);
         s.map_key = flags & int(Keys::MapKey);
-        theApp().mapStyle = (flags & int(Keys::Solid)) ? 1 : 0;
-        const bool handled = CGameCommands::KeyCommand(key, flags & int(Keys::Choice), screen, send);
+        const int mapStyle = (flags & int(Keys::Solid)) ? 1 : 0;
+        const bool handled = CGameCommands::KeyCommand(key, mapStyle, flags & int(Keys::Choice), screen, send);
         QCOMPARE(handled, !text.isNull());
         if (handled) {
             QCOMPARE(sent, QList<QByteArray>{text});
@@ -179,7 +178,7 @@ private slots:
         QFETCH(QList<QByteArray>, expected);
         screen.paymentOk = ok;
         screen.paymentAmount = "100";
-        QVERIFY(byKey ? CGameCommands::KeyCommand('P', false, screen, send)
+        QVERIFY(byKey ? CGameCommands::KeyCommand('P', 0, false, screen, send)
                       : CGameCommands::OnCommand(CommandId::Pay, screen, send));
         QCOMPARE(sent, expected);
         QCOMPARE(screen.calls.first(), QByteArray("RunPaymentDialog"));
@@ -188,7 +187,7 @@ private slots:
 
     void keySOpensTheBoardEditorThenSendsAnEmptyLine()
     {
-        QVERIFY(CGameCommands::KeyCommand('S', false, screen, send));
+        QVERIFY(CGameCommands::KeyCommand('S', 0, false, screen, send));
         QCOMPARE(screen.calls, (QList<QByteArray>{"WriteBoard", "send", "StepAnimation"}));
         QCOMPARE(sent, QList<QByteArray>{""});
     }

@@ -82,7 +82,7 @@ void TestHandshake::loginBlock()
     FakeGameServer server;
     CVORNDoc doc(&m_screen);
     LogIn(doc, server, "abc", block.size());
-    QCOMPARE(theApp().connectionState, 1);
+    QVERIFY(doc.IsConnected());
     QTest::qWait(20);
     QCOMPARE(server.received(), block);
     // The daily log opens just before the login block is built.
@@ -91,9 +91,9 @@ void TestHandshake::loginBlock()
 
 void TestHandshake::registrationBlock()
 {
-    m_screen.newCharacter = {"newuser", "127.0.0.1", {}, "Alice"};
+    m_screen.newCharacter = NewCharacter{"127.0.0.1", {}, "Alice"};
     FakeGameServer server;
-    m_screen.newCharacter[2] = server.portText();
+    m_screen.newCharacter->port = server.portText();
     CVORNDoc doc(&m_screen);
     const qint64 before = QDateTime::currentSecsSinceEpoch();
     doc.OnCommand(57600);
@@ -141,7 +141,7 @@ void TestHandshake::nameSetsCaptionAndSavesProfile()
     QFile file(m_folder->filePath("00_Alice.Chara/.vokrc"));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), "u7\r\n127.0.0.1 " + server.portText() + "\r\n127.0.0.1 20017\r\n");
-    QVERIFY(theApp().captionText.isEmpty());
+    QCOMPARE(doc.session().captionText, CVORNDoc::NewConnectionCaption());
 }
 
 void TestHandshake::lagIsAnsweredAtOnce()
@@ -150,7 +150,7 @@ void TestHandshake::lagIsAnsweredAtOnce()
     CVORNDoc doc(&m_screen);
     LogIn(doc, server, "u1");
     const qsizetype opening = server.received().size();
-    theApp().echoFlags = CVORNApp::SendEcho;
+    doc.SetEchoFlags(SessionState::SendEcho);
     server.Send("#lag\n#lag 123\n#LAG\n");
     QTRY_COMPARE(server.received().mid(opening), QByteArray("#end-lag\n#end-lag\n"));
     QTRY_COMPARE(m_screen.Log(), (QByteArrayList{"<SEND> [#end-lag]", "<SEND> [#end-lag]", "#LAG"}));
@@ -170,7 +170,8 @@ void TestHandshake::transferBetweenTwoServers()
     newServer.Send("#rsv-ok\n");
     const QByteArray target = "127.0.0.1 " + newServer.portText();
     QTRY_COMPARE(oldServer.received().mid(opening), "#trans " + target + "\n");
-    theApp().mapStyle = 1;
+    doc.DispatchDirective("#ex-map style=solid");
+    QCOMPARE(doc.session().mapStyle, 1);
     oldServer.Send("#trs-ok\n");
     QTRY_VERIFY(oldServer.closedByClient());
     QCOMPARE(oldServer.received().mid(opening), "#trans " + target + "\n#ch-srv-ok\n");
@@ -180,8 +181,8 @@ void TestHandshake::transferBetweenTwoServers()
                             "#ex-map size=57\n#ex-switch eagleeye=form\n#ex-map style=solid\nsee\n\n"));
     QCOMPARE(doc.state(), CVORNDoc::State::LoggedIn);
     QCOMPARE(doc.profile().serverPort, newServer.portText());
-    QCOMPARE(theApp().mapStyle, 0);
-    QCOMPARE(theApp().connectionState, 1);
+    QCOMPARE(doc.session().mapStyle, 0);
+    QVERIFY(doc.IsConnected());
     QVERIFY(m_screen.calls.contains("ClearPlayerCondition"));
     QVERIFY(m_screen.Log().isEmpty());
 
@@ -247,7 +248,7 @@ void TestHandshake::transferWithoutPortUsesDefault()
     doc.DispatchDirective("#ch-srv host3 4000 x");
     QCOMPARE(doc.profile().transferAddress, QByteArray("host3"));
     QCOMPARE(doc.profile().transferPort, QByteArray("4000 x"));
-    QCOMPARE(theApp().connectionState, 0);
+    QVERIFY(!doc.IsConnected());
 }
 
 QTEST_GUILESS_MAIN(TestHandshake)

@@ -114,9 +114,6 @@ void TestServerLink::sendLineNeedsConnectionState()
     CVORNDoc doc(&m_screen);
     Connect(doc, server);
     const qsizetype opening = server.received().size();
-    theApp().connectionState = 0;
-    doc.SendCommand("look");
-    theApp().connectionState = 1;
     doc.SendCommand("cast\nwizard eye");
     QTRY_COMPARE(server.received().mid(opening), QByteArray("cast\nwizard eye\n"));
 }
@@ -148,9 +145,9 @@ void TestServerLink::failedConnects()
     profile.serverPort = port;
     doc.SetProfile(profile);
     doc.ConnectToServer();
-    QCOMPARE(theApp().connectionState, 1);
+    QVERIFY(doc.IsConnected());
     QTRY_VERIFY_WITH_TIMEOUT(!doc.hasMainLink(), 20000);
-    QCOMPARE(theApp().connectionState, 0);
+    QVERIFY(!doc.IsConnected());
     QCOMPARE(m_screen.Log(), QByteArrayList{Sjis::fromUnicode(u"/*color=-hp*/接続に失敗しました。/*.*/\n")});
     // The profile is saved on the way out.
     QVERIFY(QFileInfo::exists(m_folder->filePath("00_.Chara/.vokrc")));
@@ -165,7 +162,7 @@ void TestServerLink::silentCloseEndsSession()
     server.Send("partial");
     server.Close();
     QTRY_VERIFY(!doc.hasMainLink());
-    QCOMPARE(theApp().connectionState, 0);
+    QVERIFY(!doc.IsConnected());
     QCOMPARE(m_screen.Log(), QByteArrayList{Sjis::fromUnicode(u"サーバへの接続が切断されました。\n")});
     QVERIFY(m_screen.calls.contains("CloseLogFile"));
     // The partial line waits for the next connection.
@@ -229,9 +226,9 @@ public:
         if (auto run = std::exchange(whileOpen, nullptr))
             run();
     }
-    void OpenLogFile() override
+    void OpenLogFile(const QString& folder) override
     {
-        RecordingScreen::OpenLogFile();
+        RecordingScreen::OpenLogFile(folder);
         if (logFileFails)
             ShowMessage("log");
     }
@@ -269,7 +266,7 @@ void TestServerLink::linkEndsWhileAMessageIsOpen()
     server.Send("#name Alice\nafter\n");
     QTRY_VERIFY(!doc.hasMainLink());
     QTRY_COMPARE(screen.Log(), (QByteArrayList{"after", Sjis::fromUnicode(u"サーバへの接続が切断されました。\n")}));
-    QCOMPARE(theApp().connectionState, 0);
+    QVERIFY(!doc.IsConnected());
 }
 
 void TestServerLink::sessionEndsBeforeTheOpeningBlock()
@@ -299,7 +296,7 @@ void TestServerLink::sessionEndsBeforeTheOpeningBlock()
     // Nothing overtook the opening block, and nothing followed the end of the session.
     QCOMPARE(received, QByteArray());
     QCOMPARE(screen.Log(), QByteArrayList{Sjis::fromUnicode(u"サーバへの接続が切断されました。\n")});
-    QCOMPARE(theApp().connectionState, 0);
+    QVERIFY(!doc.IsConnected());
 }
 
 QTEST_GUILESS_MAIN(TestServerLink)

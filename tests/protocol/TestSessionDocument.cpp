@@ -77,7 +77,7 @@ void TestSessionDocument::connectWithoutCharacter()
              QByteArrayList{Sjis::fromUnicode(
                  u" キャラが読み込まれていません。　新規接続か、もしくはキャラをインポートしてください。")});
     QVERIFY(!doc.hasMainLink());
-    QCOMPARE(theApp().connectionState, 0);
+    QVERIFY(!doc.IsConnected());
 }
 
 void TestSessionDocument::reconnectAfterClose()
@@ -97,7 +97,7 @@ void TestSessionDocument::reconnectAfterClose()
     server.Send("ne\n#close\n");
     QTRY_VERIFY(!doc.hasMainLink());
     QCOMPARE(doc.state(), CVORNDoc::State::Idle);
-    QCOMPARE(theApp().connectionState, 0);
+    QVERIFY(!doc.IsConnected());
     QCOMPARE(m_screen.Log(), (QByteArrayList{"half a line", Sjis::fromUnicode(u"サーバへの接続が切断されました。\n")}));
     QVERIFY(m_screen.calls.endsWith("CloseLogFile"));
     QTRY_VERIFY(server.closedByClient(0));
@@ -106,7 +106,7 @@ void TestSessionDocument::reconnectAfterClose()
     doc.ConnectToServer();
     QTRY_VERIFY(server.received(1).endsWith(kLoginEnd));
     QCOMPARE(server.received(1), block);
-    QCOMPARE(theApp().connectionState, 1);
+    QVERIFY(doc.IsConnected());
 }
 
 void TestSessionDocument::interruptedSession()
@@ -119,7 +119,7 @@ void TestSessionDocument::interruptedSession()
     server.Send("#x\n");
     QTRY_VERIFY(!doc.hasMainLink());
     QCOMPARE(m_screen.Log(), QByteArrayList{Sjis::fromUnicode(u"サーバへの接続は中断されました。\n")});
-    QCOMPARE(theApp().connectionState, 0);
+    QVERIFY(!doc.IsConnected());
 }
 
 void TestSessionDocument::framingAcrossReads_data()
@@ -193,7 +193,7 @@ void TestSessionDocument::newCharacterWhileConnected()
     doc.SetProfile(Profile(server));
     doc.ConnectToServer();
     QTRY_VERIFY(server.received().endsWith(kLoginEnd));
-    m_screen.newCharacter = {"newuser", "10.0.0.9", "4000", "Bob"};
+    m_screen.newCharacter = NewCharacter{"10.0.0.9", "4000", "Bob"};
     doc.OnCommand(CommandId::NewStart);
     QCOMPARE(doc.profile().userId, QByteArray("newuser"));
     QCOMPARE(doc.profile().serverAddress, QByteArray("10.0.0.9"));
@@ -202,7 +202,7 @@ void TestSessionDocument::newCharacterWhileConnected()
     QCOMPARE(m_screen.Log(), QByteArrayList{Sjis::fromUnicode(u"すでに接続されています。\n")});
 
     // Cancel changes nothing.
-    m_screen.newCharacter = {"CNS", {}, {}, {}};
+    m_screen.newCharacter.reset();
     doc.OnCommand(CommandId::NewStart);
     QCOMPARE(doc.characterName(), QByteArray("Bob"));
 }
@@ -221,7 +221,7 @@ void TestSessionDocument::failedTransferTargetEndsSession()
     server.Send("#ch-srv 127.0.0.1 " + deadPort + "\n");
     QTRY_VERIFY(!doc.hasMainLink());
     QVERIFY(!doc.hasPendingLink());
-    QCOMPARE(theApp().connectionState, 0);
+    QVERIFY(!doc.IsConnected());
     QCOMPARE(m_screen.Log(), QByteArrayList{Sjis::fromUnicode(u"/*color=-hp*/接続に失敗しました。/*.*/\n")});
     QTRY_VERIFY(server.closedByClient());
 }

@@ -31,8 +31,8 @@ public:
     void OpenSettingsDialog() override {}
     void OpenBoardEditor() override {}
     void OpenWebPage(const QByteArray&) override {}
-    bool RunPaymentDialog() override { return false; }
-    void RunNewCharacterDialog() override {}
+    std::optional<QByteArray> RunPaymentDialog() override { return std::nullopt; }
+    std::optional<NewCharacter> RunNewCharacterDialog() override { return std::nullopt; }
     bool ChooseCharFormat(QTextCharFormat&) override { return false; }
     void SetCaption(const QByteArray&) override {}
     void SetStatusText(const QString&) override {}
@@ -72,6 +72,7 @@ class TestLogReading : public QObject
     MessageShell* shell = nullptr;
     CVORNView* view = nullptr;
     QByteArrayList sent;
+    QString folder;   // the session's log folder
 
     void Lines(const QString& stem, int from, int to)
     {
@@ -98,11 +99,12 @@ private slots:
     void init()
     {
         theApp().settings = CSettings();
-        theApp().logFolder.clear();
+        folder.clear();
         shell = new MessageShell;
         view = new CVORNView(shell);
         sent.clear();
-        view->SetSession({[this](const QByteArray& text) { sent << text; }, [](int) { return false; }, [] {}});
+        view->SetSession({[this](const QByteArray& text) { sent << text; }, [](int) { return false; }, [] {},
+                          [this] { return folder; }});
         view->resize(920, 534);
         view->show();
         view->activateWindow();
@@ -161,7 +163,7 @@ private slots:
         QVERIFY(QDir(dir.path()).mkdir("01_Ann.Chara") && QDir(dir.path()).mkdir("02_Bob.Chara"));
         const QString ann = dir.filePath("01_Ann.Chara") + '/';
         const QString bob = dir.filePath("02_Bob.Chara") + '/';
-        theApp().logFolder = ann;
+        folder = ann;
         view->LoadTypedLines();
         QTest::keyClicks(view->CommandLine(), "hello ann");
         QTest::keyClick(view->CommandLine(), Qt::Key_Return);
@@ -169,12 +171,12 @@ private slots:
         QVERIFY(view->SaveTypedLines());
         QCOMPARE(ReadFile(ann + "typed.txt"), QByteArray("hello ann\r\n"));
 
-        theApp().logFolder = bob;
+        folder = bob;
         view->LoadTypedLines();
         QCOMPARE(view->TypedLines(), QStringList());
         QCOMPARE(view->CommandLine()->toPlainText(), QString());
 
-        theApp().logFolder = ann;
+        folder = ann;
         view->LoadTypedLines();
         // Up, Enter sends the kept line again.
         QTest::keyClick(view->CommandLine(), Qt::Key_Up);
@@ -204,12 +206,12 @@ private slots:
         QList<QUrl> opened;
         view->SetUrlOpener([&opened](const QUrl& url) { opened << url; return true; });
         QTemporaryDir dir;
-        theApp().logFolder = dir.filePath("03_Gone.Chara") + '/';
+        folder = dir.filePath("03_Gone.Chara") + '/';
         QVERIFY(view->OnCommand(CommandId::OpenLogFolder));
-        QCOMPARE(shell->messages, QStringList{"ログフォルダがありません: " + QDir::toNativeSeparators(theApp().logFolder)});
+        QCOMPARE(shell->messages, QStringList{"ログフォルダがありません: " + QDir::toNativeSeparators(folder)});
         QVERIFY(opened.isEmpty());
 
-        theApp().logFolder = dir.path() + '/';
+        folder = dir.path() + '/';
         QVERIFY(view->OnCommand(CommandId::OpenLogFolder));
         QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(dir.path() + '/')});
         QCOMPARE(shell->messages.size(), 1);

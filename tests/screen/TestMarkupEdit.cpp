@@ -358,7 +358,6 @@ private slots:
         }
         edit.setTextCursor(cursor);
         QCOMPARE(edit.EncodeCaretLine(), markup);
-        QCOMPARE(theApp().exchange[0], markup);
     }
 
     // The quick path for ASCII text gives what the codec gives for printable text (the codec

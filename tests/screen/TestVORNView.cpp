@@ -28,8 +28,8 @@ public:
     void OpenSettingsDialog() override { events << "settings"; }
     void OpenBoardEditor() override { events << "board"; }
     void OpenWebPage(const QByteArray& address) override { events << "web " + QString::fromLatin1(address); }
-    bool RunPaymentDialog() override { return false; }
-    void RunNewCharacterDialog() override {}
+    std::optional<QByteArray> RunPaymentDialog() override { return std::nullopt; }
+    std::optional<NewCharacter> RunNewCharacterDialog() override { return std::nullopt; }
     std::optional<QTextCharFormat> chosen;   // what the font dialog answers; nullopt for Cancel
     bool ChooseCharFormat(QTextCharFormat& format) override
     {
@@ -86,7 +86,6 @@ private slots:
     void init()
     {
         theApp().settings = CSettings();
-        theApp().logFolder.clear();
         shell = new RecordingShell;
         view = new CVORNView(shell);
         view->SetSession({
@@ -436,7 +435,7 @@ private slots:
     void surroundMapLeavesTheFocusInTheLog()
     {
         view->CommandLine()->setFocus();
-        view->OpenSurroundMap();
+        view->OpenSurroundMap({}, {});
         QVERIFY(view->Log()->hasFocus());
     }
 
@@ -444,9 +443,9 @@ private slots:
     {
         view->AddSurroundMapRow("row without a window");
         view->RepaintSurroundMap();
-        view->OpenSurroundMap();
+        view->OpenSurroundMap({}, {});
         QPointer<CSurroundMapDlg> first = view->SurroundMap();
-        view->OpenSurroundMap();
+        view->OpenSurroundMap({}, {});
         QPointer<CSurroundMapDlg> second = view->SurroundMap();
         QVERIFY(first && second && first != second);
         QVERIFY(first->isVisible());
@@ -467,17 +466,15 @@ private slots:
 
     void logFileOpening()
     {
-        view->OpenLogFile();   // no character yet: nothing, no message
+        view->OpenLogFile({});   // no character yet: nothing, no message
         QVERIFY(!view->LogFile().IsOpen());
         QVERIFY(shell->events.isEmpty());
 
-        theApp().logFolder = QStringLiteral("/nonexistent/01_Alice.Chara/");
-        view->OpenLogFile();
+        view->OpenLogFile(QStringLiteral("/nonexistent/01_Alice.Chara/"));
         QCOMPARE(shell->events, (QStringList{"message " + QString::fromUtf8(CVORNView::kLogOpenWarning)}));
 
         QTemporaryDir dir;
-        theApp().logFolder = dir.path() + u'/';
-        view->OpenLogFile();
+        view->OpenLogFile(dir.path() + u'/');
         QVERIFY(view->LogFile().IsOpen());
         view->DisplayLine("/*cl=red*/saved");
         view->DisplayPlainLine("<SEND> [look]");

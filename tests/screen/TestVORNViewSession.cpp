@@ -30,14 +30,13 @@ private slots:
     void playing()
     {
         theApp().settings = CSettings();
-        theApp().connectionState = 0;
-        theApp().mapStyle = 0;
-        theApp().logFolder = home.path() + u'/';
 
         FakeGameServer server;
         CVORNView view;
         CVORNDoc document;
         view.AttachDocument(document);
+        // The character's log folder; the document has none to open at login.
+        view.OpenLogFile(home.path() + u'/');
         CCharacterProfile profile;
         profile.userId = "vtest0001";
         profile.serverPort = server.portText();
@@ -55,7 +54,7 @@ private slots:
 
         server.Send("#ex-map style=solid\n/*cl=red*/danger/*.*/ ahead\n");
         QTRY_VERIFY(view.Log()->toPlainText().contains(QStringLiteral("danger ahead")));
-        QTRY_COMPARE(theApp().mapStyle, 1);
+        QTRY_COMPARE(document.session().mapStyle, 1);
         QTest::keyClick(view.Log(), Qt::Key_8, Qt::KeypadModifier);
         QTRY_VERIFY(server.received().endsWith("go N\n"));
         view.Log()->Flush();

@@ -1,5 +1,6 @@
 // The client's own session document against the practice world, both over loopback in one process:
 // registration, keys, the shop list, the portal between two instances and a new login after "exit".
+#include "core/VirtualKey.h"
 #include "CWorldServer.h"
 #include "CWorldSession.h"
 #include "WorldText.h"
@@ -16,7 +17,7 @@
 namespace {
 
 const QString kWorld = QStringLiteral(VORN_TEST_DATA "/tools/practice-world.txt");
-constexpr int kNumpad0 = 96, kNumpad6 = 102, kNumpad8 = 104;
+constexpr int kNumpad0 = VirtualKey::Numpad(0), kNumpad6 = VirtualKey::Numpad(6), kNumpad8 = VirtualKey::Numpad(8);
 constexpr int kWait = 5000;
 
 }
@@ -49,7 +50,7 @@ private:
   // A new character registered through the new-character start, in the world after its first map.
   bool Register(CVORNDoc& doc, const CWorldServer& world, const QByteArray& name)
   {
-    m_screen.newCharacter = {"newuser", "127.0.0.1", QByteArray::number(world.Port()), name};
+    m_screen.newCharacter = NewCharacter{"127.0.0.1", QByteArray::number(world.Port()), name};
     doc.StartNewCharacter();
     return QTest::qWaitFor([&] { return m_screen.Named("Map57Line").contains("#m57 ."); }, kWait);
   }
@@ -78,8 +79,8 @@ private slots:
     CVORNDoc doc(&m_screen);
     QVERIFY(Register(doc, *world, "Alice"));
     QVERIFY(m_screen.Named("SetCaption").contains("VORN : Alice"));
-    QCOMPARE(theApp().mapStyle, 1);
-    QCOMPARE(theApp().landName, WorldText::Sjis("テスト島"));
+    QCOMPARE(doc.session().mapStyle, 1);
+    QCOMPARE(doc.session().landName, WorldText::Sjis("テスト島"));
     const CWorldSession* alice = Player(*world);
     QVERIFY(alice);
     QCOMPARE(doc.profile().userId, alice->Character().id);
@@ -132,7 +133,7 @@ private slots:
     QTRY_VERIFY_WITH_TIMEOUT(worldA->Players().isEmpty(), kWait);
     QVERIFY(!doc.hasPendingLink());
     QCOMPARE(doc.profile().serverPort, QByteArray::number(worldB->Port()));
-    QTRY_COMPARE_WITH_TIMEOUT(theApp().landName, WorldText::Sjis("北の島"), kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(doc.session().landName, WorldText::Sjis("北の島"), kWait);
 
     // Playing on in the second world.
     doc.KeyCommand(kNumpad8);
@@ -146,7 +147,7 @@ private slots:
     CVORNDoc doc(&m_screen);
     QVERIFY(Register(doc, *world, "Alice"));
     doc.SendCommand("exit");
-    QTRY_COMPARE_WITH_TIMEOUT(theApp().connectionState, 0, kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(!doc.IsConnected(), kWait);
     QVERIFY(!doc.hasMainLink());
     QTRY_VERIFY_WITH_TIMEOUT(world->Players().isEmpty(), kWait);
 

@@ -1,0 +1,33 @@
+#pragma once
+// The program's objects and the hooks between them, made and wired in one place: the main frame, its
+// view (log, command line, map, status panel, list), the session document, and the music player once
+// it is given. main() and the whole-client tests build the client through this class alone.
+#include "CMainFrame.h"
+
+#include "protocol/CVORNDoc.h"
+#include "screen/CVORNView.h"
+
+class CMidiPlayer;
+
+class CGameClient
+{
+public:
+    CGameClient();
+    ~CGameClient();
+    CGameClient(const CGameClient&) = delete;
+    CGameClient& operator=(const CGameClient&) = delete;
+
+    // The music reports its failures through the frame; songs play from the program folder.
+    void AttachMusic(CMidiPlayer& music);
+
+    CMainFrame& Frame() { return m_frame; }
+    CVORNView& View() { return *m_view; }
+    CVORNDoc& Document() { return m_doc; }
+
+private:
+    CMainFrame m_frame;
+    CVORNView* m_view;   // owned by the frame
+    // Made after the frame, the document ends before the view it reaches.
+    CVORNDoc m_doc;
+    CMidiPlayer* m_music = nullptr;
+};
