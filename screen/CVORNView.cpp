@@ -19,7 +19,6 @@
 
 #include <QApplication>
 #include <QDate>
-#include <QDesktopServices>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -143,7 +142,6 @@ CVORNView::CVORNView(IShellWindows* shell, QWidget* parent)
     connect(m_findBar, &CFindBar::next, this, [this] { FindNext(true); });
     connect(m_findBar, &CFindBar::previous, this, [this] { FindNext(false); });
     connect(m_findBar, &CFindBar::closeRequested, this, &CVORNView::CloseFindBar);
-    m_openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
 
     const auto filter = [this](CMarkupEdit& source, QKeyEvent& event) { return FilterKey(source, event); };
     m_log->SetKeyFilter(filter);
@@ -390,7 +388,7 @@ void CVORNView::OpenLogFolder()
             m_shell->ShowMessage(text);
         return;
     }
-    if (!m_openUrl(QUrl::fromLocalFile(folder)) && m_shell)
+    if ((!m_openFolder || !m_openFolder(folder)) && m_shell)
         m_shell->ShowMessage(QStringLiteral("ログフォルダを開けません: %1").arg(QDir::toNativeSeparators(folder)));
 }
 

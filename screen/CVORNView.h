@@ -14,7 +14,6 @@
 
 #include <QPointer>
 #include <QTimer>
-#include <QUrl>
 #include <QWidget>
 
 #include <functional>
@@ -81,7 +80,8 @@ public:
     bool SaveTypedLines();
     // Opens the character's log folder in the desktop's file manager.
     void OpenLogFolder();
-    void SetUrlOpener(std::function<bool(const QUrl&)> opener) { m_openUrl = std::move(opener); }
+    // Shows a local folder in the desktop's file manager; false when it could not.
+    void SetFolderOpener(std::function<bool(const QString& folder)> opener) { m_openFolder = std::move(opener); }
 
     // Reading back: the log splits into a held part and a live pane (CLogFollow).
     bool IsLogHeld() const { return m_follow.IsHolding(); }
@@ -198,7 +198,7 @@ private:
     CStatusPanel* m_statusPanel = nullptr;
     QListWidget* m_list = nullptr;
 
-    std::function<bool(const QUrl&)> m_openUrl;
+    std::function<bool(const QString&)> m_openFolder;
     CLogHistory m_history;
     CLogFollow m_follow;
     CLogReader* m_reader = nullptr;

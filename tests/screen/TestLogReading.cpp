@@ -203,8 +203,8 @@ private slots:
 
     void openLogFolder()
     {
-        QList<QUrl> opened;
-        view->SetUrlOpener([&opened](const QUrl& url) { opened << url; return true; });
+        QStringList opened;
+        view->SetFolderOpener([&opened](const QString& folder) { opened << folder; return true; });
         QTemporaryDir dir;
         folder = dir.filePath("03_Gone.Chara") + '/';
         QVERIFY(view->OnCommand(CommandId::OpenLogFolder));
@@ -213,7 +213,7 @@ private slots:
 
         folder = dir.path() + '/';
         QVERIFY(view->OnCommand(CommandId::OpenLogFolder));
-        QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(dir.path() + '/')});
+        QCOMPARE(opened, QStringList{dir.path() + '/'});
         QCOMPARE(shell->messages.size(), 1);
     }
 
