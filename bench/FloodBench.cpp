@@ -59,7 +59,9 @@ Result RunFraming(int lines)
     return {server.Rounds(), 0, {}};
 }
 
-Result RunSession(int logLimit, std::vector<int> rounds)
+// held: the player has scrolled back before the flood, so the log is split and its held part
+// catches up with the history as the lines come.
+Result RunSession(int logLimit, std::vector<int> rounds, bool held = false)
 {
     QTemporaryDir folder;
     CVORNApp& app = theApp();
@@ -79,6 +81,8 @@ Result RunSession(int logLimit, std::vector<int> rounds)
     profile.userId = "flood";
     profile.serverPort = QByteArray::number(server.Port());
     document.SetProfile(profile);
+    if (held)
+        view.HoldLog(0);
 
     server.Start(rounds, [&loop] { QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection); });
     document.ConnectToServer();
@@ -135,6 +139,13 @@ int main(int argc, char* argv[])
     const Result log10k = RunSession(10000, {lines});
     Print("document + view, log_cnt 10000", log10k.rounds.at(0), floor);
     std::printf("    log file lines %ld\n", log10k.logFileLines);
+
+    const Result held100 = RunSession(100, {lines}, true);
+    Print("scrolled back, log_cnt 100", held100.rounds.at(0), floor);
+    std::printf("    log file lines %ld, last line shown \"%s\"\n", held100.logFileLines,
+                qPrintable(held100.lastShown));
+    const Result held10k = RunSession(10000, {lines}, true);
+    Print("scrolled back, log_cnt 10000", held10k.rounds.at(0), floor);
 
     const Result endurance = RunSession(100, {100000, 900000});
     Print("log_cnt 100, first 100,000", endurance.rounds.at(0), floor);

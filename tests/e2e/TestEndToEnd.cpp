@@ -396,6 +396,20 @@ private slots:
     QCOMPARE(Part(arrived, upper), Part(held, upper));
     QVERIFY(Part(arrived, lower) != Part(held, lower));
 
+    // Ctrl+F finds in the log and its history; Esc gives the focus back to the command line.
+    QVERIFY(desk.Keys({"ctrl+f"}));
+    QThread::msleep(300);
+    QVERIFY(desk.Type("LINE 1"));
+    QVERIFY(desk.Keys({"Return", "F3", "F3"}));
+    QThread::msleep(400);
+    const QString found = ShotPath("19-log-find");
+    QVERIFY(desk.Screenshot(desk.MainWindow(), found));
+    QVERIFY(Part(found, upper) != Part(arrived, upper));
+    QVERIFY(desk.Keys({"Escape"}));
+    QVERIFY(desk.Type("after find"));
+    QVERIFY(desk.Keys({"Return"}));
+    EXPECT_RECEIVED(0, {"line 70", "after find"});
+
     // To the end again: the log follows, new lines move its upper part.
     QVERIFY(desk.Wheel(desk.MainWindow(), 600, menu + logHeight / 4, -40));
     QThread::msleep(400);
