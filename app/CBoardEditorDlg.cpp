@@ -3,6 +3,8 @@
 #include "CBoardMarkup.h"
 #include "CDialogUnits.h"
 
+#include <QKeyEvent>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTextBlock>
 #include <QTextEdit>
@@ -12,6 +14,37 @@ namespace {
 constexpr double kDefaultPoints = 10;
 constexpr double kLargePoints = 24;
 constexpr double kSmallPoints = 8;
+
+// Every line shown is a paragraph, and every paragraph is one line sent: Shift+Enter starts a new
+// paragraph like Enter, and pasted line breaks of any kind do so too. Tab moves the focus.
+class BoardTextField : public QTextEdit
+{
+public:
+    explicit BoardTextField(QWidget* parent) : QTextEdit(parent) { setTabChangesFocus(true); }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->matches(QKeySequence::InsertLineSeparator)) {
+            textCursor().insertBlock();
+            ensureCursorVisible();
+            return;
+        }
+        QTextEdit::keyPressEvent(event);
+    }
+
+    void insertFromMimeData(const QMimeData* source) override
+    {
+        if (!source->hasText())
+            return;
+        QString text = source->text();
+        text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        for (QChar separator : {QChar(u'\r'), QChar(QChar::LineSeparator), QChar(QChar::ParagraphSeparator)})
+            text.replace(separator, QLatin1Char('\n'));
+        textCursor().insertText(text);
+        ensureCursorVisible();
+    }
+};
 
 QPushButton* FlatButton(const QString& text, QWidget* parent)
 {
@@ -44,7 +77,7 @@ CBoardEditorDlg::CBoardEditorDlg(ViewHooks hooks, FormatChooser chooseFormat, QW
     connect(style, &QPushButton::clicked, this, &CBoardEditorDlg::OnStyle);
 
     // Lines are paragraphs: the field scrolls sideways rather than wrapping.
-    m_text = new QTextEdit(this);
+    m_text = new BoardTextField(this);
     m_text->setAcceptRichText(false);
     m_text->setLineWrapMode(QTextEdit::NoWrap);
     du.Place(m_text, 4, 7, 213, 176);

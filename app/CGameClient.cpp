@@ -56,7 +56,7 @@ CGameClient::~CGameClient()
 void CGameClient::AttachMusic(CMidiPlayer& music)
 {
     m_music = &music;
-    music.SetReporter([this](const QString& text) { m_frame.ShowNotice(text); });
+    music.SetReporter([this](const QString& text) { m_frame.ReportMusicError(text); });
     music.SetMusicFolder(theApp().programFolder);
     theApp().music = &music;
 }

@@ -4,10 +4,12 @@
 #include "CAcceleratorTable.h"
 #include "CBoardEditorDlg.h"
 #include "CCharFormatDlg.h"
+#include "CHelpDlg.h"
 #include "CMenuTable.h"
 #include "CNewCharacterDlg.h"
 #include "CPaymentDlg.h"
 #include "CSettingsDlg.h"
+#include "CWebAddress.h"
 #include "CWebPageDlg.h"
 
 #include "core/CVORNApp.h"
@@ -266,7 +268,8 @@ bool CMainFrame::HandleOwnCommand(int id)
         return true;
     }
     case CommandId::HelpIndex:
-        return true;   // there is no help file
+        OpenHelp();
+        return true;
     default:
         return false;
     }
@@ -345,7 +348,8 @@ void CMainFrame::SelectRememberedCharacter()
         return;
     }
     for (int i = 0; i < m_characterItems.size(); ++i) {
-        if (GetCharacterMenuText(CommandId::CharacterFirst + i) == remembered)
+        // The settings reader trims values, so a name ending in a blank is remembered without it.
+        if (GetCharacterMenuText(CommandId::CharacterFirst + i).trimmed() == remembered.trimmed())
             SelectCharacter(i);
     }
 }
@@ -421,12 +425,42 @@ void CMainFrame::OpenBoardEditor()
 
 void CMainFrame::OpenWebPage(const QByteArray& address)
 {
-    if (!m_webPage) {
-        m_webPage = new CWebPageDlg(m_defaultPage, m_view.displayPlainLine, this);
+    // A refused address is only a line in the log: no window is opened for it.
+    QString reason;
+    const QUrl url = CWebAddress::Resolve(address, m_defaultPage, &reason);
+    if (!url.isValid()) {
+        if (m_view.displayPlainLine)
+            m_view.displayPlainLine(Sjis::fromUnicode(reason));
+        return;
+    }
+    if (!m_webPage || m_webPage->IsClosing()) {
+        m_webPage = new CWebPageDlg(this);
         m_webPage->show();
         m_webPage->activateWindow();
     }
-    m_webPage->Navigate(address);
+    m_webPage->Navigate(url);
+}
+
+void CMainFrame::OpenHelp()
+{
+    if (!m_help)
+        m_help = new CHelpDlg(this);
+    m_help->show();
+    m_help->raise();
+    m_help->activateWindow();
+}
+
+CHelpDlg* CMainFrame::HelpWindow() const
+{
+    return m_help;
+}
+
+void CMainFrame::ReportMusicError(const QString& text)
+{
+    if (m_view.displayPlainLine)
+        m_view.displayPlainLine(Sjis::fromUnicode(text));
+    else
+        SetStatusText(text);
 }
 
 std::optional<QByteArray> CMainFrame::RunPaymentDialog()

@@ -16,6 +16,7 @@
 class QAction;
 class QLabel;
 class QMenu;
+class CHelpDlg;
 class CWebPageDlg;
 struct MenuEntry;
 
@@ -66,6 +67,9 @@ public:
     CWebPageDlg* WebPage() const;
 
     QString StatusText() const;
+    // Music device errors: a line in the game log (the player reports each text once).
+    void ReportMusicError(const QString& text);
+    CHelpDlg* HelpWindow() const;
 
     // IShellWindows
     void OpenSettingsDialog() override;
@@ -94,6 +98,7 @@ private:
     QString AskProfilePath(bool forSaving);
     void OnFileOpen();
     void OnFileSave();
+    void OpenHelp();
     void UpdateLockIndicators(quint32 nativeModifiers);
     bool AcceptsDrop(const QEvent* event) const;
 
@@ -108,6 +113,7 @@ private:
     QLabel* m_capsPane = nullptr;
     QLabel* m_numPane = nullptr;
     QPointer<CWebPageDlg> m_webPage;
+    QPointer<CHelpDlg> m_help;
     QString m_documentPath;
     QString m_defaultPage;
     int m_menuAllowance = 0;    // menu bar height, which the stored client size leaves out

@@ -32,7 +32,7 @@ void CMidiPlayer::Stop()
 QString CMidiPlayer::SongPath(const QByteArray& song) const
 {
     // The name comes from the server: it is only ever one file name inside the music folder.
-    return ChildFilePath(QDir(m_folder).filePath(QStringLiteral("midi")), song, QStringLiteral(".mid"));
+    return FindChildFile(QDir(m_folder).filePath(QStringLiteral("midi")), song, QStringLiteral(".mid"));
 }
 
 int CMidiPlayer::PlayRequested()

@@ -2,6 +2,17 @@
 
 #include "core/Sjis.h"
 
+namespace {
+
+bool LooksLikeHost(const QUrl& url)
+{
+    const QString host = url.host();
+    return url.port() != -1 || host.contains(QLatin1Char('.')) || host.contains(QLatin1Char(':'))
+           || host == QLatin1String("localhost");
+}
+
+}
+
 bool CWebAddress::IsWebPage(const QUrl& url)
 {
     const QString scheme = url.scheme().toLower();
@@ -24,6 +35,11 @@ QUrl CWebAddress::Resolve(const QByteArray& address, const QString& defaultPage,
     const QUrl url(text, QUrl::StrictMode);
     if (IsWebPage(url))
         return url;
+    // An address without a scheme ("host:port/path", "example.com/a") is read as a browser reads a
+    // typed one: as http. A bare word is no address.
+    const QUrl typed = QUrl::fromUserInput(text);
+    if (IsWebPage(typed) && LooksLikeHost(typed))
+        return typed;
     if (reason)
         *reason = QStringLiteral("http または https のアドレスではないため開きません: %1").arg(text);
     return QUrl();

@@ -1,6 +1,7 @@
 #pragma once
 // Which addresses the web page window may open. The address of a "#web" comes from the server, so only
-// http and https pages are navigated; an empty address stands for the default page.
+// http and https pages are navigated (an address without a scheme is an http one); an empty address
+// stands for the default page.
 #include <QByteArray>
 #include <QString>
 #include <QUrl>

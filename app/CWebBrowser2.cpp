@@ -2,6 +2,11 @@
 
 #include "CWebAddress.h"
 
+#include <QEventLoop>
+#include <QInputDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #ifdef VORN_HAVE_WEBENGINE
@@ -10,27 +15,64 @@
 
 namespace {
 
-// Links and scripts of a page may not lead to file:, data: or other schemes either.
 class WebPage : public QWebEnginePage
 {
 public:
-    using QWebEnginePage::QWebEnginePage;
+    WebPage(CWebBrowser2* browser, QObject* parent) : QWebEnginePage(parent), m_browser(browser) {}
 
 protected:
+    // Links and scripts of a page may not lead to file:, data: or other schemes either.
     bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override
     {
         return CWebAddress::IsWebPage(url) || url == QUrl(QStringLiteral("about:blank"));
     }
+
+    // The toolkit's own dialogs are application-modal: a page could lock the game with them.
+    void javaScriptAlert(const QUrl&, const QString& text) override
+    {
+        m_browser->RunScriptDialog(CWebBrowser2::ScriptDialog::Alert, text, QString(), nullptr);
+    }
+    // Also asked when the page wants to keep the player from leaving it.
+    bool javaScriptConfirm(const QUrl&, const QString& text) override
+    {
+        return m_browser->RunScriptDialog(CWebBrowser2::ScriptDialog::Confirm, text, QString(), nullptr);
+    }
+    bool javaScriptPrompt(const QUrl&, const QString& text, const QString& proposed, QString* answer) override
+    {
+        return m_browser->RunScriptDialog(CWebBrowser2::ScriptDialog::Prompt, text, proposed, answer);
+    }
+
+private:
+    CWebBrowser2* m_browser;
 };
 
 }
+#endif
 
-CWebBrowser2::CWebBrowser2(QWidget* parent) : QWidget(parent), m_view(new QWebEngineView(this))
+namespace {
+
+QLabel* NoticeLine(QWidget* parent)
 {
-    m_view->setPage(new WebPage(m_view));
+    auto* notice = new QLabel(parent);
+    notice->setFrameShape(QFrame::StyledPanel);
+    notice->setContentsMargins(4, 2, 4, 2);
+    notice->hide();
+    return notice;
+}
+
+}
+
+#ifdef VORN_HAVE_WEBENGINE
+
+CWebBrowser2::CWebBrowser2(QWidget* parent) : QWidget(parent), m_notice(NoticeLine(this)), m_view(new QWebEngineView(this))
+{
+    m_view->setPage(new WebPage(this, m_view));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_view);
+    layout->setSpacing(0);
+    layout->addWidget(m_view, 1);
+    layout->addWidget(m_notice);
+    connect(m_view, &QWebEngineView::loadStarted, this, &CWebBrowser2::PageStarted);
     connect(m_view, &QWebEngineView::loadFinished, this, &CWebBrowser2::LoadFinished);
 }
 
@@ -51,13 +93,12 @@ QUrl CWebBrowser2::Url() const
 
 #else
 
-#include <QLabel>
-
 // Built without Qt WebEngine: the window names the page instead of showing it.
-CWebBrowser2::CWebBrowser2(QWidget* parent) : QWidget(parent)
+CWebBrowser2::CWebBrowser2(QWidget* parent) : QWidget(parent), m_notice(NoticeLine(this))
 {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(this));
+    layout->addWidget(m_notice);
 }
 
 void CWebBrowser2::Navigate(const QUrl& url)
@@ -78,3 +119,88 @@ QUrl CWebBrowser2::Url() const
 }
 
 #endif
+
+void CWebBrowser2::PageStarted()
+{
+    // A new page starts with no dialogs counted; one still open belonged to the page before.
+    EndScriptDialog();
+    m_dialogsInARow = 0;
+    m_dialogsSuppressed = false;
+    m_notice->hide();
+}
+
+QString CWebBrowser2::NoticeText() const
+{
+    return m_notice->isVisible() ? m_notice->text() : QString();
+}
+
+void CWebBrowser2::EndScriptDialog()
+{
+    if (m_openDialog)
+        m_openDialog->reject();
+}
+
+void CWebBrowser2::Shutdown()
+{
+    m_shutDown = true;
+    EndScriptDialog();
+}
+
+bool CWebBrowser2::RunScriptDialog(ScriptDialog kind, const QString& text, const QString& proposed, QString* answer)
+{
+    if (m_shutDown || m_dialogsSuppressed || m_openDialog)
+        return false;
+    if (++m_dialogsInARow > kDialogsInARow) {
+        m_dialogsSuppressed = true;
+        m_notice->setText(QStringLiteral("このページはダイアログを出し続けるため、これ以上表示しません。"));
+        m_notice->show();
+        return false;
+    }
+
+    // Not modal to anything: the page is disabled meanwhile, the main window goes on.
+    QWidget* owner = window();
+    QPointer<QDialog> dialog;
+    QMessageBox* box = nullptr;
+    QInputDialog* input = nullptr;
+    // The page's text is shown as it stands, never as markup (which could load local files).
+    if (kind == ScriptDialog::Prompt) {
+        input = new QInputDialog(owner);
+        input->setLabelText(text);
+        for (QLabel* label : input->findChildren<QLabel*>())
+            label->setTextFormat(Qt::PlainText);
+        input->setTextValue(proposed);
+        dialog = input;
+    } else {
+        box = new QMessageBox(QMessageBox::NoIcon, QString(), text,
+                              kind == ScriptDialog::Confirm ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok,
+                              owner);
+        box->setTextFormat(Qt::PlainText);
+        dialog = box;
+    }
+    dialog->setWindowTitle(owner->windowTitle());
+    dialog->setWindowModality(Qt::NonModal);
+    m_openDialog = dialog;
+    QWidget* page = layout()->itemAt(0)->widget();
+    page->setEnabled(false);
+
+    QEventLoop loop;
+    connect(dialog, &QDialog::finished, &loop, &QEventLoop::quit);
+    connect(dialog, &QObject::destroyed, &loop, &QEventLoop::quit);
+    dialog->show();
+    loop.exec();
+
+    bool accepted = false;
+    if (dialog) {
+        if (box)
+            accepted = kind == ScriptDialog::Alert || box->standardButton(box->clickedButton()) == QMessageBox::Ok;
+        else
+            accepted = input->result() == QDialog::Accepted;
+        if (accepted && input && answer)
+            *answer = input->textValue();
+        dialog->deleteLater();
+    }
+    page->setEnabled(true);
+    m_openDialog = nullptr;
+    emit ScriptDialogFinished();
+    return accepted;
+}

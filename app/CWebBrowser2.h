@@ -1,25 +1,54 @@
 #pragma once
 // The browser control of the web page window. Navigate opens an address; a page can only lead on to
-// other http and https pages.
+// other http and https pages. A page's script dialogs (alert, confirm, prompt, leaving the page) are
+// modal to the page window only, and after a few in a row the page gets no more of them.
 #include <QUrl>
 #include <QWidget>
 
+class QDialog;
+class QEventLoop;
+class QLabel;
 class QWebEngineView;
 
 class CWebBrowser2 : public QWidget
 {
     Q_OBJECT
 public:
+    enum class ScriptDialog { Alert, Confirm, Prompt };
+    // Dialogs one page may show without the player touching the page in between.
+    static constexpr int kDialogsInARow = 3;
+
     explicit CWebBrowser2(QWidget* parent = nullptr);
 
     void Navigate(const QUrl& url);
     QString Title() const;
     QUrl Url() const;
 
+    // The page's dialog: true when accepted (for a prompt, *answer is the text typed).
+    bool RunScriptDialog(ScriptDialog kind, const QString& text, const QString& proposed, QString* answer);
+    bool InScriptDialog() const { return m_openDialog != nullptr; }
+    void EndScriptDialog();
+    // The window is going: the dialog open ends, and no other may start.
+    void Shutdown();
+    // A click or key in the page: the dialogs after it no longer count as "in a row".
+    void PlayerActed() { m_dialogsInARow = 0; }
+    QString NoticeText() const;
+#ifdef VORN_HAVE_WEBENGINE
+    QWebEngineView* View() const { return m_view; }
+#endif
+
 signals:
     void LoadFinished(bool ok);
+    void ScriptDialogFinished();
 
 private:
+    void PageStarted();
+
+    QLabel* m_notice;
+    QDialog* m_openDialog = nullptr;
+    int m_dialogsInARow = 0;
+    bool m_dialogsSuppressed = false;
+    bool m_shutDown = false;
 #ifdef VORN_HAVE_WEBENGINE
     QWebEngineView* m_view;
 #else

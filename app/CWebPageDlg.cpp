@@ -1,35 +1,83 @@
 #include "CWebPageDlg.h"
 
-#include "CDialogUnits.h"
-#include "CWebAddress.h"
 #include "CWebBrowser2.h"
 
-#include "core/Sjis.h"
-
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QScreen>
 #include <QVBoxLayout>
 
-CWebPageDlg::CWebPageDlg(QString defaultPage, std::function<void(const QByteArray&)> refused, QWidget* parent)
+namespace {
+
+// Big enough for an ordinary page, never bigger than the screen.
+constexpr QSize kPageSize(800, 600);
+
+QSize FittedPageSize(const QWidget* parent)
+{
+    const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return kPageSize;
+    const QSize room = screen->availableGeometry().size() * 9 / 10;
+    return kPageSize.boundedTo(room);
+}
+
+}
+
+CWebPageDlg::CWebPageDlg(QWidget* parent)
     : QDialog(parent, Qt::Window | Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint | Qt::WindowTitleHint),
-      m_defaultPage(std::move(defaultPage)), m_refused(std::move(refused)), m_browser(new CWebBrowser2(this))
+      m_browser(new CWebBrowser2(this))
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
-    setFont(CDialogUnits::DialogFont());
-    resize(CDialogUnits(font()).Size(171, 199));
+    resize(FittedPageSize(parent));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_browser);
     connect(m_browser, &CWebBrowser2::LoadFinished, this, [this] { setWindowTitle(m_browser->Title()); });
+    connect(m_browser, &CWebBrowser2::ScriptDialogFinished, this, [this] {
+        if (m_closing)
+            deleteLater();
+    });
+    // The page's own widgets take every key, Esc included; the window sees them first here.
+    qApp->installEventFilter(this);
 }
 
-void CWebPageDlg::Navigate(const QByteArray& address)
+CWebPageDlg::~CWebPageDlg()
 {
-    QString reason;
-    const QUrl url = CWebAddress::Resolve(address, m_defaultPage, &reason);
-    if (!url.isValid()) {
-        if (m_refused)
-            m_refused(Sjis::fromUnicode(reason));
-        return;
-    }
+    qApp->removeEventFilter(this);
+}
+
+void CWebPageDlg::Navigate(const QUrl& url)
+{
     m_browser->Navigate(url);
+}
+
+void CWebPageDlg::closeEvent(QCloseEvent* event)
+{
+    // A page's dialog runs its own event loop inside the page; the window may only go once it ended.
+    if (m_browser->InScriptDialog()) {
+        m_closing = true;
+        setAttribute(Qt::WA_DeleteOnClose, false);
+    }
+    m_browser->Shutdown();
+    QDialog::closeEvent(event);
+}
+
+bool CWebPageDlg::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::MouseButtonPress)
+        return false;
+    if (!watched->isWidgetType() || static_cast<QWidget*>(watched)->window() != this)
+        return false;
+    if (type == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+            close();
+            return true;
+        }
+    }
+    m_browser->PlayerActed();
+    return false;
 }

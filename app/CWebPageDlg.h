@@ -1,9 +1,8 @@
 #pragma once
-// The web page window of "#web": created on the first address, reused while open, destroyed on close.
-#include <QByteArray>
+// The web page window of "#web": created on the first address, reused while open, destroyed on close
+// (the close box or Esc).
 #include <QDialog>
-
-#include <functional>
+#include <QUrl>
 
 class CWebBrowser2;
 
@@ -11,14 +10,20 @@ class CWebPageDlg : public QDialog
 {
     Q_OBJECT
 public:
-    // Refused addresses are reported through refused (a line in the game log).
-    CWebPageDlg(QString defaultPage, std::function<void(const QByteArray&)> refused, QWidget* parent);
+    explicit CWebPageDlg(QWidget* parent);
+    ~CWebPageDlg() override;
 
-    void Navigate(const QByteArray& address);
+    // The address has been checked (CWebAddress) by the caller.
+    void Navigate(const QUrl& url);
     CWebBrowser2* Browser() const { return m_browser; }
+    // Closed, but still waiting for a page's dialog to end before it goes.
+    bool IsClosing() const { return m_closing; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
-    QString m_defaultPage;
-    std::function<void(const QByteArray&)> m_refused;
     CWebBrowser2* m_browser;
+    bool m_closing = false;
 };

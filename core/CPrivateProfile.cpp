@@ -7,8 +7,12 @@
 
 namespace {
 
+// Section and key names compare trimmed on both sides and without regard to case, as the reader stores
+// them trimmed: a name asked for with a leading or trailing blank finds its section again.
 bool SameName(QByteArrayView a, QByteArrayView b)
 {
+    a = a.trimmed();
+    b = b.trimmed();
     return a.size() == b.size() && Sjis::toLower(a) == Sjis::toLower(b);
 }
 

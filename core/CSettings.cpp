@@ -9,6 +9,7 @@ namespace {
 const char* FlagText(bool on) { return on ? "True" : "False"; }
 
 template <class... Ts> struct Overloaded : Ts... { using Ts::operator()...; };
+template <class... Ts> Overloaded(Ts...) -> Overloaded<Ts...>;
 
 using enum CSettings::DialogControl;
 

@@ -37,8 +37,15 @@ bool CVORNApp::SaveSettings(QByteArrayView section, QString* error)
 void CVORNApp::LoadStartupSettings()
 {
     LoadSettings("Default");
-    if (!settings.use_chara.isEmpty())
-        LoadSettings(CharacterSection());
+    if (settings.use_chara.isEmpty())
+        return;
+    const QByteArray remembered = settings.use_chara;
+    LoadSettings(CharacterSection());
+    // A character section without use_chara of its own (or no section yet) keeps the remembered one.
+    CPrivateProfile ini(iniPath);
+    ini.Load();
+    if (ini.GetString(CharacterSection(remembered), "use_chara", "\n").startsWith('\n'))
+        settings.use_chara = remembered;
 }
 
 bool CVORNApp::SaveShutdownSettings(QString* error)
@@ -55,7 +62,12 @@ bool CVORNApp::SaveShutdownSettings(QString* error)
 
 QByteArray CVORNApp::CharacterSection() const
 {
-    return settings.use_chara.mid(3);
+    return CharacterSection(settings.use_chara);
+}
+
+QByteArray CVORNApp::CharacterSection(const QByteArray& useChara)
+{
+    return useChara.mid(3);
 }
 
 void CVORNApp::RecordClientSize(int width, int height)

@@ -31,6 +31,7 @@ public:
 
     // use_chara without its first three characters ("03_Alice" -> "Alice").
     QByteArray CharacterSection() const;
+    static QByteArray CharacterSection(const QByteArray& useChara);
 
     // Client-area size of the main window, recorded on every size change.
     void RecordClientSize(int width, int height);

@@ -3,6 +3,7 @@
 #include "Sjis.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 bool IsSafeFileNameComponent(QByteArrayView name)
 {
@@ -29,4 +30,20 @@ QString ChildFilePath(const QString& folder, QByteArrayView name, const QString&
     if (leaf.contains(QLatin1Char('/')) || leaf == QLatin1String("..") || leaf == QLatin1String("."))
         return QString();
     return QDir(folder).filePath(leaf);
+}
+
+QString FindChildFile(const QString& folder, QByteArrayView name, const QString& suffix)
+{
+    const QString path = ChildFilePath(folder, name, suffix);
+    if (path.isEmpty() || QFileInfo::exists(path))
+        return path;
+    const QDir dir(folder);
+    const QString leaf = QFileInfo(path).fileName();
+    const QStringList entries = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                              QDir::Name);
+    for (const QString& entry : entries) {
+        if (entry.compare(leaf, Qt::CaseInsensitive) == 0)
+            return dir.filePath(entry);
+    }
+    return path;
 }

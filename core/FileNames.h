@@ -9,3 +9,8 @@ bool IsSafeFileNameComponent(QByteArrayView name);
 
 // folder + "/" + name + suffix for a safe name, else an empty string.
 QString ChildFilePath(const QString& folder, QByteArrayView name, const QString& suffix = QString());
+
+// ChildFilePath for a file that is looked up, not made: when no entry of that exact name exists, the
+// folder's entry whose name matches it without regard to case (as on the original platform's file
+// system, where "TOWN" opens town.bmp). The exact path when there is neither; empty for an unsafe name.
+QString FindChildFile(const QString& folder, QByteArrayView name, const QString& suffix = QString());

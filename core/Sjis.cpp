@@ -1,101 +1,105 @@
 #include "Sjis.h"
 
-#include <QStringDecoder>
-#include <QStringEncoder>
+#include "SjisTables.h"
 
-// The converter behind "windows-31j" swaps the control codes 0x1A, 0x1C and 0x7F and substitutes
-// unmappable text with codes of its own, so ASCII is converted here and only the rest goes through it.
+// Table-driven: the tables come from the converter behind "windows-31j" (tools/sjisgen), with ASCII,
+// control codes included, kept as it is (the converter swaps 0x1A, 0x1C and 0x7F).
 namespace Sjis {
 
 namespace {
 
-constexpr bool isTrailByte(unsigned char b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC); }
+constexpr bool isTrailByte(unsigned char b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
 
-// Decodes a stretch without ASCII bytes: double-byte characters and single high bytes.
-QString decodeHigh(QByteArrayView bytes)
+// Default-ignorable characters outside the basic plane (shorthand format controls, musical symbol
+// formatting, tags and variation selectors).
+constexpr bool IsIgnorableAstral(char32_t c)
 {
-    QStringDecoder decoder("windows-31j", QStringConverter::Flag::Stateless);
-    QString text = decoder(bytes);
-    // Within such a stretch U+001A can only be the converter's substitute.
-    text.replace(QChar(0x1a), QChar::ReplacementCharacter);
-    return text;
+    return (c >= 0x1BCA0 && c <= 0x1BCA3) || (c >= 0x1D173 && c <= 0x1D17A) || (c >= 0xE0000 && c <= 0xE0FFF);
 }
 
 }
 
 QString toUnicode(QByteArrayView bytes)
 {
-    QString out;
-    out.reserve(bytes.size());
     const qsizetype n = bytes.size();
-    qsizetype i = 0;
-    while (i < n) {
-        qsizetype j = i;
-        while (j < n && static_cast<unsigned char>(bytes[j]) < 0x80)
-            ++j;
-        if (j > i) {
-            out.append(QLatin1StringView(bytes.data() + i, j - i));
-            i = j;
-            continue;
-        }
-        bool badLead = false;
-        while (j < n) {
-            const auto b = static_cast<unsigned char>(bytes[j]);
-            if (b < 0x80)
-                break;
-            if (isLeadByte(b)) {
-                if (j + 1 >= n || !isTrailByte(static_cast<unsigned char>(bytes[j + 1]))) {
-                    badLead = true;
-                    break;
-                }
-                j += 2;
+    if (n == 0)
+        return QString();
+    // Never more characters than bytes: one allocation, cut to size at the end.
+    QString out(n, Qt::Uninitialized);
+    char16_t* const begin = reinterpret_cast<char16_t*>(out.data());
+    char16_t* d = begin;
+    const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* const end = s + n;
+    while (s < end) {
+        const unsigned char b = *s;
+        if (b < 0x80) {
+            *d++ = b;
+            ++s;
+        } else if (!isLeadByte(b)) {
+            *d++ = Tables::kSingle[b - 0x80];
+            ++s;
+        } else if (s + 1 < end && isTrailByte(s[1])) {
+            const char16_t c = Tables::kPairs[Tables::LeadRow(b) * Tables::kTrailCount + (s[1] - 0x40)];
+            if (c) {
+                *d++ = c;
+                s += 2;
             } else {
-                ++j;
+                *d++ = QChar::ReplacementCharacter;
+                ++s;
             }
-        }
-        if (j > i)
-            out.append(decodeHigh(bytes.sliced(i, j - i)));
-        i = j;
-        if (badLead) {
+        } else {
             // A lead byte without its trail byte; what follows is read on its own.
-            out.append(QChar::ReplacementCharacter);
-            ++i;
+            *d++ = QChar::ReplacementCharacter;
+            ++s;
         }
     }
+    out.truncate(d - begin);
     return out;
 }
 
-QByteArray fromUnicode(QStringView text)
+QByteArray fromUnicode(QStringView text, QString* unmappable)
 {
-    QByteArray out;
-    out.reserve(text.size() * 2);
     const qsizetype n = text.size();
-    qsizetype i = 0;
-    while (i < n) {
-        qsizetype j = i;
-        while (j < n && text[j].unicode() < 0x80)
-            ++j;
-        for (qsizetype k = i; k < j; ++k)
-            out.append(static_cast<char>(text[k].unicode()));
-        if (j >= n)
-            break;
-        i = j;
-        while (j < n && text[j].unicode() >= 0x80)
-            ++j;
-        QStringEncoder encoder("windows-31j", QStringConverter::Flag::Stateless);
-        const QByteArray high = encoder(text.sliced(i, j - i));
-        // The converter writes 0xFC 0xFC, which code page 932 leaves undefined, for what it cannot map.
-        for (qsizetype k = 0; k < high.size();) {
-            const auto b = static_cast<unsigned char>(high[k]);
-            const bool pair = isLeadByte(b) && k + 1 < high.size();
-            if (pair && b == 0xFC && static_cast<unsigned char>(high[k + 1]) == 0xFC)
-                out.append('?');
-            else
-                out.append(high.sliced(k, pair ? 2 : 1));
-            k += pair ? 2 : 1;
+    if (n == 0)
+        return QByteArray();
+    QByteArray out(n * 2, Qt::Uninitialized);
+    char* d = out.data();
+    const char16_t* s = text.utf16();
+    const char16_t* const end = s + n;
+    auto unmapped = [&](QStringView c) {
+        *d++ = '?';
+        if (unmappable && !unmappable->contains(c))
+            unmappable->append(c);
+    };
+    while (s < end) {
+        const char16_t c = *s;
+        if (c < 0x80) {
+            *d++ = static_cast<char>(c);
+            ++s;
+            continue;
         }
-        i = j;
+        if (QChar::isHighSurrogate(c) && s + 1 < end && QChar::isLowSurrogate(s[1])) {
+            // No code outside the basic plane; its default-ignorable characters are left out, as the
+            // converter does.
+            if (!IsIgnorableAstral(QChar::surrogateToUcs4(c, s[1])))
+                unmapped(QStringView(s, 2));
+            s += 2;
+            continue;
+        }
+        const std::uint16_t code = Tables::kEncode[c];
+        if (code == 0)
+            unmapped(QStringView(s, 1));
+        else if (code == Tables::kDropped)
+            ;
+        else if (code < 0x100)
+            *d++ = static_cast<char>(code);
+        else {
+            *d++ = static_cast<char>(code >> 8);
+            *d++ = static_cast<char>(code & 0xFF);
+        }
+        ++s;
     }
+    out.truncate(d - out.data());
     return out;
 }
 

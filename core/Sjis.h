@@ -12,7 +12,9 @@ constexpr bool isLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || 
 // Invalid bytes and a lead byte cut off by the end become U+FFFD; nothing else is dropped.
 QString toUnicode(QByteArrayView bytes);
 // Characters without a code-page-932 form become "?"; ASCII, control codes included, is kept as it is.
-QByteArray fromUnicode(QStringView text);
+// The JIS forms that input methods type (U+301C wave dash and its kin) get the code page's codes.
+// With unmappable given, each character that became "?" is appended to it once.
+QByteArray fromUnicode(QStringView text, QString* unmappable = nullptr);
 
 // Lower-cases A-Z and the full-width Latin capitals (0x8260-0x8279), leaving trail bytes alone.
 QByteArray toLower(QByteArrayView bytes);

@@ -8,7 +8,9 @@
 void CAliasList::LoadAliases(const QString& folder)
 {
     const QDir dir(folder);
-    const QStringList files = dir.entryList({QStringLiteral("*.ali")}, QDir::Files | QDir::Readable, QDir::Name);
+    // The pattern matches "*.ALI" too; the order ignores case, as the original platform's file search.
+    const QStringList files = dir.entryList({QStringLiteral("*.ali")}, QDir::Files | QDir::Readable,
+                                            QDir::Name | QDir::IgnoreCase);
     for (const QString& name : files) {
         QFile file(dir.filePath(name));
         if (!file.open(QIODevice::ReadOnly))

@@ -30,7 +30,7 @@ int CCharaCache::FindPicture(QByteArrayView name)
 
 int CCharaCache::LoadPicture(QByteArrayView fileName)
 {
-    const QString path = ChildFilePath(m_folder, fileName);
+    const QString path = FindChildFile(m_folder, fileName);
     if (path.isEmpty())
         return -1;
     QImage image(path);

@@ -39,6 +39,6 @@ void CMapPictures::LoadTileSheet(const QByteArray& name)
     m_tileName = name;
     // Remembered even when unsafe or missing, so a repeated "#mapset" does not try again.
     m_tilePath = QDir(m_tileFolder).filePath(Sjis::toUnicode(name) + QStringLiteral(".bmp"));
-    const QString safePath = ChildFilePath(m_tileFolder, name, QStringLiteral(".bmp"));
+    const QString safePath = FindChildFile(m_tileFolder, name, QStringLiteral(".bmp"));
     tileSheet.Load(safePath);
 }

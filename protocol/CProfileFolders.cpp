@@ -9,10 +9,24 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace {
 
 const QString kFolderSuffix = QStringLiteral(".Chara");
 const QString kProfileFileName = QStringLiteral(".vokrc");
+
+// True when the folder holds a profile file of another identity (or one that cannot be read).
+bool HoldsOtherIdentity(const QString& folder, const QByteArray& userId)
+{
+    if (folder.isEmpty())
+        return false;
+    const QString path = QDir(folder).filePath(kProfileFileName);
+    if (!QFileInfo::exists(path))
+        return false;
+    CCharacterProfile stored;
+    return !stored.Load(path) || stored.userId != userId;
+}
 
 }
 
@@ -25,13 +39,28 @@ CProfileFolders::SaveResult CProfileFolders::SaveProfile(const CCharacterProfile
         result.written = profile.Save(profilePath, &result.error);
         return result;
     }
-    // The name is used as one folder-name component only; an empty name gives "NN_.Chara".
-    if (!characterName.isEmpty() && !IsSafeFileNameComponent(characterName)) {
+    // No folder before the character has a name: a later "#name" files the profile under it.
+    if (characterName.isEmpty())
+        return result;
+    // The name is used as one folder-name component only.
+    if (!IsSafeFileNameComponent(characterName)) {
         result.error = QStringLiteral("キャラクター名をフォルダ名に使えません: %1").arg(Sjis::toUnicode(characterName));
         return result;
     }
-    const QByteArray entry = QByteArray::number(session.characterMenuCount).rightJustified(2, '0') + '_' + characterName;
-    const QString folder = ChildFilePath(app.programFolder, entry, kFolderSuffix);
+    // The number is the menu count; a folder of that number and name holding another identity's
+    // profile is never replaced: the next number that is free (or already this identity's) is taken.
+    QByteArray entry;
+    QString folder;
+    for (int number = session.characterMenuCount;; ++number) {
+        entry = QByteArray::number(number).rightJustified(2, '0') + '_' + characterName;
+        folder = ChildFilePath(app.programFolder, entry, kFolderSuffix);
+        if (!HoldsOtherIdentity(folder, profile.userId))
+            break;
+        if (number >= std::max(99, session.characterMenuCount)) {
+            result.error = QStringLiteral("プロファイルのフォルダを作成できません: %1").arg(folder);
+            return result;
+        }
+    }
     if (!QFileInfo::exists(folder)) {
         if (!QDir().mkdir(folder)) {
             // Nothing is recorded, so the next save tries again.

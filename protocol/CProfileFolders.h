@@ -25,8 +25,9 @@ public:
 
     // SaveProfile. With a profile path: rewrites that file. Without one: files the profile under
     // program folder / "%02d" of the character menu count + "_" + name + ".Chara" (created when
-    // missing), sets use_chara, and the profile path. A name that cannot be one file-name component
-    // writes nothing.
+    // missing; a higher number when that folder holds another identity's profile), sets use_chara,
+    // and the profile path. An empty name, or one that cannot be one file-name component, writes
+    // nothing (only the latter is an error).
     static SaveResult SaveProfile(const CCharacterProfile& profile, QString& profilePath,
                                   const QByteArray& characterName, CVORNApp& app, SessionState& session);
 

@@ -150,6 +150,11 @@ void CVORNDoc::ConnectToServer()
 
 void CVORNDoc::StartNewCharacter()
 {
+    // A new character would replace the identity of the one being played.
+    if (m_mainLink) {
+        screen().DisplayLine(Text(u"すでに接続されています。\n"));
+        return;
+    }
     const std::optional<NewCharacter> answer = screen().RunNewCharacterDialog();
     if (!answer)
         return;

@@ -152,10 +152,11 @@ void CMarkupEdit::ScrollToEnd()
     setTextCursor(cursor);
 }
 
-QByteArray CMarkupEdit::EncodeCaretLine()
+QByteArray CMarkupEdit::EncodeCaretLine(QString* unmappable)
 {
     Flush();
-    return CaretLineEncoder::EncodeBlock(textCursor().block(), MarkupFormat::BaseFormat(), m_runs.Colors());
+    return CaretLineEncoder::EncodeBlock(textCursor().block(), MarkupFormat::BaseFormat(), m_runs.Colors(),
+                                         unmappable);
 }
 
 bool CMarkupEdit::event(QEvent* event)

@@ -44,8 +44,8 @@ public:
     void AppendPlainLine(QByteArrayView text);
     void ResetTypingFormat();
     void ScrollToEnd();
-    // The caret's line as markup.
-    QByteArray EncodeCaretLine();
+    // The caret's line as markup; characters without a Shift-JIS code are appended to unmappable.
+    QByteArray EncodeCaretLine(QString* unmappable = nullptr);
 
     void Flush();
     bool HasPendingLines() const { return !m_buffer.IsEmpty(); }

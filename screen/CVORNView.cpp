@@ -28,6 +28,7 @@
 #include <QListWidget>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -72,6 +73,16 @@ std::pair<int, int> VisibleBlocks(const Edit* edit)
             edit->cursorForPosition(area.bottomLeft()).blockNumber()};
 }
 
+// The log line naming the typed characters that had no Shift-JIS code and went out as "?". They
+// cannot be shown in the log itself, so each is named by its code point.
+QByteArray UnmappableNotice(const QString& characters)
+{
+    QStringList names;
+    for (const char32_t c : characters.toUcs4())
+        names << QStringLiteral("U+%1").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper();
+    return Sjis::fromUnicode(QStringLiteral("送信できない文字を「?」にしました: ") + names.join(QLatin1Char(' ')));
+}
+
 }
 
 CVORNView::CVORNView(IShellWindows* shell, QWidget* parent)
@@ -101,12 +112,15 @@ CVORNView::CVORNView(IShellWindows* shell, QWidget* parent)
 
     m_list = new QListWidget(this);
     m_list->setObjectName(QStringLiteral("selectionList"));
-    m_list->setSortingEnabled(true);
+    // Rows are put in order by m_listRows, all at once; the view never sorts.
+    m_list->setSortingEnabled(false);
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_list->setUniformItemSizes(true);
     m_list->setFont(MarkupFormat::BaseFormat().font());
     m_list->installEventFilter(this);
     m_list->hide();
+    m_listTimer.setSingleShot(true);
+    connect(&m_listTimer, &QTimer::timeout, this, &CVORNView::RefreshSelectionList);
 
     // Reading back: the history behind the log, the held part, its handle and the new-lines marker.
     m_history.SetCapacity(qMax(CLogHistory::kDefaultCapacity, theApp().settings.log_cnt));
@@ -146,6 +160,9 @@ CVORNView::CVORNView(IShellWindows* shell, QWidget* parent)
     const auto filter = [this](CMarkupEdit& source, QKeyEvent& event) { return FilterKey(source, event); };
     m_log->SetKeyFilter(filter);
     m_commandLine->SetKeyFilter(filter);
+    // Key releases tell a held key's repeats from new presses.
+    m_log->installEventFilter(this);
+    m_commandLine->installEventFilter(this);
     m_log->SetLineWriter([this](QByteArrayView line) { WriteLogLine(line); });
     connect(m_log, &CMarkupEdit::linesFlushed, this, &CVORNView::FlushLogFile);
 
@@ -293,7 +310,10 @@ void CVORNView::FocusLog()
 
 void CVORNView::SendTypedLine()
 {
-    const QByteArray text = m_commandLine->EncodeCaretLine();
+    QString unmappable;
+    const QByteArray text = m_commandLine->EncodeCaretLine(&unmappable);
+    if (!unmappable.isEmpty())
+        DisplayPlainLine(UnmappableNotice(unmappable));
     for (const QByteArray& line :
          CStatusPanel::ChatLines(m_statusPanel->ChatMode(), text, m_statusPanel->SelectedUsers()))
         SendCommandLine(line);
@@ -433,13 +453,30 @@ bool CVORNView::HandleViewKey(int virtualKey)
     return false;
 }
 
+bool CVORNView::IsPress(const QKeyEvent& event)
+{
+    const bool press = m_repeatGate.KeyDown(event);
+    // The turn ends once the key events queued with this one have been delivered.
+    if (m_repeatGate.TurnOpen() && !m_repeatTurnPending) {
+        m_repeatTurnPending = true;
+        QTimer::singleShot(0, this, [this] {
+            m_repeatTurnPending = false;
+            m_repeatGate.NewTurn();
+        });
+    }
+    return press;
+}
+
 bool CVORNView::FilterKey(CMarkupEdit& source, QKeyEvent& event)
 {
     if (LogScrollKey(source, event))
         return true;
+    // With Alt a key is the frame's accelerator or nothing: never a game key, never typed.
+    if (event.modifiers() & Qt::AltModifier)
+        return true;
     const int key = VirtualKeyMap::FromEvent(event);
-    // A held key repeats into the control only; game commands and Tab/Enter act once per press.
-    if (!event.isAutoRepeat() && key != 0) {
+    // A held key acts once per repeat; repeats that piled up go to the control.
+    if (IsPress(event) && key != 0) {
         if (HandleViewKey(key))
             return true;
         if (&source == m_log && m_session.keyCommand && m_session.keyCommand(key))
@@ -451,7 +488,7 @@ bool CVORNView::FilterKey(CMarkupEdit& source, QKeyEvent& event)
 
 void CVORNView::keyPressEvent(QKeyEvent* event)
 {
-    if (!event->isAutoRepeat() && HandleViewKey(VirtualKeyMap::FromEvent(*event)))
+    if (IsPress(*event) && HandleViewKey(VirtualKeyMap::FromEvent(*event)))
         event->accept();
     else
         QWidget::keyPressEvent(event);
@@ -475,9 +512,16 @@ bool CVORNView::eventFilter(QObject* watched, QEvent* event)
         }
         return false;
     }
-    if (watched == m_list && event->type() == QEvent::KeyPress
-        && ListKey(VirtualKeyMap::FromEvent(*static_cast<QKeyEvent*>(event))))
-        return true;
+    if (event->type() == QEvent::KeyRelease) {
+        m_repeatGate.KeyUp(*static_cast<QKeyEvent*>(event));
+    } else if (watched == m_list && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        // Tab has no meaning in the list: the focus stays until the list is answered or closed.
+        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
+            return true;
+        if (ListKey(VirtualKeyMap::FromEvent(*key)))
+            return true;
+    }
     return QWidget::eventFilter(watched, event);
 }
 
@@ -518,17 +562,44 @@ void CVORNView::SendListChoice()
 
 void CVORNView::ClearSelectionList()
 {
+    m_listTimer.stop();
+    m_listRows.Clear();
+    m_listShownDropped = 0;
     m_list->clear();
+}
+
+void CVORNView::RefreshSelectionList()
+{
+    m_listTimer.stop();
+    const bool sorted = m_listRows.Sort();
+    if (!sorted && m_listShownDropped == m_listRows.Dropped())
+        return;
+    m_listShownDropped = m_listRows.Dropped();
+    QElapsedTimer elapsed;
+    elapsed.start();
+    m_list->setUpdatesEnabled(false);
+    m_list->clear();
+    m_list->addItems(m_listRows.Rows());
+    if (m_listRows.Dropped() > 0) {
+        auto* notice = new QListWidgetItem(QString::fromUtf8(kListDroppedRows).arg(m_listRows.Dropped()));
+        notice->setFlags(Qt::NoItemFlags);   // not a choice: never selected, never answered
+        m_list->addItem(notice);
+    }
+    m_list->setUpdatesEnabled(true);
+    // A long list that keeps arriving is shown in ever larger steps.
+    m_listRefreshMs = int(qBound(qint64(kListRefreshMs), 4 * elapsed.elapsed(), qint64(kMaxListRefreshMs)));
 }
 
 int CVORNView::SelectionListCount() const
 {
-    return m_list->count();
+    const_cast<CVORNView*>(this)->RefreshSelectionList();
+    return int(m_listRows.Rows().size());
 }
 
 void CVORNView::SelectFirstListRow()
 {
-    if (m_list->count() > 0)
+    RefreshSelectionList();
+    if (!m_listRows.Rows().isEmpty())
         m_list->setCurrentRow(0, QItemSelectionModel::ClearAndSelect);
 }
 
@@ -554,6 +625,7 @@ void CVORNView::ShowSelectionList(bool show)
 
 void CVORNView::FocusSelectionList()
 {
+    RefreshSelectionList();
     m_list->setFocus();
 }
 
@@ -568,7 +640,9 @@ void CVORNView::DisplayLine(const QByteArray& markupText)
     QByteArray row = m_runs.ParseMarkup(markupText);
     if (row.endsWith('\n'))
         row.chop(1);
-    m_list->addItem(Sjis::toUnicode(row));
+    m_listRows.Add(Sjis::toUnicode(row));
+    if (!m_listTimer.isActive())
+        m_listTimer.start(m_listRefreshMs);
 }
 
 void CVORNView::DisplayPlainLine(const QByteArray& text)

@@ -7,6 +7,8 @@
 #include "CLogFollow.h"
 #include "CLogHistory.h"
 #include "CTextMatcher.h"
+#include "KeyRepeatGate.h"
+#include "ListRows.h"
 #include "MarkupRunTable.h"
 
 #include "map/CSurroundMapDlg.h"
@@ -39,6 +41,10 @@ public:
     static constexpr auto kLogWriteWarning = "*WARNING* ログファイルに書き込めません！";
     static constexpr auto kNoLogFolder = "ログフォルダがありません: %1";
     static constexpr auto kTypedLinesWarning = "入力履歴を保存できません: %1";
+    // The last row of a list that kept fewer rows than it was sent; %1 is the number left out.
+    static constexpr auto kListDroppedRows = "（ほか %1 行は表示していません）";
+    static constexpr int kListRefreshMs = 50;
+    static constexpr int kMaxListRefreshMs = 1000;
 
     // What the view asks of the session document.
     struct Session
@@ -161,7 +167,11 @@ protected:
 
 private:
     bool FilterKey(CMarkupEdit& source, QKeyEvent& event);
+    // Whether a key-down counts as a press (see KeyRepeatGate); starts the next turn when needed.
+    bool IsPress(const QKeyEvent& event);
     bool ListKey(int virtualKey);
+    // Shows the rows received so far in list order.
+    void RefreshSelectionList();
     bool CommandLineHasFocus() const;
     void Relayout();
     void SelectTab();
@@ -187,8 +197,14 @@ private:
     bool m_listShown = false;
     int m_focusBeforeList = 0;   // 0: the command line had the focus when the list was shown
     int m_listPageOffset = 0;
+    ListRows m_listRows;
+    QTimer m_listTimer;
+    int m_listRefreshMs = kListRefreshMs;
+    qsizetype m_listShownDropped = 0;
     IShellWindows* m_shell = nullptr;
     Session m_session;
+    KeyRepeatGate m_repeatGate;
+    bool m_repeatTurnPending = false;
     CDailyLogFile m_logFile;
     QPointer<CSurroundMapDlg> m_surroundMap;   // the newest; it deletes itself when closed
 

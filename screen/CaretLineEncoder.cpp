@@ -66,7 +66,7 @@ SizeClass ClassOf(int twips)
 }
 
 QByteArray EncodeBlock(const QTextBlock& block, const QTextCharFormat& defaultFormat,
-                       const CColorList& colors)
+                       const CColorList& colors, QString* unmappable)
 {
     const QString defaultFace = MarkupFormat::Face(defaultFormat);
     const CharLook base = LookOf(defaultFormat, defaultFace);
@@ -122,7 +122,7 @@ QByteArray EncodeBlock(const QTextBlock& block, const QTextCharFormat& defaultFo
             result += text[i];
         }
     }
-    return Sjis::fromUnicode(result);
+    return Sjis::fromUnicode(result, unmappable);
 }
 
 }

@@ -4,6 +4,7 @@
 // canonical settings are written ("style=bold", "size=large", "color=" + name, "font=" + face, and
 // "." to return to the default), the face last.
 #include <QByteArray>
+#include <QString>
 
 class CColorList;
 class QTextBlock;
@@ -11,7 +12,8 @@ class QTextCharFormat;
 
 namespace CaretLineEncoder {
 
+// Characters without a Shift-JIS code go out as "?" and, with unmappable given, are appended to it once.
 QByteArray EncodeBlock(const QTextBlock& block, const QTextCharFormat& defaultFormat,
-                       const CColorList& colors);
+                       const CColorList& colors, QString* unmappable = nullptr);
 
 }

@@ -4,11 +4,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-scripts/build.sh
+# Warnings are errors here, so nothing lands that warns.
+scripts/build.sh -DVORN_WERROR=ON
 ctest --test-dir build --output-on-failure -j "$(nproc)"
 for step in e2e fuzz sanitize; do
-  if [ -x "scripts/$step.sh" ]; then
-    echo "== $step"
-    "scripts/$step.sh"
-  fi
+  echo "== $step"
+  "scripts/$step.sh"
 done

@@ -3,6 +3,7 @@
 
 #include "core/Sjis.h"
 
+#include <QClipboard>
 #include <QPointer>
 #include <QPushButton>
 #include <QTextBlock>
@@ -103,6 +104,61 @@ private slots:
         dlg->accept();
         QCOMPARE(m_sent, (QList<QByteArray>{"write", "hello", ".", "."}));
         QTRY_VERIFY(dlg.isNull());
+    }
+
+    // What the field shows line by line is what is sent line by line.
+    void keysMakeOnlyLinesThatAreSent_data()
+    {
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Enter") << int(Qt::NoModifier);
+        QTest::newRow("Shift+Enter") << int(Qt::ShiftModifier);
+        QTest::newRow("keypad Shift+Enter") << int(Qt::ShiftModifier | Qt::KeypadModifier);
+    }
+
+    void keysMakeOnlyLinesThatAreSent()
+    {
+        QFETCH(int, modifiers);
+        QPointer<CBoardEditorDlg> dlg = new CBoardEditorDlg(Hooks(), {}, nullptr);
+        dlg->show();
+        QVERIFY(QTest::qWaitForWindowActive(dlg));
+        QTextEdit* field = dlg->TextField();
+        QTest::keyClicks(field, "one");
+        const Qt::Key enter = modifiers & Qt::KeypadModifier ? Qt::Key_Enter : Qt::Key_Return;
+        QTest::keyClick(field, enter, Qt::KeyboardModifiers(modifiers));
+        QTest::keyClicks(field, "two");
+        const QStringList shown = field->toPlainText().split(QLatin1Char('\n'));
+        QCOMPARE(shown, (QStringList{"one", "two"}));
+        QCOMPARE(field->document()->blockCount(), 2);
+        dlg->accept();
+        QCOMPARE(m_sent, (QList<QByteArray>{"write", "one", "two", "."}));
+    }
+
+    void tabMovesTheFocus()
+    {
+        auto* dlg = new CBoardEditorDlg(Hooks(), {}, nullptr);
+        dlg->show();
+        QVERIFY(QTest::qWaitForWindowActive(dlg));
+        QTextEdit* field = dlg->TextField();
+        QVERIFY(field->hasFocus());
+        QTest::keyClicks(field, "a");
+        QTest::keyClick(field, Qt::Key_Tab);
+        QVERIFY(!field->hasFocus());
+        QVERIFY(qobject_cast<QPushButton*>(QApplication::focusWidget()));
+        QCOMPARE(field->toPlainText(), QStringLiteral("a"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QVERIFY(field->hasFocus());
+        dlg->reject();
+    }
+
+    void pastedLineBreaksAreLines()
+    {
+        auto* dlg = new CBoardEditorDlg(Hooks(), {}, nullptr);
+        dlg->show();
+        QGuiApplication::clipboard()->setText(QStringLiteral("a\u2028b\r\nc\rd"));
+        dlg->TextField()->paste();
+        QCOMPARE(dlg->TextField()->toPlainText(), QStringLiteral("a\nb\nc\nd"));
+        dlg->accept();
+        QCOMPARE(m_sent, (QList<QByteArray>{"write", "a", "b", "c", "d", "."}));
     }
 
     void emptyEditorAndCancel()

@@ -1,15 +1,23 @@
+#include "app/CFluidSequencer.h"
+#include "app/CGameClient.h"
+#include "app/CHelpDlg.h"
 #include "app/CMainFrame.h"
+#include "app/CMidiPlayer.h"
 
 #include "core/CPrivateProfile.h"
 #include "core/CVORNApp.h"
 #include "core/CommandIds.h"
+#include "core/Sjis.h"
 #include "protocol/CVORNDoc.h"
+#include "screen/CMarkupEdit.h"
 
 #include <QAction>
 #include <QDir>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QTextBrowser>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -133,6 +141,64 @@ private slots:
         QCOMPARE(m_commands, QList<int>{201});
         QVERIFY(frame.CommandAction(201)->isChecked());
         QVERIFY(!frame.CommandAction(200)->isChecked());
+    }
+
+    void rememberedNameEndingInABlank()
+    {
+        // vorn2001.ini gives use_chara back trimmed; the folder keeps the blank.
+        QDir(m_home.path()).mkdir("01_Ann.Chara");
+        QDir(m_home.path()).mkdir("02_Bob .Chara");
+        theApp().settings.use_chara = "02_Bob";
+        CMainFrame frame;
+        Wire(frame);
+        frame.show();
+        QCOMPARE(m_selected, QList<QByteArray>{"02_Bob "});
+    }
+
+    // The window title through start-up, character selection and the server's name, with the client
+    // wired as the program wires it.
+    void captions_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<bool>("profileNamed");
+        QTest::addColumn<QByteArray>("directive");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("no character") << QString() << false << QByteArray() << QStringLiteral("VORN (新規接続)");
+        QTest::newRow("no character, profile named") << QString() << true << QByteArray()
+                                                     << QStringLiteral("VORN (新規接続)");
+        QTest::newRow("character chosen") << QStringLiteral("03_Alice.Chara") << false << QByteArray()
+                                          << QStringLiteral("VORN (接続待ち) : Alice");
+        QTest::newRow("Japanese name") << QStringLiteral("04_花子.Chara") << false << QByteArray()
+                                       << QStringLiteral("VORN (接続待ち) : 花子");
+        QTest::newRow("named by the server") << QStringLiteral("03_Alice.Chara") << false << QByteArray("#name Bob")
+                                             << QStringLiteral("VORN : Bob");
+    }
+
+    void captions()
+    {
+        QFETCH(QString, folder);
+        QFETCH(bool, profileNamed);
+        QFETCH(QByteArray, directive);
+        const QByteArray profileText = "vlina0001\n127.0.0.1 1\n127.0.0.1 1\n";
+        auto write = [&](const QString& path) {
+            QFile profile(path);
+            return profile.open(QIODevice::WriteOnly) && profile.write(profileText) == profileText.size();
+        };
+        if (!folder.isEmpty()) {
+            QVERIFY(QDir(m_home.path()).mkdir(folder));
+            QVERIFY(write(QDir(m_home.path()).filePath(folder + "/.vokrc")));
+        }
+        CGameClient client;
+        if (profileNamed) {
+            QTemporaryDir elsewhere;
+            const QString path = QDir(elsewhere.path()).filePath("imported.vokrc");
+            QVERIFY(write(path));
+            QVERIFY(client.Frame().OpenProfile(path));
+        }
+        client.Frame().show();
+        if (!directive.isEmpty())
+            client.Document().DispatchDirective(directive);
+        QTEST(client.Frame().windowTitle(), "title");
     }
 
     void noCharacterMenuOnceCaptionChanged()
@@ -270,6 +336,48 @@ private slots:
         ini.Load();
         QCOMPARE(ini.GetInt("Default", "WindowSizeX", 0), stored.width());
         QCOMPARE(ini.GetInt("Default", "WindowSizeY", 0), stored.height());
+    }
+
+    void helpTopicsShowHowToPlay()
+    {
+        CMainFrame frame;
+        frame.show();
+        emit TopMenu(frame, "ﾍﾙﾌﾟ(&H)")->aboutToShow();
+        QVERIFY(frame.CommandAction(CommandId::HelpIndex)->isEnabled());
+        frame.CommandAction(CommandId::HelpIndex)->trigger();
+        QPointer<CHelpDlg> help = frame.HelpWindow();
+        QVERIFY(help);
+        QVERIFY(help->isVisible());
+        QVERIFY(!help->isModal());
+        QCOMPARE(help->windowTitle(), QStringLiteral("VORN 練習の世界 — 遊び方"));
+        const QString text = help->Browser()->toPlainText();
+        QVERIFY2(text.contains(QStringLiteral("テンキー")), qPrintable(text));
+        // Given again, the command brings the same window forward.
+        frame.CommandAction(CommandId::HelpIndex)->trigger();
+        QCOMPARE(frame.HelpWindow(), help.data());
+    }
+
+    // Without an audio device each song fails to open: the player hears of it once, in the log.
+    void noAudioDeviceIsOneLogLine()
+    {
+        QDir(m_home.path()).mkpath("midi");
+        for (const char* song : {"midi/default.mid", "midi/town.mid"}) {
+            QFile file(QDir(m_home.path()).filePath(song));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray("MThd\0\0\0\x06\0\0\0\x01\0\x60", 14) + QByteArray("MTrk\0\0\0\x04\0\xff\x2f\0", 12));
+        }
+        CGameClient client;
+        client.Frame().show();
+        CFluidSequencer sequencer({QString(), QStringLiteral("no-such-driver"), QString()});
+        CMidiPlayer music(&sequencer);
+        client.AttachMusic(music);
+        music.Play("default");
+        music.Play("town");
+        const QString text = QStringLiteral("オーディオデバイスを開けません。");
+        QTRY_VERIFY(client.View().Log()->toPlainText().contains(text));
+        QCOMPARE(client.View().Log()->toPlainText().count(text), 1);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            QVERIFY(!qobject_cast<QMessageBox*>(w) || !w->isVisible());
     }
 
     void droppedProfileOpened()

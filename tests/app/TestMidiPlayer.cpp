@@ -94,6 +94,25 @@ private slots:
         QCOMPARE(m_player->DeviceId(), 2);
     }
 
+    void songNamedInCapitalsFindsItsFile()
+    {
+        // The folder holds town.mid; the server names it TOWN: the file is found as the original file
+        // system finds it, and a name with an exact file of its own takes that one.
+        QFile upper(QDir(m_home.path()).filePath("midi/Castle.mid"));
+        QVERIFY(upper.open(QIODevice::WriteOnly));
+        upper.close();
+        m_player->Play("TOWN");
+        m_player->Play("Castle");
+        m_player->Play("CASTLE");
+        QCOMPARE(m_seq->calls, (QStringList{"open town.mid", "play 1", "stop 1", "close 1", "open Castle.mid",
+                                            "play 2", "stop 2", "close 2", "open Castle.mid", "play 3"}));
+        QVERIFY(upper.remove());
+        m_player->Play("castle");
+        QCOMPARE(m_seq->calls.last(), QString("play 4"));
+        QCOMPARE(m_seq->calls.at(m_seq->calls.size() - 2), QString("open castle.mid"));
+        QVERIFY(m_reports.isEmpty());
+    }
+
     void fallbackToDefault_data()
     {
         QTest::addColumn<QByteArray>("song");

@@ -116,6 +116,57 @@ private slots:
         QCOMPARE(app.CharacterSection(), QByteArray());
     }
 
+    void blankEdgedNameKeepsItsSection_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::newRow("leading") << QByteArray(" Bob");
+        QTest::newRow("trailing") << QByteArray("Bob ");
+        QTest::newRow("both") << QByteArray("  Bob  ");
+    }
+    void blankEdgedNameKeepsItsSection()
+    {
+        QFETCH(QByteArray, name);
+        QTemporaryDir dir;
+        {
+            CVORNApp app;
+            app.SetProgramFolder(dir.path());
+            app.LoadStartupSettings();
+            app.settings.use_chara = "03_" + name;
+            app.settings.log_cnt = 300;
+            QVERIFY(app.SaveShutdownSettings());
+        }
+        QByteArray first;
+        for (int run = 0; run < 2; ++run) {
+            CVORNApp app;
+            app.SetProgramFolder(dir.path());
+            app.LoadStartupSettings();
+            QCOMPARE(app.settings.log_cnt, 300);
+            QCOMPARE(app.settings.use_chara, ("03_" + name).trimmed());  // values read back trimmed
+            QVERIFY(app.SaveShutdownSettings());
+            const QByteArray file = ReadFile(app.iniPath);
+            QCOMPARE(file.count("\r\n["), 1);  // Default and one character section, nothing added
+            if (run == 0)
+                first = file;
+            else
+                QCOMPARE(file, first);
+        }
+    }
+
+    void rememberedCharacterWithoutSectionStays()
+    {
+        QTemporaryDir dir;
+        CVORNApp app;
+        app.SetProgramFolder(dir.path());
+        WriteFile(app.iniPath, "[Default]\r\nuse_chara=01_Lina\r\nlog_cnt=300\r\n");
+        app.LoadStartupSettings();
+        QCOMPARE(app.settings.use_chara, QByteArray("01_Lina"));
+        QCOMPARE(app.settings.log_cnt, 100);  // the missing section still gives the built-in defaults
+        WriteFile(app.iniPath, "[Default]\r\nuse_chara=01_Lina\r\n[Lina]\r\nlog_cnt=300\r\n");
+        app.LoadStartupSettings();
+        QCOMPARE(app.settings.use_chara, QByteArray("01_Lina"));
+        QCOMPARE(app.settings.log_cnt, 300);
+    }
+
     void onlyExactTrueIsOn_data()
     {
         QTest::addColumn<QByteArray>("text");

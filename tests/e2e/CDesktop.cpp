@@ -99,6 +99,28 @@ QString CDesktop::WindowTitle(qulonglong window) const
   return QString::fromUtf8(out.trimmed());
 }
 
+QSize CDesktop::WindowSize(qulonglong window) const
+{
+  QByteArray shell;
+  if (!Run("xdotool", {"getwindowgeometry", "--shell", QString::number(window)}, &shell))
+    return QSize();
+  const QString text = QString::fromLatin1(shell);
+  return QSize(QRegularExpression("WIDTH=(\\d+)").match(text).captured(1).toInt(),
+               QRegularExpression("HEIGHT=(\\d+)").match(text).captured(1).toInt());
+}
+
+bool CDesktop::WaitNoWindow(const QString& titlePattern, int timeoutMs) const
+{
+  QDeadlineTimer deadline(timeoutMs);
+  do {
+    QByteArray out;
+    if (!Run("xdotool", {"search", "--onlyvisible", "--name", titlePattern}, &out) || out.trimmed().isEmpty())
+      return true;
+    QThread::msleep(100);
+  } while (!deadline.hasExpired());
+  return false;
+}
+
 bool CDesktop::Focus(qulonglong window) const
 {
   return window && Run("xdotool", {"windowfocus", "--sync", QString::number(window)}, nullptr, 3000);
@@ -107,6 +129,16 @@ bool CDesktop::Focus(qulonglong window) const
 bool CDesktop::Keys(const QStringList& keys) const
 {
   return Run("xdotool", QStringList{"key", "--delay", "60"} + keys);
+}
+
+bool CDesktop::KeyDown(const QString& key) const { return Run("xdotool", {"keydown", key}); }
+
+bool CDesktop::KeyUp(const QString& key) const { return Run("xdotool", {"keyup", key}); }
+
+bool CDesktop::PauseClient(bool pause) const
+{
+  const qint64 pid = m_client.processId();
+  return pid > 0 && ::kill(pid_t(pid), pause ? SIGSTOP : SIGCONT) == 0;
 }
 
 bool CDesktop::Type(const QString& text) const { return Run("xdotool", {"type", "--delay", "40", text}); }

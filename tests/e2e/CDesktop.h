@@ -2,6 +2,7 @@
 // The client on an X display, driven from outside as a player would: windows found by title, keys and
 // text sent through xdotool (XTEST, so they are real key events), screenshots taken with ImageMagick.
 #include <QProcess>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -22,10 +23,18 @@ public:
   qulonglong WaitWindow(const QString& titlePattern, int timeoutMs = 8000) const;
   qulonglong MainWindow() const { return m_main; }
   QString WindowTitle(qulonglong window) const;
+  QSize WindowSize(qulonglong window) const;
+  // Waits until no visible window matches the pattern; false if one is still there after timeoutMs.
+  bool WaitNoWindow(const QString& titlePattern, int timeoutMs = 8000) const;
   bool Focus(qulonglong window) const;
   // xdotool key names ("F1", "KP_8", "ctrl+n"), sent to the focused window one after another.
   bool Keys(const QStringList& keys) const;
   bool Type(const QString& text) const;
+  // Holds a key down or lets it go; while it is held the X server sends its auto-repeats.
+  bool KeyDown(const QString& key) const;
+  bool KeyUp(const QString& key) const;
+  // Stops or resumes the client process (SIGSTOP, SIGCONT): what the display sends meanwhile piles up.
+  bool PauseClient(bool pause) const;
   // Clicks at a point of a dialog given in its dialog units (the template's width and height).
   bool ClickDialogUnits(qulonglong window, double x, double y, int templateWidth, int templateHeight) const;
   // The mouse at a point of the window (pixels from its top left): a click of the left button, or the

@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QRegularExpression>
@@ -212,6 +213,77 @@ private slots:
     QVERIFY(worlds.WaitSent(0, "#status Lina" + QByteArray(28, ' ') + "  120   120    40    40         0    72"));
   }
 
+  // Tab is no key of the selection list: the list keeps the focus and Enter answers it.
+  void tabInTheSelectionList()
+  {
+    LAUNCH(kSmallWorld, {"play_bgm=False"});
+    CONNECT();
+    QVERIFY(desk.Keys({"KP_8", "KP_8", "KP_0"}));
+    EXPECT_RECEIVED(0, {"go N", "go N", "check", "look"});
+    QVERIFY(worlds.WaitSent(0, "#s-edit"));
+    QThread::msleep(300);
+    QVERIFY(desk.Keys({"Tab", "Down", "Return"}));
+    EXPECT_RECEIVED(0, {"look", "2", ""});
+    desk.Screenshot(desk.MainWindow(), ShotPath("14-tab-in-the-list"));
+  }
+
+  // Alt with a letter is an accelerator of the frame or nothing: in the log no game command (Alt+Q
+  // equip, Alt+Z get, Alt+R spells, Alt+P the payment dialog), in the command line no letter typed.
+  void altLettersAreNoGameKeys()
+  {
+    LAUNCH(kSmallWorld, {"play_bgm=False"});
+    CONNECT();
+    QVERIFY(desk.Keys({"alt+q", "alt+z", "alt+r", "alt+p", "alt+w"}));
+    EXPECT_RECEIVED(0, {"cast", "wizard eye"});
+    QVERIFY(!desk.WaitWindow(QStringLiteral("支払金額入力"), 1000));
+    QVERIFY(desk.Keys({"Tab", "alt+q", "alt+z"}));
+    QVERIFY(desk.Type("x1"));
+    QVERIFY(desk.Keys({"Return", "Tab", "a"}));
+    EXPECT_RECEIVED(0, {"cast", "wizard eye", "x1", "read"});
+    for (const QByteArray command : {"equip", "get", "spells", "qzx1"})
+      QVERIFY2(worlds.CountReceived(0, command) == 0, command.constData());
+  }
+
+  // Holding keypad 8 walks, one step per auto-repeat of the X server (Xvfb: 660 ms delay, 25 a
+  // second), and stops when the key is let go; repeats that piled up while the client was stopped
+  // give one step, not one each.
+  void holdTheKeypadToWalk()
+  {
+    LAUNCH(kSmallWorld, {"play_bgm=False"});
+    CONNECT();
+    const auto steps = [&] { return worlds.CountReceived(0, "go N"); };
+    const auto settled = [&] {
+      int last = -1;
+      while (last != steps()) {
+        last = steps();
+        QThread::msleep(600);
+      }
+      return last;
+    };
+    QElapsedTimer held;
+    QVERIFY(desk.KeyDown("KP_8"));
+    held.start();
+    QThread::msleep(1600);
+    QVERIFY(desk.KeyUp("KP_8"));
+    const qint64 heldMs = held.elapsed();
+    const int walked = settled();
+    QVERIFY2(walked >= 5, qPrintable(QStringLiteral("%1 steps in %2 ms").arg(walked).arg(heldMs)));
+    QVERIFY2(walked <= 2 + heldMs / 40, qPrintable(QStringLiteral("%1 steps in %2 ms").arg(walked).arg(heldMs)));
+
+    // About 25 repeats pile up while the client is stopped.
+    QVERIFY(desk.KeyDown("KP_8"));
+    QThread::msleep(1000);
+    const int before = steps();
+    QVERIFY(desk.PauseClient(true));
+    QThread::msleep(1000);
+    QVERIFY(desk.KeyUp("KP_8"));
+    QVERIFY(desk.PauseClient(false));
+    const int after = settled();
+    qInfo("%d steps in %lld ms held; %d from the pile", walked, heldMs, after - before);
+    QVERIFY2(after - before >= 1 && after - before <= 3,
+             qPrintable(QStringLiteral("%1 steps from the pile").arg(after - before)));
+  }
+
   void shopInTheTownOfVorn()
   {
     LAUNCH(kRealWorld, {"play_bgm=False"});
@@ -244,10 +316,16 @@ private slots:
       QSKIP("the client on main has no board editor yet");
     QVERIFY(desk.Focus(editor));
     QVERIFY(desk.Type("hello board"));
+    // Shift+Enter starts a line that is sent like any other.
+    QVERIFY(desk.Keys({"shift+Return"}));
+    QVERIFY(desk.Type("second"));
     desk.Screenshot(editor, ShotPath("07-board-editor"));
+    // Tab leaves the text for the buttons, so the next keys type nothing into it.
+    QVERIFY(desk.Keys({"Tab"}));
+    QVERIFY(desk.Type("x"));
     // The write button ("書き込み") at the editor's lower right corner.
     QVERIFY(desk.ClickDialogUnits(editor, 173 + 23, 193 + 11, 223, 221));
-    EXPECT_RECEIVED(0, {"write", "hello board", "."});
+    EXPECT_RECEIVED(0, {"write", "hello board", "second", "."});
 
     QVERIFY(desk.Focus(desk.MainWindow()));
     QVERIFY(desk.Keys({"a"}));
@@ -294,6 +372,30 @@ private slots:
     QVERIFY2(page, "the help page did not load in the web page window");
     QThread::msleep(500);
     desk.Screenshot(page, ShotPath("13-help-page"));
+    // Big enough for a page; Esc in the page closes the window.
+    const QSize size = desk.WindowSize(page);
+    QVERIFY2(size.width() >= 640 && size.height() >= 480, qPrintable(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height())));
+    QVERIFY(desk.Focus(page));
+    QVERIFY(desk.Keys({"Escape"}));
+    QVERIFY2(desk.WaitNoWindow(QStringLiteral("遊び方"), 5000), "Esc left the web page window open");
+  }
+
+  // The main window's caption from start-up to the logged-in character, as the desktop shows it.
+  void captions()
+  {
+    if (!CDesktop::HasDisplay())
+      QSKIP("no X display (scripts/e2e.sh runs these tests under Xvfb)");
+    {
+      QTemporaryDir empty;
+      CDesktop desk;
+      QString error;
+      QVERIFY2(desk.StartClient(empty.path(), &error), qPrintable(error));
+      QCOMPARE(desk.WindowTitle(desk.MainWindow()), QStringLiteral("VORN (新規接続)"));
+    }
+    LAUNCH(kSmallWorld, {"play_bgm=False"});
+    QCOMPARE(desk.WindowTitle(desk.MainWindow()), QStringLiteral("VORN (接続待ち) : Lina"));
+    CONNECT();
+    QVERIFY(WaitFor([&] { return desk.WindowTitle(desk.MainWindow()) == QStringLiteral("VORN : Lina"); }));
   }
 
   void castEagleEye()

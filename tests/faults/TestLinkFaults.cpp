@@ -148,7 +148,7 @@ void TestLinkFaults::closeBeforeOpeningBlock()
     const QByteArrayList log = m_screen.Log();
     QCOMPARE(log.size(), 1);
     QVERIFY2(log[0] == Closed() || log[0] == Failed(), log[0].constData());
-    QVERIFY(QFileInfo::exists(m_folder->filePath("00_.Chara/.vokrc")));
+    QVERIFY(QDir(m_folder->path()).entryList({"*.Chara"}, QDir::AllEntries | QDir::Hidden).isEmpty());
 
     // Ready for the next attempt.
     m_screen.calls.clear();

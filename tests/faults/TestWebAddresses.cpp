@@ -8,8 +8,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-// "#web" from the server through the whole client: only http and https pages are ever navigated; any
-// other scheme is refused with a line in the log, and the page window does not move.
+// "#web" from the server through the whole client: only http and https pages are ever navigated (an
+// address without a scheme is an http one); any other scheme is refused with a line in the log, opens
+// no page window, and an open one does not move.
 class TestWebAddresses : public QObject
 {
     Q_OBJECT
@@ -94,7 +95,6 @@ void TestWebAddresses::otherSchemesAreRefused_data()
     QTest::newRow("smb") << QByteArray("smb://example.com/share");
     QTest::newRow("jar") << QByteArray("jar:file:///x.jar!/a");
     QTest::newRow("scheme-relative") << QByteArray("//example.com/a");
-    QTest::newRow("no scheme") << QByteArray("example.com/a");
     QTest::newRow("http without host") << QByteArray("http:/etc/passwd");
     QTest::newRow("http, empty") << QByteArray("http://");
     QTest::newRow("Shift-JIS text") << QByteArray("\x83\x5c\x83\x74\x83\x67");
@@ -104,24 +104,32 @@ void TestWebAddresses::otherSchemesAreRefused()
 {
     QFETCH(QByteArray, address);
     const int before = int(m_client->LogText().count(kRefused));
-    const QUrl shown = m_client->frame.WebPage() ? m_client->frame.WebPage()->Browser()->Url() : QUrl();
     m_client->Receive("#web " + address + "\n");
     QTRY_COMPARE(int(m_client->LogText().count(kRefused)), before + 1);
-    QVERIFY(m_client->frame.WebPage());
-    QTest::qWait(50);
-    QCOMPARE(m_client->frame.WebPage()->Browser()->Url(), shown);
+    QVERIFY(!m_client->frame.WebPage());
 }
 
 void TestWebAddresses::webPagesOpen()
 {
     PageServer server;
     QVERIFY(server.isListening());
-    const int refused = int(m_client->LogText().count(kRefused));
+    int refused = int(m_client->LogText().count(kRefused));
     m_client->Receive("#web " + server.Url("/welcome") + "\n");
     QTRY_COMPARE_WITH_TIMEOUT(m_client->frame.WebPage()->Browser()->Url().path(), QStringLiteral("/welcome"), 20000);
     m_client->Receive("#web HTTP://127.0.0.1:" + QByteArray::number(server.serverPort()) + "/upper\n");
     QTRY_COMPARE_WITH_TIMEOUT(m_client->frame.WebPage()->Browser()->Url().path(), QStringLiteral("/upper"), 20000);
+    m_client->Receive("#web 127.0.0.1:" + QByteArray::number(server.serverPort()) + "/no-scheme\n");
+    QTRY_COMPARE_WITH_TIMEOUT(m_client->frame.WebPage()->Browser()->Url().path(), QStringLiteral("/no-scheme"), 20000);
     QCOMPARE(int(m_client->LogText().count(kRefused)), refused);
+
+    // Refused while a page is shown: the page stays where it is.
+    for (const QByteArray address : {"file:///etc/passwd", "javascript:alert(1)", "data:text/html,x"}) {
+        m_client->Receive("#web " + address + "\n");
+        ++refused;
+        QTRY_COMPARE(int(m_client->LogText().count(kRefused)), refused);
+        QTest::qWait(50);
+        QCOMPARE(m_client->frame.WebPage()->Browser()->Url().path(), QStringLiteral("/no-scheme"));
+    }
 }
 
 WHOLE_CLIENT_TEST_MAIN(TestWebAddresses)

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+using namespace world;
+
 namespace {
 
 void Check(bool ok)

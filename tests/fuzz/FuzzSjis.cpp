@@ -1,6 +1,7 @@
-// The Shift-JIS codec and the file-name guard: names from the server never leave their folder.
+// The Shift-JIS codec (against the ICU converter) and the file-name guard: names from the server never leave their folder.
 #include "core/FileNames.h"
 #include "core/Sjis.h"
+#include "../core/SjisReference.h"
 
 #include <QFileInfo>
 
@@ -11,7 +12,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     const QString text = Sjis::toUnicode(bytes);
-    Sjis::toUnicode(Sjis::fromUnicode(text));
+    // The tables agree with the ICU converter both ways (decoded text holds no JIS forms or surrogates).
+    if (text != SjisReference::toUnicode(bytes))
+        std::abort();
+    QString unmappable;
+    const QByteArray encoded = Sjis::fromUnicode(text, &unmappable);
+    if (encoded != SjisReference::fromUnicode(text))
+        std::abort();
+    Sjis::toUnicode(encoded);
+    // Any UTF-16, lone surrogates included: every unit is written or named as unmappable.
+    const QString units(reinterpret_cast<const QChar*>(data), qsizetype(size / 2));
+    unmappable.clear();
+    if (Sjis::fromUnicode(units, &unmappable).size() > units.size() * 2 || unmappable.size() > units.size())
+        std::abort();
     if (Sjis::toLower(bytes).size() != bytes.size())
         std::abort();
 

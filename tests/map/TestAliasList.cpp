@@ -55,12 +55,15 @@ void TestAliasList::readsAliasFilesInNameOrder()
     write("b.ali", "bear grey\r\nslime big slime\r\n");
     write("a.ali", "wolf grey\n");
     write("c.txt", "dragon slime\n");
+    // Extensions in capitals count, and the order ignores case, as the original platform's file search.
+    write("A0.ALI", "fox grey\ndragon red dragon\n");
     CAliasList aliases;
     aliases.LoadAliases(dir.path());
     QCOMPARE(aliases.Translate("Grey"), QByteArray("wolf"));
     QCOMPARE(aliases.Translate("Big Slime"), QByteArray("slime"));
     QCOMPARE(aliases.Translate("slime"), QByteArray("slime"));
-    QCOMPARE(aliases.Count(), 2);
+    QCOMPARE(aliases.Translate("Red Dragon"), QByteArray("dragon"));
+    QCOMPARE(aliases.Count(), 3);
 }
 
 void TestAliasList::missingFolderTranslatesToLowerCase()

@@ -13,6 +13,7 @@ class TestCharaCache : public QObject
 private slots:
     void findsCaseInsensitivelyWithoutReloading();
     void missingPictureGivesDefaultAndRetries();
+    void fileNamedInOtherCaseIsFound();
     void unsafeNamesAreMissing_data();
     void unsafeNamesAreMissing();
     void upperHalfFlushedWhenFull();
@@ -36,6 +37,21 @@ void TestCharaCache::findsCaseInsensitivelyWithoutReloading()
     const int wide = cache.FindPicture("\x82\x81\x82\x82"); // ａｂ
     QVERIFY(wide >= 0);
     QCOMPARE(cache.FindPicture("\x82\x60\x82\x61"), wide); // ＡＢ
+}
+
+void TestCharaCache::fileNamedInOtherCaseIsFound()
+{
+    // Alias targets and the default picture are named in capitals, the files are not (and the reverse).
+    QTemporaryDir dir;
+    WriteCharacter(dir.path(), "Dragon", 1);
+    WriteCharacter(dir.path(), "player", 2);
+    CCharaCache cache(dir.path());
+    const int dragon = cache.FindPicture("dragon");
+    QCOMPARE(dragon, 0);
+    QCOMPARE(cache.Picture(dragon)->Name(), QByteArray("dragon"));
+    QCOMPARE(cache.FindPicture("ghost"), 1);  // PLAYER.bmp is found as player.bmp
+    QCOMPARE(cache.DefaultIndex(), 1);
+    QCOMPARE(cache.FindPicture("../" + QByteArray("DRAGON")), 1);  // unsafe names stay missing
 }
 
 void TestCharaCache::missingPictureGivesDefaultAndRetries()

@@ -61,7 +61,7 @@ void TestMapModel::cellCodes()
 
 void TestMapModel::map5CellsItemsMarksAndFacing()
 {
-    m_model->MapLine(Map5Cells('E', {"T#:__", "", "", "", "????>"}, {".-.    -"}));
+    m_model->MapLine(Map5Cells('E', {"T#:__", "", "", "", "???" "?>"}, {".-.    -"}));
     QCOMPARE(m_model->Facing(), 1);
     const auto& first = m_model->CellAt(0, 0);
     QCOMPARE(first.code, quint8(3));
@@ -333,14 +333,14 @@ void TestMapModel::nameListHoldsFifty()
         for (int column = 0; column < 7; ++column)
             for (int k = 0; k < 2; ++k)
                 m_model->Map57Line(Map7One(column, row, 'F', "N" + QByteArray::number(row * 14 + column * 2 + k)));
-    QCOMPARE(m_model->Names().size(), size_t(CMapModel::kNames));
+    QCOMPARE(m_model->Names().size(), size_t(50));
 }
 
 void TestMapModel::malformedLinesDoNotCrash()
 {
     // Digits outside the grid, truncated records and bare keywords are dropped or read as blanks.
     m_model->MapLine(Map5Cells('N', {}));
-    for (const QByteArray line : {QByteArray("#map C 9 9"), QByteArray("#map C"), QByteArray("#map"),
+    for (const QByteArray& line : {QByteArray("#map C 9 9"), QByteArray("#map C"), QByteArray("#map"),
                                   QByteArray("#map M"), Map5Figure(7, 1, 'F', "Far"), QByteArray("#map C -1 2"),
                                   QByteArray("#m57 O 1"), QByteArray("#m57 W 2 x"), QByteArray("#m57"),
                                   QByteArray("#m57 M"), Map7One(9, 0, 'F', "Far"), QByteArray()}) {

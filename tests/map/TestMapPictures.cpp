@@ -11,6 +11,7 @@ class TestMapPictures : public QObject
 private slots:
     void tileSetRemembersItsPath();
     void unsafeTileSetNameGivesEmptySheet();
+    void tileSetNamedInCapitalsFindsItsFile();
 };
 
 namespace {
@@ -61,13 +62,33 @@ void TestMapPictures::unsafeTileSetNameGivesEmptySheet()
     WriteSheet(chip, "default", 1024);
     CMapPictures pictures;
     pictures.SetTileFolder(chip);
-    for (const QByteArray line : {QByteArray("#mapset ../outside"), QByteArray("#mapset ..\\outside"),
+    for (const QByteArray& line : {QByteArray("#mapset ../outside"), QByteArray("#mapset ..\\outside"),
                                   QByteArray("#mapset c:outside"), QByteArray("#mapset"), QByteArray("#mapset ..")}) {
         pictures.SetTileSet("#mapset default");
         QVERIFY(!pictures.tileSheet.IsEmpty());
         pictures.SetTileSet(line);
         QVERIFY2(pictures.tileSheet.IsEmpty(), line.constData());
     }
+}
+
+void TestMapPictures::tileSetNamedInCapitalsFindsItsFile()
+{
+    QTemporaryDir dir;
+    const QString chip = dir.filePath("CHIP");
+    WriteSheet(chip, "default", 1024);
+    WriteSheet(chip, "town", 1040);
+    WriteSheet(chip, "Town", 1056);
+    CMapPictures pictures;
+    pictures.SetTileFolder(chip);
+    pictures.SetTileSet("#mapset TOWN");
+    QVERIFY(!pictures.tileSheet.IsEmpty());
+    QVERIFY(pictures.tileSheet.Width() == 1040 || pictures.tileSheet.Width() == 1056);
+    pictures.SetTileSet("#mapset Town");  // an exact match comes first
+    QCOMPARE(pictures.tileSheet.Width(), 1056);
+    pictures.SetTileSet("#mapset town");
+    QCOMPARE(pictures.tileSheet.Width(), 1040);
+    pictures.SetTileSet("#mapset ../CHIP/TOWN");  // the safe-name rules still hold
+    QVERIFY(pictures.tileSheet.IsEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestMapPictures)

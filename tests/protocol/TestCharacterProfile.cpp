@@ -123,6 +123,61 @@ private slots:
         QCOMPARE(ReadFile(profilePath), CCharacterProfile().ToBytes());
     }
 
+    void otherIdentitysFolderIsNeverReplaced_data()
+    {
+        QTest::addColumn<QByteArray>("userId");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("new identity: next free number") << QByteArray("u9") << "04_Bob.Chara";
+        QTest::newRow("same identity: its own folder") << QByteArray("u5") << "02_Bob.Chara";
+        QTest::newRow("identity of the next folder") << QByteArray("u6") << "03_Bob.Chara";
+    }
+    void otherIdentitysFolderIsNeverReplaced()
+    {
+        QFETCH(QByteArray, userId);
+        QFETCH(QString, expected);
+        // 01 was removed: the menu counts two entries, so a new Bob would get 02, an existing Bob's number.
+        const QByteArray u5 = Profile("u5", "h", "1", "h", "1").ToBytes();
+        const QByteArray u6 = Profile("u6", "h", "1", "h", "1").ToBytes();
+        for (const auto& [folder, bytes] : {std::pair{"00_Ann.Chara", u5}, {"02_Bob.Chara", u5}, {"03_Bob.Chara", u6}}) {
+            QVERIFY(QDir(home->path()).mkdir(folder));
+            QFile file(Folder(folder) + "/.vokrc");
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+        }
+        state.characterMenuCount = 2;
+        const CCharacterProfile p = Profile(userId.constData(), "world", "20017", "world", "20017");
+        QString profilePath;
+        QVERIFY(CProfileFolders::SaveProfile(p, profilePath, "Bob", app, state).written);
+        QCOMPARE(profilePath, Folder(expected.toUtf8().constData()) + "/.vokrc");
+        QCOMPARE(app.settings.use_chara, expected.left(expected.indexOf('.')).toUtf8());
+        QCOMPARE(ReadFile(profilePath), p.ToBytes());
+        if (expected != "02_Bob.Chara")
+            QCOMPARE(ReadFile(Folder("02_Bob.Chara/.vokrc")), u5);
+        if (expected != "03_Bob.Chara")
+            QCOMPARE(ReadFile(Folder("03_Bob.Chara/.vokrc")), u6);
+    }
+
+    void noFolderBeforeAName()
+    {
+        // An imported profile whose first connect fails: saved without a name.
+        const QString source = Folder("alice.vokrc");
+        QVERIFY(QFile::copy(kFixtures + "/03_Alice.Chara/.vokrc", source));
+        CCharacterProfile session;
+        QString profilePath;
+        QVERIFY(CProfileFolders::OpenProfile(source, session, profilePath, state).read);
+        app.settings.use_chara = "01_Ann";
+        const auto nameless = CProfileFolders::SaveProfile(session, profilePath, QByteArray(), app, state);
+        QVERIFY(!nameless.written);
+        QVERIFY(nameless.error.isEmpty());
+        QVERIFY(profilePath.isEmpty());
+        QCOMPARE(app.settings.use_chara, QByteArray("01_Ann"));
+        QCOMPARE(QDir(home->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList{"alice.vokrc"});
+        // "#name Bob" then files it under Bob's folder.
+        QVERIFY(CProfileFolders::SaveProfile(session, profilePath, "Bob", app, state).written);
+        QCOMPARE(ReadFile(Folder("00_Bob.Chara/.vokrc")), ReadFile(source));
+    }
+
     void unsafeNamesWriteNothing_data()
     {
         QTest::addColumn<QByteArray>("name");

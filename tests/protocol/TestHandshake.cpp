@@ -123,9 +123,13 @@ void TestHandshake::setUserIdSendsExtensionBlock()
     QTRY_COMPARE(server.received().mid(opening), QByteArray("#ex-map size=40\n#ex-map style=solid\nsee\n\n"));
     QCOMPARE(doc.profile().userId, QByteArray("u1"));
     QCOMPARE(m_screen.Named("SetPlayerName"), QByteArrayList{"#name "});
-    // The first save of a character without a profile path creates its folder.
-    QVERIFY(QFileInfo::exists(m_folder->filePath("00_.Chara/.vokrc")));
-    QCOMPARE(m_screen.Named("OpenLogFile").size(), 2);  // the new folder, then after the identity
+    // No folder before the character has a name; the first save with one creates it.
+    QVERIFY(QDir(m_folder->path()).entryList({"*.Chara"}, QDir::AllEntries | QDir::Hidden).isEmpty());
+    QVERIFY(doc.profilePath().isEmpty());
+    QCOMPARE(m_screen.Named("OpenLogFile").size(), 1);  // after the identity
+    server.Send("#name Alice\n");
+    QTRY_VERIFY(QFileInfo::exists(m_folder->filePath("00_Alice.Chara/.vokrc")));
+    QCOMPARE(m_screen.Named("OpenLogFile").size(), 2);  // the new folder
 }
 
 void TestHandshake::nameSetsCaptionAndSavesProfile()
@@ -163,6 +167,8 @@ void TestHandshake::transferBetweenTwoServers()
     CVORNDoc doc(&m_screen);
     LogIn(doc, oldServer, "u1");
     const qsizetype opening = oldServer.received().size();
+    oldServer.Send("#name Alice\n");
+    QTRY_COMPARE(doc.characterName(), QByteArray("Alice"));
 
     oldServer.Send("#ch-srv 127.0.0.1 " + newServer.portText() + "\n");
     QTRY_COMPARE(newServer.received(), QByteArray("#reserve u1\n"));
@@ -189,7 +195,7 @@ void TestHandshake::transferBetweenTwoServers()
     // Commands now go to the new server.
     doc.SendCommand("look");
     QTRY_VERIFY(newServer.received().endsWith("\n\nlook\n"));
-    QFile file(m_folder->filePath("00_.Chara/.vokrc"));
+    QFile file(m_folder->filePath("00_Alice.Chara/.vokrc"));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), "u1\r\n" + target + "\r\n" + target + "\r\n");
 }

@@ -149,8 +149,9 @@ void TestServerLink::failedConnects()
     QTRY_VERIFY_WITH_TIMEOUT(!doc.hasMainLink(), 20000);
     QVERIFY(!doc.IsConnected());
     QCOMPARE(m_screen.Log(), QByteArrayList{Sjis::fromUnicode(u"/*color=-hp*/接続に失敗しました。/*.*/\n")});
-    // The profile is saved on the way out.
-    QVERIFY(QFileInfo::exists(m_folder->filePath("00_.Chara/.vokrc")));
+    // The profile is saved on the way out, but a character without a name gets no folder yet.
+    QVERIFY(QDir(m_folder->path()).entryList({"*.Chara"}, QDir::AllEntries | QDir::Hidden).isEmpty());
+    QVERIFY(doc.profilePath().isEmpty());
 }
 
 void TestServerLink::silentCloseEndsSession()

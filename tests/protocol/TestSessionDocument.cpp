@@ -193,18 +193,27 @@ void TestSessionDocument::newCharacterWhileConnected()
     doc.SetProfile(Profile(server));
     doc.ConnectToServer();
     QTRY_VERIFY(server.received().endsWith(kLoginEnd));
+    const CCharacterProfile before = doc.profile();
+    const QByteArray name = doc.characterName();
     m_screen.newCharacter = NewCharacter{"10.0.0.9", "4000", "Bob"};
     doc.OnCommand(CommandId::NewStart);
-    QCOMPARE(doc.profile().userId, QByteArray("newuser"));
-    QCOMPARE(doc.profile().serverAddress, QByteArray("10.0.0.9"));
-    QCOMPARE(doc.profile().transferPort, QByteArray("4000"));
-    QCOMPARE(doc.characterName(), QByteArray("Bob"));
+    // The session keeps the character being played: no dialog, nothing replaced.
+    QVERIFY(m_screen.Named("RunNewCharacterDialog").isEmpty());
+    QCOMPARE(doc.profile().userId, before.userId);
+    QCOMPARE(doc.profile().serverAddress, before.serverAddress);
+    QCOMPARE(doc.profile().transferPort, before.transferPort);
+    QCOMPARE(doc.characterName(), name);
     QCOMPARE(m_screen.Log(), QByteArrayList{Sjis::fromUnicode(u"すでに接続されています。\n")});
+    QVERIFY(server.received().endsWith(kLoginEnd));
 
-    // Cancel changes nothing.
+    // Not connected, Cancel changes nothing either.
+    CVORNDoc idle(&m_screen);
+    idle.SetProfile(Profile(server));
     m_screen.newCharacter.reset();
-    doc.OnCommand(CommandId::NewStart);
-    QCOMPARE(doc.characterName(), QByteArray("Bob"));
+    idle.OnCommand(CommandId::NewStart);
+    QCOMPARE(m_screen.Named("RunNewCharacterDialog").size(), 1);
+    QCOMPARE(idle.profile().userId, before.userId);
+    QVERIFY(!idle.hasMainLink());
 }
 
 void TestSessionDocument::failedTransferTargetEndsSession()

@@ -161,7 +161,7 @@ private slots:
         const QByteArray plain = table.ParseMarkup(line);
         QCOMPARE(plain.size(), 120);
         QVERIFY(!plain.contains("/*"));
-        QCOMPARE(table.Count(), MarkupRunTable::kCapacity);
+        QCOMPARE(table.Count(), 100);
         QCOMPARE(table.Run(99).position, 99);
     }
 
@@ -186,7 +186,7 @@ private slots:
         timer.start();
         const QByteArray plain = table.ParseMarkup(line);
         QCOMPARE(plain.size(), 500000);
-        QCOMPARE(table.Count(), MarkupRunTable::kCapacity);
+        QCOMPARE(table.Count(), 100);
         qInfo("50,000 tags read in %lld ms", timer.elapsed());
     }
 };

@@ -13,6 +13,7 @@
 #include <QtTest>
 #include <QApplication>
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QListWidget>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -155,10 +156,69 @@ private slots:
         QCOMPARE(view->Log()->toPlainText(), before);
         QVERIFY(view->Log()->hasFocus());
 
-        // A held key acts once.
-        QKeyEvent repeat(QEvent::KeyPress, Qt::Key_8, Qt::KeypadModifier, QStringLiteral("8"), true);
-        QApplication::sendEvent(view->Log(), &repeat);
-        QCOMPARE(keys.size(), 3);
+    }
+
+    // A held key acts on each repeat the desktop delivers; repeats delivered together (they piled up
+    // while the client was busy) act once and go to the log as ordinary keys.
+    void heldKeyInTheLog()
+    {
+        view->Log()->setFocus();
+        view->DisplayLine("text");
+        view->Log()->Flush();
+        const QString before = view->Log()->toPlainText();
+        const auto repeat = [this] {
+            QKeyEvent event(QEvent::KeyPress, Qt::Key_8, Qt::KeypadModifier, QStringLiteral("8"), true);
+            QApplication::sendEvent(view->Log(), &event);
+        };
+        QTest::keyPress(view->Log(), Qt::Key_8, Qt::KeypadModifier);
+        QCOMPARE(keys, QList<int>{Numpad8});
+        for (int turn = 0; turn < 3; ++turn) {
+            repeat();
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(keys, QList<int>(4, Numpad8));
+        repeat();
+        repeat();
+        repeat();
+        QCOMPARE(keys, QList<int>(5, Numpad8));
+        QCoreApplication::processEvents();
+        repeat();
+        QCOMPARE(keys, QList<int>(6, Numpad8));
+        QCOMPARE(view->Log()->toPlainText(), before);
+    }
+
+    // With Alt a key is an accelerator of the frame or nothing: no game command, nothing typed.
+    void altKeys_data()
+    {
+        QTest::addColumn<bool>("commandLine");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        const int alt = Qt::AltModifier;
+        QTest::newRow("Alt+Q in the log") << false << int(Qt::Key_Q) << alt;
+        QTest::newRow("Alt+Z in the log") << false << int(Qt::Key_Z) << alt;
+        QTest::newRow("Alt+R in the log") << false << int(Qt::Key_R) << alt;
+        QTest::newRow("Alt+P in the log") << false << int(Qt::Key_P) << alt;
+        QTest::newRow("Alt+A in the log (a game key)") << false << int(Qt::Key_A) << alt;
+        QTest::newRow("Alt+keypad 8 in the log") << false << int(Qt::Key_8) << (alt | int(Qt::KeypadModifier));
+        QTest::newRow("Alt+Tab in the log") << false << int(Qt::Key_Tab) << alt;
+        QTest::newRow("Alt+Q in the command line") << true << int(Qt::Key_Q) << alt;
+        QTest::newRow("Shift+Alt+Q in the command line") << true << int(Qt::Key_Q) << (alt | int(Qt::ShiftModifier));
+        QTest::newRow("Alt+Enter in the command line") << true << int(Qt::Key_Return) << alt;
+    }
+
+    void altKeys()
+    {
+        QFETCH(bool, commandLine);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        CMarkupEdit* target = commandLine ? view->CommandLine() : view->Log();
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QVERIFY(keys.isEmpty());
+        QVERIFY(sent.isEmpty());
+        QVERIFY(target->hasFocus());
+        QVERIFY(view->CommandLine()->toPlainText().isEmpty());
+        QVERIFY(view->Log()->toPlainText().isEmpty());
     }
 
     void keypadTypesInTheCommandLine()
@@ -210,6 +270,33 @@ private slots:
         QTest::keyClick(line, Qt::Key_Return);
         QTest::keyClick(line, Qt::Key_Return);   // an empty line goes out as an empty line
         QCOMPARE(sent, (QByteArrayList{"look", "look", "say hi", ""}));
+    }
+
+    void typedJapaneseGoesOut()
+    {
+        // Input methods type the JIS wave dash; it has the code page's code. What has none goes out as
+        // "?" and is named once in the log.
+        CMarkupEdit* line = view->CommandLine();
+        line->setFocus();
+        auto commit = [line](const QString& text) {
+            QInputMethodEvent event;
+            event.setCommitString(text);
+            QApplication::sendEvent(line, &event);
+        };
+        Type(line, QStringLiteral("say "));
+        commit(QString::fromUtf8("1〜2 −3 ☃é☃"));
+        QTest::keyClick(line, Qt::Key_Return);
+        QCOMPARE(sent, (QByteArrayList{Sjis::fromUnicode(QString::fromUtf8("say 1～2 －3 ???"))}));
+        view->Log()->Flush();
+        QCOMPARE(view->Log()->toPlainText().split(QLatin1Char('\n')).filter(QStringLiteral("U+")),
+                 QStringList{QString::fromUtf8("送信できない文字を「?」にしました: U+2603 U+00E9")});
+
+        Type(line, QStringLiteral("say "));
+        commit(QString::fromUtf8("～"));
+        QTest::keyClick(line, Qt::Key_Return);
+        QCOMPARE(sent.last(), Sjis::fromUnicode(QString::fromUtf8("say ～")));
+        view->Log()->Flush();
+        QCOMPARE(view->Log()->toPlainText().count(QStringLiteral("U+")), 2);
     }
 
     void chatModes()
@@ -302,6 +389,95 @@ private slots:
         QVERIFY(!view->SelectionList()->isVisible());
         QVERIFY(shell->statusText.isEmpty());
         QVERIFY(view->Log()->hasFocus());   // where it was when the list was shown
+    }
+
+    // Tab is no key of the list: the list keeps the focus and answers the next keys.
+    void tabInTheList()
+    {
+        view->Log()->setFocus();
+        FillList(3);
+        QListWidget* list = view->SelectionList();
+        QTest::keyClick(list, Qt::Key_Tab);
+        QTest::keyClick(list, Qt::Key_Backtab, Qt::ShiftModifier);
+        QVERIFY(list->hasFocus());
+        QVERIFY(view->IsListShown());
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Return);
+        QVERIFY(keys.isEmpty());
+        QCOMPARE(sent, (QByteArrayList{"2\n"}));
+    }
+
+    // Rows are shown in the Japanese locale's order without regard to case (equal rows in arrival
+    // order), and the number sent for a row is its place in what is shown.
+    void listOrder_data()
+    {
+        QTest::addColumn<QStringList>("received");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::newRow("case does not count") << QStringList{"apple", "Cherry", "banana"}
+                                             << QStringList{"apple", "banana", "Cherry"} << "Cherry" << QByteArray("3\n");
+        QTest::newRow("upper case is no earlier") << QStringList{"Cherry", "apple", "Banana"}
+                                                  << QStringList{"apple", "Banana", "Cherry"} << "apple" << QByteArray("1\n");
+        QTest::newRow("equal rows in arrival order") << QStringList{"b", "Apple", "apple", "APPLE"}
+                                                     << QStringList{"Apple", "apple", "APPLE", "b"} << "APPLE" << QByteArray("3\n");
+        QTest::newRow("digits compare as text") << QStringList{"9 potion", "10 potion", "1 potion"}
+                                                << QStringList{"1 potion", "10 potion", "9 potion"} << "9 potion" << QByteArray("3\n");
+        QTest::newRow("kana after latin") << QStringList{"りんご", "アイス", "Zeta", "apple"}
+                                          << QStringList{"apple", "Zeta", "アイス", "りんご"} << "アイス" << QByteArray("3\n");
+        QTest::newRow("kanji after kana") << QStringList{"林檎", "やくそう", "剣", "ポーション"}
+                                          << QStringList{"ポーション", "やくそう", "剣", "林檎"} << "剣" << QByteArray("3\n");
+    }
+
+    void listOrder()
+    {
+        QFETCH(QStringList, received);
+        QFETCH(QStringList, shown);
+        QFETCH(QString, chosen);
+        QFETCH(QByteArray, answer);
+        view->SetListCapturing(true);
+        view->ClearSelectionList();
+        view->ShowSelectionList(true);
+        for (const QString& row : received)
+            view->DisplayLine(Sjis::fromUnicode(row) + '\n');
+        view->SetListCapturing(false);
+        QCOMPARE(view->SelectionListCount(), int(received.size()));
+        view->SelectFirstListRow();
+        view->FocusSelectionList();
+        QListWidget* list = view->SelectionList();
+        QStringList texts;
+        for (int row = 0; row < list->count(); ++row)
+            texts << list->item(row)->text();
+        QCOMPARE(texts, shown);
+        list->setCurrentRow(int(shown.indexOf(chosen)), QItemSelectionModel::ClearAndSelect);
+        QTest::keyClick(list, Qt::Key_Return);
+        QCOMPARE(sent, QByteArrayList{answer});
+    }
+
+    // Rows past the list's bound are left out, and the list says so in a last row that cannot be chosen.
+    void boundedList()
+    {
+        view->SetListCapturing(true);
+        view->ClearSelectionList();
+        view->ShowSelectionList(true);
+        const QByteArray longRow(16 * 1024 * 1024, 'x');
+        for (int i = 0; i < 4; ++i)
+            view->DisplayLine(longRow);
+        view->DisplayLine("01 sword");
+        view->DisplayLine("02 shield");
+        view->SetListCapturing(false);
+        QCOMPARE(view->SelectionListCount(), 4);
+        QListWidget* list = view->SelectionList();
+        QCOMPARE(list->count(), 5);
+        QCOMPARE(list->item(4)->text(), QString::fromUtf8(CVORNView::kListDroppedRows).arg(2));
+        QVERIFY(!(list->item(4)->flags() & Qt::ItemIsSelectable));
+        view->SelectFirstListRow();
+        view->FocusSelectionList();
+        list->setCurrentRow(4, QItemSelectionModel::ClearAndSelect);
+        QVERIFY(list->selectedItems().isEmpty());
+        list->setCurrentRow(3, QItemSelectionModel::ClearAndSelect);
+        QTest::keyClick(list, Qt::Key_Return);
+        QCOMPARE(sent, QByteArrayList{"4\n"});
     }
 
     void listKeys_data()

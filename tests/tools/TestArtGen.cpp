@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using namespace artgen;
+
 namespace {
 
 constexpr QRgb kTeal = qRgb(0, 128, 128);

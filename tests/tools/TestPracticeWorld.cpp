@@ -11,6 +11,7 @@
 
 #include <memory>
 
+using namespace world;
 using WorldText::Sjis;
 
 namespace {
@@ -400,6 +401,7 @@ private slots:
     o.worldFile = file.fileName();
     o.dataDir = dir.path();
     o.wanderMs = 0;
+    o.port = 0;  // a free port from the system, never the default one a running world holds
     CWorldServer world(o);
     QString error;
     QVERIFY2(world.Start(&error), qPrintable(error));

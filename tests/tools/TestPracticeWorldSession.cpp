@@ -14,6 +14,8 @@
 
 #include <memory>
 
+using namespace world;
+
 namespace {
 
 const QString kWorld = QStringLiteral(VORN_TEST_DATA "/tools/practice-world.txt");

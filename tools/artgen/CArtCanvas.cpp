@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+namespace artgen {
+
 CArtCanvas::CArtCanvas(int width, int height, QRgb fill)
     : m_image(width, height, QImage::Format_ARGB32)
 {
@@ -202,3 +204,5 @@ QRgb Mix(QRgb a, QRgb b, int percentOfB)
     auto ch = [percentOfB](int u, int v) { return (u * (100 - percentOfB) + v * percentOfB) / 100; };
     return qRgb(ch(qRed(a), qRed(b)), ch(qGreen(a), qGreen(b)), ch(qBlue(a), qBlue(b)));
 }
+
+} // namespace artgen

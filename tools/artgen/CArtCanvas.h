@@ -4,6 +4,8 @@
 #include <QRect>
 #include <QString>
 
+namespace artgen {
+
 // An ARGB picture with the few pixel-exact drawing operations the artwork needs.
 // Everything is integer arithmetic so the output is the same on every run.
 class CArtCanvas
@@ -56,3 +58,5 @@ private:
 QRgb Shade(QRgb colour, int delta);
 QRgb Mix(QRgb a, QRgb b, int percentOfB);
 inline constexpr QRgb kTeal = 0xff008080;
+
+} // namespace artgen

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace artgen {
+
 // Small fixed-seed generator (xorshift32): the same sequence on every platform and library.
 class CArtRandom
 {
@@ -42,3 +44,5 @@ public:
 private:
     std::uint32_t m_state;
 };
+
+} // namespace artgen

@@ -12,6 +12,8 @@
 #include <QSaveFile>
 #include <QBuffer>
 
+namespace artgen {
+
 namespace {
 
 bool WriteBytes(const QString &path, const QByteArray &bytes, QString *error)
@@ -156,3 +158,5 @@ bool CArtWriter::WriteContactSheet(const QString &file, QString *error)
     }
     return WriteBytes(file, Encode(sheet.Flattened(0xff000000), "PNG"), error);
 }
+
+} // namespace artgen

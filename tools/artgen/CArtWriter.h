@@ -5,6 +5,8 @@
 #include <QPair>
 #include <QString>
 
+namespace artgen {
+
 // Writes the generated pictures: the built-in set (PNG, named by resource id), the run-folder
 // set (tile sheets, character pictures, a sample alias file) and a contact sheet of both.
 class CArtWriter
@@ -23,3 +25,5 @@ public:
     static bool WriteRunFolder(const QString &dir, QString *error);
     static bool WriteContactSheet(const QString &file, QString *error);
 };
+
+} // namespace artgen

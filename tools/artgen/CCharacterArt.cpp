@@ -5,6 +5,8 @@
 #include <cmath>
 #include <functional>
 
+namespace artgen {
+
 namespace {
 
 enum Facing { kBack = 0, kRight = 1, kFront = 2, kLeft = 3 };
@@ -461,3 +463,5 @@ QImage CCharacterArt::Picture(const QString &name)
     }
     return sheet.Flattened(kTeal);
 }
+
+} // namespace artgen

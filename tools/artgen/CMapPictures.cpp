@@ -8,6 +8,8 @@
 #include <array>
 #include <cmath>
 
+namespace artgen {
+
 namespace {
 
 constexpr QRgb kGold = qRgb(230, 186, 72);
@@ -678,3 +680,5 @@ QImage CMapPictures::AppIcon(const CTileSheetArt &sheet)
             out.setPixel(x, y, s.Pixel(x / 2, y / 2));
     return out;
 }
+
+} // namespace artgen

@@ -4,6 +4,8 @@
 
 #include <QImage>
 
+namespace artgen {
+
 class CTileSheetArt;
 
 // The built-in pictures of the map window and the surrounding-map window.
@@ -21,3 +23,5 @@ public:
     static QImage Miniatures(const CTileSheetArt &sheet);   // 197: 384 x 16
     static QImage AppIcon(const CTileSheetArt &sheet);      // 128 x 128
 };
+
+} // namespace artgen

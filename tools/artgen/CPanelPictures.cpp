@@ -6,6 +6,8 @@
 
 #include <array>
 
+namespace artgen {
+
 namespace {
 
 constexpr QRgb kGold = qRgb(230, 186, 72);
@@ -270,3 +272,5 @@ QImage CPanelPictures::ChatButtons()
         }
     return c.Flattened(kTeal);
 }
+
+} // namespace artgen

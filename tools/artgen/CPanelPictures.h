@@ -2,6 +2,8 @@
 
 #include <QImage>
 
+namespace artgen {
+
 // The status panel's built-in pictures. Teal (0, 128, 128) marks what is transparent.
 class CPanelPictures
 {
@@ -13,3 +15,5 @@ public:
     static QImage Keypad();       // 140: 486 x 83
     static QImage ChatButtons();  // 144: 208 x 60
 };
+
+} // namespace artgen

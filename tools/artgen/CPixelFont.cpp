@@ -4,6 +4,8 @@
 
 #include <array>
 
+namespace artgen {
+
 namespace {
 
 struct Glyph {
@@ -125,3 +127,5 @@ void CPixelFont::DrawCentred(CArtCanvas &canvas, int x, int y, int w, int h, con
 {
     Draw(canvas, x + (w - Width(text, scale)) / 2, y + (h - kCapHeight * scale) / 2, text, colour, scale);
 }
+
+} // namespace artgen

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QtGui/qrgb.h>
 
+namespace artgen {
+
 class CArtCanvas;
 
 // The project's own small bitmap font (5 x 7 capitals, lower case with descenders),
@@ -20,3 +22,5 @@ public:
     static void DrawCentred(CArtCanvas &canvas, int x, int y, int w, int h, const QString &text,
                             QRgb colour, int scale = 1);
 };
+
+} // namespace artgen

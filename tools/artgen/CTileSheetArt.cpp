@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace artgen {
+
 namespace {
 
 using Theme = CTileSheetArt::Theme;
@@ -1021,3 +1023,5 @@ QImage CTileSheetArt::Sheet() const
         }
     return sheet;
 }
+
+} // namespace artgen

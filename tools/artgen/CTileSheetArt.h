@@ -4,6 +4,8 @@
 
 #include <QImage>
 
+namespace artgen {
+
 // The tile sheet: tiles 0-22, the joined-surface (water) pieces in two phases and the
 // shadow piece, laid out where the map drawing expects them; silhouettes 512 pixels right.
 class CTileSheetArt
@@ -32,3 +34,5 @@ private:
     Theme m_theme;
     CArtCanvas m_art;
 };
+
+} // namespace artgen

@@ -18,11 +18,11 @@ int main(int argc, char **argv)
     QString error;
     bool ok = false;
     if (args[1] == QLatin1String("builtin"))
-        ok = CArtWriter::WriteBuiltin(args[2], &error);
+        ok = artgen::CArtWriter::WriteBuiltin(args[2], &error);
     else if (args[1] == QLatin1String("assets"))
-        ok = CArtWriter::WriteRunFolder(args[2], &error);
+        ok = artgen::CArtWriter::WriteRunFolder(args[2], &error);
     else if (args[1] == QLatin1String("contact"))
-        ok = CArtWriter::WriteContactSheet(args[2], &error);
+        ok = artgen::CArtWriter::WriteContactSheet(args[2], &error);
     else
         error = QStringLiteral("unknown mode ") + args[1];
     if (!ok)

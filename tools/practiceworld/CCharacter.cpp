@@ -3,6 +3,8 @@
 #include "CItemCatalog.h"
 #include "WorldText.h"
 
+namespace world {
+
 using WorldText::Number;
 
 QByteArray CCharacter::StatusLine() const
@@ -75,3 +77,5 @@ bool CCharacter::IsValidName(QByteArrayView name)
       return false;
   return true;
 }
+
+} // namespace world

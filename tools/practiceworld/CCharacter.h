@@ -5,6 +5,8 @@
 #include <QList>
 #include <QPoint>
 
+namespace world {
+
 struct CCharacter {
   enum Condition { Poison, Paralysis, Fear, Confusion, Madness, Silence, Blindness, ConditionCount };
 
@@ -34,3 +36,5 @@ struct CCharacter {
   // Identities are what this world assigns: letters and digits, at most 31.
   static bool IsValidId(QByteArrayView id) { return IsValidName(id); }
 };
+
+} // namespace world

@@ -6,6 +6,8 @@
 
 #include <QRandomGenerator>
 
+namespace world {
+
 CCharacterStore::CCharacterStore(const QString& path) : m_path(path) {}
 
 bool CCharacterStore::Load(QString* error)
@@ -61,3 +63,5 @@ QByteArray CCharacterStore::NewId() const
   while (m_byId.contains(id));
   return id;
 }
+
+} // namespace world

@@ -5,6 +5,8 @@
 #include <QHash>
 #include <QString>
 
+namespace world {
+
 class CCharacterStore
 {
 public:
@@ -26,3 +28,5 @@ private:
   QHash<QByteArray, CCharacter> m_byId;
   QList<QByteArray> m_order;
 };
+
+} // namespace world

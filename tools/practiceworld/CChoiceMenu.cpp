@@ -2,6 +2,8 @@
 
 #include "WorldText.h"
 
+namespace world {
+
 namespace {
 
 // Two digits keep the rows in order when the client sorts them as text.
@@ -53,3 +55,5 @@ CChoiceMenu::Answer CChoiceMenu::Read(const QByteArray& line)
   answer.valid = answer.nextPage || !answer.picked.isEmpty();
   return answer;
 }
+
+} // namespace world

@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QList>
 
+namespace world {
+
 class CChoiceMenu
 {
 public:
@@ -38,3 +40,5 @@ private:
   QList<QByteArray> m_rows;
   int m_page = 0;
 };
+
+} // namespace world

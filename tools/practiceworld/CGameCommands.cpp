@@ -6,6 +6,8 @@
 #include "CWorldSession.h"
 #include "WorldText.h"
 
+namespace world {
+
 using WorldText::Sjis;
 
 namespace {
@@ -631,3 +633,5 @@ void CGameCommands::Inventory()
   Say(Sjis("持ち物: ") + (names.isEmpty() ? Sjis("なし") : names.join(Sjis("、"))) + Sjis("　所持金: ") +
       QByteArray::number(ch.gold) + " gp");
 }
+
+} // namespace world

@@ -8,6 +8,8 @@
 #include <QList>
 #include <QPoint>
 
+namespace world {
+
 class CWorldServer;
 class CWorldSession;
 struct CMobile;
@@ -56,3 +58,5 @@ private:
   QList<QByteArray> m_written;
   CChoiceMenu m_menu;
 };
+
+} // namespace world

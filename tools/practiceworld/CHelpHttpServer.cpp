@@ -1,5 +1,7 @@
 #include "CHelpHttpServer.h"
 
+#include "CListenGuard.h"
+
 #include <QFile>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -7,6 +9,8 @@
 
 // The page lives in a resource of this static library, which its users do not load themselves.
 static void LoadHelpResource() { Q_INIT_RESOURCE(practiceworld); }
+
+namespace world {
 
 namespace {
 
@@ -26,6 +30,7 @@ CHelpHttpServer::CHelpHttpServer(QObject* parent) : QObject(parent), m_server(ne
     while (QTcpSocket* socket = m_server->nextPendingConnection())
       Serve(socket);
   });
+  new CListenGuard(m_server);
 }
 
 bool CHelpHttpServer::Listen(quint16 port, QString* error)
@@ -76,3 +81,5 @@ void CHelpHttpServer::Serve(QTcpSocket* socket)
     socket->disconnectFromHost();
   });
 }
+
+} // namespace world

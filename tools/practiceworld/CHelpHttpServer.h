@@ -5,6 +5,8 @@
 class QTcpServer;
 class QTcpSocket;
 
+namespace world {
+
 class CHelpHttpServer : public QObject
 {
   Q_OBJECT
@@ -21,3 +23,5 @@ private:
 
   QTcpServer* m_server;
 };
+
+} // namespace world

@@ -4,6 +4,8 @@
 
 #include <QList>
 
+namespace world {
+
 namespace {
 
 struct Entry {
@@ -41,3 +43,5 @@ const CItem* CItemCatalog::Find(int number)
 {
   return number >= 1 && number <= Count() ? &Items()[number - 1] : nullptr;
 }
+
+} // namespace world

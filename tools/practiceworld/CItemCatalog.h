@@ -2,6 +2,8 @@
 // The things of the practice world that can be bought, carried, put down and used.
 #include <QByteArray>
 
+namespace world {
+
 struct CItem {
   int number = 0;     // 1 .. Count()
   QByteArray name;    // Shift-JIS
@@ -18,3 +20,5 @@ public:
   // The item with this number, or nullptr.
   static const CItem* Find(int number);
 };
+
+} // namespace world

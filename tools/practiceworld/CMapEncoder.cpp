@@ -5,6 +5,8 @@
 
 #include "core/Sjis.h"
 
+namespace world {
+
 namespace {
 
 const QPoint kForward[4] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};
@@ -162,3 +164,5 @@ QList<QByteArray> CMapEncoder::EagleEye(QPoint pos) const
   lines.append("#ex-eagleeye end");
   return lines;
 }
+
+} // namespace world

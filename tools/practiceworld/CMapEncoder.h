@@ -6,6 +6,8 @@
 #include <QList>
 #include <QPoint>
 
+namespace world {
+
 class CWorldMap;
 
 struct CViewFigure {
@@ -53,3 +55,5 @@ private:
   const QHash<QPoint, int>& m_items;
   const QList<QPoint>& m_marks;
 };
+
+} // namespace world

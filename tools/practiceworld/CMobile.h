@@ -4,6 +4,8 @@
 
 #include <QRect>
 
+namespace world {
+
 struct CMobile {
   int id = 0;
   CViewFigure look;
@@ -20,3 +22,5 @@ struct CMobile {
 
   bool IsCreature() const { return hpMax > 0; }
 };
+
+} // namespace world

@@ -4,6 +4,7 @@
 
 #include "core/AtomicFile.h"
 
+namespace world {
 
 CNoticeBoard::CNoticeBoard(const QString& path) : m_path(path) {}
 
@@ -71,3 +72,5 @@ QList<QByteArray> CNoticeBoard::ReadLines() const
   }
   return lines;
 }
+
+} // namespace world

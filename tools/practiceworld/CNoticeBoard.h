@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+namespace world {
+
 class CNoticeBoard
 {
 public:
@@ -33,3 +35,5 @@ private:
   QString m_path;
   QList<Post> m_posts;
 };
+
+} // namespace world

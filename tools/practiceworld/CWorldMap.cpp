@@ -5,6 +5,8 @@
 
 #include <QFile>
 
+namespace world {
+
 namespace {
 
 bool ReadPoint(const QList<QByteArray>& w, int at, QPoint* p)
@@ -208,3 +210,5 @@ const CWorldArea* CWorldMap::AreaAt(QPoint p) const
       return &a;
   return nullptr;
 }
+
+} // namespace world

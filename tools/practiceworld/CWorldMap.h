@@ -7,6 +7,8 @@
 #include <QRect>
 #include <QString>
 
+namespace world {
+
 // Facings are 0 north, 1 east, 2 south, 3 west throughout the world.
 struct CWorldArea {
   QRect rect;
@@ -93,3 +95,5 @@ private:
   QList<CCreatureSpawn> m_spawns;
   QList<CFloorStart> m_floorStarts;
 };
+
+} // namespace world

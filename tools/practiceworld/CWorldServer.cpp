@@ -2,6 +2,7 @@
 
 #include "CHelpHttpServer.h"
 #include "CItemCatalog.h"
+#include "CListenGuard.h"
 #include "CWorldSession.h"
 #include "WorldText.h"
 
@@ -10,6 +11,10 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+
+namespace world {
+
+using WorldText::Sjis;
 
 namespace {
 
@@ -69,6 +74,7 @@ bool CWorldServer::Start(QString* error)
     return false;
   }
   connect(m_server, &QTcpServer::newConnection, this, &CWorldServer::Accept);
+  new CListenGuard(m_server);
   m_help = new CHelpHttpServer(this);
   if (!m_help->Listen(m_options.httpPort, error))
     return false;
@@ -113,6 +119,14 @@ void CWorldServer::Accept()
 {
   while (QTcpSocket* socket = m_server->nextPendingConnection()) {
     Trace(m_nextNumber, '+', socket->peerAddress().toString().toLatin1());
+    if (m_sessions.size() >= m_options.maxConnections) {
+      Trace(m_nextNumber, '!', "full");
+      m_nextNumber = m_nextNumber % 9999 + 1;
+      connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+      socket->write(Sjis("/*color=red*/この世界はいま満員です。しばらくしてからお越しください。/*.*/\n"));
+      socket->disconnectFromHost();
+      continue;
+    }
     auto* session = new CWorldSession(*this, socket, m_nextNumber);
     m_nextNumber = m_nextNumber % 9999 + 1;
     m_sessions.append(session);
@@ -315,8 +329,7 @@ void CWorldServer::HandOver(const CCharacter& ch, QObject* context, std::functio
       done(ok);
   };
   connect(socket, &QTcpSocket::connected, socket, [this, socket, ch] {
-    const QByteArray secret = m_options.peerSecret.isEmpty() ? QByteArray("-") : m_options.peerSecret;
-    socket->write("#peer-arrive " + secret + ' ' + ch.Record() + '\n');
+    socket->write("#peer-arrive " + m_options.peerSecret + ' ' + ch.Record() + '\n');
   });
   connect(socket, &QTcpSocket::readyRead, socket, [socket, finish] {
     if (socket->canReadLine())
@@ -327,15 +340,15 @@ void CWorldServer::HandOver(const CCharacter& ch, QObject* context, std::functio
   socket->connectToHost(QString::fromLatin1(m_options.peerHost), m_options.peerPort);
 }
 
-bool CWorldServer::AcceptHandOver(const QByteArray& payload, bool fromLoopback)
+bool CWorldServer::AcceptHandOver(const QByteArray& payload)
 {
   const int blank = payload.indexOf(' ');
   const QByteArray secret = payload.left(blank);
   CCharacter ch;
   if (blank < 0 || !CCharacter::FromRecord(payload.mid(blank + 1), &ch))
     return false;
-  // Without a shared secret only a peer on this machine may hand players over.
-  if (m_options.peerSecret.isEmpty() ? !fromLoopback : secret != m_options.peerSecret)
+  // Every player is on this machine too: only a peer that knows the shared secret hands players over.
+  if (m_options.peerSecret.isEmpty() || secret != m_options.peerSecret)
     return false;
   ch.pos = m_map.Arrival();
   ch.facing = m_map.ArrivalFacing();
@@ -371,3 +384,5 @@ void CWorldServer::Trace(int session, char direction, const QByteArray& line)
   m_trace.write(text + '\n');
   m_trace.flush();
 }
+
+} // namespace world

@@ -14,9 +14,12 @@
 #include <QObject>
 #include <QRandomGenerator>
 
+class QTcpServer;
+
+namespace world {
+
 class CHelpHttpServer;
 class CWorldSession;
-class QTcpServer;
 
 class CWorldServer : public QObject
 {
@@ -65,12 +68,16 @@ public:
 
   void Kill(CMobile& mobile);
 
-  // The portal: hands the character to the peer; done(true) once the peer holds a reservation.
-  bool HasPeer() const { return !m_options.peerHost.isEmpty() && m_options.peerPort != 0; }
+  // The portal: hands the character to the peer; done(true) once the peer holds a reservation. Without
+  // a shared secret there is no portal.
+  bool HasPeer() const
+  {
+    return !m_options.peerHost.isEmpty() && m_options.peerPort != 0 && !m_options.peerSecret.isEmpty();
+  }
   // done runs only while context lives.
   void HandOver(const CCharacter& ch, QObject* context, std::function<void(bool)> done);
-  // A hand-over from the peer (the line after "#peer-arrive "); true when accepted.
-  bool AcceptHandOver(const QByteArray& payload, bool fromLoopback);
+  // A hand-over from the peer (the line after "#peer-arrive "); true when it carries the shared secret.
+  bool AcceptHandOver(const QByteArray& payload);
   // The reserved character for a "#reserve" of this identity, taken out of the reservations.
   bool TakeReservation(const QByteArray& id, CCharacter* out);
 
@@ -103,3 +110,5 @@ private:
   QHash<QByteArray, Reservation> m_reservations;
   QFile m_trace;
 };
+
+} // namespace world

@@ -4,6 +4,8 @@
 #include "CWorldServer.h"
 #include "WorldText.h"
 
+namespace world {
+
 using WorldText::Sjis;
 
 namespace {
@@ -26,10 +28,15 @@ bool IsRegistrationCode(const QByteArray& code)
   return true;
 }
 
+CLineSocket::Limits LinkLimits(const CWorldOptions& o)
+{
+  return {o.maxPendingBytes, o.linesPerSecond, o.lineBurst};
+}
+
 }
 
 CWorldSession::CWorldSession(CWorldServer& server, QTcpSocket* socket, int number)
-    : QObject(&server), m_server(server), m_link(new CLineSocket(socket, this)),
+    : QObject(&server), m_server(server), m_link(new CLineSocket(socket, LinkLimits(server.Options()), this)),
       m_commands(new CGameCommands(server, *this)), m_number(number)
 {
   connect(m_link, &CLineSocket::LineReceived, this, &CWorldSession::TakeLine);
@@ -39,6 +46,15 @@ CWorldSession::CWorldSession(CWorldServer& server, QTcpSocket* socket, int numbe
     m_state = State::Leaving;
     emit Finished(this);
   });
+  // A connection has a few seconds to open a character (or to hand one over).
+  m_greetingTimer.setSingleShot(true);
+  connect(&m_greetingTimer, &QTimer::timeout, this, [this] {
+    if (m_state != State::Greeting && m_state != State::Registering)
+      return;
+    m_server.Trace(m_number, '!', "no greeting");
+    Error("この世界に入るには #open で名乗ってください。");
+  });
+  m_greetingTimer.start(server.Options().greetingMs);
   m_mapTimer.setInterval(2000);
   m_statusTimer.setInterval(2000);
   m_lagTimer.setInterval(60000);
@@ -168,6 +184,10 @@ void CWorldSession::TakeLine(const QByteArray& line)
 
 void CWorldSession::TakeBadLine(CLineSocket::Fault fault)
 {
+  if (fault == CLineSocket::Fault::Unread) {
+    m_server.Trace(m_number, '!', "output not read");
+    return;
+  }
   m_server.Trace(m_number, '!', fault == CLineSocket::Fault::TooLong ? "line too long" : "not Shift-JIS");
   if (m_state == State::InWorld || m_state == State::LoggedIn)
     Send(Sjis(fault == CLineSocket::Fault::TooLong ? "/*color=gray*/（長すぎる行は読み捨てました）/*.*/"
@@ -207,7 +227,7 @@ void CWorldSession::Greet(const QByteArray& line)
   }
   if (line.startsWith("#peer-arrive ")) {
     m_state = State::Leaving;
-    m_link->SendLine(m_server.AcceptHandOver(line.mid(13), m_link->IsLoopbackPeer()) ? "#peer-ok" : "#peer-no");
+    m_link->SendLine(m_server.AcceptHandOver(line.mid(13)) ? "#peer-ok" : "#peer-no");
     m_link->CloseAfterSending();
     return;
   }
@@ -386,3 +406,5 @@ void CWorldSession::CheckLag()
   m_lagSent = m_server.Now();
   Send("#lag");
 }
+
+} // namespace world

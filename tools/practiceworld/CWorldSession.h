@@ -9,9 +9,12 @@
 #include <QObject>
 #include <QTimer>
 
+class QTcpSocket;
+
+namespace world {
+
 class CGameCommands;
 class CWorldServer;
-class QTcpSocket;
 
 class CWorldSession : public QObject
 {
@@ -79,6 +82,7 @@ private:
   QByteArray m_transferTarget; // "host port" while a transfer is offered
   bool m_lagAsked = false;
   qint64 m_lagSent = -1;
+  QTimer m_greetingTimer;
   QTimer m_mapTimer;
   QTimer m_statusTimer;
   QTimer m_lagTimer;
@@ -86,3 +90,5 @@ private:
   QByteArray m_lastStatus, m_lastCond;
   QByteArray m_area, m_song, m_tileSet;
 };
+
+} // namespace world

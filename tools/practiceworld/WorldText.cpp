@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QString>
 
+namespace world {
+
 namespace WorldText {
 
 QByteArray Sjis(const char* utf8) { return Sjis::fromUnicode(QString::fromUtf8(utf8)); }
@@ -73,3 +75,5 @@ bool ReadDataLines(const QString& path, QList<QByteArray>* lines, QString* error
 }
 
 }
+
+} // namespace world

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+namespace world {
+
 namespace WorldText {
 
 // UTF-8 text (a literal of ours or a line of the world file) as Shift-JIS bytes.
@@ -30,3 +32,5 @@ QByteArray Hex2(int value);
 bool ReadDataLines(const QString& path, QList<QByteArray>* lines, QString* error);
 
 }
+
+} // namespace world

@@ -16,6 +16,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+using namespace world;
+
 namespace {
 
 int g_signalPipe[2] = {-1, -1};
@@ -110,10 +112,11 @@ int main(int argc, char* argv[])
   const QCommandLineOption http("http-port", "Port of the help page (default: any free port).", "port", "0");
   const QCommandLineOption wander("wander-ms", "Creatures step this often; 0 keeps them still.", "ms", "2500");
   const QCommandLineOption seed("seed", "Seed of the world's chance (0: a new one each run).", "n", "0");
+  const QCommandLineOption connections("max-connections", "Connections served at once (default 64).", "n", "64");
   const QCommandLineOption trace("trace", "Append every line received and sent to this file.", "file");
   const QCommandLineOption add("add-character", "Record a character ID:NAME at the start square and exit.",
                                "id:name");
-  for (const auto& o : {port, world, data, peer, secret, land, http, wander, seed, trace, add})
+  for (const auto& o : {port, world, data, peer, secret, land, http, wander, seed, connections, trace, add})
     parser.addOption(o);
   parser.process(app);
 
@@ -142,6 +145,11 @@ int main(int argc, char* argv[])
     fprintf(stderr, "vorn-world: --port wants a number\n");
     return 2;
   }
+  options.maxConnections = parser.value(connections).toInt(&ok);
+  if (!ok || options.maxConnections < 1) {
+    fprintf(stderr, "vorn-world: --max-connections wants a number above 0\n");
+    return 2;
+  }
 
   if (parser.isSet(add))
     return AddCharacter(options, parser.value(add).toUtf8());
@@ -154,6 +162,8 @@ int main(int argc, char* argv[])
   }
   printf("vorn-world: listening on %s:%u, help page on port %u\n", qPrintable(options.listen.toString()),
          unsigned(server.Port()), unsigned(server.HttpPort()));
+  if (options.peerSecret.isEmpty())
+    printf("vorn-world: no peer secret (--peer-secret or VORN_WORLD_SECRET): the portal is closed both ways\n");
   fflush(stdout);
   return app.exec();
 }

@@ -1,0 +1,93 @@
+// ListBench: a server list of many rows ("#list", the rows, "#end-list") through the real document
+// and view (offscreen), fed in 4 KiB chunks with the event loop running between them, as the link
+// delivers it; the time from "#list" to the first row selected.
+#include "CVORNView.h"
+
+#include "core/CVORNApp.h"
+#include "core/Sjis.h"
+#include "protocol/CVORNDoc.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QListWidget>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+enum class Order { Ascending, Reversed, Shuffled };
+
+QByteArray ListText(int rows, Order order)
+{
+    QList<int> numbers(rows);
+    for (int i = 0; i < rows; ++i)
+        numbers[i] = i + 1;
+    if (order == Order::Reversed)
+        std::reverse(numbers.begin(), numbers.end());
+    else if (order == Order::Shuffled)
+        std::shuffle(numbers.begin(), numbers.end(), QRandomGenerator(2001));
+    const QByteArray item = Sjis::fromUnicode(QStringLiteral(" やくそう /*color=red*/Herb/*.*/ 12G\n"));
+    QByteArray text = "#list\n";
+    text.reserve(rows * (item.size() + 8) + 32);
+    for (const int n : numbers)
+        text += QByteArray::number(n).rightJustified(7, '0') + item;
+    return text + "#end-list\n";
+}
+
+double Run(int rows, Order order, qsizetype* shown)
+{
+    CVORNView view;
+    view.resize(920, 534);
+    view.show();
+    CVORNDoc document;
+    view.AttachDocument(document);
+    const QByteArray text = ListText(rows, order);
+    QCoreApplication::processEvents();
+
+    QElapsedTimer elapsed;
+    elapsed.start();
+    const qsizetype chunk = qEnvironmentVariableIntValue("LIST_CHUNK") ? qEnvironmentVariableIntValue("LIST_CHUNK") : 4096;
+    for (qsizetype at = 0; at < text.size(); at += chunk) {
+        document.ReceiveChunk(text.mid(at, chunk));
+        QCoreApplication::processEvents();
+    }
+    const double seconds = elapsed.nsecsElapsed() / 1e9;
+    *shown = view.SelectionList()->count();
+    if (view.SelectionList()->currentRow() != 0)
+        std::printf("    the first row is not selected\n");
+    return seconds;
+}
+
+}
+
+int main(int argc, char* argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    QTemporaryDir home;
+    theApp().SetProgramFolder(home.path());
+    theApp().settings.list_sel = true;
+
+    const struct
+    {
+        int rows;
+        Order order;
+        const char* name;
+    } cases[] = {
+        {100000, Order::Ascending, "100,000 rows in order"},
+        {300000, Order::Reversed, "300,000 rows reversed"},
+        {300000, Order::Shuffled, "300,000 rows shuffled"},
+        {1000000, Order::Reversed, "1,000,000 rows reversed"},
+    };
+    for (const auto& c : cases) {
+        qsizetype shown = 0;
+        const double seconds = Run(c.rows, c.order, &shown);
+        std::printf("%-26s %7.3f s  %8.0f rows/s  %lld rows shown\n", c.name, seconds, c.rows / seconds,
+                    static_cast<long long>(shown));
+    }
+    return 0;
+}

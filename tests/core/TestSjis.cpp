@@ -1,0 +1,156 @@
+// The table-driven code-page-932 codec against Qt's ICU converter on every code.
+#include "SjisReference.h"
+#include "core/Sjis.h"
+#include "core/SjisJisForms.h"
+
+#include <QtTest>
+
+namespace {
+
+QString Hex(QByteArrayView bytes) { return QString::fromLatin1(bytes.toByteArray().toHex(' ')); }
+
+QByteArray Code(std::uint16_t code)
+{
+    QByteArray bytes;
+    if (code >= 0x100)
+        bytes += char(code >> 8);
+    bytes += char(code & 0xFF);
+    return bytes;
+}
+
+bool IsJisForm(char16_t c)
+{
+    for (const Sjis::JisForm& form : Sjis::kJisForms)
+        if (form.unicode == c)
+            return true;
+    return false;
+}
+
+}
+
+class TestSjis : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void everyByteDecodesAsIcu()
+    {
+        int mismatches = 0;
+        for (int b = 0; b < 0x100; ++b) {
+            const char byte = char(b);
+            const QString got = Sjis::toUnicode(QByteArrayView(&byte, 1));
+            const QString want = SjisReference::toUnicode(QByteArrayView(&byte, 1));
+            if (got != want && ++mismatches <= 10)
+                qWarning("%02x: %s, ICU %s", b, qPrintable(Hex(got.toUtf8())), qPrintable(Hex(want.toUtf8())));
+        }
+        QCOMPARE(mismatches, 0);
+    }
+
+    void everyBytePairDecodesAsIcu()
+    {
+        int mismatches = 0;
+        for (int code = 0; code < 0x10000; ++code) {
+            const char bytes[2] = {char(code >> 8), char(code & 0xFF)};
+            const QString got = Sjis::toUnicode(QByteArrayView(bytes, 2));
+            const QString want = SjisReference::toUnicode(QByteArrayView(bytes, 2));
+            if (got != want && ++mismatches <= 10)
+                qWarning("%04x: %s, ICU %s", code, qPrintable(Hex(got.toUtf8())), qPrintable(Hex(want.toUtf8())));
+        }
+        QCOMPARE(mismatches, 0);
+    }
+
+    void everyCharacterEncodesAsIcu()
+    {
+        // The one difference: the JIS forms, which ICU cannot write, get the code page's codes.
+        int mismatches = 0;
+        for (int c = 0; c < 0x10000; ++c) {
+            const char16_t unit = char16_t(c);
+            const QByteArray got = Sjis::fromUnicode(QStringView(&unit, 1));
+            const QByteArray want = SjisReference::fromUnicode(QStringView(&unit, 1));
+            if (IsJisForm(unit)) {
+                QCOMPARE(want, QByteArray("?"));
+                continue;
+            }
+            if (QChar::isHighSurrogate(unit)) {
+                // A lone high surrogate before ASCII or the end: the converter, waiting for the low
+                // surrogate, silently writes nothing; here it is unmappable text, a "?".
+                QCOMPARE(want, QByteArray());
+                QCOMPARE(got, QByteArray("?"));
+                continue;
+            }
+            if (got != want && ++mismatches <= 10)
+                qWarning("U+%04X: %s, ICU %s", c, qPrintable(Hex(got)), qPrintable(Hex(want)));
+        }
+        QCOMPARE(mismatches, 0);
+        // Outside the basic plane: every code point in one text (a stretch for the converter).
+        QString planes;
+        for (char32_t c = 0x10000; c <= 0x10FFFF; ++c)
+            planes.append(QChar::fromUcs4(c));
+        const QByteArray all = Sjis::fromUnicode(planes);
+        QCOMPARE(all.size(), SjisReference::fromUnicode(planes).size());
+        QCOMPARE(all, SjisReference::fromUnicode(planes));
+        // One "?" per character, as ICU.
+        const QString astral = QString::fromUtf8("a\U0001D11E\U00020B9Fb");
+        QCOMPARE(Sjis::fromUnicode(astral), SjisReference::fromUnicode(astral));
+        QCOMPARE(Sjis::fromUnicode(astral), QByteArray("a??b"));
+    }
+
+    void longTextAsIcu()
+    {
+        // Mixed text, invalid bytes and cut-off lead bytes in one stretch, both ways.
+        QByteArray bytes;
+        for (int i = 0; i < 20000; ++i)
+            bytes += char((i * 7919 + i / 3) & 0xFF);
+        QCOMPARE(Sjis::toUnicode(bytes), SjisReference::toUnicode(bytes));
+        const QString text = SjisReference::toUnicode(bytes) + QString::fromUtf8("ＭＳ ゴシック、表示。é☃");
+        QCOMPARE(Sjis::fromUnicode(text), SjisReference::fromUnicode(text));
+    }
+
+    void jisFormsGetTheCodePagesCodes_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QByteArray>("code");
+        QTest::addColumn<QString>("readBack");
+        QTest::newRow("wave dash") << QStringView(u"\u301C").toString() << QByteArray("\x81\x60") << QStringView(u"\uFF5E").toString();
+        QTest::newRow("double vertical line") << QStringView(u"\u2016").toString() << QByteArray("\x81\x61") << QStringView(u"\u2225").toString();
+        QTest::newRow("minus sign") << QStringView(u"\u2212").toString() << QByteArray("\x81\x7C") << QStringView(u"\uFF0D").toString();
+        QTest::newRow("cent") << QStringView(u"\u00A2").toString() << QByteArray("\x81\x91") << QStringView(u"\uFFE0").toString();
+        QTest::newRow("pound") << QStringView(u"\u00A3").toString() << QByteArray("\x81\x92") << QStringView(u"\uFFE1").toString();
+        QTest::newRow("not sign") << QStringView(u"\u00AC").toString() << QByteArray("\x81\xCA") << QStringView(u"\uFFE2").toString();
+        QTest::newRow("em dash") << QStringView(u"\u2014").toString() << QByteArray("\x81\x5C") << QStringView(u"\u2015").toString();
+        QTest::newRow("broken bar") << QStringView(u"\u00A6").toString() << QByteArray("\xFA\x55") << QStringView(u"\uFFE4").toString();
+        QTest::newRow("yen") << QStringView(u"\u00A5").toString() << QByteArray("\x5C") << QStringView(u"\\").toString();
+        QTest::newRow("overline") << QStringView(u"\u203E").toString() << QByteArray("\x7E") << QStringView(u"~").toString();
+        QTest::newRow("code page's own wave dash") << QStringView(u"\uFF5E").toString() << QByteArray("\x81\x60") << QStringView(u"\uFF5E").toString();
+    }
+    void jisFormsGetTheCodePagesCodes()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QByteArray, code);
+        QFETCH(QString, readBack);
+        QString unmappable;
+        QCOMPARE(Sjis::fromUnicode(QLatin1Char('3') + typed + QLatin1Char('5'), &unmappable), "3" + code + "5");
+        QVERIFY(unmappable.isEmpty());
+        QCOMPARE(Sjis::toUnicode(code), readBack);
+    }
+
+    void tableHoldsEveryJisForm()
+    {
+        for (const Sjis::JisForm& form : Sjis::kJisForms)
+            QCOMPARE(Sjis::fromUnicode(QStringView(&form.unicode, 1)), Code(form.code));
+    }
+
+    void unmappableCharactersAreReportedOnce()
+    {
+        QString unmappable;
+        const QString text = QString::fromUtf8("a☃b\U0001D11Ec☃é〜");
+        QCOMPARE(Sjis::fromUnicode(text, &unmappable), QByteArray("a?b?c??\x81\x60"));
+        QCOMPARE(unmappable, QString::fromUtf8("☃\U0001D11Eé"));
+        unmappable.clear();
+        QCOMPARE(Sjis::fromUnicode(QString(QChar(0xD800)) + QLatin1Char('x'), &unmappable), QByteArray("?x"));  // a lone surrogate
+        QCOMPARE(unmappable.size(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSjis)
+#include "TestSjis.moc"
