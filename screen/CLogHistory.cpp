@@ -2,15 +2,58 @@
 
 void CLogHistory::Append(const CLogBuffer::Block& line)
 {
-    if (int(m_lines.size()) >= m_capacity)
-        m_lines.pop_front();
-    m_lines.push_back(line);
+    if (m_chunks.empty() || int(m_chunks.back().textEnds.size()) == kChunkLines) {
+        Chunk& chunk = m_chunks.emplace_back();
+        chunk.text.reserve(kChunkLines * 64);
+        chunk.textEnds.reserve(kChunkLines);
+        chunk.runEnds.reserve(kChunkLines);
+    }
+    Chunk& chunk = m_chunks.back();
+    chunk.text.append(line.text);
+    chunk.textEnds.push_back(int(chunk.text.size()));
+    chunk.runs.insert(chunk.runs.end(), line.runs.begin(), line.runs.end());
+    chunk.runEnds.push_back(int(chunk.runs.size()));
     ++m_end;
+    DropPast();
 }
 
 void CLogHistory::SetCapacity(int capacity)
 {
     m_capacity = qMax(1, capacity);
-    while (int(m_lines.size()) > m_capacity)
-        m_lines.pop_front();
+    DropPast();
+}
+
+void CLogHistory::DropPast()
+{
+    // A chunk goes once every line of it is older than the capacity.
+    while (m_chunks.size() > 1 && m_chunkStart + kChunkLines <= m_end - m_capacity) {
+        m_chunks.pop_front();
+        m_chunkStart += kChunkLines;
+    }
+}
+
+const CLogHistory::Chunk& CLogHistory::ChunkOf(qint64 serial, int& line) const
+{
+    const qint64 offset = serial - m_chunkStart;
+    line = int(offset % kChunkLines);
+    return m_chunks[size_t(offset / kChunkLines)];
+}
+
+QStringView CLogHistory::Text(qint64 serial) const
+{
+    int line = 0;
+    const Chunk& chunk = ChunkOf(serial, line);
+    const int start = line == 0 ? 0 : chunk.textEnds[line - 1];
+    return QStringView(chunk.text).sliced(start, chunk.textEnds[line] - start);
+}
+
+CLogBuffer::Block CLogHistory::At(qint64 serial) const
+{
+    int line = 0;
+    const Chunk& chunk = ChunkOf(serial, line);
+    CLogBuffer::Block block;
+    block.text = Text(serial).toString();
+    const int first = line == 0 ? 0 : chunk.runEnds[line - 1];
+    block.runs.assign(chunk.runs.begin() + first, chunk.runs.begin() + chunk.runEnds[line]);
+    return block;
 }

@@ -44,14 +44,16 @@ void CLogReader::SetLogWrap(bool wrap)
     setHorizontalScrollBarPolicy(wrap ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
 }
 
-void CLogReader::Append(const CLogHistory& history, qint64 from)
+void CLogReader::Append(const CLogHistory& history, qint64 from, qint64 limit)
 {
+    from = qMax(from, history.FirstSerial());
+    const qint64 to = history.EndSerial() - from > limit ? from + limit : history.EndSerial();
     QTextCursor cursor(document());
     cursor.beginEditBlock();
     cursor.movePosition(QTextCursor::End);
     const QTextCharFormat& base = MarkupFormat::BaseFormat();
     const QString lineBreak(QLatin1Char('\n'));
-    for (qint64 serial = qMax(from, history.FirstSerial()); serial < history.EndSerial(); ++serial) {
+    for (qint64 serial = from; serial < to; ++serial) {
         const CLogBuffer::Block& block = history.At(serial);
         QTextCharFormat format = base;
         qsizetype done = 0;
@@ -69,12 +71,12 @@ void CLogReader::Append(const CLogHistory& history, qint64 from)
     cursor.endEditBlock();
 }
 
-void CLogReader::Load(const CLogHistory& history)
+void CLogReader::Load(const CLogHistory& history, qint64 limit)
 {
     MovingGuard guard(m_moving);
     clear();
     m_first = history.FirstSerial();
-    Append(history, m_first);
+    Append(history, m_first, limit);
 }
 
 void CLogReader::Unload()
@@ -84,14 +86,14 @@ void CLogReader::Unload()
     m_first = 0;
 }
 
-void CLogReader::Sync(const CLogHistory& history)
+void CLogReader::Sync(const CLogHistory& history, qint64 limit)
 {
     MovingGuard guard(m_moving);
     const qint64 top = TopSerial();
     const qint64 end = EndSerial();
     if (history.FirstSerial() >= end) {
         // Everything shown is gone.
-        Load(history);
+        Load(history, limit);
         ScrollToSerial(history.FirstSerial());
         return;
     }
@@ -102,7 +104,7 @@ void CLogReader::Sync(const CLogHistory& history)
         m_first = history.FirstSerial();
     }
     if (history.EndSerial() > end)
-        Append(history, end);
+        Append(history, end, limit);
     ScrollToSerial(qMax(top, m_first));
 }
 

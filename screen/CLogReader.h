@@ -4,6 +4,8 @@
 // and go, and reports the player's own scrolling.
 #include <QPlainTextEdit>
 
+#include <limits>
+
 class CLogHistory;
 
 class CLogReader : public QPlainTextEdit
@@ -14,11 +16,13 @@ public:
 
     void SetLogWrap(bool wrap);
 
-    // The history's lines replace the text.
-    void Load(const CLogHistory& history);
-    // Lines the history no longer keeps are removed and its new lines appended; the top line stays
-    // where it is while it is kept, otherwise the oldest line kept is the top.
-    void Sync(const CLogHistory& history);
+    static constexpr qint64 kAll = std::numeric_limits<qint64>::max();
+
+    // The history's lines (the oldest limit of them) replace the text.
+    void Load(const CLogHistory& history, qint64 limit = kAll);
+    // Lines the history no longer keeps are removed and at most limit of its new lines appended; the
+    // top line stays where it is while it is kept, otherwise the oldest line kept is the top.
+    void Sync(const CLogHistory& history, qint64 limit = kAll);
     // Empties the text (the split closed).
     void Unload();
 
@@ -36,7 +40,7 @@ signals:
     void scrolledByPlayer();
 
 private:
-    void Append(const CLogHistory& history, qint64 from);
+    void Append(const CLogHistory& history, qint64 from, qint64 limit);
 
     qint64 m_first = 0;     // serial of the first block; the last block is the empty one after the last line
     bool m_moving = false;  // scrolling done here, not by the player

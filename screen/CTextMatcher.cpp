@@ -7,7 +7,7 @@ CTextMatcher::CTextMatcher(const QString& pattern)
     m_pattern = Fold(pattern, nullptr);
 }
 
-QString CTextMatcher::Fold(const QString& text, QList<int>* origin) const
+QString CTextMatcher::Fold(QStringView text, QList<int>* origin) const
 {
     QString folded;
     folded.reserve(text.size());
@@ -28,7 +28,7 @@ QString CTextMatcher::Fold(const QString& text, QList<int>* origin) const
         const char32_t code = width == 2 ? QChar::surrogateToUcs4(c, text[i + 1]) : c.unicode();
         auto it = m_cache.constFind(code);
         if (it == m_cache.constEnd()) {
-            QString part = text.mid(i, width).normalized(QString::NormalizationForm_KD);
+            QString part = text.mid(i, width).toString().normalized(QString::NormalizationForm_KD);
             for (QChar& p : part) {
                 if (p.unicode() >= 'A' && p.unicode() <= 'Z')
                     p = QChar(p.unicode() + 32);
@@ -45,7 +45,7 @@ QString CTextMatcher::Fold(const QString& text, QList<int>* origin) const
     return folded;
 }
 
-QList<CTextMatcher::Match> CTextMatcher::FindAll(const QString& text) const
+QList<CTextMatcher::Match> CTextMatcher::FindAll(QStringView text) const
 {
     QList<Match> matches;
     if (m_pattern.isEmpty() || text.isEmpty())

@@ -21,11 +21,11 @@ public:
 
     bool IsEmpty() const { return m_pattern.isEmpty(); }
     // Every match, left to right, not overlapping.
-    QList<Match> FindAll(const QString& text) const;
+    QList<Match> FindAll(QStringView text) const;
 
     // The folded form of text; (*origin)[i] is the index in text of the character that gave folded
     // character i.
-    QString Fold(const QString& text, QList<int>* origin) const;
+    QString Fold(QStringView text, QList<int>* origin) const;
 
 private:
     QString m_pattern;   // folded

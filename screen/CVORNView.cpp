@@ -140,7 +140,7 @@ CVORNView::CVORNView(IShellWindows* shell, QWidget* parent)
     m_newLinesMarker->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_newLinesMarker->hide();
     m_heldSyncTimer.setSingleShot(true);
-    connect(&m_heldSyncTimer, &QTimer::timeout, this, &CVORNView::SyncHeldLog);
+    connect(&m_heldSyncTimer, &QTimer::timeout, this, [this] { SyncHeldLog(false); });
     connect(m_reader, &CLogReader::scrolledByPlayer, this, &CVORNView::HeldScrolled);
     connect(m_log, &CMarkupEdit::linesFlushed, this, &CVORNView::LogLinesFlushed);
     // The scroll bar moved by the player (thumb, arrows, track) opens the split once it has moved.
@@ -872,6 +872,7 @@ void CVORNView::HoldLog(qint64 topSerial)
         m_newLinesMarker->show();
         Relayout();   // the held part has its size before its scroll range is set
         m_reader->Load(m_history);
+        m_heldBehind = false;
         m_log->ScrollToEnd();
         m_newLinesMarker->raise();
     } else {
@@ -901,6 +902,9 @@ void CVORNView::HeldScrolled()
 {
     if (!m_follow.IsHolding())
         return;
+    // The end is the history's end: what waits is taken first, where the player scrolled to.
+    if (m_heldBehind)
+        SyncHeldLog(true);
     if (m_reader->AtEnd()) {
         FollowLog(CLogFollow::Event::ReachedEnd);
         return;
@@ -916,6 +920,7 @@ void CVORNView::LogLinesFlushed()
     m_seenEnd = end;
     if (m_follow.IsHolding()) {
         m_follow.LinesArrived(arrived);
+        m_heldBehind = m_heldBehind || arrived > 0;
         ShowNewLines();
         // The held part catches up at its own pace, so that a flood is not laid out twice as often.
         if (!m_heldSyncTimer.isActive())
@@ -927,17 +932,31 @@ void CVORNView::LogLinesFlushed()
     }
 }
 
-void CVORNView::SyncHeldLog()
+void CVORNView::SyncHeldLog(bool force)
 {
     m_heldSyncTimer.stop();
     if (!m_follow.IsHolding())
         return;
+    m_heldBehind = m_history.EndSerial() > m_reader->EndSerial() || m_history.FirstSerial() > m_reader->FirstSerial();
+    if (!m_heldBehind)
+        return;
+    if (!force) {
+        // Lines added below what the player reads change nothing on screen: they wait until the
+        // player scrolls or sees the end, unless the line read is going.
+        const int lastShown = VisibleBlocks(m_reader).second;
+        const bool seesEnd = lastShown >= m_reader->document()->blockCount() - 2;
+        const bool readLineGone = m_history.FirstSerial() > m_reader->TopSerial();
+        if (!seesEnd && !readLineGone)
+            return;
+    }
     QElapsedTimer elapsed;
     elapsed.start();
-    m_reader->Sync(m_history);
+    // On the timer, a flood is taken a few screens at a time; the rest when the player scrolls.
+    m_reader->Sync(m_history, force ? CLogReader::kAll : kHeldSyncLines);
+    m_heldBehind = m_reader->EndSerial() < m_history.EndSerial();
     if (m_follow.Trimmed(m_reader->FirstSerial()))
         m_reader->ScrollToSerial(m_follow.TopSerial());
-    m_heldSyncDelayMs = int(qBound(qint64(50), 4 * elapsed.elapsed(), qint64(2000)));
+    m_heldSyncDelayMs = int(qBound(qint64(50), 8 * elapsed.elapsed(), qint64(2000)));
     ShowFindMatches();
 }
 
@@ -1005,7 +1024,7 @@ void CVORNView::MatchLines(qint64 from)
     }
     if (!m_matcher.IsEmpty()) {
         for (qint64 serial = qMax(from, first); serial < m_history.EndSerial(); ++serial) {
-            for (const CTextMatcher::Match& match : m_matcher.FindAll(m_history.At(serial).text))
+            for (const CTextMatcher::Match& match : m_matcher.FindAll(m_history.Text(serial)))
                 m_matches.append({serial, match});
         }
     }
@@ -1034,6 +1053,7 @@ void CVORNView::FindNext(bool forward)
     const qint64 serial = m_matches[m_currentMatch].serial;
     if (!m_follow.IsHolding())
         HoldLog(serial);
+    SyncHeldLog(true);
     m_reader->ShowSerial(serial);
     m_follow.Handle(CLogFollow::Event::Scrolled, m_reader->TopSerial());
     m_findBar->ShowCount(m_currentMatch, count);

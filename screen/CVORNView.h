@@ -39,6 +39,7 @@ public:
     static constexpr auto kListStatusText = "キャンセルは[ESC] または [.] ボタン";
     static constexpr auto kLogOpenWarning = "*WARNING* ログファイルを開けません！";
     static constexpr auto kLogWriteWarning = "*WARNING* ログファイルに書き込めません！";
+    static constexpr int kHeldSyncLines = 2000;
     static constexpr auto kNoLogFolder = "ログフォルダがありません: %1";
     static constexpr auto kTypedLinesWarning = "入力履歴を保存できません: %1";
     // The last row of a list that kept fewer rows than it was sent; %1 is the number left out.
@@ -99,8 +100,9 @@ public:
     // Holds the log with this history line at the top of the held part.
     void HoldLog(qint64 topSerial);
     void FollowLog(CLogFollow::Event why = CLogFollow::Event::EndKey);
-    // The held part catches up with the history now (otherwise it does on a timer).
-    void SyncHeldLog();
+    // The held part catches up with the history now. Otherwise it does on a timer, and only when the
+    // player sees its end or the line read was dropped from the history (force false).
+    void SyncHeldLog(bool force = true);
 
     // The find bar (Ctrl+F).
     void OpenFindBar();
@@ -223,6 +225,7 @@ private:
     double m_liveShare = 1.0 / 3;
     QTimer m_heldSyncTimer;
     int m_heldSyncDelayMs = 50;
+    bool m_heldBehind = false;        // the history has lines the held part has not taken yet
     qint64 m_seenEnd = 0;             // history end at the last flush
     CFindBar* m_findBar = nullptr;
     QPointer<QWidget> m_focusBeforeFind;
