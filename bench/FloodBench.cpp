@@ -154,6 +154,12 @@ int main(int argc, char* argv[])
     const long late = endurance.rounds.at(1).rssKiB;
     std::printf("resident after 100,000 lines %.1f MiB, after 1,000,000 %.1f MiB (%+.1f MiB)\n", early / 1024.0,
                 late / 1024.0, (late - early) / 1024.0);
+    const Result heldEndurance = RunSession(100, {100000, 900000}, true);
+    Print("scrolled back, first 100,000", heldEndurance.rounds.at(0), floor);
+    Print("scrolled back, next 900,000", heldEndurance.rounds.at(1), floor);
+    std::printf("scrolled back: resident after 100,000 lines %.1f MiB, after 1,000,000 %.1f MiB (%+.1f MiB)\n",
+                heldEndurance.rounds.at(0).rssKiB / 1024.0, heldEndurance.rounds.at(1).rssKiB / 1024.0,
+                (heldEndurance.rounds.at(1).rssKiB - heldEndurance.rounds.at(0).rssKiB) / 1024.0);
     std::printf("peak resident %.1f MiB\n", PeakResidentKiB() / 1024.0);
     return 0;
 }
