@@ -72,6 +72,7 @@ class TestLogReading : public QObject
     MessageShell* shell = nullptr;
     CVORNView* view = nullptr;
     QByteArrayList sent;
+    QList<int> gameKeys;
     QString folder;   // the session's log folder
 
     void Lines(const QString& stem, int from, int to)
@@ -103,8 +104,13 @@ private slots:
         shell = new MessageShell;
         view = new CVORNView(shell);
         sent.clear();
-        view->SetSession({[this](const QByteArray& text) { sent << text; }, [](int) { return false; }, [] {},
-                          [this] { return folder; }});
+        gameKeys.clear();
+        view->SetSession({[this](const QByteArray& text) { sent << text; },
+                          [this](int key) {
+                              gameKeys << key;
+                              return key >= 0x60 && key <= 0x69;   // the number pad plays
+                          },
+                          [] {}, [this] { return folder; }});
         view->resize(920, 534);
         view->show();
         view->activateWindow();
@@ -337,6 +343,39 @@ private slots:
         QCOMPARE(log->geometry(), whole);
         Lines("after ", 1, 3);
         QCOMPARE(log->verticalScrollBar()->value(), log->verticalScrollBar()->maximum());
+    }
+
+    void waysOfScrollingBack_data()
+    {
+        QTest::addColumn<int>("how");
+        QTest::newRow("wheel") << 0;
+        QTest::newRow("Page Up") << 1;
+        QTest::newRow("scroll bar") << 2;
+    }
+    void waysOfScrollingBack()
+    {
+        QFETCH(int, how);
+        Lines("line ", 1, 80);
+        CMarkupEdit* log = view->Log();
+        log->setFocus();
+        if (how == 0)
+            Wheel(log->viewport(), 120);
+        else if (how == 1)
+            QTest::keyClick(log, Qt::Key_PageUp);
+        else
+            log->verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepSub);
+        QCoreApplication::processEvents();
+        QVERIFY(view->IsLogHeld());
+        // What the player read stays on screen: the held part starts where the log was scrolled to,
+        // or one page further back for Page Up.
+        const qint64 top = view->LogReader()->TopSerial();
+        QVERIFY2(top > 0 && top < 80 - 10, qPrintable(QString::number(top)));
+        // The live pane is at its end, and the number pad still plays from the log.
+        QCOMPARE(log->verticalScrollBar()->value(), log->verticalScrollBar()->maximum());
+        QTest::keyClick(log, Qt::Key_8, Qt::KeypadModifier);
+        QCOMPARE(gameKeys.last(), 0x68);
+        QCOMPARE(view->LogReader()->TopSerial(), top);
+        QVERIFY(view->IsLogHeld());
     }
 
     void endKeysAndClicksFollow_data()
