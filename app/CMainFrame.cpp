@@ -11,6 +11,7 @@
 #include "CSettingsDlg.h"
 #include "CWebAddress.h"
 #include "CWebPageDlg.h"
+#include "WidgetWindow.h"
 
 #include "core/CVORNApp.h"
 #include "protocol/CVORNDoc.h"
@@ -395,8 +396,11 @@ void CMainFrame::SetCaption(const QByteArray& caption)
 
 void CMainFrame::ShowMessage(const QString& text)
 {
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("VORN"), text, QMessageBox::Ok, this);
-    box.exec();
+    // Modal to the frame but without a nested event loop: a box raised by a server line must not hold
+    // back, or re-enter, the lines behind it.
+    auto* box = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("VORN"), text, QMessageBox::Ok, this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
 }
 
 void CMainFrame::ShowNotice(const QString& text)
@@ -535,7 +539,7 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
     default:
         return false;
     }
-    if (!watched->isWidgetType() || static_cast<QWidget*>(watched)->window() != this)
+    if (!IsWidgetOf(watched, this))
         return false;
     switch (event->type()) {
     case QEvent::ShortcutOverride: {

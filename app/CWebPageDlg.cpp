@@ -1,6 +1,7 @@
 #include "CWebPageDlg.h"
 
 #include "CWebBrowser2.h"
+#include "WidgetWindow.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -69,7 +70,7 @@ bool CWebPageDlg::eventFilter(QObject* watched, QEvent* event)
     const QEvent::Type type = event->type();
     if (type != QEvent::KeyPress && type != QEvent::MouseButtonPress)
         return false;
-    if (!watched->isWidgetType() || static_cast<QWidget*>(watched)->window() != this)
+    if (!IsWidgetOf(watched, this))
         return false;
     if (type == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);

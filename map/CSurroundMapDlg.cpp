@@ -20,6 +20,14 @@ CSurroundMapDlg::CSurroundMapDlg(const QByteArray& areaName, const QByteArray& l
     m_miniatures.Load(CMapPictures::BuiltInPath(CMapPictures::kMiniatures));
 }
 
+void CSurroundMapDlg::Restart(const QByteArray& areaName, const QByteArray& landName)
+{
+    m_areaName = areaName;
+    m_landName = landName;
+    m_map = CSurroundMap();
+    update();
+}
+
 void CSurroundMapDlg::AddRow(const QByteArray& payload)
 {
     m_map.AddRow(payload);

@@ -17,6 +17,8 @@ public:
     explicit CSurroundMapDlg(const QByteArray& areaName = {}, const QByteArray& landName = {},
                              QWidget* parent = nullptr);
 
+    // Starts over as a new window with these names would: every square unseen.
+    void Restart(const QByteArray& areaName, const QByteArray& landName);
     void AddRow(const QByteArray& payload);
     const CSurroundMap& Map() const { return m_map; }
     // The picture a paint shows.

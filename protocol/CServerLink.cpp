@@ -88,8 +88,8 @@ qint64 CServerLink::ParsePort(QByteArrayView text)
 void CServerLink::OnConnected()
 {
     m_standing = true;
-    // Building the block opens the log file, whose warning runs the event loop: until the block has
-    // gone out nothing else is sent, and the session may end (and delete this link) meanwhile.
+    // Building the block opens the log file and may raise its warning. Until the block has gone out
+    // nothing else is sent; should a screen ever run the event loop here, the session may end meanwhile.
     const QPointer<CServerLink> self(this);
     const QByteArray block = m_document->OpeningBlock(m_mode);
     if (!self || m_closed)
@@ -141,7 +141,7 @@ void CServerLink::ReadChunk()
     QByteArray chunk = received > 0 ? QByteArray(buffer, received) : QByteArray();
     if (const qsizetype nul = chunk.indexOf('\0'); nul >= 0)
         chunk.truncate(nul);
-    // A message box opened by a line runs the event loop, which may delete this link underneath.
+    // A directive may end the session and with it this link.
     const QPointer<CServerLink> self(this);
     m_document->ReceiveChunk(chunk);
     if (!self || m_closed)

@@ -44,8 +44,8 @@ public:
     virtual void SetConditions(const QByteArray& line) = 0;
     virtual void AddUser(const QByteArray& entry) = 0;
 
-    // Surrounding-map window: "start" opens a new one (the newest is remembered), "end" repaints it,
-    // rows go to the remembered one; without a window the last two do nothing.
+    // Surrounding-map window, one at most: "start" opens it, or starts the open one over as a new one;
+    // "end" repaints it, rows go to it; without a window the last two do nothing.
     virtual void OpenSurroundMap(const QByteArray& areaName, const QByteArray& landName) = 0;
     virtual void RepaintSurroundMap() = 0;
     virtual void AddSurroundMapRow(const QByteArray& payload) = 0;
@@ -54,6 +54,7 @@ public:
     virtual void OpenWebPage(const QByteArray& address) = 0;
     virtual void WriteBoard() = 0;
     virtual void SetCaption(const QByteArray& caption) = 0;
+    // A notice the player closes later; it returns at once, so the lines behind it run on in order.
     virtual void ShowMessage(const QByteArray& text) = 0;
     // Modal; the amount typed, or nothing when cancelled.
     virtual std::optional<QByteArray> RunPaymentDialog() = 0;

@@ -9,7 +9,31 @@
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextBoundaryFinder>
 #include <QTime>
+
+namespace {
+
+// Wrapping a stretch with no line-break opportunity costs the text layout time quadratic in its
+// length (a megabyte of "font=font=..." takes minutes); a line holding one longer than this is laid
+// out without wrapping.
+constexpr qsizetype kMaxUnbreakable = 8192;
+
+bool HasLongUnbreakableStretch(const QString& text)
+{
+    if (text.size() <= kMaxUnbreakable)
+        return false;
+    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
+    qsizetype last = 0;
+    for (qsizetype at = breaks.toNextBoundary(); at >= 0; at = breaks.toNextBoundary()) {
+        if (at - last > kMaxUnbreakable)
+            return true;
+        last = at;
+    }
+    return text.size() - last > kMaxUnbreakable;
+}
+
+}
 
 CMarkupEdit::CMarkupEdit(int id, MarkupRunTable& runs, QWidget* parent)
     : QTextEdit(parent), m_id(id), m_runs(runs)
@@ -108,6 +132,12 @@ void CMarkupEdit::Flush()
     const QTextCharFormat& base = MarkupFormat::BaseFormat();
     const QString lineBreak(QLatin1Char('\n'));
     for (const CLogBuffer::Block& block : m_buffer.Blocks()) {
+        const bool unbreakable = HasLongUnbreakableStretch(block.text);
+        if (unbreakable) {
+            QTextBlockFormat manual;
+            manual.setNonBreakableLines(true);
+            cursor.setBlockFormat(manual);
+        }
         QTextCharFormat format = base;
         qsizetype done = 0;
         for (const MarkupRun& run : block.runs) {
@@ -120,6 +150,8 @@ void CMarkupEdit::Flush()
         if (done < block.text.size())
             cursor.insertText(block.text.mid(done), format);
         cursor.insertText(lineBreak, format);
+        if (unbreakable)
+            cursor.setBlockFormat(QTextBlockFormat());
     }
     cursor.endEditBlock();
     m_buffer.Clear();

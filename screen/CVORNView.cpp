@@ -750,11 +750,17 @@ void CVORNView::AddUser(const QByteArray& entry)
     m_statusPanel->AddUser(entry);
 }
 
-// A window of its own that closes with the main window; an earlier one stays open, forgotten.
+// A window of its own that closes with the main window. There is one at most: a "start" while it is
+// open starts it over in place.
 void CVORNView::OpenSurroundMap(const QByteArray& areaName, const QByteArray& landName)
 {
-    m_surroundMap = new CSurroundMapDlg(areaName, landName, window());
-    m_surroundMap->show();
+    if (m_surroundMap) {
+        m_surroundMap->Restart(areaName, landName);
+        m_surroundMap->raise();
+    } else {
+        m_surroundMap = new CSurroundMapDlg(areaName, landName, window());
+        m_surroundMap->show();
+    }
     // The movement keys act in the log, so play goes on with the window open.
     FocusLog();
 }

@@ -29,5 +29,6 @@ public:
 
     virtual void SetCaption(const QByteArray& caption) = 0;
     virtual void SetStatusText(const QString& text) = 0;   // the status bar's message pane
-    virtual void ShowMessage(const QString& text) = 0;     // modal box with OK
+    // A box with OK, modal to the main window; returns at once, the player closes it later.
+    virtual void ShowMessage(const QString& text) = 0;
 };

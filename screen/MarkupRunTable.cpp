@@ -3,17 +3,12 @@
 
 #include "core/Sjis.h"
 
-namespace {
+#include <QVarLengthArray>
 
-// Position of the pattern in out + in[from..], searching the join of the two as well; -1 if absent.
-// Everything in out before its last byte is known to hold neither tag mark.
-qsizetype FindMark(const QByteArray& out, QByteArrayView in, qsizetype from, const char* mark)
-{
-    if (!out.isEmpty() && from < in.size() && out.back() == mark[0] && in[from] == mark[1])
-        return out.size() - 1;
-    const qsizetype at = in.indexOf(QByteArrayView(mark, 2), from);
-    return at < 0 ? -1 : out.size() + (at - from);
-}
+#include <algorithm>
+#include <cstring>
+
+namespace {
 
 // A face cut to its byte limit keeps no half of a double-byte character.
 QByteArray CutFace(QByteArray face)
@@ -42,31 +37,54 @@ const QByteArray& MarkupRunTable::BaseFace()
 QByteArray MarkupRunTable::ParseMarkup(QByteArrayView in)
 {
     m_count = 0;
-    // The working text is out followed by in[from..]; out only ever loses its last byte.
+    // One pass. The working text is out followed by in[from..]: a tag cut out may join the byte
+    // before it with the bytes after it into a new mark, and out only ever loses its last byte.
+    // Everything in out before its last byte holds neither mark.
     QByteArray out;
+    out.reserve(in.size());
+    const char* const p = in.data();
+    const qsizetype n = in.size();
     qsizetype from = 0;
     for (;;) {
-        const qsizetype s = FindMark(out, in, from, "/*");
-        const qsizetype e = FindMark(out, in, from, "*/");
-        if (s < 0 || e < 0 || s > e)
+        // open: the "*" of the first "/*"; a "*/" before it ends the reading.
+        qsizetype open = -1;
+        const bool joined = !out.isEmpty() && from < n && out.back() == '/' && p[from] == '*';
+        if (joined) {
+            open = from;
+        } else if (!out.isEmpty() && from < n && out.back() == '*' && p[from] == '/') {
             break;
-        const qsizetype base = out.size();
-        qsizetype contentStart;
-        if (s >= base) {
-            out.append(in.sliced(from, s - base));
-            contentStart = from + (s - base) + 2;
         } else {
-            out.chop(1);   // "/" of "/*" was the last byte kept
-            contentStart = from + 1;
+            for (qsizetype j = from; j + 1 < n; ++j) {
+                if (p[j] == '*' && p[j + 1] == '/')
+                    break;
+                if (p[j] == '/' && p[j + 1] == '*') {
+                    open = j + 1;
+                    break;
+                }
+            }
+            if (open < 0)
+                break;
         }
-        const qsizetype contentEnd = from + (e - base);
-        const QByteArray content = contentEnd > contentStart
-            ? in.sliced(contentStart, contentEnd - contentStart).toByteArray() : QByteArray();
-        from = contentEnd + 2;
+        // The first "*/" after the "/" of the open mark: its "*" may be the open mark's own.
+        qsizetype close = open;
+        while (close + 1 < n && !(p[close] == '*' && p[close + 1] == '/'))
+            ++close;
+        if (close + 1 >= n)
+            break;
+        qsizetype position;
+        if (joined) {
+            out.chop(1);
+            position = out.size();
+        } else {
+            out.append(p + from, open - 1 - from);
+            position = out.size();
+        }
+        const QByteArrayView content = close > open + 1 ? in.sliced(open + 1, close - open - 1) : QByteArrayView();
+        from = close + 2;
         if (content == ".")
-            AddRun(MarkupRun::Reset, int(s));
+            AddRun(MarkupRun::Reset, int(position));
         else
-            ReadSettings(content, int(s));
+            ReadSettings(content, int(position));
     }
     out.append(in.sliced(from));
     return out;
@@ -83,60 +101,127 @@ MarkupRun* MarkupRunTable::AddRun(int kind, int position)
     return &run;
 }
 
-void MarkupRunTable::ReadSettings(QByteArray content, int position)
+void MarkupRunTable::ReadSettings(QByteArrayView content, int position)
 {
-    // Each key: the long form, else the short form once; every occurrence found is blanked out so
-    // that the next search finds the next one.
-    const auto forEach = [&content](const char* longKey, const char* shortKey, auto&& make) {
-        qsizetype at = content.indexOf(longKey);
-        qsizetype keyLength = qstrlen(longKey);
-        if (at < 0) {
-            at = content.indexOf(shortKey);
-            keyLength = qstrlen(shortKey);
-        }
-        while (at >= 0) {
-            make(QByteArrayView(content).sliced(at + keyLength));
-            content[at] = ' ';
-            at = content.indexOf(longKey);
-            keyLength = qstrlen(longKey);
+    if (m_count >= kCapacity)
+        return;   // nothing more can be recorded
+
+    // The settings in the order their runs are recorded. Each takes every occurrence of its long key
+    // in order, or, when there is none, the first of its short key; a value is read as the bytes after
+    // the key with the first byte of every key taken before it blanked out.
+    enum Setting { SetColour, SetStyle, SetSize, SetFont, kSettings };
+    static constexpr QByteArrayView kLong[kSettings] = {"color=", "style=", "size=", "font="};
+    static constexpr QByteArrayView kShort[kSettings] = {"cl=", "st=", "sz=", "ft="};
+
+    // One pass finds every key; no more can be taken than there is room for runs.
+    const qsizetype room = kCapacity - m_count;
+    QVarLengthArray<qsizetype, 8> longHits[kSettings];
+    qsizetype shortHit[kSettings] = {-1, -1, -1, -1};
+    const auto take = [&](int setting, qsizetype at) {
+        const QByteArrayView rest = content.sliced(at);
+        if (rest.startsWith(kLong[setting])) {
+            if (longHits[setting].size() < room)
+                longHits[setting].append(at);
+        } else if (shortHit[setting] < 0 && rest.startsWith(kShort[setting])) {
+            shortHit[setting] = at;
         }
     };
+    for (qsizetype at = 0; at < content.size(); ++at) {
+        switch (content[at]) {
+        case 'c':
+            take(SetColour, at);
+            break;
+        case 's':
+            take(SetStyle, at);
+            take(SetSize, at);
+            break;
+        case 'f':
+            take(SetFont, at);
+            break;
+        default:
+            break;
+        }
+    }
 
-    forEach("color=", "cl=", [&](QByteArrayView value) {
-        if (value.startsWith("+hp"))
-            value = "dark green";
-        else if (value.startsWith("-hp") || value.startsWith("-mp"))
-            value = "red";
-        else if (value.startsWith("+mp"))
-            value = "blue";
-        else if (value.startsWith("."))
-            value = "black";
-        if (MarkupRun* run = AddRun(MarkupRun::Colour, position))
-            m_colors.FindColorByName(*run, value);
-    });
-    forEach("style=", "st=", [&](QByteArrayView value) {
-        int kind = MarkupRun::Plain;
-        if (value.startsWith("bold"))
-            kind = MarkupRun::Bold;
-        else if (value.startsWith("under"))
-            kind = MarkupRun::Underline;
-        else if (value.startsWith("strike"))
-            kind = MarkupRun::Strike;
-        else if (value.startsWith("italic"))
-            kind = MarkupRun::Italic;
-        AddRun(kind, position);
-    });
-    forEach("size=", "sz=", [&](QByteArrayView value) {
-        int twips = kNormalTwips;
-        if (value.startsWith("large"))
-            twips = kLargeTwips;
-        else if (value.startsWith("small"))
-            twips = kSmallTwips;
-        if (MarkupRun* run = AddRun(MarkupRun::Size, position))
-            run->value1 = twips;
-    });
-    forEach("font=", "ft=", [&](QByteArrayView value) {
-        if (MarkupRun* run = AddRun(MarkupRun::Font, position))
-            run->face = value.startsWith(".") ? BaseFace() : CutFace(value.toByteArray());
-    });
+    // First bytes of the keys taken so far, and the start of a value with them blanked out: at most
+    // what any setting reads of its value (a face is cut to kMaxFaceBytes).
+    QVarLengthArray<qsizetype, 16> blanked;
+    char window[kMaxFaceBytes + 1];
+    const auto valueAt = [&](qsizetype start) {
+        const qsizetype length = std::min<qsizetype>(sizeof window, content.size() - start);
+        std::memcpy(window, content.data() + start, size_t(length));
+        for (const qsizetype at : blanked) {
+            if (at >= start && at < start + length)
+                window[at - start] = ' ';
+        }
+        return QByteArrayView(window, length);
+    };
+
+    for (int setting = 0; setting < kSettings; ++setting) {
+        QVarLengthArray<qsizetype, 8>& hits = longHits[setting];
+        qsizetype keyLength = kLong[setting].size();
+        if (hits.isEmpty() && shortHit[setting] >= 0) {
+            hits.append(shortHit[setting]);
+            keyLength = kShort[setting].size();
+        }
+        for (const qsizetype at : hits) {
+            const qsizetype start = at + keyLength;
+            switch (setting) {
+            case SetColour: {
+                // The first setting: nothing after its keys is blanked yet, and a colour name may be long.
+                QByteArrayView value = content.sliced(start);
+                if (value.startsWith("+hp"))
+                    value = "dark green";
+                else if (value.startsWith("-hp") || value.startsWith("-mp"))
+                    value = "red";
+                else if (value.startsWith("+mp"))
+                    value = "blue";
+                else if (value.startsWith("."))
+                    value = "black";
+                MarkupRun* run = AddRun(MarkupRun::Colour, position);
+                if (!run)
+                    return;
+                m_colors.FindColorByName(*run, value);
+                break;
+            }
+            case SetStyle: {
+                const QByteArrayView value = valueAt(start);
+                int kind = MarkupRun::Plain;
+                if (value.startsWith("bold"))
+                    kind = MarkupRun::Bold;
+                else if (value.startsWith("under"))
+                    kind = MarkupRun::Underline;
+                else if (value.startsWith("strike"))
+                    kind = MarkupRun::Strike;
+                else if (value.startsWith("italic"))
+                    kind = MarkupRun::Italic;
+                if (!AddRun(kind, position))
+                    return;
+                break;
+            }
+            case SetSize: {
+                const QByteArrayView value = valueAt(start);
+                int twips = kNormalTwips;
+                if (value.startsWith("large"))
+                    twips = kLargeTwips;
+                else if (value.startsWith("small"))
+                    twips = kSmallTwips;
+                MarkupRun* run = AddRun(MarkupRun::Size, position);
+                if (!run)
+                    return;
+                run->value1 = twips;
+                break;
+            }
+            case SetFont: {
+                const QByteArrayView value = valueAt(start);
+                MarkupRun* run = AddRun(MarkupRun::Font, position);
+                if (!run)
+                    return;
+                run->face = value.startsWith(".") ? BaseFace() : CutFace(value.toByteArray());
+                break;
+            }
+            }
+            blanked.append(at);
+        }
+    }
 }

@@ -53,7 +53,7 @@ public:
     static const QByteArray& BaseFace();
 
 private:
-    void ReadSettings(QByteArray content, int position);
+    void ReadSettings(QByteArrayView content, int position);
     MarkupRun* AddRun(int kind, int position);
 
     const CColorList& m_colors;

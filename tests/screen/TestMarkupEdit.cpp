@@ -372,6 +372,44 @@ private slots:
         QCOMPARE(quick, Sjis::toUnicode(all));
     }
 
+    // A long stretch with nowhere to break is laid out unwrapped (wrapping it takes time quadratic in
+    // its length); lines that can break, long or short, wrap.
+    void unbreakableStretchIsNotWrapped_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<bool>("wraps");
+        QByteArray keys;
+        while (keys.size() < 40000)
+            keys += "font=";
+        QByteArray words;
+        while (words.size() < 40000)
+            words += "a few words ";
+        QTest::newRow("40,000 bytes of keys") << keys << false;
+        QTest::newRow("the keys after a word") << "word " + keys << false;
+        QTest::newRow("40,000 bytes of words") << words << true;
+        QTest::newRow("8,000 bytes of keys") << keys.left(8000) << true;
+    }
+
+    void unbreakableStretchIsNotWrapped()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(bool, wraps);
+        theApp().settings.log_cnt = 10;
+        CMarkupEdit edit(101, runs);
+        edit.SetLogWrap(true);
+        edit.resize(595, 356);
+        edit.AppendMarkupLine("before");
+        edit.AppendMarkupLine(line);
+        edit.AppendMarkupLine("after");
+        QCOMPARE(Lines(edit), (QStringList{"before", QString::fromLatin1(line), "after", QString()}));
+        const QTextBlock block = edit.document()->findBlockByNumber(1);
+        QCOMPARE(!block.blockFormat().nonBreakableLines(), wraps);
+        for (const QTextBlock& other : {block.previous(), block.next(), edit.document()->lastBlock()})
+            QVERIFY(!other.blockFormat().nonBreakableLines());
+        if (wraps)
+            QVERIFY(block.layout()->lineCount() > 1);
+    }
+
     // A megabyte line with markup, figures printed.
     void megabyteLine()
     {

@@ -66,6 +66,71 @@ QByteArray ReadStepByStep(const CColorList& colors, QByteArray text, QByteArray&
     return text;
 }
 
+
+// The settings of one tag read literally: for each setting, search its long key from the start, else
+// its short key once; blank the first byte of each key found and search again from the start.
+QByteArray ReadSettingsLiterally(const CColorList& colors, QByteArray content)
+{
+    QByteArrayList parts;
+    const auto forEach = [&](const char* longKey, const char* shortKey, auto&& describe) {
+        qsizetype at = content.indexOf(longKey);
+        qsizetype keyLength = qstrlen(longKey);
+        if (at < 0) {
+            at = content.indexOf(shortKey);
+            keyLength = qstrlen(shortKey);
+        }
+        while (at >= 0) {
+            if (parts.size() < MarkupRunTable::kCapacity)
+                parts << describe(content.mid(at + keyLength));
+            content[at] = ' ';
+            at = content.indexOf(longKey);
+            keyLength = qstrlen(longKey);
+        }
+    };
+    forEach("color=", "cl=", [&](QByteArray value) {
+        if (value.startsWith("+hp"))
+            value = "dark green";
+        else if (value.startsWith("-hp") || value.startsWith("-mp"))
+            value = "red";
+        else if (value.startsWith("+mp"))
+            value = "blue";
+        else if (value.startsWith("."))
+            value = "black";
+        MarkupRun run;
+        colors.FindColorByName(run, value);
+        return "colour@0=" + QByteArray::number(run.value1) + "," + QByteArray::number(run.value2) + ","
+            + QByteArray::number(run.value3);
+    });
+    forEach("style=", "st=", [](const QByteArray& value) {
+        for (const char* style : {"bold", "under", "strike", "italic"}) {
+            if (value.startsWith(style))
+                return QByteArray(style == QByteArrayView("under") ? "underline" : style) + "@0";
+        }
+        return QByteArray("plain@0");
+    });
+    forEach("size=", "sz=", [](const QByteArray& value) {
+        return QByteArray(value.startsWith("large") ? "size@0=300" : value.startsWith("small") ? "size@0=140"
+                                                                                               : "size@0=180");
+    });
+    forEach("font=", "ft=", [](const QByteArray& value) {
+        if (value.startsWith("."))
+            return "font@0=" + MarkupRunTable::BaseFace();
+        QByteArray face = value;
+        if (face.size() > MarkupRunTable::kMaxFaceBytes) {
+            qsizetype end = 0;
+            while (end < MarkupRunTable::kMaxFaceBytes) {
+                const qsizetype step = Sjis::isLeadByte(static_cast<unsigned char>(face[end])) ? 2 : 1;
+                if (end + step > MarkupRunTable::kMaxFaceBytes)
+                    break;
+                end += step;
+            }
+            face.truncate(end);
+        }
+        return "font@0=" + face;
+    });
+    return parts.join(' ');
+}
+
 }
 
 class TestMarkupRunTable : public QObject
@@ -112,6 +177,11 @@ private slots:
                                    << QByteArray("font@0=") + MarkupRunTable::BaseFace();
         QTest::newRow("face is the rest of the tag") << QByteArray("/*cl=red font=Arial Black*/x") << QByteArray("x")
                                                      << QByteArray("colour@0=255,0,0 font@0=Arial Black");
+        QTest::newRow("a colour key taken out of a style's value")
+            << QByteArray("/*style=italicl=red*/x") << QByteArray("x") << QByteArray("colour@0=255,0,0 plain@0");
+        QTest::newRow("a face holds the blanked keys before it")
+            << QByteArray("/*font=a color=red*/x") << QByteArray("x")
+            << QByteArray("colour@0=255,0,0 font@0=a  olor=red");
         QTest::newRow("close before open") << QByteArray("a */ b /*color=red*/c")
                                            << QByteArray("a */ b /*color=red*/c") << QByteArray();
         QTest::newRow("open without close") << QByteArray("x/*y") << QByteArray("x/*y") << QByteArray();
@@ -149,6 +219,28 @@ private slots:
             const QByteArray plain = ReadStepByStep(colors, line, runs);
             QCOMPARE(table.ParseMarkup(line), plain);
             QVERIFY2(Describe(table) == runs, line.constData());
+        }
+    }
+
+    // Keys inside values, keys cut by the blanking of earlier ones ("italicl=" loses its "c" to the
+    // colour), faces holding blanked keys, double-byte faces at the cut, more keys than runs.
+    void randomSettingsReadLikeTheSearch()
+    {
+        const QList<QByteArray> pieces = {"color=", "cl=", "style=", "st=", "size=", "sz=", "font=", "ft=",
+                                          "italic", "itali", "bold", "under", "strike", "large", "small",
+                                          "red", "+hp", "-mp", ".", " ", "c", "s", "l=", "t=", "z=",
+                                          Sjis::fromUnicode(u"明朝"), "\x81", "aaaaaaaaaa"};
+        QRandomGenerator random(1987);
+        MarkupRunTable table(colors);
+        for (int i = 0; i < 20000; ++i) {
+            QByteArray content;
+            for (int n = random.bounded(i < 19900 ? 16 : 400); n >= 0; --n)
+                content += pieces[random.bounded(int(pieces.size()))];
+            content.replace("*/", "*_");
+            if (content == ".")
+                continue;
+            QCOMPARE(table.ParseMarkup("/*" + content + "*/x"), QByteArray("x"));
+            QVERIFY2(Describe(table) == ReadSettingsLiterally(colors, content), content.constData());
         }
     }
 

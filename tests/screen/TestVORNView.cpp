@@ -615,21 +615,35 @@ private slots:
         QVERIFY(view->Log()->hasFocus());
     }
 
-    void surroundMapNewestOnly()
+    // However many "start" lines come, one window at most; each starts it over as a new one would.
+    void surroundMapOneWindowAtMost()
     {
+        const auto windows = [] {
+            int shown = 0;
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                shown += qobject_cast<CSurroundMapDlg*>(widget) && widget->isVisible() ? 1 : 0;
+            return shown;
+        };
         view->AddSurroundMapRow("row without a window");
         view->RepaintSurroundMap();
-        view->OpenSurroundMap({}, {});
+        view->OpenSurroundMap({}, "Aldo");
         QPointer<CSurroundMapDlg> first = view->SurroundMap();
-        view->OpenSurroundMap({}, {});
-        QPointer<CSurroundMapDlg> second = view->SurroundMap();
-        QVERIFY(first && second && first != second);
-        QVERIFY(first->isVisible());
-        second->close();
-        QTRY_VERIFY(!second);
+        QVERIFY(first && first->isVisible());
+        first->AddRow("M 14 03 T.");
+        QVERIFY(first->Map().Cell(0, 3) != 31);
+        for (int i = 0; i < 500; ++i)
+            view->OpenSurroundMap("Port", "Bree");
+        QCOMPARE(windows(), 1);
+        QCOMPARE(view->SurroundMap(), first.data());
+        QCOMPARE(first->Map().Cell(0, 3), 31);
+        QCOMPARE(first->Picture(), CSurroundMapDlg("Port", "Bree").Picture());
+        first->close();
+        QTRY_VERIFY(!first);
         QVERIFY(!view->SurroundMap());
         view->AddSurroundMapRow("row without a window");
-        first->close();
+        view->OpenSurroundMap({}, {});
+        QVERIFY(view->SurroundMap() && view->SurroundMap()->isVisible());
+        view->SurroundMap()->close();
     }
 
     void wrapFollowsTheSetting()
