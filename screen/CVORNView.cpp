@@ -310,6 +310,19 @@ void CVORNView::FocusLog()
 
 void CVORNView::SendTypedLine()
 {
+    // A new character's folder came up mid-session: what was typed before this line is the previous
+    // character's too, and the new one's from now on.
+    if (CharacterFolder() != m_typedFolder) {
+        QStringList before = TypedLines();
+        const QTextCursor caret = m_commandLine->textCursor();
+        if (caret.block() == m_commandLine->document()->lastBlock() && !caret.block().text().isEmpty()
+            && !before.isEmpty())
+            before.removeLast();
+        QString error;
+        if (!m_typedFolder.isEmpty() && !CTypedLines::Save(m_typedFolder, before, &error) && m_shell)
+            m_shell->ShowMessage(QString::fromUtf8(kTypedLinesWarning).arg(error));
+        m_typedFolder = CharacterFolder();
+    }
     QString unmappable;
     const QByteArray text = m_commandLine->EncodeCaretLine(&unmappable);
     if (!unmappable.isEmpty())
@@ -383,13 +396,21 @@ QString CVORNView::CharacterFolder() const
 
 void CVORNView::LoadTypedLines()
 {
-    SetTypedLines(CTypedLines::Load(CharacterFolder()));
+    m_typedFolder = CharacterFolder();
+    SetTypedLines(CTypedLines::Load(m_typedFolder));
 }
 
 bool CVORNView::SaveTypedLines()
 {
+    const QStringList lines = TypedLines();
+    const QString folder = CharacterFolder();
     QString error;
-    if (CTypedLines::Save(CharacterFolder(), TypedLines(), &error))
+    // The lines were loaded for (or first typed by) the character of m_typedFolder; when the session
+    // has moved on to another folder since, both get them, and the new one is theirs from now on.
+    bool saved = m_typedFolder.isEmpty() || m_typedFolder == folder || CTypedLines::Save(m_typedFolder, lines, &error);
+    saved = CTypedLines::Save(folder, lines, &error) && saved;
+    m_typedFolder = folder;
+    if (saved)
         return true;
     const QString text = QString::fromUtf8(kTypedLinesWarning).arg(error);
     if (m_shell)
@@ -836,6 +857,8 @@ bool CVORNView::LogScrollKey(CMarkupEdit& source, QKeyEvent& event)
         if (!m_follow.IsHolding())
             HoldLog(LogTopSerial());
         m_reader->verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepSub);
+        if (m_reader->verticalScrollBar()->maximum() == 0)
+            FollowLog(CLogFollow::Event::ReachedEnd);   // nothing to read back
         return true;
     }
     if (!m_follow.IsHolding())

@@ -217,6 +217,7 @@ private:
     QListWidget* m_list = nullptr;
 
     std::function<bool(const QString&)> m_openFolder;
+    QString m_typedFolder;            // the folder the command line's lines belong to
     CLogHistory m_history;
     CLogFollow m_follow;
     CLogReader* m_reader = nullptr;

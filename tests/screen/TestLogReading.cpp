@@ -190,9 +190,29 @@ private slots:
         QCOMPARE(sent, (QByteArrayList{"hello ann", "hello ann"}));
     }
 
+    // A new character's folder made mid-session (a new start): the lines typed before it stay with
+    // the character they were typed for, and the new one has them from then on.
+    void typedLinesOfANewStart()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir("01_Ann.Chara") && QDir(dir.path()).mkdir("02_Mira.Chara"));
+        const QString ann = dir.filePath("01_Ann.Chara") + '/';
+        const QString mira = dir.filePath("02_Mira.Chara") + '/';
+        folder = ann;
+        view->LoadTypedLines();
+        QTest::keyClicks(view->CommandLine(), "by ann");
+        view->SendTypedLine();
+        folder = mira;
+        QTest::keyClicks(view->CommandLine(), "by mira");
+        view->SendTypedLine();
+        QCOMPARE(ReadFile(ann + "typed.txt"), QByteArray("by ann\r\n"));
+        QVERIFY(view->SaveTypedLines());
+        QCOMPARE(ReadFile(mira + "typed.txt"), QByteArray("by ann\r\nby mira\r\n"));
+        QCOMPARE(ReadFile(ann + "typed.txt"), QByteArray("by ann\r\n"));
+    }
+
     void commandLineKeepsTheNewest500()
     {
-        QLineEdit dummy;
         for (int i = 1; i <= 505; ++i) {
             QTest::keyClicks(view->CommandLine(), QStringLiteral("c%1").arg(i));
             view->SendTypedLine();
