@@ -327,6 +327,34 @@ private slots:
 
     // --- the split log ----------------------------------------------------------------------------
 
+    void splitPlaces_data()
+    {
+        QTest::addColumn<QRect>("log");
+        QTest::addColumn<double>("liveShare");
+        QTest::addColumn<int>("heldHeight");
+        QTest::addColumn<int>("liveHeight");
+        QTest::newRow("a third") << QRect(325, 0, 595, 356) << 1.0 / 3 << 233 << 117;
+        QTest::newRow("dragged low") << QRect(325, 0, 595, 356) << 0.0 << 326 << 24;
+        QTest::newRow("dragged past the top") << QRect(325, 0, 595, 356) << 1.5 << 24 << 326;
+        QTest::newRow("a tiny log") << QRect(325, 0, 595, 30) << 1.0 / 3 << 12 << 12;
+    }
+    void splitPlaces()
+    {
+        QFETCH(QRect, log);
+        QFETCH(double, liveShare);
+        QFETCH(int, heldHeight);
+        QFETCH(int, liveHeight);
+        const ViewLayout::LogSplit split = ViewLayout::SplitLog(log, liveShare);
+        QCOMPARE(split.held.height(), heldHeight);
+        QCOMPARE(split.live.height(), liveHeight);
+        // One above the other, filling the log's place: the live pane is never taller than the log.
+        QCOMPARE(split.held.top(), log.top());
+        QCOMPARE(split.handle.top(), split.held.bottom() + 1);
+        QCOMPARE(split.live.top(), split.handle.bottom() + 1);
+        QCOMPARE(split.live.bottom(), log.bottom());
+        QCOMPARE(split.live.width(), log.width());
+    }
+
     // Scrolled back with the wheel, the held part stays while 30 lines arrive; the live pane shows them.
     void wheelHoldsTheLog()
     {
