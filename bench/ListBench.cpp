@@ -1,7 +1,9 @@
 // ListBench: a server list of many rows ("#list", the rows, "#end-list") through the real document
 // and view (offscreen), fed in 4 KiB chunks with the event loop running between them, as the link
-// delivers it; the time from "#list" to the first row selected.
+// delivers it; the time from "#list" to the first row selected. Then the sort alone: the rows put in
+// order in one go, with their collation keys and with the collator's compare on every step.
 #include "CVORNView.h"
+#include "ListRows.h"
 
 #include "core/CVORNApp.h"
 #include "core/Sjis.h"
@@ -9,7 +11,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QListWidget>
+#include <QListView>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
@@ -37,6 +39,37 @@ QByteArray ListText(int rows, Order order)
     return text + "#end-list\n";
 }
 
+QStringList Rows(int rows, Order order)
+{
+    QStringList list;
+    list.reserve(rows);
+    for (const QByteArray& line : ListText(rows, order).split('\n'))
+        if (!line.startsWith('#') && !line.isEmpty())
+            list << Sjis::toUnicode(line).remove(QStringLiteral("/*color=red*/")).remove(QStringLiteral("/*.*/"));
+    return list;
+}
+
+double SortKeyed(const QStringList& rows)
+{
+    ListRows list;
+    for (const QString& row : rows)
+        list.Add(row);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    list.Sort();
+    return elapsed.nsecsElapsed() / 1e9;
+}
+
+double SortComparing(QStringList rows)
+{
+    const QCollator collator = ListRows::MakeCollator();
+    QElapsedTimer elapsed;
+    elapsed.start();
+    std::stable_sort(rows.begin(), rows.end(),
+                     [&](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
+    return elapsed.nsecsElapsed() / 1e9;
+}
+
 double Run(int rows, Order order, qsizetype* shown)
 {
     CVORNView view;
@@ -55,8 +88,8 @@ double Run(int rows, Order order, qsizetype* shown)
         QCoreApplication::processEvents();
     }
     const double seconds = elapsed.nsecsElapsed() / 1e9;
-    *shown = view.SelectionList()->count();
-    if (view.SelectionList()->currentRow() != 0)
+    *shown = view.SelectionList()->model()->rowCount();
+    if (view.SelectionList()->currentIndex().row() != 0)
         std::printf("    the first row is not selected\n");
     return seconds;
 }
@@ -88,6 +121,11 @@ int main(int argc, char* argv[])
         const double seconds = Run(c.rows, c.order, &shown);
         std::printf("%-26s %7.3f s  %8.0f rows/s  %lld rows shown\n", c.name, seconds, c.rows / seconds,
                     static_cast<long long>(shown));
+    }
+    std::printf("\nsort alone                 keyed      compare\n");
+    for (const auto& c : cases) {
+        const QStringList rows = Rows(c.rows, c.order);
+        std::printf("%-26s %7.3f s  %7.3f s\n", c.name, SortKeyed(rows), SortComparing(rows));
     }
     return 0;
 }

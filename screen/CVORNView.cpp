@@ -7,6 +7,7 @@
 #include "IShellWindows.h"
 #include "ListChoice.h"
 #include "MarkupFormat.h"
+#include "SelectionList.h"
 #include "ViewLayout.h"
 #include "VirtualKeyMap.h"
 
@@ -25,8 +26,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QScrollBar>
+#include <QListView>
 #include <QTextBlock>
 #include <QTimer>
 
@@ -110,10 +111,12 @@ CVORNView::CVORNView(IShellWindows* shell, QWidget* parent)
     m_statusPanel = new CStatusPanel(this);
     m_statusPanel->setObjectName(QStringLiteral("statusPanel"));
 
-    m_list = new QListWidget(this);
+    m_list = new SelectionListView(this);
     m_list->setObjectName(QStringLiteral("selectionList"));
-    // Rows are put in order by m_listRows, all at once; the view never sorts.
-    m_list->setSortingEnabled(false);
+    // Rows are put in order by m_listRows, all at once; the view only shows them.
+    m_listModel = new SelectionListModel(m_list);
+    m_list->setModel(m_listModel);
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_list->setUniformItemSizes(true);
     m_list->setFont(MarkupFormat::BaseFormat().font());
@@ -166,7 +169,7 @@ CVORNView::CVORNView(IShellWindows* shell, QWidget* parent)
     m_log->SetLineWriter([this](QByteArrayView line) { WriteLogLine(line); });
     connect(m_log, &CMarkupEdit::linesFlushed, this, &CVORNView::FlushLogFile);
 
-    connect(m_list, &QListWidget::itemDoubleClicked, this, [this] { SendListChoice(); });
+    connect(m_list, &QListView::doubleClicked, this, [this] { SendListChoice(); });
     connect(m_statusPanel, &CStatusPanel::clicked, this, &CVORNView::SelectTab);
     connect(m_statusPanel, &CStatusPanel::keyPressed, this, &CVORNView::PressKey);
     connect(m_statusPanel, &CStatusPanel::writeBoardRequested, this, &CVORNView::WriteBoard);
@@ -573,8 +576,8 @@ bool CVORNView::ListKey(int key)
 void CVORNView::SendListChoice()
 {
     QList<int> rows;
-    for (const QListWidgetItem* item : m_list->selectedItems())
-        rows.append(m_list->row(item));
+    for (const QModelIndex& index : m_list->selectionModel()->selectedIndexes())
+        rows.append(index.row());
     std::sort(rows.begin(), rows.end());
     if (const auto answer = ListChoice::Answer(rows, m_listPageOffset))
         SendCommandLine(*answer);
@@ -586,27 +589,21 @@ void CVORNView::ClearSelectionList()
     m_listTimer.stop();
     m_listRows.Clear();
     m_listShownDropped = 0;
-    m_list->clear();
+    m_listModel->Clear();
 }
 
 void CVORNView::RefreshSelectionList()
 {
     m_listTimer.stop();
+    QElapsedTimer elapsed;
+    elapsed.start();
     const bool sorted = m_listRows.Sort();
     if (!sorted && m_listShownDropped == m_listRows.Dropped())
         return;
     m_listShownDropped = m_listRows.Dropped();
-    QElapsedTimer elapsed;
-    elapsed.start();
-    m_list->setUpdatesEnabled(false);
-    m_list->clear();
-    m_list->addItems(m_listRows.Rows());
-    if (m_listRows.Dropped() > 0) {
-        auto* notice = new QListWidgetItem(QString::fromUtf8(kListDroppedRows).arg(m_listRows.Dropped()));
-        notice->setFlags(Qt::NoItemFlags);   // not a choice: never selected, never answered
-        m_list->addItem(notice);
-    }
-    m_list->setUpdatesEnabled(true);
+    m_listModel->SetRows(m_listRows.Rows(), m_listShownDropped > 0
+                                                ? QString::fromUtf8(kListDroppedRows).arg(m_listShownDropped)
+                                                : QString());
     // A long list that keeps arriving is shown in ever larger steps.
     m_listRefreshMs = int(qBound(qint64(kListRefreshMs), 4 * elapsed.elapsed(), qint64(kMaxListRefreshMs)));
 }
@@ -620,8 +617,10 @@ int CVORNView::SelectionListCount() const
 void CVORNView::SelectFirstListRow()
 {
     RefreshSelectionList();
+    // The list is complete: its order needs no keys any more.
+    m_listRows.ReleaseKeys();
     if (!m_listRows.Rows().isEmpty())
-        m_list->setCurrentRow(0, QItemSelectionModel::ClearAndSelect);
+        m_list->selectionModel()->setCurrentIndex(m_listModel->index(0), QItemSelectionModel::ClearAndSelect);
 }
 
 void CVORNView::ShowSelectionList(bool show)

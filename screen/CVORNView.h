@@ -29,7 +29,8 @@ class CStatusPanel;
 class IShellWindows;
 class QKeyEvent;
 class QLabel;
-class QListWidget;
+class QListView;
+class SelectionListModel;
 
 class CVORNView : public QWidget, public ISessionScreen
 {
@@ -124,7 +125,7 @@ public:
     CMapWnd* MapWindow() const { return m_map; }
     CSurroundMapDlg* SurroundMap() const { return m_surroundMap; }
     CStatusPanel* StatusPanel() const { return m_statusPanel; }
-    QListWidget* SelectionList() const { return m_list; }
+    QListView* SelectionList() const { return m_list; }
     bool IsListCapturing() const { return m_listCapturing; }
     bool IsListShown() const { return m_listShown; }
     int ListPageOffset() const { return m_listPageOffset; }
@@ -214,7 +215,8 @@ private:
     CMarkupEdit* m_commandLine = nullptr;
     CMapWnd* m_map = nullptr;
     CStatusPanel* m_statusPanel = nullptr;
-    QListWidget* m_list = nullptr;
+    QListView* m_list = nullptr;
+    SelectionListModel* m_listModel = nullptr;
 
     std::function<bool(const QString&)> m_openFolder;
     QString m_typedFolder;            // the folder the command line's lines belong to

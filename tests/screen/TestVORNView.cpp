@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QInputMethodEvent>
+#include <QListView>
 #include <QListWidget>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -75,12 +76,20 @@ class TestVORNView : public QObject
         view->FocusSelectionList();
     }
 
+    QModelIndex ListIndex(int row) const { return view->SelectionList()->model()->index(row, 0); }
+    int ListCount() const { return view->SelectionList()->model()->rowCount(); }
+    QString ListText(int row) const { return ListIndex(row).data().toString(); }
+    void SetCurrentListRow(int row)
+    {
+        view->SelectionList()->selectionModel()->setCurrentIndex(ListIndex(row), QItemSelectionModel::ClearAndSelect);
+    }
+
     void Select(const QList<int>& rows)
     {
-        QListWidget* list = view->SelectionList();
-        list->clearSelection();
+        QItemSelectionModel* selection = view->SelectionList()->selectionModel();
+        selection->clearSelection();
         for (const int row : rows)
-            list->item(row)->setSelected(true);
+            selection->select(ListIndex(row), QItemSelectionModel::Select);
     }
 
 private slots:
@@ -380,8 +389,8 @@ private slots:
         view->Log()->setFocus();
         FillList(3);
         QCOMPARE(shell->statusText, QString::fromUtf8(CVORNView::kListStatusText));
-        QCOMPARE(view->SelectionList()->count(), 3);
-        QCOMPARE(view->SelectionList()->item(0)->text(), QStringLiteral("01 row"));
+        QCOMPARE(ListCount(), 3);
+        QCOMPARE(ListText(0), QStringLiteral("01 row"));
         QVERIFY(view->Log()->toPlainText().isEmpty());
         QVERIFY(view->SelectionList()->hasFocus());
         QTest::keyClick(view->SelectionList(), Qt::Key_Return);
@@ -396,7 +405,7 @@ private slots:
     {
         view->Log()->setFocus();
         FillList(3);
-        QListWidget* list = view->SelectionList();
+        QListView* list = view->SelectionList();
         QTest::keyClick(list, Qt::Key_Tab);
         QTest::keyClick(list, Qt::Key_Backtab, Qt::ShiftModifier);
         QVERIFY(list->hasFocus());
@@ -444,40 +453,76 @@ private slots:
         QCOMPARE(view->SelectionListCount(), int(received.size()));
         view->SelectFirstListRow();
         view->FocusSelectionList();
-        QListWidget* list = view->SelectionList();
         QStringList texts;
-        for (int row = 0; row < list->count(); ++row)
-            texts << list->item(row)->text();
+        for (int row = 0; row < ListCount(); ++row)
+            texts << ListText(row);
         QCOMPARE(texts, shown);
-        list->setCurrentRow(int(shown.indexOf(chosen)), QItemSelectionModel::ClearAndSelect);
-        QTest::keyClick(list, Qt::Key_Return);
+        SetCurrentListRow(int(shown.indexOf(chosen)));
+        QTest::keyClick(view->SelectionList(), Qt::Key_Return);
         QCOMPARE(sent, QByteArrayList{answer});
+    }
+
+    // Rows of 64 Mi characters in all fill the list (four rows unless given): two more rows are left out.
+    void FillBoundedList(int rows = 4)
+    {
+        view->SetListCapturing(true);
+        view->ClearSelectionList();
+        view->ShowSelectionList(true);
+        const QByteArray longRow(ListRows::kMaxChars / rows, 'x');
+        for (int i = 0; i < rows; ++i)
+            view->DisplayLine(longRow);
+        view->DisplayLine("01 sword");
+        view->DisplayLine("02 shield");
+        view->SetListCapturing(false);
     }
 
     // Rows past the list's bound are left out, and the list says so in a last row that cannot be chosen.
     void boundedList()
     {
-        view->SetListCapturing(true);
-        view->ClearSelectionList();
-        view->ShowSelectionList(true);
-        const QByteArray longRow(16 * 1024 * 1024, 'x');
-        for (int i = 0; i < 4; ++i)
-            view->DisplayLine(longRow);
-        view->DisplayLine("01 sword");
-        view->DisplayLine("02 shield");
-        view->SetListCapturing(false);
+        FillBoundedList();
         QCOMPARE(view->SelectionListCount(), 4);
-        QListWidget* list = view->SelectionList();
-        QCOMPARE(list->count(), 5);
-        QCOMPARE(list->item(4)->text(), QString::fromUtf8(CVORNView::kListDroppedRows).arg(2));
-        QVERIFY(!(list->item(4)->flags() & Qt::ItemIsSelectable));
+        QListView* list = view->SelectionList();
+        QCOMPARE(ListCount(), 5);
+        QCOMPARE(ListText(4), QString::fromUtf8(CVORNView::kListDroppedRows).arg(2));
+        QVERIFY(!(ListIndex(4).flags() & Qt::ItemIsSelectable));
         view->SelectFirstListRow();
         view->FocusSelectionList();
-        list->setCurrentRow(4, QItemSelectionModel::ClearAndSelect);
-        QVERIFY(list->selectedItems().isEmpty());
-        list->setCurrentRow(3, QItemSelectionModel::ClearAndSelect);
+        SetCurrentListRow(4);
+        QVERIFY(list->selectionModel()->selectedIndexes().isEmpty());
+        SetCurrentListRow(3);
         QTest::keyClick(list, Qt::Key_Return);
         QCOMPARE(sent, QByteArrayList{"4\n"});
+    }
+
+    // The keys that move to the end of a bounded list stop on its last choice, not on the notice.
+    void boundedListEnd_data()
+    {
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::newRow("End") << QList<int>{Qt::Key_End} << QByteArray("64\n");
+        QTest::newRow("Ctrl+End moves, the first row stays selected")
+            << QList<int>{(Qt::ControlModifier | Qt::Key_End).toCombined()} << QByteArray("1\n");
+        QTest::newRow("Page Down past the end") << QList<int>(20, Qt::Key_PageDown) << QByteArray("64\n");
+        QTest::newRow("Down past the end") << QList<int>(70, Qt::Key_Down) << QByteArray("64\n");
+        QTest::newRow("End, then Down") << QList<int>{Qt::Key_End, Qt::Key_Down} << QByteArray("64\n");
+    }
+
+    void boundedListEnd()
+    {
+        QFETCH(QList<int>, keys);
+        QFETCH(QByteArray, answer);
+        // Rows as long as a line can be.
+        FillBoundedList(64);
+        view->SelectFirstListRow();
+        view->FocusSelectionList();
+        QListView* list = view->SelectionList();
+        QCOMPARE(ListCount(), 65);
+        for (const int key : keys)
+            QTest::keyClick(list, Qt::Key(key & ~Qt::KeyboardModifierMask),
+                            Qt::KeyboardModifiers(key & Qt::KeyboardModifierMask));
+        QCOMPARE(list->currentIndex().row(), 63);
+        QTest::keyClick(list, Qt::Key_Return);
+        QCOMPARE(sent, QByteArrayList{answer});
     }
 
     void listKeys_data()
@@ -551,8 +596,8 @@ private slots:
     void doubleClickAnswers()
     {
         FillList(4);
-        QListWidget* list = view->SelectionList();
-        const QRect rect = list->visualItemRect(list->item(2));
+        QListView* list = view->SelectionList();
+        const QRect rect = list->visualRect(ListIndex(2));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, rect.center());
         QCOMPARE(sent, (QByteArrayList{"3\n"}));

@@ -9,7 +9,7 @@
 #include "protocol/CVORNDoc.h"
 
 #include <QtTest>
-#include <QListWidget>
+#include <QListView>
 #include <QTemporaryDir>
 #include <QTextBlock>
 
@@ -69,9 +69,10 @@ private slots:
 
         server.Send("#list\n02 " + Sjis::fromUnicode(u"盾") + "\n01 /*cl=red*/sword\n#end-list\n#s-edit\n");
         QTRY_VERIFY(view.SelectionList()->hasFocus());
-        QCOMPARE(view.SelectionList()->count(), 2);
-        QCOMPARE(view.SelectionList()->item(0)->text(), QStringLiteral("01 sword"));
-        QVERIFY(view.SelectionList()->item(0)->isSelected());
+        const QModelIndex first = view.SelectionList()->model()->index(0, 0);
+        QCOMPARE(view.SelectionList()->model()->rowCount(), 2);
+        QCOMPARE(first.data().toString(), QStringLiteral("01 sword"));
+        QVERIFY(view.SelectionList()->selectionModel()->isSelected(first));
         QTest::keyClick(view.SelectionList(), Qt::Key_Return);
         QTRY_VERIFY(server.received().endsWith("1\n\n"));
         QVERIFY(!view.IsListShown());
