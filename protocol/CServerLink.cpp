@@ -4,6 +4,7 @@
 #include "core/CVORNApp.h"
 #include "core/Sjis.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -14,6 +15,8 @@ namespace {
 constexpr qint64 kSocketReadBuffer = 64 * 1024;
 // A closed link's socket gets this long to hand its last bytes to the peer.
 constexpr int kLingerMs = 10000;
+// How long one event-loop turn may spend handing received chunks on.
+constexpr qint64 kReadBudgetNs = 3'000'000;
 
 }
 
@@ -48,7 +51,10 @@ qint64 CServerLink::SendLine(QByteArray text)
     text.append('\n');
     if (!m_document->IsConnected() || !m_connected || m_closed)
         return 0;
-    return m_socket->write(text);
+    const qint64 written = m_socket->write(text);
+    // Out now, not at the next turn of the event loop: a key's command must not wait for a flood.
+    m_socket->flush();
+    return written;
 }
 
 void CServerLink::Close()
@@ -134,18 +140,24 @@ void CServerLink::PostRead()
 void CServerLink::ReadChunk()
 {
     m_readPosted = false;
-    if (m_closed)
-        return;
-    char buffer[kChunkSize];
-    const qint64 received = m_socket->read(buffer, kChunkSize);
-    QByteArray chunk = received > 0 ? QByteArray(buffer, received) : QByteArray();
-    if (const qsizetype nul = chunk.indexOf('\0'); nul >= 0)
-        chunk.truncate(nul);
+    // Chunk after chunk while bytes wait, each handed on whole before the next is read, until the
+    // time budget is spent; then back to the event loop so keys, paints and timers run in between.
+    QElapsedTimer turn;
+    turn.start();
     // A directive may end the session and with it this link.
     const QPointer<CServerLink> self(this);
-    m_document->ReceiveChunk(chunk);
-    if (!self || m_closed)
-        return;  // a directive in the chunk ended this link
+    do {
+        if (m_closed)
+            return;
+        char buffer[kChunkSize];
+        const qint64 received = m_socket->read(buffer, kChunkSize);
+        QByteArray chunk = received > 0 ? QByteArray(buffer, received) : QByteArray();
+        if (const qsizetype nul = chunk.indexOf('\0'); nul >= 0)
+            chunk.truncate(nul);
+        m_document->ReceiveChunk(chunk);
+        if (!self || m_closed)
+            return;  // a directive in the chunk ended this link
+    } while (m_socket->bytesAvailable() > 0 && turn.nsecsElapsed() < kReadBudgetNs);
     if (m_socket->bytesAvailable() > 0)
         PostRead();
     else if (m_peerClosed)

@@ -41,17 +41,18 @@ void CLogBuffer::AppendMarkup(MarkupLine line, int lineLimit)
         else
             m_blocks.pop_front();
     }
-    Push(std::move(line));
+    Push(std::move(line), true);
 }
 
 void CLogBuffer::AppendPlain(MarkupLine line)
 {
-    Push(std::move(line));
+    Push(std::move(line), false);
 }
 
-void CLogBuffer::Push(MarkupLine&& line)
+void CLogBuffer::Push(MarkupLine&& line, bool markup)
 {
     for (Block& block : SplitLines(std::move(line))) {
+        block.markup = markup;
         if (m_history)
             m_history->Append(block);
         m_blocks.push_back(std::move(block));

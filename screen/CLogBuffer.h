@@ -17,6 +17,7 @@ public:
     {
         QString text;
         std::vector<MarkupRun> runs;
+        bool markup = false;   // server text (AppendMarkup), not an echo or notice line
     };
 
     bool IsEmpty() const { return !m_started; }
@@ -32,6 +33,7 @@ public:
 
     // The batch: first lines of the document to delete, then the blocks to add at its end.
     int DocumentLinesToDrop() const { return m_drop; }
+    std::deque<Block>& Blocks() { return m_blocks; }
     const std::deque<Block>& Blocks() const { return m_blocks; }
     void Clear();
 
@@ -42,7 +44,7 @@ public:
     static std::vector<Block> SplitLines(MarkupLine line);
 
 private:
-    void Push(MarkupLine&& line);
+    void Push(MarkupLine&& line, bool markup);
 
     CLogHistory* m_history = nullptr;
     bool m_started = false;

@@ -1,4 +1,5 @@
 #include "CMarkupEdit.h"
+#include "CLogDocumentLayout.h"
 #include "CaretLineEncoder.h"
 #include "MarkupFormat.h"
 #include "MarkupRunTable.h"
@@ -7,9 +8,11 @@
 
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
+#include <QTextDocumentFragment>
 #include <QTime>
 
 namespace {
@@ -36,16 +39,18 @@ bool HasLongUnbreakableStretch(const QString& text)
 }
 
 CMarkupEdit::CMarkupEdit(int id, MarkupRunTable& runs, QWidget* parent)
-    : QTextEdit(parent), m_id(id), m_runs(runs)
+    : QPlainTextEdit(parent), m_id(id), m_runs(runs)
 {
-    setAcceptRichText(true);
+    auto* doc = new QTextDocument(this);
+    doc->setDocumentLayout(new CLogDocumentLayout(doc));
+    setDocument(doc);
     setUndoRedoEnabled(false);   // appended lines are not undone
     setFrameShape(QFrame::Box);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     SetLogWrap(false);
     InitBaseFormat();
     m_flushTimer.setSingleShot(true);
-    connect(&m_flushTimer, &QTimer::timeout, this, &CMarkupEdit::Flush);
+    connect(&m_flushTimer, &QTimer::timeout, this, &CMarkupEdit::FlushStep);
 }
 
 void CMarkupEdit::InitBaseFormat()
@@ -58,7 +63,7 @@ void CMarkupEdit::InitBaseFormat()
 
 void CMarkupEdit::SetLogWrap(bool wrap)
 {
-    setLineWrapMode(wrap ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
+    setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
     setHorizontalScrollBarPolicy(wrap ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
 }
 
@@ -77,10 +82,15 @@ int CMarkupEdit::DocumentLines() const
     return document()->blockCount() - (last.length() <= 1 ? 1 : 0);
 }
 
+int CMarkupEdit::SettledLines() const
+{
+    return m_batch.active ? DocumentLines() - m_batch.drop + int(m_batch.blocks.size()) : DocumentLines();
+}
+
 void CMarkupEdit::StartBatch()
 {
     if (m_buffer.IsEmpty())
-        m_buffer.Start(DocumentLines());
+        m_buffer.Start(SettledLines());
     if (!m_flushTimer.isActive())
         m_flushTimer.start(m_flushDelayMs);
 }
@@ -117,51 +127,118 @@ void CMarkupEdit::AppendPlainLine(QByteArrayView text)
 void CMarkupEdit::Flush()
 {
     m_flushTimer.stop();
-    if (m_buffer.IsEmpty())
+    if (!HasPendingLines())
         return;
+    if (m_batch.active)
+        ApplyBatch(-1);
+    if (!m_buffer.IsEmpty()) {
+        TakeBatch();
+        ApplyBatch(-1);
+    }
+    FinishBatch();
+}
+
+void CMarkupEdit::FlushStep()
+{
+    if (!m_batch.active) {
+        if (m_buffer.IsEmpty())
+            return;
+        TakeBatch();
+    }
+    if (!ApplyBatch(qint64(kStepMs) * 1'000'000)) {
+        // The rest in the next turns; the half-applied document is not painted.
+        viewport()->setUpdatesEnabled(false);
+        m_flushTimer.start(0);
+        return;
+    }
+    FinishBatch();
+    if (!m_buffer.IsEmpty())
+        m_flushTimer.start(m_flushDelayMs);
+}
+
+void CMarkupEdit::TakeBatch()
+{
+    m_batch.active = true;
+    m_batch.drop = m_buffer.DocumentLinesToDrop();
+    m_batch.blocks = std::move(m_buffer.Blocks());
+    m_batch.workNs = 0;
+    m_buffer.Clear();
+}
+
+bool CMarkupEdit::ApplyBatch(qint64 budgetNs)
+{
+    // Lines between two looks at the clock.
+    constexpr int kLinesPerCheck = 64;
     QElapsedTimer elapsed;
     elapsed.start();
+    const auto spent = [&] { return budgetNs >= 0 && elapsed.nsecsElapsed() >= budgetNs; };
     QTextDocument* doc = document();
     QTextCursor cursor(doc);
     cursor.beginEditBlock();
-    if (const int drop = m_buffer.DocumentLinesToDrop(); drop > 0) {
-        cursor.setPosition(doc->findBlockByNumber(drop).position(), QTextCursor::KeepAnchor);
+    bool done = true;
+    while (m_batch.drop > 0) {
+        const int lines = qMin(m_batch.drop, kLinesPerCheck * 4);
+        cursor.setPosition(0);
+        cursor.setPosition(doc->findBlockByNumber(lines).position(), QTextCursor::KeepAnchor);
         cursor.removeSelectedText();
+        m_batch.drop -= lines;
+        if (spent()) {
+            done = false;
+            break;
+        }
     }
-    cursor.movePosition(QTextCursor::End);
-    const QTextCharFormat& base = MarkupFormat::BaseFormat();
-    const QString lineBreak(QLatin1Char('\n'));
-    for (const CLogBuffer::Block& block : m_buffer.Blocks()) {
-        const bool unbreakable = HasLongUnbreakableStretch(block.text);
-        if (unbreakable) {
-            QTextBlockFormat manual;
-            manual.setNonBreakableLines(true);
-            cursor.setBlockFormat(manual);
-        }
-        QTextCharFormat format = base;
-        qsizetype done = 0;
-        for (const MarkupRun& run : block.runs) {
-            if (run.position > done) {
-                cursor.insertText(block.text.mid(done, run.position - done), format);
-                done = run.position;
+    if (done) {
+        cursor.movePosition(QTextCursor::End);
+        const QTextCharFormat& base = MarkupFormat::BaseFormat();
+        const QString lineBreak(QLatin1Char('\n'));
+        int count = 0;
+        while (!m_batch.blocks.empty()) {
+            CLogBuffer::Block& block = m_batch.blocks.front();
+            if (block.markup && m_lineDecorator)
+                m_lineDecorator(block);
+            const bool unbreakable = HasLongUnbreakableStretch(block.text);
+            if (unbreakable) {
+                QTextBlockFormat manual;
+                manual.setNonBreakableLines(true);
+                cursor.setBlockFormat(manual);
             }
-            MarkupFormat::ApplyRun(format, run);
+            QTextCharFormat format = base;
+            qsizetype at = 0;
+            for (const MarkupRun& run : block.runs) {
+                if (run.position > at) {
+                    cursor.insertText(block.text.mid(at, run.position - at), format);
+                    at = run.position;
+                }
+                MarkupFormat::ApplyRun(format, run);
+            }
+            if (at < block.text.size())
+                cursor.insertText(block.text.mid(at), format);
+            cursor.insertText(lineBreak, format);
+            if (unbreakable)
+                cursor.setBlockFormat(QTextBlockFormat());
+            m_batch.blocks.pop_front();
+            if (++count % kLinesPerCheck == 0 && !m_batch.blocks.empty() && spent()) {
+                done = false;
+                break;
+            }
         }
-        if (done < block.text.size())
-            cursor.insertText(block.text.mid(done), format);
-        cursor.insertText(lineBreak, format);
-        if (unbreakable)
-            cursor.setBlockFormat(QTextBlockFormat());
     }
     cursor.endEditBlock();
-    m_buffer.Clear();
+    m_batch.workNs += elapsed.nsecsElapsed();
+    return done;
+}
 
-    QTextCursor end(doc);
+void CMarkupEdit::FinishBatch()
+{
+    m_batch.active = false;
+    QTextCursor end(document());
     end.movePosition(QTextCursor::End);
     setTextCursor(end);
     ScrollToEnd();
     ResetTypingFormat();
-    m_flushDelayMs = int(qBound(qint64(kFlushMs), 2 * elapsed.elapsed(), qint64(kMaxFlushMs)));
+    viewport()->setUpdatesEnabled(true);
+    const qint64 workMs = m_batch.workNs / 1'000'000;
+    m_flushDelayMs = int(qBound(qint64(kFlushMs), kDelayFactor * workMs, qint64(kMaxFlushMs)));
     emit linesFlushed();
 }
 
@@ -201,37 +278,56 @@ bool CMarkupEdit::event(QEvent* event)
             return false;
         }
     }
-    return QTextEdit::event(event);
+    return QPlainTextEdit::event(event);
 }
 
 void CMarkupEdit::keyPressEvent(QKeyEvent* event)
 {
-    Flush();
     // Down on the last line opens a fresh line; the pad's 2 is a game key whatever Num Lock says.
-    if (event->key() == Qt::Key_Down && !(event->modifiers() & Qt::KeypadModifier)
-        && textCursor().block() == document()->lastBlock()) {
-        QTextCursor cursor = textCursor();
-        cursor.movePosition(QTextCursor::End);
-        cursor.insertText(QStringLiteral("\n"));
-        setTextCursor(cursor);
-        event->accept();
-        return;
+    if (event->key() == Qt::Key_Down && !(event->modifiers() & Qt::KeypadModifier)) {
+        Flush();
+        if (textCursor().block() == document()->lastBlock()) {
+            QTextCursor cursor = textCursor();
+            cursor.movePosition(QTextCursor::End);
+            cursor.insertText(QStringLiteral("\n"));
+            setTextCursor(cursor);
+            event->accept();
+            return;
+        }
     }
+    // A game command goes out at once; the lines waiting to be shown follow with their batch.
     if (m_keyFilter && m_keyFilter(*this, *event)) {
         event->accept();
         return;
     }
-    QTextEdit::keyPressEvent(event);
+    Flush();
+    QPlainTextEdit::keyPressEvent(event);
 }
 
 void CMarkupEdit::mousePressEvent(QMouseEvent* event)
 {
     Flush();
-    QTextEdit::mousePressEvent(event);
+    QPlainTextEdit::mousePressEvent(event);
 }
 
 bool CMarkupEdit::focusNextPrevChild(bool)
 {
     // Tab is a key of the view (log <-> command line), never the toolkit's focus chain.
     return false;
+}
+
+bool CMarkupEdit::canInsertFromMimeData(const QMimeData* source) const
+{
+    return source->hasHtml() || QPlainTextEdit::canInsertFromMimeData(source);
+}
+
+void CMarkupEdit::insertFromMimeData(const QMimeData* source)
+{
+    // Rich text keeps its character formats, as the rich-text control did.
+    if (source->hasHtml()) {
+        textCursor().insertFragment(QTextDocumentFragment::fromHtml(source->html(), document()));
+        ensureCursorVisible();
+        return;
+    }
+    QPlainTextEdit::insertFromMimeData(source);
 }

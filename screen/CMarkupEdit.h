@@ -1,15 +1,22 @@
 #pragma once
-// The rich-text control of the game log and of the command line. Lines with markup are appended with
+// The text control of the game log and of the command line. Lines with markup are appended with
 // their formats, the log keeps at most log_cnt lines and scrolls to the newest; every key is offered
 // to the owner's key filter before the control sees it.
 //
+// A plain-text document underneath: lines are laid out only when they come into view, so a long log
+// costs nothing per line that nobody looks at. Character formats are kept as in a rich-text control,
+// and pasted rich text keeps its formats (the command line encodes them as markup).
+//
 // Appends are collected and put into the document in batches, kFlushMs after the first line of a
-// batch or twice as long as the last batch took (at most kMaxFlushMs), so that a flood into a long
-// log is laid out in large batches and a line that a later trim removes is never laid out at all.
-// Everything that reads the text, and every key and click, calls Flush() first.
+// batch or kDelayFactor times as long as the last batch took (at most kMaxFlushMs), so that a flood
+// into a long log is put into the document in large batches and a line that a later trim removes
+// never reaches it at all. A timed batch is applied in steps of at most kStepMs, the event loop
+// running in between, so a long batch never holds up keys and paints. Everything that reads the
+// text, and every key and click the control handles itself, calls Flush() first; a key that became
+// a game command has been sent before the pending lines follow.
 #include "CLogBuffer.h"
 
-#include <QTextEdit>
+#include <QPlainTextEdit>
 #include <QTimer>
 
 #include <functional>
@@ -17,23 +24,29 @@
 class CLogHistory;
 class MarkupRunTable;
 
-class CMarkupEdit : public QTextEdit
+class CMarkupEdit : public QPlainTextEdit
 {
     Q_OBJECT
 public:
     static constexpr int kFlushMs = 15;
     static constexpr int kMaxFlushMs = 1000;
+    static constexpr int kDelayFactor = 5;
+    static constexpr int kStepMs = 4;
 
     // True when the filter swallowed the key.
     using KeyFilter = std::function<bool(CMarkupEdit& source, QKeyEvent& event)>;
     // Receives each markup-free line appended with AppendMarkupLine (for the daily log file).
     using LineWriter = std::function<void(QByteArrayView plainLine)>;
+    // May amend a line of server text (its runs) before it is shown; called once for each line that
+    // reaches the screen, in order, not for the lines a trim removed before they were shown.
+    using LineDecorator = std::function<void(CLogBuffer::Block& line)>;
 
     CMarkupEdit(int id, MarkupRunTable& runs, QWidget* parent = nullptr);
 
     int Id() const { return m_id; }
     void SetKeyFilter(KeyFilter filter) { m_keyFilter = std::move(filter); }
     void SetLineWriter(LineWriter writer) { m_lineWriter = std::move(writer); }
+    void SetLineDecorator(LineDecorator decorator) { m_lineDecorator = std::move(decorator); }
     // On: lines wrap at the right edge; off: a horizontal scroll bar, no wrapping.
     void SetLogWrap(bool wrap);
 
@@ -47,10 +60,11 @@ public:
     // The caret's line as markup; characters without a Shift-JIS code are appended to unmappable.
     QByteArray EncodeCaretLine(QString* unmappable = nullptr);
 
+    // Puts every pending line into the document now.
     void Flush();
-    bool HasPendingLines() const { return !m_buffer.IsEmpty(); }
+    bool HasPendingLines() const { return !m_buffer.IsEmpty() || m_batch.active; }
     // Lines appended but not yet in the document.
-    int PendingBlocks() const { return int(m_buffer.Blocks().size()); }
+    int PendingBlocks() const { return int(m_buffer.Blocks().size() + m_batch.blocks.size()); }
     // Keeps every appended line there as well (the game log's history).
     void SetHistory(CLogHistory* history) { m_buffer.SetHistory(history); }
 
@@ -66,17 +80,36 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     bool focusNextPrevChild(bool next) override;
+    bool canInsertFromMimeData(const QMimeData* source) const override;
+    void insertFromMimeData(const QMimeData* source) override;
 
 private:
     void InitBaseFormat();
     int DocumentLines() const;
     void StartBatch();
+    // The timer: one step of the batch under way, taken from the pending lines when none is.
+    void FlushStep();
+    void TakeBatch();
+    // Applies the batch for at most budgetNs (negative: all of it); true when it is done.
+    bool ApplyBatch(qint64 budgetNs);
+    void FinishBatch();
+    // Lines the document holds once the batch under way is applied.
+    int SettledLines() const;
 
     const int m_id;
     MarkupRunTable& m_runs;
     KeyFilter m_keyFilter;
     LineWriter m_lineWriter;
+    LineDecorator m_lineDecorator;
     CLogBuffer m_buffer;
+    // Taken from m_buffer, being put into the document.
+    struct Batch
+    {
+        bool active = false;
+        int drop = 0;                          // first lines of the document still to delete
+        std::deque<CLogBuffer::Block> blocks;  // lines still to add at its end
+        qint64 workNs = 0;
+    } m_batch;
     QTimer m_flushTimer;
     int m_flushDelayMs = kFlushMs;
 };

@@ -7,6 +7,7 @@ packages=(
   libfluidsynth-dev fluidsynth timgm6mb-soundfont
   fonts-ipafont-gothic
   xvfb xauth xdotool imagemagick x11-utils
+  python3 libxtst6
   clang libclang-rt-14-dev
 )
 missing=()

@@ -47,6 +47,8 @@ public:
         m_clients[i]->flush();
     }
     void Close(qsizetype i = 0) { m_clients[i]->disconnectFromHost(); }
+    // The server's end of connection i, for waiting on it without running the event loop.
+    QTcpSocket* Client(qsizetype i = 0) const { return m_clients[i]; }
 
 private:
     QTcpServer m_server;

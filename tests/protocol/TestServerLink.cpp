@@ -18,8 +18,10 @@ private slots:
     void parsePort_data();
     void parsePort();
     void readsChunksOf256Bytes();
+    void drainsSeveralChunksPerTurn();
     void floodWithoutLineEndsStaysBounded();
     void sendLineNeedsConnectionState();
+    void commandLeavesWithoutTheEventLoop();
     void failedConnects_data();
     void failedConnects();
     void silentCloseEndsSession();
@@ -95,6 +97,42 @@ void TestServerLink::readsChunksOf256Bytes()
     QTRY_COMPARE(m_screen.Named("DisplayLine"), QByteArrayList{"abc" + line});
 }
 
+void TestServerLink::drainsSeveralChunksPerTurn()
+{
+    FakeGameServer server;
+    CVORNDoc doc(&m_screen);
+    Connect(doc, server);
+    // Ten chunks of 256 bytes in one send: 40 lines of 64 bytes.
+    QByteArrayList lines;
+    QByteArray bytes;
+    for (int i = 0; i < 40; ++i) {
+        lines << QByteArray(59, char('a' + i % 26)) + QByteArray::number(i).rightJustified(4, '0');
+        bytes += lines.last() + '\n';
+    }
+    // A chain of queued calls ticks once per turn of the event loop; count the turns that showed lines.
+    QObject ticker;
+    int turnsWithLines = 0;
+    qsizetype seen = 0;
+    bool ticking = true;
+    std::function<void()> tick = [&] {
+        const qsizetype shown = m_screen.Named("DisplayLine").size();
+        if (shown != seen) {
+            ++turnsWithLines;
+            seen = shown;
+        }
+        if (ticking)
+            QMetaObject::invokeMethod(&ticker, tick, Qt::QueuedConnection);
+    };
+    QMetaObject::invokeMethod(&ticker, tick, Qt::QueuedConnection);
+    server.Send(bytes);
+    QTRY_COMPARE(m_screen.Named("DisplayLine").size(), lines.size());
+    ticking = false;
+    QCoreApplication::processEvents();
+    // In order, each line whole, and far fewer turns than chunks.
+    QCOMPARE(m_screen.Named("DisplayLine"), lines);
+    QVERIFY2(turnsWithLines < 10, qPrintable(QString::number(turnsWithLines)));
+}
+
 void TestServerLink::floodWithoutLineEndsStaysBounded()
 {
     FakeGameServer server;
@@ -116,6 +154,23 @@ void TestServerLink::sendLineNeedsConnectionState()
     const qsizetype opening = server.received().size();
     doc.SendCommand("cast\nwizard eye");
     QTRY_COMPARE(server.received().mid(opening), QByteArray("cast\nwizard eye\n"));
+}
+
+// A command goes to the network inside SendCommand, not at a later turn of the event loop, so a key
+// pressed during a flood is not held up by the turns that handle received text.
+void TestServerLink::commandLeavesWithoutTheEventLoop()
+{
+    FakeGameServer server;
+    CVORNDoc doc(&m_screen);
+    Connect(doc, server);
+    const qsizetype opening = server.received().size();
+    doc.SendCommand("go N");
+    // Waits on the server's socket alone; the client's notifications do not run meanwhile.
+    QElapsedTimer waited;
+    waited.start();
+    while (server.received().size() < opening + 5 && waited.elapsed() < 2000)
+        server.Client()->waitForReadyRead(100);
+    QCOMPARE(server.received().mid(opening), QByteArray("go N\n"));
 }
 
 void TestServerLink::failedConnects_data()

@@ -9,6 +9,7 @@
 #include "core/Sjis.h"
 
 #include <QtTest>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextBlock>
 
@@ -150,6 +151,85 @@ private slots:
             batched.Flush();
             QCOMPARE(batched.document()->toHtml(), single.document()->toHtml());
         }
+    }
+
+    // Timed batches go into the document in steps while more lines arrive; the end is the same.
+    void timedStepsEqualOneFlush()
+    {
+        theApp().settings.log_cnt = 3000;
+        CMarkupEdit timed(101, runs);
+        CMarkupEdit single(101, runs);
+        timed.resize(400, 300);
+        timed.show();
+        long n = 0;
+        bool sawStep = false;
+        for (int round = 0; round < 12; ++round) {
+            for (int i = 0; i < 1500; ++i, ++n) {
+                const QByteArray line = n % 3 ? "line " + QByteArray::number(n)
+                                              : "/*cl=red*/red " + QByteArray::number(n) + "/*st=bold*/ bold";
+                timed.AppendMarkupLine(line);
+                single.AppendMarkupLine(line);
+            }
+            single.Flush();
+            // Some turns of the event loop: the timer takes a batch and applies part of it.
+            for (int turn = 0; turn < 5; ++turn) {
+                QTest::qWait(CMarkupEdit::kFlushMs + 5);
+                const int lines = timed.document()->blockCount();
+                sawStep = sawStep || (timed.HasPendingLines() && lines > 1);
+            }
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!timed.HasPendingLines(), 20000);
+        QCOMPARE(timed.document()->toHtml(), single.document()->toHtml());
+        QCOMPARE(timed.textCursor().position(), timed.document()->lastBlock().position());
+        if (!sawStep)
+            qInfo("every batch fitted in one step on this machine");
+    }
+
+    // A decorator amends the runs of server lines before they are shown, only of those shown.
+    void decoratorAmendsShownLines()
+    {
+        theApp().settings.log_cnt = 3;
+        CMarkupEdit edit(101, runs);
+        QStringList decorated;
+        edit.SetLineDecorator([&](CLogBuffer::Block& line) {
+            decorated << line.text;
+            if (const qsizetype at = line.text.indexOf(u"goblin"); at >= 0) {
+                MarkupRun run;
+                run.kind = MarkupRun::Colour;
+                run.value1 = 255;
+                run.position = int(at);
+                line.runs.insert(line.runs.begin(), run);
+            }
+        });
+        for (int i = 1; i <= 5; ++i)
+            edit.AppendMarkupLine("line " + QByteArray::number(i) + (i == 4 ? " a goblin" : ""));
+        edit.AppendPlainLine("<SEND> [look]");
+        QCOMPARE(Lines(edit), (QStringList{"line 3", "line 4 a goblin", "line 5", "<SEND> [look]", ""}));
+        QCOMPARE(decorated, (QStringList{"line 3", "line 4 a goblin", "line 5"}));
+        QCOMPARE(FormatAt(edit, 7 + 8).foreground().color(), QColor(0, 0, 0));
+        QCOMPARE(FormatAt(edit, 7 + 9).foreground().color(), QColor(255, 0, 0));
+    }
+
+    // A key that becomes a game command reaches the filter while lines still wait; they follow.
+    void gameKeyBeforePendingLines()
+    {
+        CMarkupEdit edit(101, runs);
+        edit.show();
+        QList<bool> pendingAtKey;
+        edit.SetKeyFilter([&](CMarkupEdit& source, QKeyEvent& event) {
+            pendingAtKey << source.HasPendingLines();
+            return event.key() == Qt::Key_8;   // the game command
+        });
+        edit.AppendMarkupLine("waiting");
+        QTest::keyClick(&edit, Qt::Key_8, Qt::KeypadModifier);
+        QCOMPARE(pendingAtKey, QList<bool>{true});
+        QTRY_VERIFY(!edit.HasPendingLines());
+        QCOMPARE(edit.document()->firstBlock().text(), QStringLiteral("waiting"));
+        // A key the control handles sees the lines first.
+        edit.AppendMarkupLine("second");
+        QTest::keyClick(&edit, Qt::Key_Up);
+        QCOMPARE(pendingAtKey, (QList<bool>{true, true}));
+        QVERIFY(!edit.HasPendingLines());
     }
 
     void formats_data()
@@ -408,6 +488,31 @@ private slots:
             QVERIFY(!other.blockFormat().nonBreakableLines());
         if (wraps)
             QVERIFY(block.layout()->lineCount() > 1);
+    }
+
+    // Shown with log_wrap on, the non-breakable line is laid out as one line, the others wrap.
+    void unbreakableStretchIsShownUnwrapped()
+    {
+        theApp().settings.log_cnt = 10;
+        CMarkupEdit edit(101, runs);
+        edit.SetLogWrap(true);
+        edit.resize(595, 356);
+        edit.show();
+        QByteArray keys;
+        while (keys.size() < 40000)
+            keys += "font=";
+        QByteArray words;
+        while (words.size() < 2000)
+            words += "a few words ";
+        edit.AppendMarkupLine(keys);
+        edit.AppendMarkupLine(words);
+        edit.Flush();
+        edit.verticalScrollBar()->setValue(0);
+        QCoreApplication::processEvents();
+        const QTextBlock unbreakable = edit.document()->firstBlock();
+        QVERIFY(unbreakable.blockFormat().nonBreakableLines());
+        QCOMPARE(unbreakable.layout()->lineCount(), 1);
+        QVERIFY(unbreakable.next().layout()->lineCount() > 1);
     }
 
     // A megabyte line with markup, figures printed.
