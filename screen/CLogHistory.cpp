@@ -7,12 +7,14 @@ void CLogHistory::Append(const CLogBuffer::Block& line)
         chunk.text.reserve(kChunkLines * 64);
         chunk.textEnds.reserve(kChunkLines);
         chunk.runEnds.reserve(kChunkLines);
+        chunk.markup.reserve(kChunkLines);
     }
     Chunk& chunk = m_chunks.back();
     chunk.text.append(line.text);
     chunk.textEnds.push_back(int(chunk.text.size()));
     chunk.runs.insert(chunk.runs.end(), line.runs.begin(), line.runs.end());
     chunk.runEnds.push_back(int(chunk.runs.size()));
+    chunk.markup.push_back(line.markup);
     ++m_end;
     DropPast();
 }
@@ -55,5 +57,6 @@ CLogBuffer::Block CLogHistory::At(qint64 serial) const
     block.text = Text(serial).toString();
     const int first = line == 0 ? 0 : chunk.runEnds[line - 1];
     block.runs.assign(chunk.runs.begin() + first, chunk.runs.begin() + chunk.runEnds[line]);
+    block.markup = chunk.markup[line];
     return block;
 }

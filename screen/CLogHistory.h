@@ -38,6 +38,7 @@ private:
         std::vector<int> textEnds;     // where each line's text ends
         std::vector<MarkupRun> runs;
         std::vector<int> runEnds;      // where each line's runs end
+        std::vector<char> markup;      // server text (not an echo or a notice)
     };
     const Chunk& ChunkOf(qint64 serial, int& line) const;
     void DropPast();

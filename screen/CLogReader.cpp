@@ -1,5 +1,7 @@
 #include "CLogReader.h"
+#include "CLogDocumentLayout.h"
 #include "CLogHistory.h"
+#include "CMarkupEdit.h"
 #include "MarkupFormat.h"
 
 #include <QScrollBar>
@@ -23,6 +25,9 @@ private:
 CLogReader::CLogReader(QWidget* parent) : QPlainTextEdit(parent)
 {
     setObjectName(QStringLiteral("logReader"));
+    auto* doc = new QTextDocument(this);
+    doc->setDocumentLayout(new CLogDocumentLayout(doc));
+    setDocument(doc);
     setReadOnly(true);
     setUndoRedoEnabled(false);
     setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -51,22 +56,11 @@ void CLogReader::Append(const CLogHistory& history, qint64 from, qint64 limit)
     QTextCursor cursor(document());
     cursor.beginEditBlock();
     cursor.movePosition(QTextCursor::End);
-    const QTextCharFormat& base = MarkupFormat::BaseFormat();
-    const QString lineBreak(QLatin1Char('\n'));
     for (qint64 serial = from; serial < to; ++serial) {
-        const CLogBuffer::Block& block = history.At(serial);
-        QTextCharFormat format = base;
-        qsizetype done = 0;
-        for (const MarkupRun& run : block.runs) {
-            if (run.position > done) {
-                cursor.insertText(block.text.mid(done, run.position - done), format);
-                done = run.position;
-            }
-            MarkupFormat::ApplyRun(format, run);
-        }
-        if (done < block.text.size())
-            cursor.insertText(block.text.mid(done), format);
-        cursor.insertText(lineBreak, format);
+        CLogBuffer::Block line = history.At(serial);
+        if (line.markup && m_decorator)
+            m_decorator(line);
+        CMarkupEdit::InsertLine(cursor, line);
     }
     cursor.endEditBlock();
 }

@@ -2,7 +2,11 @@
 // The held upper part of a split game log: the lines of the log's history, read-only, with their
 // formats. It changes only when told to (Load, Sync), keeps its top line in place while lines come
 // and go, and reports the player's own scrolling.
+#include "CLogBuffer.h"
+
 #include <QPlainTextEdit>
+
+#include <functional>
 
 #include <limits>
 
@@ -15,6 +19,8 @@ public:
     explicit CLogReader(QWidget* parent = nullptr);
 
     void SetLogWrap(bool wrap);
+    // Amends each line of server text before it is shown, as in the log control.
+    void SetLineDecorator(std::function<void(CLogBuffer::Block&)> decorator) { m_decorator = std::move(decorator); }
 
     static constexpr qint64 kAll = std::numeric_limits<qint64>::max();
 
@@ -42,6 +48,7 @@ signals:
 private:
     void Append(const CLogHistory& history, qint64 from, qint64 limit);
 
+    std::function<void(CLogBuffer::Block&)> m_decorator;
     qint64 m_first = 0;     // serial of the first block; the last block is the empty one after the last line
     bool m_moving = false;  // scrolling done here, not by the player
 };

@@ -60,6 +60,11 @@ public:
     // The caret's line as markup; characters without a Shift-JIS code are appended to unmappable.
     QByteArray EncodeCaretLine(QString* unmappable = nullptr);
 
+    // Inserts one line and its line break at the cursor, with the formats of its runs (the log's
+    // lines, and the held part's of a split log).
+    static void InsertLine(QTextCursor& cursor, const CLogBuffer::Block& line);
+    LineDecorator Decorator() const { return m_lineDecorator; }
+
     // Puts every pending line into the document now.
     void Flush();
     bool HasPendingLines() const { return !m_buffer.IsEmpty() || m_batch.active; }

@@ -899,6 +899,7 @@ void CVORNView::HoldLog(qint64 topSerial)
         m_splitHandle->show();
         m_newLinesMarker->show();
         Relayout();   // the held part has its size before its scroll range is set
+        m_reader->SetLineDecorator(m_log->Decorator());
         m_reader->Load(m_history);
         m_heldBehind = false;
         m_log->ScrollToEnd();

@@ -474,6 +474,30 @@ private slots:
         QCOMPARE(view->LogFollow().TopSerial(), view->LogHistory().FirstSerial());
     }
 
+    // Server lines amended for the log control (highlights) look the same in the held part; echoes not.
+    void heldPartDecoratesAsTheLog()
+    {
+        view->Log()->SetLineDecorator([](CLogBuffer::Block& line) {
+            if (!line.text.contains(QStringLiteral("gold")))
+                return;
+            MarkupRun bold;
+            bold.kind = MarkupRun::Bold;
+            bold.position = 0;
+            line.runs.push_back(bold);
+        });
+        Lines("line ", 1, 40);
+        view->DisplayLine("you find gold\n");
+        view->DisplayPlainLine("<SEND> [gold]");
+        Lines("line ", 41, 80);
+        view->HoldLog(view->LogHistory().FirstSerial());
+        CLogReader* reader = view->LogReader();
+        const qint64 gold = view->LogHistory().FirstSerial() + 40;
+        QCOMPARE(reader->BlockOf(gold).text(), QStringLiteral("you find gold"));
+        QCOMPARE(reader->BlockOf(gold).begin().fragment().charFormat().fontWeight(), int(QFont::Bold));
+        QCOMPARE(reader->BlockOf(gold + 1).text(), QStringLiteral("<SEND> [gold]"));
+        QVERIFY(reader->BlockOf(gold + 1).begin().fragment().charFormat().fontWeight() != int(QFont::Bold));
+    }
+
     // --- find -------------------------------------------------------------------------------------
 
     void findStepsThroughTheHistory()
