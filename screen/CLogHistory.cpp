@@ -3,11 +3,14 @@
 void CLogHistory::Append(const CLogBuffer::Block& line)
 {
     if (m_chunks.empty() || int(m_chunks.back().textEnds.size()) == kChunkLines) {
-        Chunk& chunk = m_chunks.emplace_back();
-        chunk.text.reserve(kChunkLines * 64);
-        chunk.textEnds.reserve(kChunkLines);
-        chunk.runEnds.reserve(kChunkLines);
-        chunk.markup.reserve(kChunkLines);
+        Chunk& chunk = m_chunks.emplace_back(std::move(m_spare));
+        m_spare = Chunk();
+        if (chunk.textEnds.capacity() == 0) {
+            chunk.text.reserve(kChunkLines * 96);
+            chunk.textEnds.reserve(kChunkLines);
+            chunk.runEnds.reserve(kChunkLines);
+            chunk.markup.reserve(kChunkLines);
+        }
     }
     Chunk& chunk = m_chunks.back();
     chunk.text.append(line.text);
@@ -29,6 +32,13 @@ void CLogHistory::DropPast()
 {
     // A chunk goes once every line of it is older than the capacity.
     while (m_chunks.size() > 1 && m_chunkStart + kChunkLines <= m_end - m_capacity) {
+        Chunk& gone = m_chunks.front();
+        gone.text.resize(0);   // keeps its capacity
+        gone.textEnds.clear();
+        gone.runs.clear();
+        gone.runEnds.clear();
+        gone.markup.clear();
+        m_spare = std::move(gone);
         m_chunks.pop_front();
         m_chunkStart += kChunkLines;
     }

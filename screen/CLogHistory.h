@@ -47,4 +47,5 @@ private:
     qint64 m_chunkStart = 0;   // serial of the first line of the first chunk
     qint64 m_end = 0;
     std::deque<Chunk> m_chunks;
+    Chunk m_spare;             // the last chunk let go, emptied, its memory kept for the next one
 };
