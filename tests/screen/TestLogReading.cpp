@@ -2,6 +2,7 @@
 // log, the find bar and the log folder item on a real view.
 #include "CFindBar.h"
 #include "CLogFollow.h"
+#include "CLogHistory.h"
 #include "CLogReader.h"
 #include "CMarkupEdit.h"
 #include "CTextMatcher.h"
@@ -323,6 +324,42 @@ private slots:
         if (holding)
             QCOMPARE(follow.TopSerial(), top);
         QCOMPARE(follow.NewLines(), newLines);
+    }
+
+    // --- the history ------------------------------------------------------------------------------
+
+    // Exactly the newest lines up to the capacity, with their runs, across chunks let go and reused.
+    void historyKeepsTheNewest()
+    {
+        CLogHistory history(600);
+        for (int i = 0; i < 3000; ++i) {
+            CLogBuffer::Block line;
+            line.text = QStringLiteral("line %1").arg(i);
+            line.markup = i % 2 == 0;
+            if (i % 3 == 0) {
+                MarkupRun run;
+                run.kind = MarkupRun::Colour;
+                run.value1 = i % 256;
+                run.position = 5;
+                line.runs.push_back(run);
+            }
+            history.Append(line);
+        }
+        QCOMPARE(history.Size(), 600);
+        QCOMPARE(history.FirstSerial(), qint64(2400));
+        QCOMPARE(history.EndSerial(), qint64(3000));
+        for (const qint64 serial : {qint64(2400), qint64(2559), qint64(2560), qint64(2999)}) {
+            const CLogBuffer::Block line = history.At(serial);
+            QCOMPARE(line.text, QStringLiteral("line %1").arg(serial));
+            QCOMPARE(history.Text(serial), line.text);
+            QCOMPARE(line.markup, serial % 2 == 0);
+            QCOMPARE(line.runs.size(), size_t(serial % 3 == 0 ? 1 : 0));
+            if (serial % 3 == 0)
+                QCOMPARE(line.runs[0].value1, int(serial % 256));
+        }
+        history.SetCapacity(10);
+        QCOMPARE(history.FirstSerial(), qint64(2990));
+        QCOMPARE(history.At(2990).text, QStringLiteral("line 2990"));
     }
 
     // --- the split log ----------------------------------------------------------------------------
