@@ -479,9 +479,7 @@ private slots:
     const QString before = ShotPath("14-log-held-before");
     QVERIFY(desk.Screenshot(desk.MainWindow(), before));
     const QSize window = QImage(before).size();
-    const int top = window.height() - QImage(before).height();   // no decorations: the menu bar follows
-    Q_UNUSED(top);
-    const int menu = 24;
+    const int menu = 24;                                         // no decorations: the menu bar on top
     const int viewHeight = window.height() - menu - 22;          // less the status bar
     const int logHeight = 2 * (viewHeight / 3);
     const QRect upper(330, menu + 4, window.width() - 330 - 30, logHeight / 2 - 8);
