@@ -29,6 +29,7 @@ const Accelerator kTable[] = {
     {QKeyCombination(kCtrl, Qt::Key_Insert), CommandId::Copy},
     {QKeyCombination(kCtrl, Qt::Key_V), CommandId::Paste},
     {QKeyCombination(kShift, Qt::Key_Insert), CommandId::Paste},
+    {QKeyCombination(kCtrl, Qt::Key_F), CommandId::FindInLog},
     {QKeyCombination(kAlt, Qt::Key_W), CommandId::WizardEye},
     {QKeyCombination(kShift | kAlt, Qt::Key_W), CommandId::WizardLight},
     {QKeyCombination(kAlt, Qt::Key_E), CommandId::EagleEye},

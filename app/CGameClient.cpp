@@ -1,6 +1,7 @@
 #include "CGameClient.h"
 
 #include "CMidiPlayer.h"
+#include "DesktopFolder.h"
 
 #include "core/CVORNApp.h"
 
@@ -9,13 +10,24 @@ CGameClient::CGameClient() : m_view(new CVORNView(&m_frame)), m_doc(m_view)
     m_frame.SetView(m_view);
     // Commands go to the view, then the document, then the frame's own handlers.
     m_view->AttachDocument(m_doc);
+    m_view->SetFolderOpener(OpenFolderInFileManager);
     m_frame.AddCommandTarget([this](int id) { return m_view->OnCommand(id); });
     m_frame.AddCommandTarget([this](int id) { return m_doc.OnCommand(id); });
 
     CMainFrame::DocumentHooks documentHooks;
-    documentHooks.openDocument = [this](const QString& path) { return m_doc.OnOpenDocument(path); };
+    // The command line's lines belong to the character: kept before a switch, the new one's loaded.
+    documentHooks.openDocument = [this](const QString& path) {
+        m_view->SaveTypedLines();
+        const bool opened = m_doc.OnOpenDocument(path);
+        m_view->LoadTypedLines();
+        return opened;
+    };
     documentHooks.saveDocument = [this](const QString& path) { return m_doc.SaveDocument(path); };
-    documentHooks.selectCharacter = [this](const QByteArray& entry) { m_doc.SelectCharacter(entry); };
+    documentHooks.selectCharacter = [this](const QByteArray& entry) {
+        m_view->SaveTypedLines();
+        m_doc.SelectCharacter(entry);
+        m_view->LoadTypedLines();
+    };
     documentHooks.isConnected = [this] { return m_doc.IsConnected(); };
     documentHooks.session = [this]() -> const SessionState& { return m_doc.session(); };
     documentHooks.toggleEcho = [this](SessionState::EchoBits echo) { m_doc.ToggleEcho(echo); };

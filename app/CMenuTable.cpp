@@ -62,6 +62,9 @@ std::vector<MenuEntry> BuildTemplate()
             Item(Cut, "切り取り(&T)\tCtrl+X"),
             Item(Copy, "ｺﾋﾟｰ(&C)\tCtrl+C"),
             Item(Paste, "貼り付け(&P)\tCtrl+V"),
+            Separator(),
+            Item(FindInLog, "ログを検索(&F)\tCtrl+F"),
+            Item(OpenLogFolder, "ログフォルダを開く(&L)"),
         }),
         Popup("動作(&A)", {
             Item(Equip, "装備する\t&Q"),

@@ -83,6 +83,7 @@ int main(int argc, char* argv[])
 
     const int result = app.exec();
 
+    client.View().SaveTypedLines();
     QString error;
     if (!vorn.SaveShutdownSettings(&error)) {
         QMessageBox::warning(nullptr, QStringLiteral("VORN"),

@@ -59,7 +59,9 @@ Result RunFraming(int lines)
     return {server.Rounds(), 0, {}};
 }
 
-Result RunSession(int logLimit, std::vector<int> rounds)
+// held: the player has scrolled back before the flood, so the log is split and its held part
+// catches up with the history as the lines come.
+Result RunSession(int logLimit, std::vector<int> rounds, bool held = false)
 {
     QTemporaryDir folder;
     CVORNApp& app = theApp();
@@ -79,6 +81,8 @@ Result RunSession(int logLimit, std::vector<int> rounds)
     profile.userId = "flood";
     profile.serverPort = QByteArray::number(server.Port());
     document.SetProfile(profile);
+    if (held)
+        view.HoldLog(0);
 
     server.Start(rounds, [&loop] { QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection); });
     document.ConnectToServer();
@@ -136,6 +140,13 @@ int main(int argc, char* argv[])
     Print("document + view, log_cnt 10000", log10k.rounds.at(0), floor);
     std::printf("    log file lines %ld\n", log10k.logFileLines);
 
+    const Result held100 = RunSession(100, {lines}, true);
+    Print("scrolled back, log_cnt 100", held100.rounds.at(0), floor);
+    std::printf("    log file lines %ld, last line shown \"%s\"\n", held100.logFileLines,
+                qPrintable(held100.lastShown));
+    const Result held10k = RunSession(10000, {lines}, true);
+    Print("scrolled back, log_cnt 10000", held10k.rounds.at(0), floor);
+
     const Result endurance = RunSession(100, {100000, 900000});
     Print("log_cnt 100, first 100,000", endurance.rounds.at(0), floor);
     Print("log_cnt 100, next 900,000", endurance.rounds.at(1), floor);
@@ -143,6 +154,12 @@ int main(int argc, char* argv[])
     const long late = endurance.rounds.at(1).rssKiB;
     std::printf("resident after 100,000 lines %.1f MiB, after 1,000,000 %.1f MiB (%+.1f MiB)\n", early / 1024.0,
                 late / 1024.0, (late - early) / 1024.0);
+    const Result heldEndurance = RunSession(100, {100000, 900000}, true);
+    Print("scrolled back, first 100,000", heldEndurance.rounds.at(0), floor);
+    Print("scrolled back, next 900,000", heldEndurance.rounds.at(1), floor);
+    std::printf("scrolled back: resident after 100,000 lines %.1f MiB, after 1,000,000 %.1f MiB (%+.1f MiB)\n",
+                heldEndurance.rounds.at(0).rssKiB / 1024.0, heldEndurance.rounds.at(1).rssKiB / 1024.0,
+                (heldEndurance.rounds.at(1).rssKiB - heldEndurance.rounds.at(0).rssKiB) / 1024.0);
     std::printf("peak resident %.1f MiB\n", PeakResidentKiB() / 1024.0);
     return 0;
 }

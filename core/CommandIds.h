@@ -17,6 +17,8 @@ constexpr int Undo = 57643;
 constexpr int Cut = 57635;
 constexpr int Copy = 57634;
 constexpr int Paste = 57637;
+constexpr int FindInLog = 32830;
+constexpr int OpenLogFolder = 32831;
 // Actions
 constexpr int Equip = 32802;
 constexpr int Unequip = 32803;

@@ -1,4 +1,5 @@
 #include "CLogBuffer.h"
+#include "CLogHistory.h"
 
 namespace {
 
@@ -52,6 +53,8 @@ void CLogBuffer::Push(MarkupLine&& line, bool markup)
 {
     for (Block& block : SplitLines(std::move(line))) {
         block.markup = markup;
+        if (m_history)
+            m_history->Append(block);
         m_blocks.push_back(std::move(block));
     }
 }

@@ -7,6 +7,8 @@
 
 #include <deque>
 
+class CLogHistory;
+
 class CLogBuffer
 {
 public:
@@ -20,6 +22,8 @@ public:
     };
 
     bool IsEmpty() const { return !m_started; }
+    // Every line appended is also kept there (the lines a trim removes unseen included).
+    void SetHistory(CLogHistory* history) { m_history = history; }
     // Begins a batch on a document that holds this many complete lines.
     void Start(int documentLines);
 
@@ -43,6 +47,7 @@ public:
 private:
     void Push(MarkupLine&& line, bool markup);
 
+    CLogHistory* m_history = nullptr;
     bool m_started = false;
     int m_documentLines = 0;
     int m_drop = 0;

@@ -192,35 +192,12 @@ bool CMarkupEdit::ApplyBatch(qint64 budgetNs)
     }
     if (done) {
         cursor.movePosition(QTextCursor::End);
-        const QTextCharFormat& base = MarkupFormat::BaseFormat();
-        const QString lineBreak(QLatin1Char('\n'));
         int count = 0;
         while (!m_batch.blocks.empty()) {
             CLogBuffer::Block& block = m_batch.blocks.front();
             if (block.markup && m_lineDecorator)
                 m_lineDecorator(block);
-            const int blockStart = cursor.position();
-            const bool unbreakable = HasLongUnbreakableStretch(block.text);
-            if (unbreakable) {
-                QTextBlockFormat manual;
-                manual.setNonBreakableLines(true);
-                cursor.setBlockFormat(manual);
-            }
-            QTextCharFormat format = base;
-            qsizetype at = 0;
-            for (const MarkupRun& run : block.runs) {
-                if (run.position > at) {
-                    cursor.insertText(block.text.mid(at, run.position - at), format);
-                    at = run.position;
-                }
-                MarkupFormat::ApplyRun(format, run);
-            }
-            if (at < block.text.size())
-                cursor.insertText(block.text.mid(at), format);
-            ApplyOverlays(doc, blockStart, block.overlays);
-            cursor.insertText(lineBreak, format);
-            if (unbreakable)
-                cursor.setBlockFormat(QTextBlockFormat());
+            InsertLine(cursor, block);
             m_batch.blocks.pop_front();
             if (++count % kLinesPerCheck == 0 && !m_batch.blocks.empty() && spent()) {
                 done = false;
@@ -231,6 +208,32 @@ bool CMarkupEdit::ApplyBatch(qint64 budgetNs)
     cursor.endEditBlock();
     m_batch.workNs += elapsed.nsecsElapsed();
     return done;
+}
+
+void CMarkupEdit::InsertLine(QTextCursor& cursor, const CLogBuffer::Block& block)
+{
+    const int blockStart = cursor.position();
+    const bool unbreakable = HasLongUnbreakableStretch(block.text);
+    if (unbreakable) {
+        QTextBlockFormat manual;
+        manual.setNonBreakableLines(true);
+        cursor.setBlockFormat(manual);
+    }
+    QTextCharFormat format = MarkupFormat::BaseFormat();
+    qsizetype at = 0;
+    for (const MarkupRun& run : block.runs) {
+        if (run.position > at) {
+            cursor.insertText(block.text.mid(at, run.position - at), format);
+            at = run.position;
+        }
+        MarkupFormat::ApplyRun(format, run);
+    }
+    if (at < block.text.size())
+        cursor.insertText(block.text.mid(at), format);
+    ApplyOverlays(cursor.document(), blockStart, block.overlays);
+    cursor.insertText(QStringLiteral("\n"), format);
+    if (unbreakable)
+        cursor.setBlockFormat(QTextBlockFormat());
 }
 
 void CMarkupEdit::FinishBatch()

@@ -21,6 +21,7 @@
 
 #include <functional>
 
+class CLogHistory;
 class MarkupRunTable;
 
 class CMarkupEdit : public QPlainTextEdit
@@ -63,9 +64,18 @@ public:
     // The caret's line as markup; characters without a Shift-JIS code are appended to unmappable.
     QByteArray EncodeCaretLine(QString* unmappable = nullptr);
 
+    // Inserts one line and its line break at the cursor, with the formats of its runs (the log's
+    // lines, and the held part's of a split log).
+    static void InsertLine(QTextCursor& cursor, const CLogBuffer::Block& line);
+    LineDecorator Decorator() const { return m_lineDecorator; }
+
     // Puts every pending line into the document now.
     void Flush();
     bool HasPendingLines() const { return !m_buffer.IsEmpty() || m_batch.active; }
+    // Lines appended but not yet in the document.
+    int PendingBlocks() const { return int(m_buffer.Blocks().size() + m_batch.blocks.size()); }
+    // Keeps every appended line there as well (the game log's history).
+    void SetHistory(CLogHistory* history) { m_buffer.SetHistory(history); }
 
     // "%02d:%02d : " with the hour and minute.
     static QByteArray FormatLogTime(const QTime& time);

@@ -5,6 +5,9 @@
 #include "CColorList.h"
 #include "CDailyLogFile.h"
 #include "CPlayerTools.h"
+#include "CLogFollow.h"
+#include "CLogHistory.h"
+#include "CTextMatcher.h"
 #include "KeyRepeatGate.h"
 #include "ListRows.h"
 #include "MarkupRunTable.h"
@@ -18,12 +21,15 @@
 
 #include <functional>
 
+class CFindBar;
+class CLogReader;
 class CMapWnd;
 class CMarkupEdit;
 class CVORNDoc;
 class CStatusPanel;
 class IShellWindows;
 class QKeyEvent;
+class QLabel;
 class QListView;
 class SelectionListModel;
 
@@ -38,6 +44,9 @@ public:
     // Shown in the log at start, before any connection; never written to the daily log file.
     static constexpr auto kStartHint = "F1: 選んであるキャラ (ﾌｧｲﾙ メニュー) で接続します。\n"
                                        "Ctrl+N: 新しいキャラを作って始めます。";
+    static constexpr int kHeldSyncLines = 2000;
+    static constexpr auto kNoLogFolder = "ログフォルダがありません: %1";
+    static constexpr auto kTypedLinesWarning = "入力履歴を保存できません: %1";
     // The last row of a list that kept fewer rows than it was sent; %1 is the number left out.
     static constexpr auto kListDroppedRows = "（ほか %1 行は表示していません）";
     static constexpr int kListRefreshMs = 50;
@@ -49,7 +58,7 @@ public:
         std::function<void(const QByteArray& text)> sendCommand;
         std::function<bool(int virtualKey)> keyCommand;   // true when the key is a game command
         std::function<void()> connectToServer;
-        std::function<QString()> profileFolder;   // the character's, for its player tools; empty: none
+        std::function<QString()> logFolder;   // the character's profile folder; empty before one is chosen
     };
 
     explicit CVORNView(IShellWindows* shell = nullptr, QWidget* parent = nullptr);
@@ -76,6 +85,45 @@ public:
     // The hint of what to press first, in the log's plain style.
     void ShowStartHint();
     bool IsNameLineShown() const;
+
+    // The command line's lines, kept per character in its profile folder (CTypedLines).
+    QStringList TypedLines() const;
+    void SetTypedLines(const QStringList& lines);
+    // Of the session's character (its log folder); saving warns through the shell when it fails.
+    void LoadTypedLines();
+    bool SaveTypedLines();
+    // Opens the character's log folder in the desktop's file manager.
+    void OpenLogFolder();
+    // Shows a local folder in the desktop's file manager; false when it could not.
+    void SetFolderOpener(std::function<bool(const QString& folder)> opener) { m_openFolder = std::move(opener); }
+
+    // Reading back: the log splits into a held part and a live pane (CLogFollow).
+    bool IsLogHeld() const { return m_follow.IsHolding(); }
+    const CLogFollow& LogFollow() const { return m_follow; }
+    const CLogHistory& LogHistory() const { return m_history; }
+    void SetLogHistoryCapacity(int lines) { m_history.SetCapacity(lines); }
+    CLogReader* LogReader() const { return m_reader; }
+    QLabel* NewLinesMarker() const { return m_newLinesMarker; }
+    // Holds the log with this history line at the top of the held part.
+    void HoldLog(qint64 topSerial);
+    void FollowLog(CLogFollow::Event why = CLogFollow::Event::EndKey);
+    // The held part catches up with the history now. Otherwise it does on a timer, and only when the
+    // player sees its end or the line read was dropped from the history (force false).
+    void SyncHeldLog(bool force = true);
+
+    // The find bar (Ctrl+F).
+    void OpenFindBar();
+    void CloseFindBar();
+    CFindBar* FindBar() const { return m_findBar; }
+    // The matches of the find bar's text in the history, as (serial, position, length).
+    struct FindMatch
+    {
+        qint64 serial;
+        CTextMatcher::Match match;
+    };
+    const QList<FindMatch>& FindMatches() const { return m_matches; }
+    int CurrentFindMatch() const { return m_currentMatch; }
+    void FindNext(bool forward = true);
 
     const CColorList& Colors() const { return m_colors; }
     CMarkupEdit* Log() const { return m_log; }
@@ -147,7 +195,17 @@ private:
     void WriteLogLine(QByteArrayView line);
     void FlushLogFile();
     void Warn(const char* text);
-
+    QString CharacterFolder() const;
+    void BoundCommandLine();
+    bool LogScrollKey(CMarkupEdit& source, QKeyEvent& event);
+    void LogScrolledBack();
+    void HeldScrolled();
+    void LogLinesFlushed();
+    void ShowNewLines();
+    qint64 LogTopSerial() const;
+    void FindTextChanged(const QString& text);
+    void MatchLines(qint64 from);
+    void ShowFindMatches();
     CColorList m_colors;
     MarkupRunTable m_runs;
     bool m_listCapturing = false;
@@ -172,4 +230,23 @@ private:
     CStatusPanel* m_statusPanel = nullptr;
     QListView* m_list = nullptr;
     SelectionListModel* m_listModel = nullptr;
+
+    std::function<bool(const QString&)> m_openFolder;
+    QString m_typedFolder;            // the folder the command line's lines belong to
+    CLogHistory m_history;
+    CLogFollow m_follow;
+    CLogReader* m_reader = nullptr;
+    QWidget* m_splitHandle = nullptr;
+    QLabel* m_newLinesMarker = nullptr;
+    double m_liveShare = 1.0 / 3;
+    QTimer m_heldSyncTimer;
+    int m_heldSyncDelayMs = 50;
+    bool m_heldBehind = false;        // the history has lines the held part has not taken yet
+    qint64 m_seenEnd = 0;             // history end at the last flush
+    CFindBar* m_findBar = nullptr;
+    QPointer<QWidget> m_focusBeforeFind;
+    CTextMatcher m_matcher;
+    QList<FindMatch> m_matches;
+    qint64 m_matchedEnd = 0;          // history lines before this serial are searched
+    int m_currentMatch = -1;
 };

@@ -18,3 +18,15 @@ ViewLayout ViewLayout::Compute(int cx, int cy, bool listShown)
     layout.statusPanel = QRect(0, kMapHeight, kLeftWidth, std::max(0, cy - kMapHeight));
     return layout;
 }
+
+ViewLayout::LogSplit ViewLayout::SplitLog(const QRect& log, double liveShare)
+{
+    const int room = std::max(0, log.height() - kSplitHandle);
+    const int least = std::min(kMinSplitPart, room / 2);
+    const int live = std::clamp(int(room * liveShare + 0.5), least, room - least);
+    LogSplit split;
+    split.held = QRect(log.x(), log.y(), log.width(), room - live);
+    split.handle = QRect(log.x(), split.held.bottom() + 1, log.width(), kSplitHandle);
+    split.live = QRect(log.x(), split.handle.bottom() + 1, log.width(), live);
+    return split;
+}

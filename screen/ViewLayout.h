@@ -20,4 +20,16 @@ struct ViewLayout
     QRect statusPanel;
 
     static ViewLayout Compute(int width, int height, bool listShown);
+
+    // The log's place split for reading back: the held part on top, a handle, the live pane at the
+    // bottom with liveShare of the height, each part at least kMinSplitPart high where there is room.
+    struct LogSplit
+    {
+        QRect held;
+        QRect handle;
+        QRect live;
+    };
+    static constexpr int kSplitHandle = 6;
+    static constexpr int kMinSplitPart = 24;
+    static LogSplit SplitLog(const QRect& log, double liveShare);
 };

@@ -273,6 +273,7 @@ private slots:
         QTest::newRow("keypad Ctrl+Insert") << int(Qt::Key_Insert) << int(Qt::ControlModifier | Qt::KeypadModifier)
                                             << CommandId::Copy;
         QTest::newRow("Ctrl+N") << int(Qt::Key_N) << int(Qt::ControlModifier) << CommandId::NewStart;
+        QTest::newRow("Ctrl+F finds in the log") << int(Qt::Key_F) << int(Qt::ControlModifier) << CommandId::FindInLog;
         QTest::newRow("Alt+T has no accelerator") << int(Qt::Key_T) << int(Qt::AltModifier) << 0;
         QTest::newRow("Ctrl+Z undo is disabled") << int(Qt::Key_Z) << int(Qt::ControlModifier) << 0;
     }

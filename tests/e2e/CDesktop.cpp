@@ -161,6 +161,19 @@ bool CDesktop::ClickDialogUnits(qulonglong window, double x, double y, int templ
                          QString::number(int(h * y / templateHeight)), "click", "1"});
 }
 
+bool CDesktop::Click(qulonglong window, int x, int y) const
+{
+  return Run("xdotool", {"mousemove", "--window", QString::number(window), QString::number(x), QString::number(y),
+                         "click", "1"});
+}
+
+bool CDesktop::Wheel(qulonglong window, int x, int y, int clicks) const
+{
+  return Run("xdotool", {"mousemove", "--window", QString::number(window), QString::number(x), QString::number(y),
+                         "click", "--repeat", QString::number(qAbs(clicks)), "--delay", "30",
+                         clicks > 0 ? "4" : "5"});
+}
+
 bool CDesktop::Screenshot(qulonglong window, const QString& path) const
 {
   QDir().mkpath(QFileInfo(path).absolutePath());

@@ -39,6 +39,10 @@ public:
   bool PauseClient(bool pause) const;
   // Clicks at a point of a dialog given in its dialog units (the template's width and height).
   bool ClickDialogUnits(qulonglong window, double x, double y, int templateWidth, int templateHeight) const;
+  // The mouse at a point of the window (pixels from its top left): a click of the left button, or the
+  // wheel turned by clicks (positive: up, away from the player).
+  bool Click(qulonglong window, int x, int y) const;
+  bool Wheel(qulonglong window, int x, int y, int clicks) const;
   // Saves the window (0: the whole screen) as a PNG file.
   bool Screenshot(qulonglong window, const QString& path) const;
 

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
@@ -48,6 +49,12 @@ bool WaitFor(const std::function<bool()>& done, int timeoutMs = 8000)
     QThread::msleep(50);
   }
   return true;
+}
+
+// The pixels of a part of a screenshot, to tell whether it changed.
+QImage Part(const QString& shot, const QRect& rect)
+{
+  return QImage(shot).copy(rect).convertToFormat(QImage::Format_RGB32);
 }
 
 QString ShotPath(const QString& name)
@@ -426,6 +433,93 @@ private slots:
     QVERIFY(WaitFor([&] { return ReadFile(worlds.ProfileDir() + "/.vokrc") == "vlina0001\r\n" + line + line; }));
     QThread::msleep(500);
     desk.Screenshot(desk.MainWindow(), ShotPath("10-second-world"));
+  }
+
+  // A line typed, the program ended and started again: Tab, Up, Enter sends that line again.
+  void typedLinesAreKept()
+  {
+    LAUNCH(kSmallWorld, {"play_bgm=False"});
+    CONNECT();
+    QVERIFY(desk.Keys({"Tab"}));
+    QVERIFY(desk.Type("kept line"));
+    QVERIFY(desk.Keys({"Return", "Tab"}));
+    EXPECT_RECEIVED(0, {"kept line"});
+    QVERIFY(desk.CloseClient());
+    QCOMPARE(ReadFile(worlds.ProfileDir() + "/typed.txt"), QByteArray("kept line\r\n"));
+
+    QString error;
+    QVERIFY2(desk.StartClient(worlds.RunDir(), &error), qPrintable(error));
+    QVERIFY(desk.Focus(desk.MainWindow()));
+    QVERIFY(desk.Keys({"F1"}));
+    QVERIFY2(WaitFor([&] { return worlds.CountReceived(0, "#open vlina0001") == 2; }), worlds.Transcript(0).constData());
+    QVERIFY(WaitFor([&] { return worlds.CountSent(0, "#m57 .") >= 2; }));
+    QVERIFY(desk.Keys({"Tab", "Up", "Return"}));
+    QVERIFY2(WaitFor([&] { return worlds.CountReceived(0, "kept line") == 2; }), worlds.Transcript(0).constData());
+  }
+
+  // Scrolled back with the wheel, the upper part of the log holds still while 30 lines arrive, the live
+  // pane below shows them, and the wheel back to the end follows again.
+  void scrolledBackLogHoldsStill()
+  {
+    LAUNCH(kSmallWorld, QStringList({"play_bgm=False", "log_cnt=300"}));
+    CONNECT();
+    QVERIFY(desk.Keys({"Tab"}));
+    const auto say = [&](int from, int to) {
+      for (int i = from; i <= to; ++i) {
+        if (!desk.Type(QStringLiteral("line %1").arg(i)) || !desk.Keys({"Return"}))
+          return false;
+      }
+      return WaitFor([&] { return worlds.CountReceived(0, QStringLiteral("line %1").arg(to).toLatin1()) == 1; });
+    };
+    QVERIFY(say(1, 40));
+    QThread::msleep(500);
+
+    // The log is the right part of the view, over the command line: its upper part, left of the
+    // scroll bar, and its lower third.
+    const QString before = ShotPath("14-log-held-before");
+    QVERIFY(desk.Screenshot(desk.MainWindow(), before));
+    const QSize window = QImage(before).size();
+    const int menu = 24;                                         // no decorations: the menu bar on top
+    const int viewHeight = window.height() - menu - 22;          // less the status bar
+    const int logHeight = 2 * (viewHeight / 3);
+    const QRect upper(330, menu + 4, window.width() - 330 - 30, logHeight / 2 - 8);
+    const QRect lower(330, menu + logHeight - logHeight / 4, window.width() - 330 - 30, logHeight / 4 - 6);
+
+    QVERIFY(desk.Wheel(desk.MainWindow(), 600, menu + logHeight / 2, 3));
+    QThread::msleep(400);
+    const QString held = ShotPath("15-log-held");
+    QVERIFY(desk.Screenshot(desk.MainWindow(), held));
+    QVERIFY(say(41, 70));
+    QThread::msleep(600);
+    const QString arrived = ShotPath("16-log-held-30-lines-later");
+    QVERIFY(desk.Screenshot(desk.MainWindow(), arrived));
+    QCOMPARE(Part(arrived, upper), Part(held, upper));
+    QVERIFY(Part(arrived, lower) != Part(held, lower));
+
+    // Ctrl+F finds in the log and its history; Esc gives the focus back to the command line.
+    QVERIFY(desk.Keys({"ctrl+f"}));
+    QThread::msleep(300);
+    QVERIFY(desk.Type("LINE 1"));
+    QVERIFY(desk.Keys({"Return", "F3", "F3"}));
+    QThread::msleep(400);
+    const QString found = ShotPath("19-log-find");
+    QVERIFY(desk.Screenshot(desk.MainWindow(), found));
+    QVERIFY(Part(found, upper) != Part(arrived, upper));
+    QVERIFY(desk.Keys({"Escape"}));
+    QVERIFY(desk.Type("after find"));
+    QVERIFY(desk.Keys({"Return"}));
+    EXPECT_RECEIVED(0, {"line 70", "after find"});
+
+    // To the end again: the log follows, new lines move its upper part.
+    QVERIFY(desk.Wheel(desk.MainWindow(), 600, menu + logHeight / 4, -40));
+    QThread::msleep(400);
+    const QString followed = ShotPath("17-log-follows");
+    QVERIFY(desk.Screenshot(desk.MainWindow(), followed));
+    QVERIFY(say(71, 71));
+    QThread::msleep(600);
+    const QString moved = ShotPath("18-log-follows-one-line-later");
+    QVERIFY(desk.Screenshot(desk.MainWindow(), moved));
+    QVERIFY(Part(moved, upper) != Part(followed, upper));
   }
 
   void reconnectAfterExit()

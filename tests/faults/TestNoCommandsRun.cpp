@@ -50,7 +50,13 @@ void TestNoCommandsRun::noProgramIsStartedInTheClient()
             QVERIFY(file.open(QIODevice::ReadOnly));
             ++files;
             const QStringList lines = QString::fromUtf8(file.readAll()).split('\n');
+            // The one exception: our own profile folder shown in the file manager, as a local folder only.
+            const bool folderOpener = file.fileName().endsWith(QStringLiteral("/app/DesktopFolder.cpp"));
             for (int i = 0; i < lines.size(); ++i) {
+                if (folderOpener && lines[i].contains(QStringLiteral("QDesktopServices"))
+                    && (lines[i].trimmed().startsWith(QStringLiteral("#include"))
+                        || lines[i].contains(QStringLiteral("QDesktopServices::openUrl(QUrl::fromLocalFile("))))
+                    continue;
                 if (launch.match(lines[i]).hasMatch())
                     found << QStringLiteral("%1:%2: %3").arg(file.fileName()).arg(i + 1).arg(lines[i].trimmed());
             }

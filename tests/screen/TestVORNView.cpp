@@ -102,6 +102,7 @@ private slots:
             [this](const QByteArray& text) { sent << text; },
             [this](int key) { keys << key; return gameKeys.contains(key); },
             [this] { ++connects; },
+            {},
         });
         gameKeys = {Numpad8, 'A'};
         sent.clear();

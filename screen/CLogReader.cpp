@@ -1,0 +1,136 @@
+#include "CLogReader.h"
+#include "CLogDocumentLayout.h"
+#include "CLogHistory.h"
+#include "CMarkupEdit.h"
+#include "MarkupFormat.h"
+
+#include <QScrollBar>
+#include <QTextBlock>
+
+namespace {
+
+class MovingGuard
+{
+public:
+    explicit MovingGuard(bool& flag) : m_flag(flag), m_was(flag) { m_flag = true; }
+    ~MovingGuard() { m_flag = m_was; }
+
+private:
+    bool& m_flag;
+    bool m_was;
+};
+
+}
+
+CLogReader::CLogReader(QWidget* parent) : QPlainTextEdit(parent)
+{
+    setObjectName(QStringLiteral("logReader"));
+    auto* doc = new QTextDocument(this);
+    doc->setDocumentLayout(new CLogDocumentLayout(doc));
+    setDocument(doc);
+    setReadOnly(true);
+    setUndoRedoEnabled(false);
+    setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // The keyboard stays where the player plays: the number pad must never land here.
+    setFocusPolicy(Qt::NoFocus);
+    setFrameShape(QFrame::Box);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    document()->setDefaultFont(MarkupFormat::BaseFormat().font());
+    SetLogWrap(false);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        if (!m_moving)
+            emit scrolledByPlayer();
+    });
+}
+
+void CLogReader::SetLogWrap(bool wrap)
+{
+    setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+    setHorizontalScrollBarPolicy(wrap ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+}
+
+void CLogReader::Append(const CLogHistory& history, qint64 from, qint64 limit)
+{
+    from = qMax(from, history.FirstSerial());
+    const qint64 to = history.EndSerial() - from > limit ? from + limit : history.EndSerial();
+    QTextCursor cursor(document());
+    cursor.beginEditBlock();
+    cursor.movePosition(QTextCursor::End);
+    for (qint64 serial = from; serial < to; ++serial) {
+        CLogBuffer::Block line = history.At(serial);
+        if (line.markup && m_decorator)
+            m_decorator(line);
+        CMarkupEdit::InsertLine(cursor, line);
+    }
+    cursor.endEditBlock();
+}
+
+void CLogReader::Load(const CLogHistory& history, qint64 limit)
+{
+    MovingGuard guard(m_moving);
+    clear();
+    m_first = history.FirstSerial();
+    Append(history, m_first, limit);
+}
+
+void CLogReader::Unload()
+{
+    MovingGuard guard(m_moving);
+    clear();
+    m_first = 0;
+}
+
+void CLogReader::Sync(const CLogHistory& history, qint64 limit)
+{
+    MovingGuard guard(m_moving);
+    const qint64 top = TopSerial();
+    const qint64 end = EndSerial();
+    if (history.FirstSerial() >= end) {
+        // Everything shown is gone.
+        Load(history, limit);
+        ScrollToSerial(history.FirstSerial());
+        return;
+    }
+    if (history.FirstSerial() > m_first) {
+        QTextCursor cursor(document());
+        cursor.setPosition(BlockOf(history.FirstSerial()).position(), QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+        m_first = history.FirstSerial();
+    }
+    if (history.EndSerial() > end)
+        Append(history, end, limit);
+    ScrollToSerial(qMax(top, m_first));
+}
+
+QTextBlock CLogReader::BlockOf(qint64 serial) const
+{
+    return document()->findBlockByNumber(int(serial - m_first));
+}
+
+qint64 CLogReader::TopSerial() const
+{
+    return m_first + firstVisibleBlock().blockNumber();
+}
+
+void CLogReader::ScrollToSerial(qint64 serial)
+{
+    MovingGuard guard(m_moving);
+    const QTextBlock block = BlockOf(qBound(m_first, serial, EndSerial()));
+    verticalScrollBar()->setValue(lineWrapMode() == NoWrap ? block.blockNumber() : block.firstLineNumber());
+}
+
+void CLogReader::ShowSerial(qint64 serial)
+{
+    MovingGuard guard(m_moving);
+    const int visible = qMax(1, viewport()->height() / qMax(1, fontMetrics().lineSpacing()));
+    const qint64 top = TopSerial();
+    const int margin = qMin(3, visible / 3);
+    if (serial < top + margin || serial >= top + visible - margin)
+        ScrollToSerial(serial - visible / 2);
+}
+
+bool CLogReader::AtEnd() const
+{
+    const QScrollBar* bar = verticalScrollBar();
+    return bar->value() >= bar->maximum();
+}

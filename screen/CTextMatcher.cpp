@@ -1,0 +1,71 @@
+#include "CTextMatcher.h"
+
+#include <QStringView>
+
+CTextMatcher::CTextMatcher(const QString& pattern)
+{
+    m_pattern = Fold(pattern, nullptr);
+}
+
+QString CTextMatcher::Fold(QStringView text, QList<int>* origin) const
+{
+    QString folded;
+    folded.reserve(text.size());
+    if (origin) {
+        origin->clear();
+        origin->reserve(text.size());
+    }
+    for (qsizetype i = 0; i < text.size();) {
+        const QChar c = text[i];
+        if (c.unicode() < 0x80) {
+            folded.append(c.unicode() >= 'A' && c.unicode() <= 'Z' ? QChar(c.unicode() + 32) : c);
+            if (origin)
+                origin->append(int(i));
+            ++i;
+            continue;
+        }
+        const qsizetype width = c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
+        const char32_t code = width == 2 ? QChar::surrogateToUcs4(c, text[i + 1]) : c.unicode();
+        auto it = m_cache.constFind(code);
+        if (it == m_cache.constEnd()) {
+            QString part = text.mid(i, width).toString().normalized(QString::NormalizationForm_KD);
+            for (QChar& p : part) {
+                if (p.unicode() >= 'A' && p.unicode() <= 'Z')
+                    p = QChar(p.unicode() + 32);
+            }
+            it = m_cache.insert(code, part);
+        }
+        folded.append(*it);
+        if (origin) {
+            for (qsizetype k = 0; k < it->size(); ++k)
+                origin->append(int(i));
+        }
+        i += width;
+    }
+    return folded;
+}
+
+QList<CTextMatcher::Match> CTextMatcher::FindAll(QStringView text) const
+{
+    QList<Match> matches;
+    if (m_pattern.isEmpty() || text.isEmpty())
+        return matches;
+    QList<int> origin;
+    const QString folded = Fold(text, &origin);
+    const qsizetype n = folded.size();
+    for (qsizetype at = folded.indexOf(m_pattern); at >= 0;) {
+        const qsizetype last = at + m_pattern.size() - 1;
+        // Only whole source characters match: か is not found inside が.
+        const bool wholeStart = at == 0 || origin[at - 1] != origin[at];
+        const bool wholeEnd = last + 1 == n || origin[last + 1] != origin[last];
+        if (!wholeStart || !wholeEnd) {
+            at = folded.indexOf(m_pattern, at + 1);
+            continue;
+        }
+        const int start = origin[at];
+        int end = last + 1 == n ? int(text.size()) : origin[last + 1];
+        matches.append({start, end - start});
+        at = folded.indexOf(m_pattern, last + 1);
+    }
+    return matches;
+}

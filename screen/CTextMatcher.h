@@ -1,0 +1,33 @@
+#pragma once
+// Finds a pattern in lines of the log the way a player reads them: ASCII letters match in either
+// case, and the full-width and half-width forms of a letter, digit, sign or kana are the same (both
+// sides are compared in compatibility-decomposed form, so ｶﾞ and ガ match too). Positions are given
+// in the searched text's own units.
+#include <QHash>
+#include <QList>
+#include <QString>
+
+class CTextMatcher
+{
+public:
+    struct Match
+    {
+        int position = 0;
+        int length = 0;
+        bool operator==(const Match&) const = default;
+    };
+
+    explicit CTextMatcher(const QString& pattern = QString());
+
+    bool IsEmpty() const { return m_pattern.isEmpty(); }
+    // Every match, left to right, not overlapping.
+    QList<Match> FindAll(QStringView text) const;
+
+    // The folded form of text; (*origin)[i] is the index in text of the character that gave folded
+    // character i.
+    QString Fold(QStringView text, QList<int>* origin) const;
+
+private:
+    QString m_pattern;   // folded
+    mutable QHash<char32_t, QString> m_cache;
+};

@@ -1,0 +1,589 @@
+// Reading the game log back: the kept typed lines, find matching, the follow/hold rule, and the split
+// log, the find bar and the log folder item on a real view.
+#include "CFindBar.h"
+#include "CLogFollow.h"
+#include "CLogHistory.h"
+#include "CLogReader.h"
+#include "CMarkupEdit.h"
+#include "CTextMatcher.h"
+#include "CTypedLines.h"
+#include "CVORNView.h"
+#include "IShellWindows.h"
+#include "MarkupLine.h"
+#include "ViewLayout.h"
+
+#include "core/CVORNApp.h"
+#include "core/CommandIds.h"
+#include "core/Sjis.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QtTest>
+
+namespace {
+
+class MessageShell : public IShellWindows
+{
+public:
+    QStringList messages;
+    void OpenSettingsDialog() override {}
+    void OpenBoardEditor() override {}
+    void OpenWebPage(const QByteArray&) override {}
+    std::optional<QByteArray> RunPaymentDialog() override { return std::nullopt; }
+    std::optional<NewCharacter> RunNewCharacterDialog() override { return std::nullopt; }
+    bool ChooseCharFormat(QTextCharFormat&) override { return false; }
+    void SetCaption(const QByteArray&) override {}
+    void SetStatusText(const QString&) override {}
+    void ShowMessage(const QString& text) override { messages << text; }
+};
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QStringList Numbered(const QString& stem, int count)
+{
+    QStringList lines;
+    for (int i = 1; i <= count; ++i)
+        lines << stem + QString::number(i);
+    return lines;
+}
+
+using Event = CLogFollow::Event;
+
+}
+
+Q_DECLARE_METATYPE(CTextMatcher::Match)
+
+class TestLogReading : public QObject
+{
+    Q_OBJECT
+
+    MessageShell* shell = nullptr;
+    CVORNView* view = nullptr;
+    QByteArrayList sent;
+    QList<int> gameKeys;
+    QString folder;   // the session's log folder
+
+    void Lines(const QString& stem, int from, int to)
+    {
+        for (int i = from; i <= to; ++i)
+            view->DisplayLine(Sjis::fromUnicode(stem + QString::number(i)) + '\n');
+        view->Log()->Flush();
+    }
+
+    QString HeldTopText() const
+    {
+        CLogReader* reader = view->LogReader();
+        return reader->BlockOf(reader->TopSerial()).text();
+    }
+
+    void Wheel(QWidget* target, int delta)
+    {
+        const QPoint at = target->rect().center();
+        QWheelEvent event(at, target->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(target, &event);
+    }
+
+private slots:
+    void init()
+    {
+        theApp().settings = CSettings();
+        folder.clear();
+        shell = new MessageShell;
+        view = new CVORNView(shell);
+        sent.clear();
+        gameKeys.clear();
+        view->SetSession({[this](const QByteArray& text) { sent << text; },
+                          [this](int key) {
+                              gameKeys << key;
+                              return key >= 0x60 && key <= 0x69;   // the number pad plays
+                          },
+                          [] {}, [this] { return folder; }});
+        view->resize(920, 534);
+        view->show();
+        view->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(view));
+    }
+
+    void cleanup()
+    {
+        delete view;
+        delete shell;
+    }
+
+    // --- typed lines kept -------------------------------------------------------------------------
+
+    void typedLinesFile()
+    {
+        QTemporaryDir dir;
+        const QStringList lines{QStringLiteral("look"), QString(), QStringLiteral("こんにちは、ｶﾅ")};
+        QVERIFY(CTypedLines::Save(dir.path(), lines));
+        QCOMPARE(ReadFile(dir.filePath("typed.txt")),
+                 QByteArray("look\r\n\r\n") + Sjis::fromUnicode(QStringLiteral("こんにちは、ｶﾅ")) + "\r\n");
+        QCOMPARE(CTypedLines::Load(dir.path()), lines);
+
+        // Only the newest 500 are written.
+        QVERIFY(CTypedLines::Save(dir.path(), Numbered("say ", 510)));
+        const QStringList kept = CTypedLines::Load(dir.path());
+        QCOMPARE(kept.size(), 500);
+        QCOMPARE(kept.first(), QStringLiteral("say 11"));
+        QCOMPARE(kept.last(), QStringLiteral("say 510"));
+        QCOMPARE(ReadFile(dir.filePath("typed.txt")).count("\r\n"), 500);
+    }
+
+    void tornTypedLinesFile_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("cut in a line") << QByteArray("look\r\nsay hel");
+        QTest::newRow("cut between CR and LF") << QByteArray("look\r\nsay\r");
+        QTest::newRow("a bare LF") << QByteArray("look\nsay\r\n");
+        QTest::newRow("a bare CR") << QByteArray("lo\rok\r\n");
+        QTest::newRow("empty") << QByteArray();
+    }
+    void tornTypedLinesFile()
+    {
+        QFETCH(QByteArray, bytes);
+        QTemporaryDir dir;
+        QVERIFY(WriteFile(dir.filePath("typed.txt"), bytes));
+        QCOMPARE(CTypedLines::Load(dir.path()), QStringList());
+        QCOMPARE(CTypedLines::Load(dir.filePath("missing")), QStringList());
+        QCOMPARE(CTypedLines::Load(QString()), QStringList());
+    }
+
+    // Lines typed in one run are in the command line of the next, for that character only.
+    void typedLinesFollowTheCharacter()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir("01_Ann.Chara") && QDir(dir.path()).mkdir("02_Bob.Chara"));
+        const QString ann = dir.filePath("01_Ann.Chara") + '/';
+        const QString bob = dir.filePath("02_Bob.Chara") + '/';
+        folder = ann;
+        view->LoadTypedLines();
+        QTest::keyClicks(view->CommandLine(), "hello ann");
+        QTest::keyClick(view->CommandLine(), Qt::Key_Return);
+        QCOMPARE(view->TypedLines(), QStringList{"hello ann"});
+        QVERIFY(view->SaveTypedLines());
+        QCOMPARE(ReadFile(ann + "typed.txt"), QByteArray("hello ann\r\n"));
+
+        folder = bob;
+        view->LoadTypedLines();
+        QCOMPARE(view->TypedLines(), QStringList());
+        QCOMPARE(view->CommandLine()->toPlainText(), QString());
+
+        folder = ann;
+        view->LoadTypedLines();
+        // Up, Enter sends the kept line again.
+        QTest::keyClick(view->CommandLine(), Qt::Key_Up);
+        QTest::keyClick(view->CommandLine(), Qt::Key_Return);
+        QCOMPARE(sent, (QByteArrayList{"hello ann", "hello ann"}));
+    }
+
+    // A new character's folder made mid-session (a new start): the lines typed before it stay with
+    // the character they were typed for, and the new one has them from then on.
+    void typedLinesOfANewStart()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir("01_Ann.Chara") && QDir(dir.path()).mkdir("02_Mira.Chara"));
+        const QString ann = dir.filePath("01_Ann.Chara") + '/';
+        const QString mira = dir.filePath("02_Mira.Chara") + '/';
+        folder = ann;
+        view->LoadTypedLines();
+        QTest::keyClicks(view->CommandLine(), "by ann");
+        view->SendTypedLine();
+        folder = mira;
+        QTest::keyClicks(view->CommandLine(), "by mira");
+        view->SendTypedLine();
+        QCOMPARE(ReadFile(ann + "typed.txt"), QByteArray("by ann\r\n"));
+        QVERIFY(view->SaveTypedLines());
+        QCOMPARE(ReadFile(mira + "typed.txt"), QByteArray("by ann\r\nby mira\r\n"));
+        QCOMPARE(ReadFile(ann + "typed.txt"), QByteArray("by ann\r\n"));
+    }
+
+    void commandLineKeepsTheNewest500()
+    {
+        for (int i = 1; i <= 505; ++i) {
+            QTest::keyClicks(view->CommandLine(), QStringLiteral("c%1").arg(i));
+            view->SendTypedLine();
+        }
+        const QTextDocument* doc = view->CommandLine()->document();
+        QCOMPARE(doc->blockCount(), 501);
+        QCOMPARE(doc->firstBlock().text(), QStringLiteral("c6"));
+        QCOMPARE(doc->lastBlock().text(), QString());
+        QCOMPARE(view->CommandLine()->textCursor().block(), doc->lastBlock());
+        QCOMPARE(sent.size(), 505);
+    }
+
+    // --- the log folder item ----------------------------------------------------------------------
+
+    void openLogFolder()
+    {
+        QStringList opened;
+        view->SetFolderOpener([&opened](const QString& folder) { opened << folder; return true; });
+        QTemporaryDir dir;
+        folder = dir.filePath("03_Gone.Chara") + '/';
+        QVERIFY(view->OnCommand(CommandId::OpenLogFolder));
+        QCOMPARE(shell->messages, QStringList{"ログフォルダがありません: " + QDir::toNativeSeparators(folder)});
+        QVERIFY(opened.isEmpty());
+
+        folder = dir.path() + '/';
+        QVERIFY(view->OnCommand(CommandId::OpenLogFolder));
+        QCOMPARE(opened, QStringList{dir.path() + '/'});
+        QCOMPARE(shell->messages.size(), 1);
+    }
+
+    // --- find matching ----------------------------------------------------------------------------
+
+    void matching_data()
+    {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QString>("markup");   // a log line with markup, as the server sends it
+        QTest::addColumn<QList<CTextMatcher::Match>>("matches");
+        using M = CTextMatcher::Match;
+        QTest::newRow("ASCII case") << "DRAGON" << "a Dragon and a dragon" << QList<M>{{2, 6}, {15, 6}};
+        QTest::newRow("full-width letters") << "dragon" << "ＤＲＡＧＯＮが来た" << QList<M>{{0, 6}};
+        QTest::newRow("full-width pattern") << "ｄｒａｇｏｎ" << "the DRAGON" << QList<M>{{4, 6}};
+        QTest::newRow("full-width digits") << "123" << "所持金１２３円" << QList<M>{{3, 3}};
+        QTest::newRow("half-width kana") << "カギ" << "ｶｷﾞを拾った" << QList<M>{{0, 3}};
+        QTest::newRow("Japanese") << "こんにちは" << "Lina「こんにちは」" << QList<M>{{5, 5}};
+        QTest::newRow("not inside a voiced kana") << "か" << "がか" << QList<M>{{1, 1}};
+        QTest::newRow("across a markup run") << "red dragon" << "a /*color=red*/red/*color=.*/ /*style=bold*/dragon"
+                                              << QList<M>{{2, 10}};
+        QTest::newRow("no match") << "orc" << "a dragon" << QList<M>{};
+        QTest::newRow("empty pattern") << "" << "a dragon" << QList<M>{};
+    }
+    void matching()
+    {
+        QFETCH(QString, pattern);
+        QFETCH(QString, markup);
+        QFETCH(QList<CTextMatcher::Match>, matches);
+        CColorList colors;
+        MarkupRunTable runs(colors);
+        const QByteArray plain = runs.ParseMarkup(Sjis::fromUnicode(markup));
+        const MarkupLine line = MarkupLine::Decode(plain, runs);
+        QCOMPARE(CTextMatcher(pattern).FindAll(line.text), matches);
+    }
+
+    // --- the follow/hold rule ---------------------------------------------------------------------
+
+    void followRule_data()
+    {
+        QTest::addColumn<QList<int>>("steps");   // event, serial pairs; event -1: lines arrive, -2: trim to serial
+        QTest::addColumn<bool>("holding");
+        QTest::addColumn<qint64>("top");
+        QTest::addColumn<int>("newLines");
+        QTest::newRow("at end, lines arrive") << QList<int>{-1, 30} << false << qint64(0) << 0;
+        QTest::newRow("at end, scrolled in place") << QList<int>{int(Event::Scrolled), 5} << false << qint64(0) << 0;
+        QTest::newRow("scrolled back") << QList<int>{int(Event::ScrolledBack), 40} << true << qint64(40) << 0;
+        QTest::newRow("scrolled back, lines arrive")
+            << QList<int>{int(Event::ScrolledBack), 40, -1, 30} << true << qint64(40) << 30;
+        QTest::newRow("scrolled further back") << QList<int>{int(Event::ScrolledBack), 40, -1, 3, int(Event::Scrolled), 12}
+                                               << true << qint64(12) << 3;
+        QTest::newRow("trimmed before the reader")
+            << QList<int>{int(Event::ScrolledBack), 40, -2, 40} << true << qint64(40) << 0;
+        QTest::newRow("trimmed under the reader")
+            << QList<int>{int(Event::ScrolledBack), 40, -2, 55} << true << qint64(55) << 0;
+        QTest::newRow("End key") << QList<int>{int(Event::ScrolledBack), 40, -1, 5, int(Event::EndKey), 0}
+                                 << false << qint64(40) << 0;
+        QTest::newRow("click on the live pane")
+            << QList<int>{int(Event::ScrolledBack), 40, int(Event::LivePaneClicked), 0} << false << qint64(40) << 0;
+        QTest::newRow("scrolled to the end") << QList<int>{int(Event::ScrolledBack), 40, int(Event::ReachedEnd), 0}
+                                             << false << qint64(40) << 0;
+        QTest::newRow("held again counts afresh")
+            << QList<int>{int(Event::ScrolledBack), 40, -1, 9, int(Event::EndKey), 0, int(Event::ScrolledBack), 70, -1, 2}
+            << true << qint64(70) << 2;
+    }
+    void followRule()
+    {
+        QFETCH(QList<int>, steps);
+        QFETCH(bool, holding);
+        QFETCH(qint64, top);
+        QFETCH(int, newLines);
+        CLogFollow follow;
+        for (qsizetype i = 0; i + 1 < steps.size(); i += 2) {
+            if (steps[i] == -1)
+                follow.LinesArrived(steps[i + 1]);
+            else if (steps[i] == -2)
+                follow.Trimmed(steps[i + 1]);
+            else
+                follow.Handle(Event(steps[i]), steps[i + 1]);
+        }
+        QCOMPARE(follow.IsHolding(), holding);
+        if (holding)
+            QCOMPARE(follow.TopSerial(), top);
+        QCOMPARE(follow.NewLines(), newLines);
+    }
+
+    // --- the history ------------------------------------------------------------------------------
+
+    // Exactly the newest lines up to the capacity, with their runs, across chunks let go and reused.
+    void historyKeepsTheNewest()
+    {
+        CLogHistory history(600);
+        for (int i = 0; i < 3000; ++i) {
+            CLogBuffer::Block line;
+            line.text = QStringLiteral("line %1").arg(i);
+            line.markup = i % 2 == 0;
+            if (i % 3 == 0) {
+                MarkupRun run;
+                run.kind = MarkupRun::Colour;
+                run.value1 = i % 256;
+                run.position = 5;
+                line.runs.push_back(run);
+            }
+            history.Append(line);
+        }
+        QCOMPARE(history.Size(), 600);
+        QCOMPARE(history.FirstSerial(), qint64(2400));
+        QCOMPARE(history.EndSerial(), qint64(3000));
+        for (const qint64 serial : {qint64(2400), qint64(2559), qint64(2560), qint64(2999)}) {
+            const CLogBuffer::Block line = history.At(serial);
+            QCOMPARE(line.text, QStringLiteral("line %1").arg(serial));
+            QCOMPARE(history.Text(serial), line.text);
+            QCOMPARE(line.markup, serial % 2 == 0);
+            QCOMPARE(line.runs.size(), size_t(serial % 3 == 0 ? 1 : 0));
+            if (serial % 3 == 0)
+                QCOMPARE(line.runs[0].value1, int(serial % 256));
+        }
+        history.SetCapacity(10);
+        QCOMPARE(history.FirstSerial(), qint64(2990));
+        QCOMPARE(history.At(2990).text, QStringLiteral("line 2990"));
+    }
+
+    // --- the split log ----------------------------------------------------------------------------
+
+    void splitPlaces_data()
+    {
+        QTest::addColumn<QRect>("log");
+        QTest::addColumn<double>("liveShare");
+        QTest::addColumn<int>("heldHeight");
+        QTest::addColumn<int>("liveHeight");
+        QTest::newRow("a third") << QRect(325, 0, 595, 356) << 1.0 / 3 << 233 << 117;
+        QTest::newRow("dragged low") << QRect(325, 0, 595, 356) << 0.0 << 326 << 24;
+        QTest::newRow("dragged past the top") << QRect(325, 0, 595, 356) << 1.5 << 24 << 326;
+        QTest::newRow("a tiny log") << QRect(325, 0, 595, 30) << 1.0 / 3 << 12 << 12;
+    }
+    void splitPlaces()
+    {
+        QFETCH(QRect, log);
+        QFETCH(double, liveShare);
+        QFETCH(int, heldHeight);
+        QFETCH(int, liveHeight);
+        const ViewLayout::LogSplit split = ViewLayout::SplitLog(log, liveShare);
+        QCOMPARE(split.held.height(), heldHeight);
+        QCOMPARE(split.live.height(), liveHeight);
+        // One above the other, filling the log's place: the live pane is never taller than the log.
+        QCOMPARE(split.held.top(), log.top());
+        QCOMPARE(split.handle.top(), split.held.bottom() + 1);
+        QCOMPARE(split.live.top(), split.handle.bottom() + 1);
+        QCOMPARE(split.live.bottom(), log.bottom());
+        QCOMPARE(split.live.width(), log.width());
+    }
+
+    // Scrolled back with the wheel, the held part stays while 30 lines arrive; the live pane shows them.
+    void wheelHoldsTheLog()
+    {
+        Lines("line ", 1, 80);
+        CMarkupEdit* log = view->Log();
+        const QRect whole = log->geometry();
+        Wheel(log->viewport(), 120 * 3);
+        QVERIFY(view->IsLogHeld());
+        CLogReader* reader = view->LogReader();
+        QVERIFY(reader->isVisible());
+        const QString top = HeldTopText();
+        QVERIFY2(top.startsWith("line "), qPrintable(top));
+        const int value = reader->verticalScrollBar()->value();
+
+        // The live pane is the log at the bottom third, the held part above it.
+        QCOMPARE(reader->geometry().top(), whole.top());
+        QCOMPARE(log->geometry().bottom(), whole.bottom());
+        QVERIFY(qAbs(log->height() - whole.height() / 3) <= ViewLayout::kSplitHandle);
+
+        Lines("new ", 1, 30);
+        view->SyncHeldLog();
+        QCOMPARE(HeldTopText(), top);
+        QCOMPARE(reader->verticalScrollBar()->value(), value);
+        QCOMPARE(view->NewLinesMarker()->text(), QStringLiteral("新着 30 行"));
+        QVERIFY(view->NewLinesMarker()->isVisible());
+        const auto lastShown = log->cursorForPosition(QPoint(2, log->viewport()->height() - 4)).block().text();
+        QVERIFY2(lastShown == "new 30" || log->document()->lastBlock().previous().text() == "new 30", qPrintable(lastShown));
+        QCOMPARE(log->verticalScrollBar()->value(), log->verticalScrollBar()->maximum());
+
+        // Scrolling the held part to its end follows again.
+        reader->verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
+        QVERIFY(!view->IsLogHeld());
+        QVERIFY(!reader->isVisible());
+        QCOMPARE(log->geometry(), whole);
+        Lines("after ", 1, 3);
+        QCOMPARE(log->verticalScrollBar()->value(), log->verticalScrollBar()->maximum());
+    }
+
+    void waysOfScrollingBack_data()
+    {
+        QTest::addColumn<int>("how");
+        QTest::newRow("wheel") << 0;
+        QTest::newRow("Page Up") << 1;
+        QTest::newRow("scroll bar") << 2;
+    }
+    void waysOfScrollingBack()
+    {
+        QFETCH(int, how);
+        Lines("line ", 1, 80);
+        CMarkupEdit* log = view->Log();
+        log->setFocus();
+        if (how == 0)
+            Wheel(log->viewport(), 120);
+        else if (how == 1)
+            QTest::keyClick(log, Qt::Key_PageUp);
+        else
+            log->verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepSub);
+        QCoreApplication::processEvents();
+        QVERIFY(view->IsLogHeld());
+        // What the player read stays on screen: the held part starts where the log was scrolled to,
+        // or one page further back for Page Up.
+        const qint64 top = view->LogReader()->TopSerial();
+        QVERIFY2(top > 0 && top < 80 - 10, qPrintable(QString::number(top)));
+        // The live pane is at its end, and the number pad still plays from the log.
+        QCOMPARE(log->verticalScrollBar()->value(), log->verticalScrollBar()->maximum());
+        QTest::keyClick(log, Qt::Key_8, Qt::KeypadModifier);
+        QCOMPARE(gameKeys.last(), 0x68);
+        QCOMPARE(view->LogReader()->TopSerial(), top);
+        QVERIFY(view->IsLogHeld());
+    }
+
+    void endKeysAndClicksFollow_data()
+    {
+        QTest::addColumn<int>("how");
+        QTest::newRow("End in the log") << 0;
+        QTest::newRow("Ctrl+End in the command line") << 1;
+        QTest::newRow("click on the live pane") << 2;
+    }
+    void endKeysAndClicksFollow()
+    {
+        QFETCH(int, how);
+        Lines("line ", 1, 80);
+        view->Log()->setFocus();
+        QTest::keyClick(view->Log(), Qt::Key_PageUp);
+        QVERIFY(view->IsLogHeld());
+        // The pad's Page Up (9 with Num Lock off) is a game key, not a page.
+        const qint64 top = view->LogReader()->TopSerial();
+        QTest::keyClick(view->Log(), Qt::Key_PageUp, Qt::KeypadModifier);
+        QCOMPARE(view->LogReader()->TopSerial(), top);
+        if (how == 0) {
+            QTest::keyClick(view->Log(), Qt::Key_End);
+        } else if (how == 1) {
+            QTest::keyClick(view->CommandLine(), Qt::Key_End, Qt::ControlModifier);
+        } else {
+            QTest::mouseClick(view->Log()->viewport(), Qt::LeftButton);
+        }
+        QVERIFY(!view->IsLogHeld());
+    }
+
+    // The history keeps what the log trimmed; when the line read is dropped, the oldest kept is on top.
+    void heldPartReadsTheHistory()
+    {
+        theApp().settings.log_cnt = 20;
+        view->SetLogHistoryCapacity(100);
+        Lines("line ", 1, 60);
+        QCOMPARE(view->Log()->document()->firstBlock().text(), QStringLiteral("line 41"));
+        view->HoldLog(view->LogHistory().FirstSerial() + 4);
+        QCOMPARE(HeldTopText(), QStringLiteral("line 5"));
+        Lines("more ", 1, 30);
+        view->SyncHeldLog();
+        QCOMPARE(HeldTopText(), QStringLiteral("line 5"));
+        Lines("more ", 31, 50);   // 110 lines in all: line 1 to 10 are gone, line 5 with them
+        view->SyncHeldLog();
+        QVERIFY(view->IsLogHeld());
+        QCOMPARE(HeldTopText(), QStringLiteral("line 11"));
+        QCOMPARE(view->LogReader()->document()->blockCount() - 1, 100);
+        QCOMPARE(view->LogFollow().TopSerial(), view->LogHistory().FirstSerial());
+    }
+
+    // Server lines amended for the log control (highlights) look the same in the held part; echoes not.
+    void heldPartDecoratesAsTheLog()
+    {
+        view->Log()->SetLineDecorator([](CLogBuffer::Block& line) {
+            if (!line.text.contains(QStringLiteral("gold")))
+                return;
+            MarkupRun bold;
+            bold.kind = MarkupRun::Bold;
+            bold.position = 0;
+            line.runs.push_back(bold);
+        });
+        Lines("line ", 1, 40);
+        view->DisplayLine("you find gold\n");
+        view->DisplayPlainLine("<SEND> [gold]");
+        Lines("line ", 41, 80);
+        view->HoldLog(view->LogHistory().FirstSerial());
+        CLogReader* reader = view->LogReader();
+        const qint64 gold = view->LogHistory().FirstSerial() + 40;
+        QCOMPARE(reader->BlockOf(gold).text(), QStringLiteral("you find gold"));
+        QCOMPARE(reader->BlockOf(gold).begin().fragment().charFormat().fontWeight(), int(QFont::Bold));
+        QCOMPARE(reader->BlockOf(gold + 1).text(), QStringLiteral("<SEND> [gold]"));
+        QVERIFY(reader->BlockOf(gold + 1).begin().fragment().charFormat().fontWeight() != int(QFont::Bold));
+    }
+
+    // --- find -------------------------------------------------------------------------------------
+
+    void findStepsThroughTheHistory()
+    {
+        theApp().settings.log_cnt = 20;
+        for (int i = 1; i <= 60; ++i)
+            view->DisplayLine(Sjis::fromUnicode(i % 10 == 3 ? QStringLiteral("%1 a /*color=red*/Dra/*color=.*/gon").arg(i)
+                                                            : QStringLiteral("%1 quiet").arg(i)) + '\n');
+        view->Log()->Flush();
+        view->CommandLine()->setFocus();
+        QVERIFY(view->OnCommand(CommandId::FindInLog));   // Ctrl+F, an accelerator of the main frame
+        CFindBar* bar = view->FindBar();
+        QVERIFY(bar->isVisible());
+        QVERIFY(bar->Field()->hasFocus());
+        bar->Field()->insert(QStringLiteral("ｄｒａｇｏｎ"));   // typed through the input method
+        QCOMPARE(view->FindMatches().size(), 6);   // 3, 13, ... 53: four of them only in the history
+        QCOMPARE(bar->CountText(), QStringLiteral("6 件"));
+        // The log control holds 43 and 53: both are marked where they are seen.
+        QVERIFY(!view->Log()->extraSelections().isEmpty());
+
+        // Enter goes to the newest, F3 on (wrapping round), Shift+F3 back.
+        QTest::keyClick(bar->Field(), Qt::Key_Return);
+        QVERIFY(view->IsLogHeld());
+        QCOMPARE(view->CurrentFindMatch(), 5);
+        QTest::keyClick(bar->Field(), Qt::Key_F3);
+        QCOMPARE(view->CurrentFindMatch(), 0);
+        CLogReader* reader = view->LogReader();
+        const qint64 serial = view->FindMatches()[0].serial;
+        QCOMPARE(reader->BlockOf(serial).text(), QStringLiteral("3 a Dragon"));
+        QVERIFY(serial >= reader->TopSerial());
+        QVERIFY(reader->cursorForPosition(QPoint(0, reader->viewport()->height() - 1)).blockNumber()
+                >= int(serial - reader->FirstSerial()));
+        QVERIFY(!reader->extraSelections().isEmpty());
+        QCOMPARE(bar->CountText(), QStringLiteral("1/6"));
+        QTest::keyClick(bar->Field(), Qt::Key_F3, Qt::ShiftModifier);
+        QCOMPARE(view->CurrentFindMatch(), 5);
+
+        // Lines keep arriving while the bar is open, and are searched.
+        view->DisplayLine("61 another dragon\n");
+        view->Log()->Flush();
+        QCOMPARE(view->FindMatches().size(), 7);
+
+        QTest::keyClick(bar->Field(), Qt::Key_Escape);
+        QVERIFY(!bar->isVisible());
+        QVERIFY(view->CommandLine()->hasFocus());
+        QVERIFY(reader->extraSelections().isEmpty());
+        QVERIFY(view->Log()->extraSelections().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestLogReading)
+#include "TestLogReading.moc"
