@@ -1,7 +1,9 @@
 #include "app/CAttention.h"
 #include "app/CPlayerToolsDlg.h"
+#include "app/CMenuTable.h"
 #include "app/CRunFolder.h"
 
+#include "core/CommandIds.h"
 #include "core/Sjis.h"
 
 #include <QtTest>
@@ -179,6 +181,23 @@ private slots:
         two.Remove(CPlayerToolsDlg::Aliases, 0);
         QCOMPARE(two.Tools().aliases.size(), size_t(1));
         QCOMPARE(two.ListWidget(CPlayerToolsDlg::Aliases)->count(), 1);
+    }
+
+    void menuCommandIdsAreDistinct()
+    {
+        // Each item of the menu bar has its own command (the tools dialog's item among them).
+        QMap<int, QString> seen;
+        std::function<void(const std::vector<MenuEntry>&)> walk = [&](const std::vector<MenuEntry>& entries) {
+            for (const MenuEntry& e : entries) {
+                if (e.kind == MenuEntry::Item) {
+                    QVERIFY2(!seen.contains(e.id), qPrintable(seen.value(e.id) + " / " + e.caption));
+                    seen.insert(e.id, e.caption);
+                }
+                walk(e.children);
+            }
+        };
+        walk(MenuBarTemplate());
+        QCOMPARE(seen.value(CommandId::ToolsDialog), QStringLiteral("ハイライトとエイリアス..."));
     }
 
     void dialogSavesTheFile()

@@ -136,7 +136,9 @@ private slots:
 
     // The dialog, from the Settings menu's last item, with a line in its test field.
     QVERIFY(desk.Focus(desk.MainWindow()));
-    QVERIFY(desk.Keys({"alt+v", "Up", "Return"}));
+    QVERIFY(desk.Keys({"alt+v"}));
+    QThread::msleep(300);
+    QVERIFY(desk.Keys({"Up", "Return"}));
     const qulonglong dialog = desk.WaitWindow(QStringLiteral("^ハイライトとエイリアス$"), 5000);
     QVERIFY2(dialog, "the dialog did not open");
     QVERIFY(desk.Focus(dialog));
