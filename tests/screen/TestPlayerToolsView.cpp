@@ -1,6 +1,7 @@
 // The player's tools in the game screen: aliases on the typed line by chat mode, highlights on top
 // of the server's markup in the log, alerts, and the rules file followed with the character.
 #include "CDailyLogFile.h"
+#include "CLogReader.h"
 #include "CMarkupEdit.h"
 #include "CStatusPanel.h"
 #include "CVORNView.h"
@@ -170,6 +171,22 @@ private slots:
         CMarkupEdit& log = *view->Log();
         QCOMPARE(Look(FormatAt(log, 0, 1)), QStringLiteral("#000000 -"));
         QCOMPARE(Look(FormatAt(log, 1, 4)), QStringLiteral("#ff0000 -"));
+    }
+
+    void heldPartShowsHighlights()
+    {
+        // Read back, the log's held part colours what the live log colours.
+        theApp().settings.log_cnt = 20;
+        view->SetLogHistoryCapacity(100);
+        for (int i = 1; i <= 40; ++i)
+            view->DisplayLine(i == 5 ? QByteArray("a goblin!") : "line " + QByteArray::number(i));
+        view->Log()->Flush();
+        view->HoldLog(view->LogHistory().FirstSerial());
+        const QTextBlock goblin = view->LogReader()->BlockOf(view->LogHistory().FirstSerial() + 4);
+        QCOMPARE(goblin.text(), QStringLiteral("a goblin!"));
+        QTextCursor cursor(goblin);
+        cursor.setPosition(goblin.position() + 3);
+        QCOMPARE(Look(cursor.charFormat()), QStringLiteral("#ff0000 -"));
     }
 
     void plainLinesAreNotHighlighted()
