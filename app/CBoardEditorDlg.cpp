@@ -57,7 +57,9 @@ QPushButton* FlatButton(const QString& text, QWidget* parent)
 }
 
 CBoardEditorDlg::CBoardEditorDlg(ViewHooks hooks, FormatChooser chooseFormat, QWidget* parent)
-    : QDialog(parent), m_hooks(std::move(hooks)), m_chooseFormat(std::move(chooseFormat))
+    : QDialog(parent)
+    , m_hooks(std::move(hooks))
+    , m_chooseFormat(std::move(chooseFormat))
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);

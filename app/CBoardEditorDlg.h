@@ -19,7 +19,7 @@ public:
 
     CBoardEditorDlg(ViewHooks hooks, FormatChooser chooseFormat, QWidget* parent);
 
-    void accept() override;   // write
+    void accept() override;  // write
     QTextEdit* TextField() const { return m_text; }
     void ApplyStyle(QTextCharFormat format);
 

@@ -7,7 +7,8 @@
 #include <cmath>
 
 CBoardMarkup::CBoardMarkup(QTextCharFormat defaultFormat, ColourNamer colourName)
-    : m_default(Of(defaultFormat, Attributes())), m_colourName(std::move(colourName))
+    : m_default(Of(defaultFormat, Attributes()))
+    , m_colourName(std::move(colourName))
 {
 }
 
@@ -76,7 +77,7 @@ QByteArray CBoardMarkup::TagsFor(const Attributes& now, const Attributes& before
     }
     if (now.colour != before.colour) {
         tags += now.colour == m_default.colour ? QByteArray("/*color=.*/")
-                                                : "/*color=" + m_colourName(QColor::fromRgb(now.colour)) + "*/";
+                                               : "/*color=" + m_colourName(QColor::fromRgb(now.colour)) + "*/";
     }
     return tags;
 }

@@ -17,8 +17,8 @@ int MulDiv(int value, int numerator, int denominator)
 CDialogUnits::CDialogUnits(const QFont& font)
 {
     const QFontMetrics metrics(font);
-    const int alphabet = metrics.horizontalAdvance(
-        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    const int alphabet =
+        metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
     m_baseWidth = (alphabet / 26 + 1) / 2;
     m_baseHeight = metrics.height();
 }
@@ -36,15 +36,9 @@ QRect CDialogUnits::Rect(int x, int y, int w, int h) const
                  MulDiv(h, m_baseHeight, 8));
 }
 
-QSize CDialogUnits::Size(int w, int h) const
-{
-    return Rect(0, 0, w, h).size();
-}
+QSize CDialogUnits::Size(int w, int h) const { return Rect(0, 0, w, h).size(); }
 
-void CDialogUnits::Place(QWidget* widget, int x, int y, int w, int h) const
-{
-    widget->setGeometry(Rect(x, y, w, h));
-}
+void CDialogUnits::Place(QWidget* widget, int x, int y, int w, int h) const { widget->setGeometry(Rect(x, y, w, h)); }
 
 CDialogUnits CDialogUnits::WidenedToFit(int templateWidth, int pixels) const
 {

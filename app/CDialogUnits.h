@@ -12,7 +12,7 @@ class CDialogUnits
 public:
     explicit CDialogUnits(const QFont& font);
     // Base units given directly (average character width, character height in pixels).
-    CDialogUnits(int baseWidth, int baseHeight) : m_baseWidth(baseWidth), m_baseHeight(baseHeight) {}
+    CDialogUnits(int baseWidth, int baseHeight) : m_baseWidth(baseWidth), m_baseHeight(baseHeight) { }
 
     // The dialog font of the templates: "ＭＳ Ｐゴシック", 9 points.
     static QFont DialogFont();

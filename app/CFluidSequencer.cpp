@@ -52,7 +52,8 @@ constexpr int kPollMs = 50;
 }
 
 CFluidSequencer::CFluidSequencer(Options options, QObject* parent)
-    : IMidiSequencer(parent), m_options(std::move(options))
+    : IMidiSequencer(parent)
+    , m_options(std::move(options))
 {
     InstallLogCapture();
     m_poll.setInterval(kPollMs);

@@ -23,8 +23,8 @@ public:
     struct Options
     {
         QString soundFont;
-        QString audioDriver;    // empty: FluidSynth's default; "file" renders into outputFile
-        QString outputFile;     // raw 16-bit stereo samples, for the "file" driver
+        QString audioDriver;  // empty: FluidSynth's default; "file" renders into outputFile
+        QString outputFile;   // raw 16-bit stereo samples, for the "file" driver
     };
 
     explicit CFluidSequencer(Options options, QObject* parent = nullptr);
@@ -42,7 +42,7 @@ private:
         QString path;
         _fluid_player_t* player = nullptr;
         bool playing = false;
-        bool started = false;   // the song has been read: an end is the song's end, not a failure
+        bool started = false;  // the song has been read: an end is the song's end, not a failure
     };
 
     // The audio driver's rendering, under the render lock.
@@ -66,7 +66,7 @@ private:
     // Players are made, changed and deleted only while the audio thread is not rendering: the synth
     // runs the players' timers inside its rendering and does not guard them.
     std::mutex m_renderLock;
-    QString m_setupError;       // why the synthesizer could not be made; kept, so it is not retried
+    QString m_setupError;  // why the synthesizer could not be made; kept, so it is not retried
     QHash<int, Device> m_devices;
     int m_lastId = 0;
     QTimer m_poll;

@@ -27,7 +27,7 @@ public:
 
 private:
     CMainFrame m_frame;
-    CVORNView* m_view;   // owned by the frame
+    CVORNView* m_view;  // owned by the frame
     // Made after the frame, the document ends before the view it reaches.
     CVORNDoc m_doc;
     CMidiPlayer* m_music = nullptr;

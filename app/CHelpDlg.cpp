@@ -5,8 +5,8 @@
 #include <QVBoxLayout>
 
 CHelpDlg::CHelpDlg(QWidget* parent)
-    : QDialog(parent, Qt::Window | Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint | Qt::WindowTitleHint),
-      m_browser(new QTextBrowser(this))
+    : QDialog(parent, Qt::Window | Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint | Qt::WindowTitleHint)
+    , m_browser(new QTextBrowser(this))
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);

@@ -94,7 +94,8 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
     // Kana and scroll lock are not reported by the platform; their panes stay empty.
     m_capsPane = IndicatorPane(QStringLiteral("CAP"));
     m_numPane = IndicatorPane(QStringLiteral("NUM"));
-    for (QLabel* pane : {IndicatorPane(QStringLiteral("ｶﾅ")), m_capsPane, m_numPane, IndicatorPane(QStringLiteral("SCRL"))})
+    for (QLabel* pane :
+         {IndicatorPane(QStringLiteral("ｶﾅ")), m_capsPane, m_numPane, IndicatorPane(QStringLiteral("SCRL"))})
         statusBar()->addPermanentWidget(pane);
 
     setAcceptDrops(true);
@@ -107,10 +108,7 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
     resize(s.WindowSizeX - CVORNApp::kFrameWidth, s.WindowSizeY - CVORNApp::kFrameHeight + m_menuAllowance);
 }
 
-CMainFrame::~CMainFrame()
-{
-    qApp->removeEventFilter(this);
-}
+CMainFrame::~CMainFrame() { qApp->removeEventFilter(this); }
 
 void CMainFrame::SetDocumentHooks(DocumentHooks hooks)
 {
@@ -119,15 +117,9 @@ void CMainFrame::SetDocumentHooks(DocumentHooks hooks)
         SetCaption(m_doc.session().captionText);
 }
 
-void CMainFrame::SetView(QWidget* view)
-{
-    setCentralWidget(view);
-}
+void CMainFrame::SetView(QWidget* view) { setCentralWidget(view); }
 
-void CMainFrame::AddCommandTarget(CommandHandler handler)
-{
-    m_targets.append(std::move(handler));
-}
+void CMainFrame::AddCommandTarget(CommandHandler handler) { m_targets.append(std::move(handler)); }
 
 void CMainFrame::BuildMenus()
 {
@@ -145,12 +137,8 @@ void CMainFrame::AddEntries(QMenu* menu, const std::vector<MenuEntry>& entries)
     bool anchorNext = false;
     for (const MenuEntry& e : entries) {
         switch (e.kind) {
-        case MenuEntry::Separator:
-            menu->addSeparator();
-            break;
-        case MenuEntry::CharacterMenu:
-            anchorNext = true;
-            break;
+        case MenuEntry::Separator: menu->addSeparator(); break;
+        case MenuEntry::CharacterMenu: anchorNext = true; break;
         case MenuEntry::Popup: {
             QMenu* sub = menu->addMenu(e.caption);
             sub->menuAction()->setEnabled(!e.greyed);
@@ -191,26 +179,19 @@ bool CMainFrame::IsCommandEnabled(int id) const
     case CommandId::RecentFile:
     case CommandId::ContextHelp:
     case CommandId::NextPane:
-    case CommandId::PreviousPane:
-        return false;
-    default:
-        return true;
+    case CommandId::PreviousPane: return false;
+    default: return true;
     }
 }
 
 bool CMainFrame::IsCommandChecked(int id) const
 {
     switch (id) {
-    case CommandId::ReceiveEcho:
-        return m_doc.session && (m_doc.session().echoFlags & SessionState::ReceiveEcho);
-    case CommandId::SendEcho:
-        return m_doc.session && (m_doc.session().echoFlags & SessionState::SendEcho);
-    case CommandId::StatusBar:
-        return statusBar()->isVisibleTo(const_cast<CMainFrame*>(this));
-    case CommandId::NameLine:
-        return m_view.nameLineShown ? m_view.nameLineShown() : true;
-    default:
-        return false;
+    case CommandId::ReceiveEcho: return m_doc.session && (m_doc.session().echoFlags & SessionState::ReceiveEcho);
+    case CommandId::SendEcho: return m_doc.session && (m_doc.session().echoFlags & SessionState::SendEcho);
+    case CommandId::StatusBar: return statusBar()->isVisibleTo(const_cast<CMainFrame*>(this));
+    case CommandId::NameLine: return m_view.nameLineShown ? m_view.nameLineShown() : true;
+    default: return false;
     }
 }
 
@@ -245,18 +226,10 @@ void CMainFrame::ExecuteCommand(int id)
 bool CMainFrame::HandleOwnCommand(int id)
 {
     switch (id) {
-    case CommandId::OpenProfile:
-        OnFileOpen();
-        return true;
-    case CommandId::SaveProfile:
-        OnFileSave();
-        return true;
-    case CommandId::Exit:
-        close();
-        return true;
-    case CommandId::StatusBar:
-        statusBar()->setVisible(!statusBar()->isVisible());
-        return true;
+    case CommandId::OpenProfile: OnFileOpen(); return true;
+    case CommandId::SaveProfile: OnFileSave(); return true;
+    case CommandId::Exit: close(); return true;
+    case CommandId::StatusBar: statusBar()->setVisible(!statusBar()->isVisible()); return true;
     case CommandId::ReceiveEcho:
         if (m_doc.toggleEcho)
             m_doc.toggleEcho(SessionState::ReceiveEcho);
@@ -270,14 +243,9 @@ bool CMainFrame::HandleOwnCommand(int id)
         dlg.exec();
         return true;
     }
-    case CommandId::HelpIndex:
-        OpenHelp();
-        return true;
-    case CommandId::ToolsDialog:
-        OpenPlayerToolsDialog();
-        return true;
-    default:
-        return false;
+    case CommandId::HelpIndex: OpenHelp(); return true;
+    case CommandId::ToolsDialog: OpenPlayerToolsDialog(); return true;
+    default: return false;
     }
 }
 
@@ -326,9 +294,8 @@ void CMainFrame::BuildCharacterMenu()
     }
     m_characterItems.clear();
     const QDir folder(theApp().programFolder);
-    const QStringList entries = folder.entryList({QStringLiteral("*.Chara")},
-                                                 QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden,
-                                                 QDir::Name);
+    const QStringList entries = folder.entryList(
+        {QStringLiteral("*.Chara")}, QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
     for (const QString& entry : entries) {
         const int id = CommandId::CharacterFirst + m_characterItems.size();
         const QByteArray text = CutSjis(Sjis::fromUnicode(entry.section(QLatin1Char('.'), 0, 0)), kCharacterTextLimit);
@@ -383,10 +350,7 @@ void CMainFrame::MarkCharacterMenuItem(int index)
     }
 }
 
-QString CMainFrame::StatusText() const
-{
-    return m_messagePane->text();
-}
+QString CMainFrame::StatusText() const { return m_messagePane->text(); }
 
 void CMainFrame::SetStatusText(const QString& text)
 {
@@ -394,10 +358,7 @@ void CMainFrame::SetStatusText(const QString& text)
     m_messagePane->repaint();
 }
 
-void CMainFrame::SetCaption(const QByteArray& caption)
-{
-    setWindowTitle(Sjis::toUnicode(caption));
-}
+void CMainFrame::SetCaption(const QByteArray& caption) { setWindowTitle(Sjis::toUnicode(caption)); }
 
 void CMainFrame::ShowMessage(const QString& text)
 {
@@ -437,7 +398,8 @@ void CMainFrame::OpenPlayerToolsDialog()
 
 void CMainFrame::OpenBoardEditor()
 {
-    auto* dlg = new CBoardEditorDlg(m_view, [this](QTextCharFormat& format) { return ChooseCharFormat(format); }, this);
+    auto* dlg = new CBoardEditorDlg(
+        m_view, [this](QTextCharFormat& format) { return ChooseCharFormat(format); }, this);
     dlg->show();
     dlg->activateWindow();
 }
@@ -469,10 +431,7 @@ void CMainFrame::OpenHelp()
     m_help->activateWindow();
 }
 
-CHelpDlg* CMainFrame::HelpWindow() const
-{
-    return m_help;
-}
+CHelpDlg* CMainFrame::HelpWindow() const { return m_help; }
 
 void CMainFrame::ReportMusicError(const QString& text)
 {
@@ -549,10 +508,8 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
     case QEvent::KeyRelease:
     case QEvent::DragEnter:
     case QEvent::DragMove:
-    case QEvent::Drop:
-        break;
-    default:
-        return false;
+    case QEvent::Drop: break;
+    default: return false;
     }
     if (!IsWidgetOf(watched, this))
         return false;
@@ -578,9 +535,7 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
         }
         return false;
     }
-    case QEvent::KeyRelease:
-        UpdateLockIndicators(static_cast<QKeyEvent*>(event)->nativeModifiers());
-        return false;
+    case QEvent::KeyRelease: UpdateLockIndicators(static_cast<QKeyEvent*>(event)->nativeModifiers()); return false;
     case QEvent::DragEnter:
     case QEvent::DragMove:
         if (AcceptsDrop(event)) {
@@ -596,12 +551,8 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         return false;
-    default:
-        return false;
+    default: return false;
     }
 }
 
-CWebPageDlg* CMainFrame::WebPage() const
-{
-    return m_webPage;
-}
+CWebPageDlg* CMainFrame::WebPage() const { return m_webPage; }

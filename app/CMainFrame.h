@@ -27,11 +27,11 @@ public:
     // What the frame needs from the session document; wired at start-up.
     struct DocumentHooks
     {
-        std::function<bool(const QString& path)> openDocument;   // reads a profile file
-        std::function<bool(const QString& path)> saveDocument;   // writes the profile to that path
-        std::function<void(const QByteArray& entryName)> selectCharacter;   // e.g. "03_Alice"
-        std::function<bool()> isConnected;                       // enables connect, disconnect, characters
-        std::function<const SessionState&()> session;            // echoes and caption
+        std::function<bool(const QString& path)> openDocument;             // reads a profile file
+        std::function<bool(const QString& path)> saveDocument;             // writes the profile to that path
+        std::function<void(const QByteArray& entryName)> selectCharacter;  // e.g. "03_Alice"
+        std::function<bool()> isConnected;                                 // enables connect, disconnect, characters
+        std::function<const SessionState&()> session;                      // echoes and caption
         std::function<void(SessionState::EchoBits echo)> toggleEcho;
         std::function<void(int count)> characterMenuBuilt;
     };
@@ -106,7 +106,7 @@ private:
 
     QHash<int, QAction*> m_actions;
     QMenu* m_fileMenu = nullptr;
-    QAction* m_characterAnchor = nullptr;     // the item the character items go before
+    QAction* m_characterAnchor = nullptr;  // the item the character items go before
     QList<QAction*> m_characterItems;
     QList<CommandHandler> m_targets;
     DocumentHooks m_doc;
@@ -118,6 +118,6 @@ private:
     QPointer<CHelpDlg> m_help;
     QString m_documentPath;
     QString m_defaultPage;
-    int m_menuAllowance = 0;    // menu bar height, which the stored client size leaves out
+    int m_menuAllowance = 0;  // menu bar height, which the stored client size leaves out
     bool m_shown = false;
 };

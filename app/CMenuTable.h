@@ -9,10 +9,10 @@ struct MenuEntry
 {
     enum Kind { Item, Separator, Popup, CharacterMenu };
     Kind kind = Item;
-    int id = 0;                 // command id of an item
+    int id = 0;  // command id of an item
     QString caption;
-    bool checked = false;       // check mark in the template
-    bool greyed = false;        // greyed in the template (only a popup keeps it)
+    bool checked = false;  // check mark in the template
+    bool greyed = false;   // greyed in the template (only a popup keeps it)
     std::vector<MenuEntry> children;
 };
 

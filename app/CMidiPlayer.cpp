@@ -24,10 +24,7 @@ void CMidiPlayer::Play(const QByteArray& songName)
     PlayRequested();
 }
 
-void CMidiPlayer::Stop()
-{
-    StopPlaying();
-}
+void CMidiPlayer::Stop() { StopPlaying(); }
 
 QString CMidiPlayer::SongPath(const QByteArray& song) const
 {

@@ -49,7 +49,7 @@ private:
     IMidiSequencer* m_sequencer;
     QString m_folder;
     int m_deviceId = 0;
-    int m_notifyDeviceId = 0;   // the device whose notifications are expected
+    int m_notifyDeviceId = 0;  // the device whose notifications are expected
     QByteArray m_requestedSong;
     QByteArray m_currentSong;
     bool m_playing = false;

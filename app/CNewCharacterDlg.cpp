@@ -15,9 +15,9 @@
 
 namespace {
 
-const QString kIntroduction = QStringLiteral(
-    "開始世界は、あなたのキャラクタｰの故郷となる世界です。\n"
-    "ここに世界の説明が表示されますので、故郷としてみたい世界を選択し、「ＯＫ」を押してください。\n");
+const QString kIntroduction =
+    QStringLiteral("開始世界は、あなたのキャラクタｰの故郷となる世界です。\n"
+                   "ここに世界の説明が表示されますので、故郷としてみたい世界を選択し、「ＯＫ」を押してください。\n");
 
 QString ShownText(const QByteArray& sjis)
 {

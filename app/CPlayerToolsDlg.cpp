@@ -37,7 +37,9 @@ void SetButtonColour(QPushButton* button, const QColor& colour)
 }
 
 CPlayerToolsDlg::CPlayerToolsDlg(const PlayerTools& tools, const QString& folder, QWidget* parent)
-    : QDialog(parent), m_tools(tools), m_folder(folder)
+    : QDialog(parent)
+    , m_tools(tools)
+    , m_folder(folder)
 {
     setWindowTitle(QString::fromUtf8(kTitle));
     auto* layout = new QVBoxLayout(this);
@@ -53,7 +55,8 @@ CPlayerToolsDlg::CPlayerToolsDlg(const PlayerTools& tools, const QString& folder
     m_notify->setChecked(m_tools.notify);
     m_sound->setChecked(m_tools.sound);
     auto* note = new QLabel(QStringLiteral("ウィンドウが前面にないとき、キャラ名か「アラート」の印の付いた"
-                                           "行が来るとタスクバーで知らせます (5 秒に 1 回まで)。"), this);
+                                           "行が来るとタスクバーで知らせます (5 秒に 1 回まで)。"),
+                            this);
     note->setWordWrap(true);
     layout->addWidget(note);
     layout->addWidget(m_notify);
@@ -114,20 +117,14 @@ QWidget* CPlayerToolsDlg::BuildPage(List list)
     return page;
 }
 
-void CPlayerToolsDlg::ShowList(List list)
-{
-    m_tabs->setCurrentIndex(list);
-}
+void CPlayerToolsDlg::ShowList(List list) { m_tabs->setCurrentIndex(list); }
 
 int CPlayerToolsDlg::Count(List list) const
 {
     switch (list) {
-    case Highlights:
-        return int(m_tools.highlights.size());
-    case Aliases:
-        return int(m_tools.aliases.size());
-    case Alerts:
-        return int(m_tools.alerts.size());
+    case Highlights: return int(m_tools.highlights.size());
+    case Aliases: return int(m_tools.aliases.size());
+    case Alerts: return int(m_tools.alerts.size());
     }
     return 0;
 }
@@ -208,15 +205,9 @@ void CPlayerToolsDlg::Remove(List list, int row)
     if (row < 0 || row >= Count(list))
         return;
     switch (list) {
-    case Highlights:
-        m_tools.highlights.erase(m_tools.highlights.begin() + row);
-        break;
-    case Aliases:
-        m_tools.aliases.erase(m_tools.aliases.begin() + row);
-        break;
-    case Alerts:
-        m_tools.alerts.erase(m_tools.alerts.begin() + row);
-        break;
+    case Highlights: m_tools.highlights.erase(m_tools.highlights.begin() + row); break;
+    case Aliases: m_tools.aliases.erase(m_tools.aliases.begin() + row); break;
+    case Alerts: m_tools.alerts.erase(m_tools.alerts.begin() + row); break;
     }
     Refill(list, row);
 }
@@ -227,15 +218,9 @@ void CPlayerToolsDlg::Move(List list, int row, int by)
     if (row < 0 || row >= Count(list) || to < 0 || to >= Count(list))
         return;
     switch (list) {
-    case Highlights:
-        std::swap(m_tools.highlights[size_t(row)], m_tools.highlights[size_t(to)]);
-        break;
-    case Aliases:
-        std::swap(m_tools.aliases[size_t(row)], m_tools.aliases[size_t(to)]);
-        break;
-    case Alerts:
-        std::swap(m_tools.alerts[size_t(row)], m_tools.alerts[size_t(to)]);
-        break;
+    case Highlights: std::swap(m_tools.highlights[size_t(row)], m_tools.highlights[size_t(to)]); break;
+    case Aliases: std::swap(m_tools.aliases[size_t(row)], m_tools.aliases[size_t(to)]); break;
+    case Alerts: std::swap(m_tools.alerts[size_t(row)], m_tools.alerts[size_t(to)]); break;
     }
     Refill(list, to);
 }
@@ -314,7 +299,8 @@ bool CPlayerToolsDlg::EditAlias(AliasRule& alias)
     lines->setPlainText(text.join(u'\n'));
     form->addRow(QStringLiteral("名前:"), name);
     form->addRow(QStringLiteral("送る行:"), lines);
-    form->addRow(new QLabel(QStringLiteral("1 行に 1 コマンド。$1 … $9 は名前の後の語、$* はその全部、$$ は $。"), &box));
+    form->addRow(
+        new QLabel(QStringLiteral("1 行に 1 コマンド。$1 … $9 は名前の後の語、$* はその全部、$$ は $。"), &box));
     auto* problem = new QLabel(&box);
     form->addRow(problem);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &box);
@@ -376,7 +362,8 @@ void CPlayerToolsDlg::UpdateTest()
     if (!sent.stopped.isEmpty())
         html += QStringLiteral(" (展開を止めます: %1)").arg(Sjis::toUnicode(sent.stopped).toHtmlEscaped());
     for (const QByteArray& l : sent.lines)
-        html += QStringLiteral("<br>&nbsp;&nbsp;") + Sjis::toUnicode(l).toHtmlEscaped().replace(u' ', QStringLiteral("&nbsp;"));
+        html += QStringLiteral("<br>&nbsp;&nbsp;")
+            + Sjis::toUnicode(l).toHtmlEscaped().replace(u' ', QStringLiteral("&nbsp;"));
     m_testResult->setHtml(html);
 }
 
@@ -387,9 +374,9 @@ void CPlayerToolsDlg::accept()
     if (!m_folder.isEmpty()) {
         QString error;
         if (!m_tools.Save(m_folder, &error)) {
-            QMessageBox::warning(this, QStringLiteral("VORN"),
-                                 QStringLiteral("%1 を保存できません。\n%2")
-                                     .arg(PlayerTools::FilePath(m_folder), error));
+            QMessageBox::warning(
+                this, QStringLiteral("VORN"),
+                QStringLiteral("%1 を保存できません。\n%2").arg(PlayerTools::FilePath(m_folder), error));
             return;
         }
     }

@@ -17,16 +17,15 @@ const char* const kNeeded[] = {"CHIP/default.bmp", "CHARA/PLAYER.bmp", "midi/def
 // The two practice world instances on this computer, as scripts/prepare-run-folder.sh lists them.
 QByteArray PracticeWorldList()
 {
-    return Sjis::fromUnicode(
-        u"[ヴォルン島 (練習の世界)]\r\n"
-        u"Line1=城壁の町ヴォルンと、風の草原、南の森、闇の洞窟。\r\n"
-        u"Line2=はじめての人はここから。町の広場で目を覚まします。\r\n"
-        u"Address=127.0.0.1\r\n"
-        u"Port=20017\r\n"
-        u"[北の島 (練習の世界 その2)]\r\n"
-        u"Line1=もう一つの練習の世界。霜の村、凍った湖、氷の洞窟のある雪の島。\r\n"
-        u"Address=127.0.0.1\r\n"
-        u"Port=20018\r\n");
+    return Sjis::fromUnicode(u"[ヴォルン島 (練習の世界)]\r\n"
+                             u"Line1=城壁の町ヴォルンと、風の草原、南の森、闇の洞窟。\r\n"
+                             u"Line2=はじめての人はここから。町の広場で目を覚まします。\r\n"
+                             u"Address=127.0.0.1\r\n"
+                             u"Port=20017\r\n"
+                             u"[北の島 (練習の世界 その2)]\r\n"
+                             u"Line1=もう一つの練習の世界。霜の村、凍った湖、氷の洞窟のある雪の島。\r\n"
+                             u"Address=127.0.0.1\r\n"
+                             u"Port=20018\r\n");
 }
 
 }

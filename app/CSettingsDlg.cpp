@@ -48,8 +48,10 @@ CSettingsDlg::CSettingsDlg(ViewHooks hooks, QWidget* parent) : QDialog(parent), 
     AddCheckBox(AttendDmmesg, QStringLiteral("DMmessageに注意を払う"), 137, 50, 87, 10);
 
     group(QString(), 130, 67, 100, 54);
-    label(QStringLiteral("※\u3000一部のオプションは、次回起動時に反映されます。\u3000\u3000\u3000\u3000"), 134, 74, 94, 16);
-    label(QStringLiteral("※\u3000一部のオプションは、ＤＭソフトウェアが未対応の場合は効果がありません。"), 133, 94, 96, 26);
+    label(QStringLiteral("※\u3000一部のオプションは、次回起動時に反映されます。\u3000\u3000\u3000\u3000"), 134, 74, 94,
+          16);
+    label(QStringLiteral("※\u3000一部のオプションは、ＤＭソフトウェアが未対応の場合は効果がありません。"), 133, 94, 96,
+          26);
     auto* sunken = new QFrame(this);
     sunken->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     AddToTemplate(sunken, 130, 124, 147, 33);
@@ -128,9 +130,9 @@ void CSettingsDlg::accept()
     auto number = [this](int id) { return CSettingsForm::ReadNumber(Sjis::fromUnicode(m_fields[id]->text())); };
     for (const CSettings::Key& key : CSettings::Keys()) {
         if (const auto* field = std::get_if<int CSettings::*>(&key.member); field && key.dialogControl)
-            s.**field = number(key.dialogControl);
+            s.** field = number(key.dialogControl);
         else if (const auto* flag = std::get_if<bool CSettings::*>(&key.member); flag && key.dialogControl)
-            s.**flag = ticked(key.dialogControl);
+            s.** flag = ticked(key.dialogControl);
     }
     // Every value is stored before the texts that carry it, so all can be sent after storing.
     for (const QByteArray& text : CSettingsForm::Commands(s)) {

@@ -8,7 +8,7 @@ bool LooksLikeHost(const QUrl& url)
 {
     const QString host = url.host();
     return url.port() != -1 || host.contains(QLatin1Char('.')) || host.contains(QLatin1Char(':'))
-           || host == QLatin1String("localhost");
+        || host == QLatin1String("localhost");
 }
 
 }
@@ -17,7 +17,7 @@ bool CWebAddress::IsWebPage(const QUrl& url)
 {
     const QString scheme = url.scheme().toLower();
     return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
-           && !url.host().isEmpty();
+        && !url.host().isEmpty();
 }
 
 QUrl CWebAddress::Resolve(const QByteArray& address, const QString& defaultPage, QString* reason)
@@ -29,7 +29,8 @@ QUrl CWebAddress::Resolve(const QByteArray& address, const QString& defaultPage,
         if (IsWebPage(page) || page == QUrl(QStringLiteral("about:blank")))
             return page;
         if (reason)
-            *reason = QStringLiteral("既定のページ %1 は http または https のアドレスではありません。").arg(defaultPage);
+            *reason =
+                QStringLiteral("既定のページ %1 は http または https のアドレスではありません。").arg(defaultPage);
         return QUrl();
     }
     const QUrl url(text, QUrl::StrictMode);

@@ -18,7 +18,7 @@ namespace {
 class WebPage : public QWebEnginePage
 {
 public:
-    WebPage(CWebBrowser2* browser, QObject* parent) : QWebEnginePage(parent), m_browser(browser) {}
+    WebPage(CWebBrowser2* browser, QObject* parent) : QWebEnginePage(parent), m_browser(browser) { }
 
 protected:
     // Links and scripts of a page may not lead to file:, data: or other schemes either.
@@ -64,7 +64,10 @@ QLabel* NoticeLine(QWidget* parent)
 
 #ifdef VORN_HAVE_WEBENGINE
 
-CWebBrowser2::CWebBrowser2(QWidget* parent) : QWidget(parent), m_notice(NoticeLine(this)), m_view(new QWebEngineView(this))
+CWebBrowser2::CWebBrowser2(QWidget* parent)
+    : QWidget(parent)
+    , m_notice(NoticeLine(this))
+    , m_view(new QWebEngineView(this))
 {
     m_view->setPage(new WebPage(this, m_view));
     auto* layout = new QVBoxLayout(this);
@@ -76,20 +79,11 @@ CWebBrowser2::CWebBrowser2(QWidget* parent) : QWidget(parent), m_notice(NoticeLi
     connect(m_view, &QWebEngineView::loadFinished, this, &CWebBrowser2::LoadFinished);
 }
 
-void CWebBrowser2::Navigate(const QUrl& url)
-{
-    m_view->load(url);
-}
+void CWebBrowser2::Navigate(const QUrl& url) { m_view->load(url); }
 
-QString CWebBrowser2::Title() const
-{
-    return m_view->title();
-}
+QString CWebBrowser2::Title() const { return m_view->title(); }
 
-QUrl CWebBrowser2::Url() const
-{
-    return m_view->url();
-}
+QUrl CWebBrowser2::Url() const { return m_view->url(); }
 
 #else
 
@@ -108,15 +102,9 @@ void CWebBrowser2::Navigate(const QUrl& url)
     emit LoadFinished(false);
 }
 
-QString CWebBrowser2::Title() const
-{
-    return QString();
-}
+QString CWebBrowser2::Title() const { return QString(); }
 
-QUrl CWebBrowser2::Url() const
-{
-    return m_url;
-}
+QUrl CWebBrowser2::Url() const { return m_url; }
 
 #endif
 
@@ -129,10 +117,7 @@ void CWebBrowser2::PageStarted()
     m_notice->hide();
 }
 
-QString CWebBrowser2::NoticeText() const
-{
-    return m_notice->isVisible() ? m_notice->text() : QString();
-}
+QString CWebBrowser2::NoticeText() const { return m_notice->isVisible() ? m_notice->text() : QString(); }
 
 void CWebBrowser2::EndScriptDialog()
 {

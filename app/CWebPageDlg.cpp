@@ -26,8 +26,8 @@ QSize FittedPageSize(const QWidget* parent)
 }
 
 CWebPageDlg::CWebPageDlg(QWidget* parent)
-    : QDialog(parent, Qt::Window | Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint | Qt::WindowTitleHint),
-      m_browser(new CWebBrowser2(this))
+    : QDialog(parent, Qt::Window | Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint | Qt::WindowTitleHint)
+    , m_browser(new CWebBrowser2(this))
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
@@ -44,15 +44,9 @@ CWebPageDlg::CWebPageDlg(QWidget* parent)
     qApp->installEventFilter(this);
 }
 
-CWebPageDlg::~CWebPageDlg()
-{
-    qApp->removeEventFilter(this);
-}
+CWebPageDlg::~CWebPageDlg() { qApp->removeEventFilter(this); }
 
-void CWebPageDlg::Navigate(const QUrl& url)
-{
-    m_browser->Navigate(url);
-}
+void CWebPageDlg::Navigate(const QUrl& url) { m_browser->Navigate(url); }
 
 void CWebPageDlg::closeEvent(QCloseEvent* event)
 {

@@ -8,7 +8,7 @@ namespace {
 QList<QByteArray> WithinLimit(const QList<QByteArray>& entries)
 {
     QList<QByteArray> kept;
-    qsizetype used = 1;   // the closing terminator
+    qsizetype used = 1;  // the closing terminator
     for (const QByteArray& e : entries) {
         used += e.size() + 1;
         if (used > CWorldList::kReadLimit)
@@ -27,7 +27,7 @@ QByteArray ValueOf(const QByteArray& line)
 
 }
 
-CWorldList::CWorldList(const QString& path) : m_path(path) {}
+CWorldList::CWorldList(const QString& path) : m_path(path) { }
 
 QList<QByteArray> CWorldList::WorldNames() const
 {

@@ -11,8 +11,8 @@ class CWorldList
 public:
     struct World
     {
-        QByteArray description;   // the description lines, each followed by CR LF
-        QByteArray address;       // empty when the section has no Address line
+        QByteArray description;  // the description lines, each followed by CR LF
+        QByteArray address;      // empty when the section has no Address line
         QByteArray port;
     };
 

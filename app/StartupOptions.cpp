@@ -8,8 +8,7 @@ StartupOptions StartupOptions::Parse(const QStringList& arguments, const QString
 {
     StartupOptions options;
     QCommandLineParser parser;
-    const QCommandLineOption home(QStringLiteral("home"), QStringLiteral("Program folder."),
-                                  QStringLiteral("DIR"));
+    const QCommandLineOption home(QStringLiteral("home"), QStringLiteral("Program folder."), QStringLiteral("DIR"));
     parser.addOption(home);
     parser.addPositionalArgument(QStringLiteral("profile"), QStringLiteral("Character profile (.vokrc)."),
                                  QStringLiteral("[PROFILE.vokrc]"));

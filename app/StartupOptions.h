@@ -7,8 +7,8 @@
 struct StartupOptions
 {
     QString programFolder;
-    QString profilePath;     // empty when none was named
-    QString error;           // set when the command line cannot be read
+    QString profilePath;  // empty when none was named
+    QString error;        // set when the command line cannot be read
 
     static StartupOptions Parse(const QStringList& arguments, const QString& homeVariable,
                                 const QString& executableFolder);

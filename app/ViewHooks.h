@@ -15,5 +15,5 @@ struct ViewHooks
     std::function<void()> settingsClosed;
     std::function<void()> focusLog;
     std::function<bool()> nameLineShown;
-    std::function<CPlayerTools*()> playerTools;                      // the character's highlights, aliases, alerts
+    std::function<CPlayerTools*()> playerTools;  // the character's highlights, aliases, alerts
 };

@@ -38,8 +38,8 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("VORN"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/pictures/vorn.png")));
 
-    const StartupOptions options = StartupOptions::Parse(
-        QApplication::arguments(), qEnvironmentVariable("VORN_HOME"), QApplication::applicationDirPath());
+    const StartupOptions options = StartupOptions::Parse(QApplication::arguments(), qEnvironmentVariable("VORN_HOME"),
+                                                         QApplication::applicationDirPath());
     if (!options.error.isEmpty()) {
         fprintf(stderr, "%s\n", qPrintable(options.error));
         return 2;
@@ -73,9 +73,9 @@ int main(int argc, char* argv[])
     client.View().ShowStartHint();
     if (!missing.isEmpty()) {
         // A box of its own beside the main window; it does not hold up the game.
-        auto* box = new QMessageBox(QMessageBox::Warning, QString::fromUtf8(CRunFolder::kMissingTitle),
-                                    CRunFolder::MissingMessage(options.programFolder, missing), QMessageBox::Ok,
-                                    &frame);
+        auto* box =
+            new QMessageBox(QMessageBox::Warning, QString::fromUtf8(CRunFolder::kMissingTitle),
+                            CRunFolder::MissingMessage(options.programFolder, missing), QMessageBox::Ok, &frame);
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->setWindowModality(Qt::NonModal);
         box->show();

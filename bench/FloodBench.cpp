@@ -30,10 +30,7 @@ struct Result
     QString lastShown;
 };
 
-double LinesPerSecond(const FloodServer::Round& round)
-{
-    return round.lines / round.seconds;
-}
+double LinesPerSecond(const FloodServer::Round& round) { return round.lines / round.seconds; }
 
 Result RunFraming(int lines)
 {
@@ -133,8 +130,7 @@ int main(int argc, char* argv[])
 
     const Result log100 = RunSession(100, {lines});
     Print("document + view, log_cnt 100", log100.rounds.at(0), floor);
-    std::printf("    log file lines %ld, last line shown \"%s\"\n", log100.logFileLines,
-                qPrintable(log100.lastShown));
+    std::printf("    log file lines %ld, last line shown \"%s\"\n", log100.logFileLines, qPrintable(log100.lastShown));
 
     const Result log10k = RunSession(10000, {lines});
     Print("document + view, log_cnt 10000", log10k.rounds.at(0), floor);

@@ -14,8 +14,8 @@ public:
     struct Round
     {
         int lines = 0;
-        double seconds = 0;       // from the first byte sent to "#end-lag" read
-        long rssKiB = 0;          // resident size of the process when "#end-lag" arrived
+        double seconds = 0;  // from the first byte sent to "#end-lag" read
+        long rssKiB = 0;     // resident size of the process when "#end-lag" arrived
     };
 
     // Listens on 127.0.0.1 at a free port.

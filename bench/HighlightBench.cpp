@@ -31,8 +31,9 @@ std::vector<HighlightRule> Rules(int plain, int regex)
                                QStringLiteral("bell"), QStringLiteral("北")};
     for (int i = 0; i < plain; ++i) {
         HighlightRule r;
-        r.text = i < matching.size() ? matching[i]
-                                     : (i % 2 ? QStringLiteral("player%1").arg(i) : QStringLiteral("ドラゴン%1").arg(i));
+        r.text = i < matching.size()
+            ? matching[i]
+            : (i % 2 ? QStringLiteral("player%1").arg(i) : QStringLiteral("ドラゴン%1").arg(i));
         r.colour = QColor(255, i % 256, 0);
         r.bold = i % 3 == 0;
         rules.push_back(r);
@@ -79,7 +80,7 @@ double RunSession(int lines, const std::vector<HighlightRule>& rules, bool elsew
     PlayerTools tools;
     tools.highlights = rules;
     view.Tools().SetTools(tools);
-    view.SetPlayerName("#name Lina");   // a name no flood line holds: alerts are looked for, none raised
+    view.SetPlayerName("#name Lina");  // a name no flood line holds: alerts are looked for, none raised
     CCharacterProfile profile;
     profile.userId = "flood";
     profile.serverPort = QByteArray::number(server.Port());
@@ -133,8 +134,9 @@ int main(int argc, char* argv[])
     const std::vector<HighlightRule> plain = Rules(200, 0);
     const std::vector<HighlightRule> mixed = Rules(190, 10);
     for (const bool elsewhere : {false, true}) {
-        std::printf("%s\n", elsewhere ? "another window active (alerts looked for in every line):"
-                                        : "the client's window active:");
+        std::printf("%s\n",
+                    elsewhere ? "another window active (alerts looked for in every line):"
+                              : "the client's window active:");
         for (int run = 1; run <= runs; ++run) {
             const double base = RunSession(lines, none, elsewhere);
             const double withPlain = RunSession(lines, plain, elsewhere);

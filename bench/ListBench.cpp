@@ -82,7 +82,8 @@ double Run(int rows, Order order, qsizetype* shown)
 
     QElapsedTimer elapsed;
     elapsed.start();
-    const qsizetype chunk = qEnvironmentVariableIntValue("LIST_CHUNK") ? qEnvironmentVariableIntValue("LIST_CHUNK") : 4096;
+    const qsizetype chunk =
+        qEnvironmentVariableIntValue("LIST_CHUNK") ? qEnvironmentVariableIntValue("LIST_CHUNK") : 4096;
     for (qsizetype at = 0; at < text.size(); at += chunk) {
         document.ReceiveChunk(text.mid(at, chunk));
         QCoreApplication::processEvents();

@@ -23,7 +23,7 @@ double MicrosecondsPer(int runs, const auto& work)
     return double(timer.nsecsElapsed()) / 1000.0 / runs;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -49,8 +49,11 @@ int main(int argc, char** argv)
     pictures.items.Attach(BlockPicture(256, 32, 8));
 
     display.Map57Line(Map7Cells('E', {" :+T_o@", "#HI=[{|", "x%/>:T_", "TTT__::", "TT_#x%=", "o>@:T::", "__:::++"},
-                                  {{QPoint(0, 0), char(0x18)}, {QPoint(2, 2), char(0x38)}, {QPoint(4, 4), char(0x58)},
-                                   {QPoint(0, 2), char(0x28)}, {QPoint(6, 6), char(0x70)}}));
+                                {{QPoint(0, 0), char(0x18)},
+                                 {QPoint(2, 2), char(0x38)},
+                                 {QPoint(4, 4), char(0x58)},
+                                 {QPoint(0, 2), char(0x28)},
+                                 {QPoint(6, 6), char(0x70)}}));
     int n = 0;
     for (int row = 0; row < 7; ++row) {
         for (int column = 0; column < 7; ++column) {
@@ -75,7 +78,7 @@ int main(int argc, char** argv)
 
     const int runs = 1000;
     const QTime noon(12, 0);
-    display.DrawMap(noon, true); // warm the text caches
+    display.DrawMap(noon, true);  // warm the text caches
     const double withLabels = MicrosecondsPer(runs, [&] { display.DrawMap(noon, true); });
     const double withoutLabels = MicrosecondsPer(runs, [&] { display.DrawMap(noon, false); });
 

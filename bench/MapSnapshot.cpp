@@ -15,10 +15,7 @@ using namespace MapFixtures;
 
 namespace {
 
-QByteArray J(const char* utf8)
-{
-    return Sjis::fromUnicode(QString::fromUtf8(utf8));
-}
+QByteArray J(const char* utf8) { return Sjis::fromUnicode(QString::fromUtf8(utf8)); }
 
 QByteArray Figure(int column, int row, char facing, const QByteArray& name, const QByteArray& kind,
                   const QByteArray& sprite, bool large = false)
@@ -26,7 +23,7 @@ QByteArray Figure(int column, int row, char facing, const QByteArray& name, cons
     return Map7One(column, row, facing, name, kind, sprite, large, "01");
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -43,7 +40,7 @@ int main(int argc, char** argv)
     display.LoadPictures();
     display.SetPlayerName("#name " + J("アリス"));
     display.Map57Line(Map7Cells('N', {"TTT:#{#", "TT:::::", "T:+:::o", ":__::+:", "___:::T", "__::+TT", ":::>:TT"},
-                                  {{QPoint(2, 1), char(0x70)}, {QPoint(5, 4), char(0x10)}, {QPoint(4, 6), char(0x08)}}));
+                                {{QPoint(2, 1), char(0x70)}, {QPoint(5, 4), char(0x10)}, {QPoint(4, 6), char(0x08)}}));
     display.Map57Line(Figure(3, 3, 'B', J("アリス"), "00", "PLAYER"));
     display.Map57Line(Figure(5, 2, 'L', J("灰色狼"), "20", "wolf"));
     display.Map57Line(Figure(5, 1, 'F', J("衛兵"), "00", "guard"));
@@ -63,10 +60,10 @@ int main(int argc, char** argv)
     const bool saved = display.Canvas().save(out.filePath("map-7x7.png"));
 
     CSurroundMapDlg dialog(J("港町"), J("アルド"));
-    const char* rows[15] = {
-        "TTTTTT::::~~~~~", "TTTT::::+:~~~~~", "TT::::::::~~~~~", "T::##{##:::~~~~", "T::#::|#::::~~~",
-        "::::::::::..~~~", "+:::::::::..~~~", "::::####:::...~", "::::#>%#::+...~", "::::##{#::::...",
-        "TT::::::::::::.", "TTT::::++:::::.", "TTTT::::::::@::", "TTTTT::::::@@::", "TTTTTT:::::::::"};
+    const char* rows[15] = {"TTTTTT::::~~~~~", "TTTT::::+:~~~~~", "TT::::::::~~~~~", "T::##{##:::~~~~",
+                            "T::#::|#::::~~~", "::::::::::..~~~", "+:::::::::..~~~", "::::####:::...~",
+                            "::::#>%#::+...~", "::::##{#::::...", "TT::::::::::::.", "TTT::::++:::::.",
+                            "TTTT::::::::@::", "TTTTT::::::@@::", "TTTTTT:::::::::"};
     for (int row = 0; row < 15; ++row) {
         QByteArray text = "M 14 " + QByteArray::number(row).rightJustified(2, '0') + " ";
         for (int column = 0; column < 15; ++column) {
@@ -78,6 +75,7 @@ int main(int argc, char** argv)
         dialog.AddRow(text);
     }
     const bool savedSurround = dialog.Picture().save(out.filePath("surround-map.png"));
-    std::printf("%s %s\n", saved ? "map-7x7.png" : "map-7x7.png FAILED", savedSurround ? "surround-map.png" : "surround-map.png FAILED");
+    std::printf("%s %s\n", saved ? "map-7x7.png" : "map-7x7.png FAILED",
+                savedSurround ? "surround-map.png" : "surround-map.png FAILED");
     return saved && savedSurround ? 0 : 1;
 }

@@ -16,7 +16,8 @@
 
 namespace {
 
-const qsizetype kLineCap = qEnvironmentVariableIsSet("MARKUP_BENCH_BYTES") ? qEnvironmentVariableIntValue("MARKUP_BENCH_BYTES") : 1024 * 1024;
+const qsizetype kLineCap =
+    qEnvironmentVariableIsSet("MARKUP_BENCH_BYTES") ? qEnvironmentVariableIntValue("MARKUP_BENCH_BYTES") : 1024 * 1024;
 
 QByteArray Repeat(const QByteArray& head, const QByteArray& piece, const QByteArray& tail)
 {

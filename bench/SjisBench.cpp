@@ -28,7 +28,8 @@ QByteArray GameText(qsizetype size)
     return text;
 }
 
-template <typename F> double MegabytesPerSecond(qsizetype bytes, F&& run)
+template <typename F>
+double MegabytesPerSecond(qsizetype bytes, F&& run)
 {
     QElapsedTimer timer;
     int rounds = 0;
@@ -49,7 +50,8 @@ int main(int argc, char** argv)
     // Line by line, as the log decodes them.
     const QList<QByteArray> lines = text.split('\n');
     const QString unicode = Sjis::toUnicode(text);
-    if (unicode != SjisReference::toUnicode(text) || Sjis::fromUnicode(unicode) != SjisReference::fromUnicode(unicode)) {
+    if (unicode != SjisReference::toUnicode(text)
+        || Sjis::fromUnicode(unicode) != SjisReference::fromUnicode(unicode)) {
         std::fprintf(stderr, "SjisBench: the codec and ICU disagree\n");
         return 1;
     }

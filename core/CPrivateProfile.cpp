@@ -18,7 +18,7 @@ bool SameName(QByteArrayView a, QByteArrayView b)
 
 }
 
-CPrivateProfile::CPrivateProfile(const QString& path) : m_path(path) {}
+CPrivateProfile::CPrivateProfile(const QString& path) : m_path(path) { }
 
 bool CPrivateProfile::Load()
 {
@@ -56,10 +56,7 @@ QByteArray CPrivateProfile::ToBytes() const
     return out;
 }
 
-bool CPrivateProfile::Save(QString* error) const
-{
-    return WriteFileAtomically(m_path, ToBytes(), error);
-}
+bool CPrivateProfile::Save(QString* error) const { return WriteFileAtomically(m_path, ToBytes(), error); }
 
 QByteArray CPrivateProfile::SectionName(const QByteArray& line, bool* isSection)
 {
@@ -146,13 +143,10 @@ int CPrivateProfile::GetInt(QByteArrayView section, QByteArrayView key, int fall
     unsigned value = 0;
     for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
         value = value * 10u + unsigned(text[i] - '0');
-    return static_cast<int>(negative ? 0u - value : value); // wraps like the unsigned sum, no overflow
+    return static_cast<int>(negative ? 0u - value : value);  // wraps like the unsigned sum, no overflow
 }
 
-bool CPrivateProfile::HasSection(QByteArrayView section) const
-{
-    return FindSection(section) >= 0;
-}
+bool CPrivateProfile::HasSection(QByteArrayView section) const { return FindSection(section) >= 0; }
 
 QList<QByteArray> CPrivateProfile::Sections() const
 {

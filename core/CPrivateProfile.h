@@ -34,7 +34,8 @@ public:
     void SetString(QByteArrayView section, QByteArrayView key, const QByteArray& value);
 
 private:
-    struct Line {
+    struct Line
+    {
         QByteArray text;
     };
     static QByteArray SectionName(const QByteArray& line, bool* isSection);

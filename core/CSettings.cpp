@@ -8,8 +8,13 @@ namespace {
 
 const char* FlagText(bool on) { return on ? "True" : "False"; }
 
-template <class... Ts> struct Overloaded : Ts... { using Ts::operator()...; };
-template <class... Ts> Overloaded(Ts...) -> Overloaded<Ts...>;
+template <class... Ts>
+struct Overloaded : Ts...
+{
+    using Ts::operator()...;
+};
+template <class... Ts>
+Overloaded(Ts...) -> Overloaded<Ts...>;
 
 using enum CSettings::DialogControl;
 
@@ -38,10 +43,7 @@ const std::array<CSettings::Key, 20> kKeys = {{
 
 }
 
-std::span<const CSettings::Key> CSettings::Keys()
-{
-    return kKeys;
-}
+std::span<const CSettings::Key> CSettings::Keys() { return kKeys; }
 
 void CSettings::Load(const CPrivateProfile& ini, QByteArrayView section)
 {

@@ -36,9 +36,23 @@ struct CSettings
 
     // Control ids of the settings dialog's template.
     enum DialogControl {
-        NotShown = 0, Animation = 1006, PlayBgm = 1007, Map57 = 1009, ListSelect = 1012, LogWrap = 1013,
-        LogTime = 1014, StatusInterval = 1021, LogCount = 1022, MapInterval = 1026, MapSolid = 1027,
-        MapKey = 1028, NoteKey = 1029, LogSave = 1030, AttendPsy = 1031, AttendPriv = 1032, AttendDmmesg = 1033,
+        NotShown = 0,
+        Animation = 1006,
+        PlayBgm = 1007,
+        Map57 = 1009,
+        ListSelect = 1012,
+        LogWrap = 1013,
+        LogTime = 1014,
+        StatusInterval = 1021,
+        LogCount = 1022,
+        MapInterval = 1026,
+        MapSolid = 1027,
+        MapKey = 1028,
+        NoteKey = 1029,
+        LogSave = 1030,
+        AttendPsy = 1031,
+        AttendPriv = 1032,
+        AttendDmmesg = 1033,
         NameOn = 1034,
     };
 

@@ -6,7 +6,8 @@
 #include <QDir>
 
 CVORNApp::CVORNApp()
-    : clientWidth(settings.WindowSizeX - kFrameWidth), clientHeight(settings.WindowSizeY - kFrameHeight)
+    : clientWidth(settings.WindowSizeX - kFrameWidth)
+    , clientHeight(settings.WindowSizeY - kFrameHeight)
 {
 }
 
@@ -60,15 +61,9 @@ bool CVORNApp::SaveShutdownSettings(QString* error)
     return ini.Save(error);
 }
 
-QByteArray CVORNApp::CharacterSection() const
-{
-    return CharacterSection(settings.use_chara);
-}
+QByteArray CVORNApp::CharacterSection() const { return CharacterSection(settings.use_chara); }
 
-QByteArray CVORNApp::CharacterSection(const QByteArray& useChara)
-{
-    return useChara.mid(3);
-}
+QByteArray CVORNApp::CharacterSection(const QByteArray& useChara) { return useChara.mid(3); }
 
 void CVORNApp::RecordClientSize(int width, int height)
 {

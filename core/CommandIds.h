@@ -57,7 +57,7 @@ constexpr int Shutdown = 32817;
 constexpr int StatusBar = 59393;
 constexpr int NameLine = 32819;
 constexpr int Settings = 32823;
-constexpr int ToolsDialog = 32840;   // highlights, aliases and alerts
+constexpr int ToolsDialog = 32840;  // highlights, aliases and alerts
 // Help
 constexpr int HelpIndex = 57667;
 constexpr int About = 57664;

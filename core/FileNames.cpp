@@ -13,7 +13,7 @@ bool IsSafeFileNameComponent(QByteArrayView name)
         const auto b = static_cast<unsigned char>(name[i]);
         const auto next = i + 1 < name.size() ? static_cast<unsigned char>(name[i + 1]) : 0;
         if (Sjis::isLeadByte(b) && next >= 0x40 && next != 0x7F && next <= 0xFC) {
-            ++i; // a trail byte may be "\\" (0x5C); a control byte or "/" after a lead byte is no trail
+            ++i;  // a trail byte may be "\\" (0x5C); a control byte or "/" after a lead byte is no trail
             continue;
         }
         if (b < 0x20 || b == 0x7F || b == '/' || b == '\\' || b == ':')
@@ -39,8 +39,8 @@ QString FindChildFile(const QString& folder, QByteArrayView name, const QString&
         return path;
     const QDir dir(folder);
     const QString leaf = QFileInfo(path).fileName();
-    const QStringList entries = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                              QDir::Name);
+    const QStringList entries =
+        dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     for (const QString& entry : entries) {
         if (entry.compare(leaf, Qt::CaseInsensitive) == 0)
             return dir.filePath(entry);

@@ -9,8 +9,8 @@ void CAliasList::LoadAliases(const QString& folder)
 {
     const QDir dir(folder);
     // The pattern matches "*.ALI" too; the order ignores case, as the original platform's file search.
-    const QStringList files = dir.entryList({QStringLiteral("*.ali")}, QDir::Files | QDir::Readable,
-                                            QDir::Name | QDir::IgnoreCase);
+    const QStringList files =
+        dir.entryList({QStringLiteral("*.ali")}, QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase);
     for (const QString& name : files) {
         QFile file(dir.filePath(name));
         if (!file.open(QIODevice::ReadOnly))

@@ -18,5 +18,5 @@ public:
     int Count() const { return int(m_pictures.size()); }
 
 private:
-    QHash<QByteArray, QByteArray> m_pictures; // key -> picture; the first line read for a key wins
+    QHash<QByteArray, QByteArray> m_pictures;  // key -> picture; the first line read for a key wins
 };

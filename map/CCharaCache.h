@@ -32,7 +32,7 @@ public:
 private:
     QString m_folder;
     std::unique_ptr<std::array<CNamedBitmap, kPlaces>> m_places;
-    std::array<QByteArray, kPlaces> m_lowerNames; // names lower-cased once, for the lookups
+    std::array<QByteArray, kPlaces> m_lowerNames;  // names lower-cased once, for the lookups
     int m_count = 0;
     int m_defaultIndex = -1;
 };

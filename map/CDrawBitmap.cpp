@@ -16,8 +16,16 @@ struct Span
 bool ClipAxis(int& target, int& source, int& length, int sourceSize, int targetSize)
 {
     qint64 t = target, s = source, n = length;
-    if (s < 0) { t -= s; n += s; s = 0; }
-    if (t < 0) { s -= t; n += t; t = 0; }
+    if (s < 0) {
+        t -= s;
+        n += s;
+        s = 0;
+    }
+    if (t < 0) {
+        s -= t;
+        n += t;
+        t = 0;
+    }
     n = std::min<qint64>(n, sourceSize - s);
     n = std::min<qint64>(n, targetSize - t);
     if (n <= 0)
@@ -28,8 +36,7 @@ bool ClipAxis(int& target, int& source, int& length, int sourceSize, int targetS
     return true;
 }
 
-Span Clip(const QImage& source, const QImage& target, int x, int y, int width, int height, int sourceX,
-          int sourceY)
+Span Clip(const QImage& source, const QImage& target, int x, int y, int width, int height, int sourceX, int sourceY)
 {
     Span span{x, y, width, height, sourceX, sourceY};
     if (!ClipAxis(span.x, span.sourceX, span.width, source.width(), target.width())
@@ -43,10 +50,8 @@ void MakeWritable32(QImage& target)
     switch (target.format()) {
     case QImage::Format_RGB32:
     case QImage::Format_ARGB32:
-    case QImage::Format_ARGB32_Premultiplied:
-        return;
-    default:
-        target = target.convertToFormat(QImage::Format_RGB32);
+    case QImage::Format_ARGB32_Premultiplied: return;
+    default: target = target.convertToFormat(QImage::Format_RGB32);
     }
 }
 
@@ -54,10 +59,10 @@ void MakeWritable32(QImage& target)
 class Rows
 {
 public:
-    explicit Rows(const QImage& image)
-        : m_bits(const_cast<uchar*>(image.constBits())), m_stride(image.bytesPerLine()) {}
-    explicit Rows(QImage& image)
-        : m_bits(image.bits()), m_stride(image.bytesPerLine()) {}
+    explicit Rows(const QImage& image) : m_bits(const_cast<uchar*>(image.constBits())), m_stride(image.bytesPerLine())
+    {
+    }
+    explicit Rows(QImage& image) : m_bits(image.bits()), m_stride(image.bytesPerLine()) { }
     QRgb* At(int x, int y) const { return reinterpret_cast<QRgb*>(m_bits + y * m_stride) + x; }
 
 private:
@@ -80,7 +85,7 @@ void OrAnd(QRgb* __restrict d, const QRgb* __restrict silhouette, const QRgb* __
         d[i] = (d[i] | silhouette[i]) & picture[i];
 }
 
-} // namespace
+}  // namespace
 
 CDrawBitmap::~CDrawBitmap() = default;
 
@@ -100,10 +105,7 @@ void CDrawBitmap::Attach(const QImage& image)
         m_image = image.convertToFormat(QImage::Format_RGB32);
 }
 
-void CDrawBitmap::DeleteObject()
-{
-    m_image = QImage();
-}
+void CDrawBitmap::DeleteObject() { m_image = QImage(); }
 
 void CDrawBitmap::Draw(QImage& target, int x, int y) const
 {
@@ -115,20 +117,19 @@ void CDrawBitmap::DrawTransparent(QImage& target, int x, int y, QRgb colour) con
     Blit(target, x, y, Width(), Height(), 0, 0, Mode::Transparent, colour);
 }
 
-void CDrawBitmap::DrawPart(QImage& target, int x, int y, int width, int height, int sourceX,
-                           int sourceY) const
+void CDrawBitmap::DrawPart(QImage& target, int x, int y, int width, int height, int sourceX, int sourceY) const
 {
     Blit(target, x, y, width, height, sourceX, sourceY, Mode::Copy, 0);
 }
 
-void CDrawBitmap::DrawPartTransparent(QImage& target, int x, int y, int width, int height, int sourceX,
-                                      int sourceY, QRgb colour) const
+void CDrawBitmap::DrawPartTransparent(QImage& target, int x, int y, int width, int height, int sourceX, int sourceY,
+                                      QRgb colour) const
 {
     Blit(target, x, y, width, height, sourceX, sourceY, Mode::Transparent, colour);
 }
 
-void CDrawBitmap::Blit(QImage& target, int x, int y, int width, int height, int sourceX, int sourceY,
-                       Mode mode, QRgb colour) const
+void CDrawBitmap::Blit(QImage& target, int x, int y, int width, int height, int sourceX, int sourceY, Mode mode,
+                       QRgb colour) const
 {
     if (IsEmpty() || target.isNull())
         return;
@@ -148,8 +149,8 @@ void CDrawBitmap::Blit(QImage& target, int x, int y, int width, int height, int 
     }
 }
 
-void CDrawBitmap::DrawPartMasked(QImage& target, int x, int y, int width, int height, int sourceX,
-                                 int sourceY, int maskX, int maskY) const
+void CDrawBitmap::DrawPartMasked(QImage& target, int x, int y, int width, int height, int sourceX, int sourceY,
+                                 int maskX, int maskY) const
 {
     if (IsEmpty() || target.isNull())
         return;

@@ -29,17 +29,17 @@ public:
     virtual void Draw(QImage& target, int x, int y) const;
     virtual void DrawTransparent(QImage& target, int x, int y, QRgb colour = kTeal) const;
     void DrawPart(QImage& target, int x, int y, int width, int height, int sourceX, int sourceY) const;
-    void DrawPartTransparent(QImage& target, int x, int y, int width, int height, int sourceX,
-                             int sourceY, QRgb colour = kTeal) const;
+    void DrawPartTransparent(QImage& target, int x, int y, int width, int height, int sourceX, int sourceY,
+                             QRgb colour = kTeal) const;
     // Masked tile draw: the target is first ORed with the silhouette at (maskX, maskY), then ANDed
     // with the picture at (sourceX, sourceY); white picture pixels show the target through.
-    void DrawPartMasked(QImage& target, int x, int y, int width, int height, int sourceX, int sourceY,
-                        int maskX, int maskY) const;
+    void DrawPartMasked(QImage& target, int x, int y, int width, int height, int sourceX, int sourceY, int maskX,
+                        int maskY) const;
 
 private:
     enum class Mode { Copy, Transparent };
     void Blit(QImage& target, int x, int y, int width, int height, int sourceX, int sourceY, Mode mode,
               QRgb colour) const;
 
-    QImage m_image; // Format_RGB32 once attached
+    QImage m_image;  // Format_RGB32 once attached
 };

@@ -35,10 +35,7 @@ bool CMapDisplay::TimerStep()
     return repaint;
 }
 
-void CMapDisplay::StepAnimation()
-{
-    m_renderer.tick = m_renderer.tick % 2 == 0 ? 1 : 0;
-}
+void CMapDisplay::StepAnimation() { m_renderer.tick = m_renderer.tick % 2 == 0 ? 1 : 0; }
 
 bool CMapDisplay::DrawMap(QTime now, bool nameLabels)
 {

@@ -6,10 +6,7 @@
 
 namespace {
 
-char At(QByteArrayView line, qsizetype pos)
-{
-    return pos < line.size() ? line[pos] : ' ';
-}
+char At(QByteArrayView line, qsizetype pos) { return pos < line.size() ? line[pos] : ' '; }
 
 // Bytes [from, from + length) of the line, trailing blanks removed.
 QByteArray Field(QByteArrayView line, qsizetype from, qsizetype length)
@@ -33,23 +30,16 @@ int FacingOf(char c)
     }
 }
 
-int SelectorOf(char tens, char ones)
-{
-    return 10 * (tens - '0') + (ones - '0');
-}
+int SelectorOf(char tens, char ones) { return 10 * (tens - '0') + (ones - '0'); }
 
 bool InGrid(int column, int row)
 {
     return column >= 0 && column < CMapModel::kSize && row >= 0 && row < CMapModel::kSize;
 }
 
-} // namespace
+}  // namespace
 
-CMapModel::CMapModel(CCharaCache& pictures, const CAliasList& aliases)
-    : m_pictures(pictures)
-    , m_aliases(aliases)
-{
-}
+CMapModel::CMapModel(CCharaCache& pictures, const CAliasList& aliases) : m_pictures(pictures), m_aliases(aliases) { }
 
 quint8 CMapModel::CellCode(char c, quint8 other)
 {
@@ -174,8 +164,9 @@ bool CMapModel::MapLine(QByteArrayView line)
         figure.name = Field(line, 15, 31);
         AddName(figure.name, column, row, slot);
         figure.sprite = Field(line, 50, 15);
-        figure.picture = SelectorOf(At(line, 68), At(line, 69)) != 0 ? PictureFor(m_aliases.Translate(figure.sprite), figure.sprite)
-                                  : PictureFor(m_aliases.Translate(figure.name), figure.name);
+        figure.picture = SelectorOf(At(line, 68), At(line, 69)) != 0
+            ? PictureFor(m_aliases.Translate(figure.sprite), figure.sprite)
+            : PictureFor(m_aliases.Translate(figure.name), figure.name);
         figure.large = At(line, 66) == '*' ? 1 : 0;
         figure.kind = KindFromDigits(At(line, 47), At(line, 48));
         if (const int facing = FacingOf(At(line, 13)); facing >= 0)
@@ -187,8 +178,7 @@ bool CMapModel::MapLine(QByteArrayView line)
         m_mapMode = 40;
         m_gridSize = 5;
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -234,8 +224,7 @@ bool CMapModel::Map57Line(QByteArrayView line)
         m_complete = true;
         m_gridSize = 7;
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -282,12 +271,6 @@ void CMapModel::SetPlayerCondition(QByteArrayView line)
     m_cells[3][2].figures[0].kind = condition;
 }
 
-void CMapModel::ClearPlayerCondition()
-{
-    m_cells[3][2].figures[0].kind = 0;
-}
+void CMapModel::ClearPlayerCondition() { m_cells[3][2].figures[0].kind = 0; }
 
-void CMapModel::SetCaption(QByteArrayView text)
-{
-    m_caption = text.toByteArray();
-}
+void CMapModel::SetCaption(QByteArrayView text) { m_caption = text.toByteArray(); }

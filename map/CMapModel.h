@@ -69,7 +69,7 @@ private:
 
     CCharaCache& m_pictures;
     const CAliasList& m_aliases;
-    std::array<std::array<Cell, kSize>, kSize> m_cells; // [row][column]
+    std::array<std::array<Cell, kSize>, kSize> m_cells;  // [row][column]
     std::vector<NameEntry> m_names;
     CMapFigure m_player;
     int m_facing = 0;

@@ -5,10 +5,7 @@
 
 #include <QDir>
 
-QString CMapPictures::BuiltInPath(int id)
-{
-    return QStringLiteral(":/pictures/%1.png").arg(id);
-}
+QString CMapPictures::BuiltInPath(int id) { return QStringLiteral(":/pictures/%1.png").arg(id); }
 
 void CMapPictures::LoadBuiltIn()
 {

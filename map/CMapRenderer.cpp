@@ -19,7 +19,12 @@ bool IsOpenGround(int code) { return code >= 0 && code <= 2; }
 bool CastsShadow(int neighbour, int code)
 {
     switch (neighbour) {
-    case 7: case 8: case 10: case 11: case 12: case 13: return true;
+    case 7:
+    case 8:
+    case 10:
+    case 11:
+    case 12:
+    case 13: return true;
     case 5: return code == 4;
     default: return false;
     }
@@ -47,12 +52,18 @@ void XorLine(QImage& target, int x1, int y1, int x2, int y2)
             *pixel ^= 0x00ffffff;
         }
         const int e2 = 2 * error;
-        if (e2 >= dy) { error += dy; x1 += sx; }
-        if (e2 <= dx) { error += dx; y1 += sy; }
+        if (e2 >= dy) {
+            error += dy;
+            x1 += sx;
+        }
+        if (e2 <= dx) {
+            error += dx;
+            y1 += sy;
+        }
     }
 }
 
-} // namespace
+}  // namespace
 
 CMapRenderer::CMapRenderer(const CMapModel& model, const CCharaCache& characters, const CMapPictures& pictures)
     : m_model(model)
@@ -61,10 +72,7 @@ CMapRenderer::CMapRenderer(const CMapModel& model, const CCharaCache& characters
 {
 }
 
-int CMapRenderer::CodeAt(int column, int row) const
-{
-    return m_model.CellAt(column, row).code;
-}
+int CMapRenderer::CodeAt(int column, int row) const { return m_model.CellAt(column, row).code; }
 
 bool CMapRenderer::DrawMap(QImage& target, QTime now, bool nameLabels)
 {
@@ -79,17 +87,15 @@ bool CMapRenderer::DrawMap(QImage& target, QTime now, bool nameLabels)
             const int code = CodeAt(column, row);
             const int x0 = X0(column), y0 = Y0(row);
             switch (code) {
-            case 0: case 1: case 2: case 5: case 17:
-                DrawTile(target, code, x0, y0 - 16);
-                break;
-            case 3: case 6:
-                DrawTile(target, 1, x0, y0 - 16);
-                break;
-            case 4:
-                DrawJoinedSurface(target, column, row, size);
-                break;
-            default:
-                continue;
+            case 0:
+            case 1:
+            case 2:
+            case 5:
+            case 17: DrawTile(target, code, x0, y0 - 16); break;
+            case 3:
+            case 6: DrawTile(target, 1, x0, y0 - 16); break;
+            case 4: DrawJoinedSurface(target, column, row, size); break;
+            default: continue;
             }
             DrawShadowStrips(target, column, row);
         }
@@ -190,7 +196,9 @@ void CMapRenderer::DrawObjects(QImage& target, int column, int row, int size, bo
     int raise = 0;
 
     switch (code) {
-    case 0: case 1: case 2:
+    case 0:
+    case 1:
+    case 2:
         if (inner && north == 3 && northEast == 3 && east == 3)
             DrawTile(target, 3, x0 + 16, y0 - 32);
         break;
@@ -202,9 +210,15 @@ void CMapRenderer::DrawObjects(QImage& target, int column, int row, int size, bo
             DrawTile(target, 3, x0 + 16, y0 - 32);
         DrawTile(target, 3, x0, y0 - 16);
         break;
-    case 6: case 7: case 8: case 9: case 10: case 11: case 12: case 13: case 16:
-        DrawTile(target, code, x0, y0 - 16);
-        break;
+    case 6:
+    case 7:
+    case 8:
+    case 9:
+    case 10:
+    case 11:
+    case 12:
+    case 13:
+    case 16: DrawTile(target, code, x0, y0 - 16); break;
     case 14:
         if (!(cell.item > 0 && fiveByFive)) {
             DrawTile(target, 14, x0, y0 - 16);
@@ -217,8 +231,7 @@ void CMapRenderer::DrawObjects(QImage& target, int column, int row, int size, bo
             DrawTile(target, 15, x0, y0 - 16);
         DrawShadowStrips(target, column, row);
         break;
-    default:
-        break;
+    default: break;
     }
 
     if (code != CMapModel::kUnseen) {

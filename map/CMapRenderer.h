@@ -23,8 +23,8 @@ public:
     // model's complete flag: only a complete picture is meant to reach the screen.
     bool DrawMap(QImage& target, QTime now, bool nameLabels);
 
-    int tick = 0;         // animation counter, 0 to 511; the phase is tick % 2
-    bool nameLine = false; // legend draws a line from each name to its figure
+    int tick = 0;           // animation counter, 0 to 511; the phase is tick % 2
+    bool nameLine = false;  // legend draws a line from each name to its figure
 
 private:
     void DrawSky(QImage& target, QTime now) const;

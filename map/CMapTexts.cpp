@@ -47,7 +47,7 @@ QByteArray WholePrefix(const QByteArray& text, qsizetype limit)
     return text.left(i);
 }
 
-} // namespace
+}  // namespace
 
 CMapTexts::CMapTexts()
     : m_legendFont(PixelFont(QStringLiteral("ＭＳ ゴシック"), 12))

@@ -13,7 +13,7 @@ class CMapTexts
 {
 public:
     static constexpr int kLegendWidth = 64;
-    static constexpr int kFixedPitchByte = 8; // width of a byte in the stock fixed-pitch font
+    static constexpr int kFixedPitchByte = 8;  // width of a byte in the stock fixed-pitch font
 
     CMapTexts();
 

@@ -10,14 +10,9 @@ namespace {
 constexpr int kAnimationMs = 700;
 }
 
-CMapWnd::CMapWnd(QWidget* parent)
-    : CMapWnd(theApp().programFolder, parent)
-{
-}
+CMapWnd::CMapWnd(QWidget* parent) : CMapWnd(theApp().programFolder, parent) { }
 
-CMapWnd::CMapWnd(const QString& programFolder, QWidget* parent)
-    : QWidget(parent)
-    , m_display(programFolder)
+CMapWnd::CMapWnd(const QString& programFolder, QWidget* parent) : QWidget(parent), m_display(programFolder)
 {
     setObjectName(QStringLiteral("map"));
     setFixedSize(CMapRenderer::kWidth, CMapRenderer::kHeight);
@@ -40,40 +35,19 @@ void CMapWnd::Map57Line(const QByteArray& line)
         update();
 }
 
-void CMapWnd::SetPlayerName(const QByteArray& line)
-{
-    m_display.SetPlayerName(line);
-}
+void CMapWnd::SetPlayerName(const QByteArray& line) { m_display.SetPlayerName(line); }
 
-void CMapWnd::SetPlayerCondition(const QByteArray& line)
-{
-    m_display.SetPlayerCondition(line);
-}
+void CMapWnd::SetPlayerCondition(const QByteArray& line) { m_display.SetPlayerCondition(line); }
 
-void CMapWnd::ClearPlayerCondition()
-{
-    m_display.ClearPlayerCondition();
-}
+void CMapWnd::ClearPlayerCondition() { m_display.ClearPlayerCondition(); }
 
-void CMapWnd::SetCaption(const QByteArray& text)
-{
-    m_display.SetCaption(text);
-}
+void CMapWnd::SetCaption(const QByteArray& text) { m_display.SetCaption(text); }
 
-void CMapWnd::SetTileSet(const QByteArray& line)
-{
-    m_display.SetTileSet(line);
-}
+void CMapWnd::SetTileSet(const QByteArray& line) { m_display.SetTileSet(line); }
 
-void CMapWnd::StepAnimation()
-{
-    m_display.StepAnimation();
-}
+void CMapWnd::StepAnimation() { m_display.StepAnimation(); }
 
-void CMapWnd::SetNameLine(bool on)
-{
-    m_display.SetNameLine(on);
-}
+void CMapWnd::SetNameLine(bool on) { m_display.SetNameLine(on); }
 
 void CMapWnd::ChangeNameLine(bool on)
 {

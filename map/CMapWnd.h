@@ -49,5 +49,5 @@ private:
 
     CMapDisplay m_display;
     QBasicTimer m_timer;
-    QImage m_shown; // the last complete picture
+    QImage m_shown;  // the last complete picture
 };

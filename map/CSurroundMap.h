@@ -13,7 +13,7 @@ class CSurroundMap
 {
 public:
     static constexpr int kColumns = 15;
-    static constexpr int kRows = 16; // the sixteenth row is stored but never shown
+    static constexpr int kRows = 16;  // the sixteenth row is stored but never shown
     static constexpr int kShownRows = 15;
     static constexpr int kUnseen = 31;
     static constexpr int kExclamation = 23;
@@ -30,5 +30,5 @@ public:
     QImage Draw(const CDrawBitmap& parchment, const CDrawBitmap& miniatures, const QString& title) const;
 
 private:
-    std::array<std::array<int, kRows>, kColumns> m_cells; // [column][row]
+    std::array<std::array<int, kRows>, kColumns> m_cells;  // [column][row]
 };

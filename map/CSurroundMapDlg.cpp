@@ -28,10 +28,7 @@ void CSurroundMapDlg::Restart(const QByteArray& areaName, const QByteArray& land
     update();
 }
 
-void CSurroundMapDlg::AddRow(const QByteArray& payload)
-{
-    m_map.AddRow(payload);
-}
+void CSurroundMapDlg::AddRow(const QByteArray& payload) { m_map.AddRow(payload); }
 
 QImage CSurroundMapDlg::Picture() const
 {

@@ -17,8 +17,7 @@ void SplitAddress(QByteArrayView line, QByteArray& address, QByteArray& port)
 
 QByteArray CCharacterProfile::ToBytes() const
 {
-    return userId + "\r\n" + serverAddress + ' ' + serverPort + "\r\n" + transferAddress + ' '
-         + transferPort + "\r\n";
+    return userId + "\r\n" + serverAddress + ' ' + serverPort + "\r\n" + transferAddress + ' ' + transferPort + "\r\n";
 }
 
 CCharacterProfile CCharacterProfile::FromBytes(QByteArrayView bytes)

@@ -61,7 +61,9 @@ bool CGameCommands::IsAbsoluteMovement(const CSettings& settings, int mapStyle)
 int CGameCommands::NotebookKey(int key)
 {
     switch (key) {
-    case '7': case '8': case '9': return Numpad(key - '0');
+    case '7':
+    case '8':
+    case '9': return Numpad(key - '0');
     case 'U': return Numpad(4);
     case 'I': return Numpad(5);
     case 'O': return Numpad(6);
@@ -85,8 +87,7 @@ int CGameCommands::ChoicePromptKey(int key)
     return key;
 }
 
-std::optional<Command> CGameCommands::KeyToCommand(int key, const CSettings& settings, int mapStyle,
-                                                   bool choicePrompt)
+std::optional<Command> CGameCommands::KeyToCommand(int key, const CSettings& settings, int mapStyle, bool choicePrompt)
 {
     if (settings.note_key)
         key = NotebookKey(key);
@@ -139,11 +140,8 @@ void CGameCommands::Run(const Command& command, ISessionScreen& screen, const Se
         if (const auto amount = screen.RunPaymentDialog())
             send("pay " + *amount);
         break;
-    case Action::WriteBoard:
-        screen.WriteBoard();
-        break;
-    case Action::None:
-        break;
+    case Action::WriteBoard: screen.WriteBoard(); break;
+    case Action::None: break;
     }
     if (command.sendsText)
         send(command.text);

@@ -16,7 +16,8 @@ class CGameCommands
 {
 public:
     // A command: an optional dialog or window first, then the text (unless sendsText is false).
-    struct Command {
+    struct Command
+    {
         enum class Action { None, Payment, WriteBoard };
         Action action = Action::None;
         QByteArray text;

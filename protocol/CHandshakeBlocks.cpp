@@ -6,9 +6,8 @@ namespace {
 
 QByteArray Intervals(const CSettings& settings)
 {
-    return "#version-cli " + QByteArray(CHandshakeBlocks::kClientVersion) + '\n'
-        + "#map-iv " + QByteArray::number(settings.map_iv) + '\n'
-        + "#status-iv " + QByteArray::number(settings.status_iv) + '\n';
+    return "#version-cli " + QByteArray(CHandshakeBlocks::kClientVersion) + '\n' + "#map-iv "
+        + QByteArray::number(settings.map_iv) + '\n' + "#status-iv " + QByteArray::number(settings.status_iv) + '\n';
 }
 
 QByteArray MapRequests(const CSettings& settings)
@@ -18,10 +17,7 @@ QByteArray MapRequests(const CSettings& settings)
     return block;
 }
 
-QByteArray Switch(const char* name, bool on)
-{
-    return "#ex-switch " + QByteArray(name) + (on ? "=on\n" : "=off\n");
-}
+QByteArray Switch(const char* name, bool on) { return "#ex-switch " + QByteArray(name) + (on ? "=on\n" : "=off\n"); }
 
 }
 
@@ -37,8 +33,7 @@ QByteArray Login(const QByteArray& userIdentity, const CSettings& settings)
 QByteArray Registration(const QByteArray& userIdentity, const QByteArray& characterName,
                         const QByteArray& registrationCode, const CSettings& settings)
 {
-    return "#open " + userIdentity + '\n' + Intervals(settings) + characterName + '\n' + registrationCode
-        + "\n@\ny\n";
+    return "#open " + userIdentity + '\n' + Intervals(settings) + characterName + '\n' + registrationCode + "\n@\ny\n";
 }
 
 QByteArray RegistrationCode(qint64 secondsSinceEpoch)
@@ -47,15 +42,9 @@ QByteArray RegistrationCode(qint64 secondsSinceEpoch)
     return QByteArray::number(low32, 16).rightJustified(8, '0').right(6);
 }
 
-QByteArray Reserve(const QByteArray& userIdentity)
-{
-    return "#reserve " + userIdentity + '\n';
-}
+QByteArray Reserve(const QByteArray& userIdentity) { return "#reserve " + userIdentity + '\n'; }
 
-QByteArray Extension(const CSettings& settings)
-{
-    return MapRequests(settings) + "see\n";
-}
+QByteArray Extension(const CSettings& settings) { return MapRequests(settings) + "see\n"; }
 
 QByteArray TransferCompletion(const CSettings& settings)
 {

@@ -2,10 +2,7 @@
 
 #include "core/Sjis.h"
 
-void CLineFramer::Append(QByteArrayView chunk)
-{
-    m_buffer.append(chunk);
-}
+void CLineFramer::Append(QByteArrayView chunk) { m_buffer.append(chunk); }
 
 std::optional<QByteArray> CLineFramer::TakeLine()
 {

@@ -89,8 +89,7 @@ CProfileFolders::OpenResult CProfileFolders::OpenProfile(const QString& path, CC
 }
 
 CProfileFolders::OpenResult CProfileFolders::SelectCharacter(const QByteArray& entryName, CCharacterProfile& profile,
-                                                             QString& profilePath, CVORNApp& app,
-                                                             SessionState& session)
+                                                             QString& profilePath, CVORNApp& app, SessionState& session)
 {
     app.settings.use_chara = entryName;
     const QString path = ProfilePathFor(app.programFolder, entryName);

@@ -13,14 +13,16 @@ struct SessionState;
 class CProfileFolders
 {
 public:
-    struct SaveResult {
+    struct SaveResult
+    {
         bool written = false;
         bool folderCreated = false;  // a new profile folder became the log folder: open the log file
         QString error;               // for the player when not written
     };
-    struct OpenResult {
+    struct OpenResult
+    {
         bool read = false;
-        QString error;               // for the player when not read
+        QString error;  // for the player when not read
     };
 
     // SaveProfile. With a profile path: rewrites that file. Without one: files the profile under
@@ -39,8 +41,8 @@ public:
     // SelectCharacter for a character menu entry ("03_Alice"): use_chara, OpenProfile of its .vokrc,
     // profile path, caption text ("VORN (接続待ち) : Alice"). The open result is for the failure message
     // only; the other changes happen either way.
-    static OpenResult SelectCharacter(const QByteArray& entryName, CCharacterProfile& profile,
-                                      QString& profilePath, CVORNApp& app, SessionState& session);
+    static OpenResult SelectCharacter(const QByteArray& entryName, CCharacterProfile& profile, QString& profilePath,
+                                      CVORNApp& app, SessionState& session);
 
     // The log folder for an opened profile path, with a trailing separator: the file's folder when it is
     // a ".vokrc" in a "*.Chara" folder, else the file's folder + its name up to the first "." + ".Chara".

@@ -21,7 +21,10 @@ constexpr qint64 kReadBudgetNs = 3'000'000;
 }
 
 CServerLink::CServerLink(CVORNDoc* document, Mode mode, QObject* parent)
-    : QObject(parent), m_document(document), m_mode(mode), m_socket(new QTcpSocket(this))
+    : QObject(parent)
+    , m_document(document)
+    , m_mode(mode)
+    , m_socket(new QTcpSocket(this))
 {
     m_socket->setReadBufferSize(kSocketReadBuffer);
     connect(m_socket, &QTcpSocket::connected, this, &CServerLink::OnConnected);
@@ -32,10 +35,7 @@ CServerLink::CServerLink(CVORNDoc* document, Mode mode, QObject* parent)
     connect(m_socket, &QTcpSocket::errorOccurred, this, &CServerLink::OnError, Qt::QueuedConnection);
 }
 
-CServerLink::~CServerLink()
-{
-    Close();
-}
+CServerLink::~CServerLink() { Close(); }
 
 void CServerLink::Connect(const QByteArray& address, qint64 port)
 {
@@ -50,9 +50,8 @@ void CServerLink::Connect(const QByteArray& address, qint64 port)
 
 QString CServerLink::FailureDetail() const
 {
-    const QString reason = m_port < 1 || m_port > 65535
-        ? QStringLiteral("ポート番号は 1 から 65535 までです")
-        : m_socket->errorString();
+    const QString reason =
+        m_port < 1 || m_port > 65535 ? QStringLiteral("ポート番号は 1 から 65535 までです") : m_socket->errorString();
     return QStringLiteral("サーバ %1 ポート %2: %3").arg(Sjis::toUnicode(m_address)).arg(m_port).arg(reason);
 }
 

@@ -19,10 +19,7 @@ const QByteArray kNewUser = "newuser";
 const QByteArray kNoCharacter = "no-chara";
 const QByteArray kDefaultPort = "20017";
 
-QByteArray Text(const char16_t* text)
-{
-    return Sjis::fromUnicode(QStringView(text));
-}
+QByteArray Text(const char16_t* text) { return Sjis::fromUnicode(QStringView(text)); }
 
 const QByteArray& InterruptedMessage()
 {
@@ -92,15 +89,9 @@ CVORNDoc::CVORNDoc(ISessionScreen* screen, QObject* parent) : QObject(parent), m
     m_session.captionText = NewConnectionCaption();
 }
 
-QByteArray CVORNDoc::NewConnectionCaption()
-{
-    return Text(u"VORN (新規接続)");
-}
+QByteArray CVORNDoc::NewConnectionCaption() { return Text(u"VORN (新規接続)"); }
 
-void CVORNDoc::ToggleEcho(SessionState::EchoBits echo)
-{
-    m_session.echoFlags ^= echo;
-}
+void CVORNDoc::ToggleEcho(SessionState::EchoBits echo) { m_session.echoFlags ^= echo; }
 
 void CVORNDoc::ShowCaption(const QByteArray& caption)
 {
@@ -141,7 +132,8 @@ void CVORNDoc::ConnectToServer()
         return;
     }
     if (m_profile.userId == kNoCharacter) {
-        screen().ShowMessage(Text(u" キャラが読み込まれていません。　新規接続か、もしくはキャラをインポートしてください。"));
+        screen().ShowMessage(
+            Text(u" キャラが読み込まれていません。　新規接続か、もしくはキャラをインポートしてください。"));
         return;
     }
     const auto mode = m_profile.userId == kNewUser ? CServerLink::Registration : CServerLink::Login;
@@ -216,11 +208,10 @@ QByteArray CVORNDoc::OpeningBlock(CServerLink::Mode mode)
             screen().OpenLogFile(m_session.logFolder);
         return CHandshakeBlocks::Login(m_profile.userId, settings);
     case CServerLink::Registration:
-        return CHandshakeBlocks::Registration(
-            m_profile.userId, m_characterName,
-            CHandshakeBlocks::RegistrationCode(QDateTime::currentSecsSinceEpoch()), settings);
-    case CServerLink::Reserve:
-        return CHandshakeBlocks::Reserve(m_profile.userId);
+        return CHandshakeBlocks::Registration(m_profile.userId, m_characterName,
+                                              CHandshakeBlocks::RegistrationCode(QDateTime::currentSecsSinceEpoch()),
+                                              settings);
+    case CServerLink::Reserve: return CHandshakeBlocks::Reserve(m_profile.userId);
     }
     return {};
 }
@@ -292,25 +283,13 @@ void CVORNDoc::DispatchDirective(const QByteArray& line)
 
 // --- Directives ----------------------------------------------------------------------------------
 
-void CVORNDoc::OnLag(const QByteArray&)
-{
-    SendCommand("#end-lag");
-}
+void CVORNDoc::OnLag(const QByteArray&) { SendCommand("#end-lag"); }
 
-void CVORNDoc::OnMap57(const QByteArray& line)
-{
-    screen().Map57Line(line);
-}
+void CVORNDoc::OnMap57(const QByteArray& line) { screen().Map57Line(line); }
 
-void CVORNDoc::OnMap(const QByteArray& line)
-{
-    screen().MapLine(line);
-}
+void CVORNDoc::OnMap(const QByteArray& line) { screen().MapLine(line); }
 
-void CVORNDoc::OnStatus(const QByteArray& line)
-{
-    screen().SetStatus(line);
-}
+void CVORNDoc::OnStatus(const QByteArray& line) { screen().SetStatus(line); }
 
 void CVORNDoc::OnCond(const QByteArray& line)
 {
@@ -354,25 +333,13 @@ void CVORNDoc::OnSEdit(const QByteArray&)
         m_choicePrompt = true;
 }
 
-void CVORNDoc::OnMapSet(const QByteArray& line)
-{
-    screen().SetTileSet(line);
-}
+void CVORNDoc::OnMapSet(const QByteArray& line) { screen().SetTileSet(line); }
 
-void CVORNDoc::OnBgm(const QByteArray& line)
-{
-    theApp().PlayMusic(Payload(line, "#bgm "));
-}
+void CVORNDoc::OnBgm(const QByteArray& line) { theApp().PlayMusic(Payload(line, "#bgm ")); }
 
-void CVORNDoc::OnInterrupted(const QByteArray&)
-{
-    EndSession(InterruptedMessage());
-}
+void CVORNDoc::OnInterrupted(const QByteArray&) { EndSession(InterruptedMessage()); }
 
-void CVORNDoc::OnClose(const QByteArray&)
-{
-    EndSession(ClosedMessage());
-}
+void CVORNDoc::OnClose(const QByteArray&) { EndSession(ClosedMessage()); }
 
 void CVORNDoc::OnChangeServer(const QByteArray& line)
 {
@@ -439,10 +406,7 @@ void CVORNDoc::OnExNotice(const QByteArray& line)
     }
 }
 
-void CVORNDoc::OnWeb(const QByteArray& line)
-{
-    screen().OpenWebPage(Payload(line, "#web "));
-}
+void CVORNDoc::OnWeb(const QByteArray& line) { screen().OpenWebPage(Payload(line, "#web ")); }
 
 void CVORNDoc::OnEndMg(const QByteArray&)
 {
@@ -450,10 +414,7 @@ void CVORNDoc::OnEndMg(const QByteArray&)
         screen().ShowSelectionList(false);
 }
 
-void CVORNDoc::OnUser(const QByteArray& line)
-{
-    screen().AddUser(Payload(line, "#user "));
-}
+void CVORNDoc::OnUser(const QByteArray& line) { screen().AddUser(Payload(line, "#user ")); }
 
 void CVORNDoc::OnExMap(const QByteArray& line)
 {
@@ -481,9 +442,7 @@ void CVORNDoc::OnExEagleEye(const QByteArray& line)
         screen().AddSurroundMapRow(payload);
 }
 
-void CVORNDoc::OnIgnored(const QByteArray&)
-{
-}
+void CVORNDoc::OnIgnored(const QByteArray&) { }
 
 // --- Game commands -------------------------------------------------------------------------------
 

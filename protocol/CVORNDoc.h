@@ -120,7 +120,8 @@ private:
     void OnIgnored(const QByteArray& line);
 
     using Handler = void (CVORNDoc::*)(const QByteArray& line);
-    struct Directive {
+    struct Directive
+    {
         QByteArrayView keyword;
         Handler handler;
     };
@@ -130,7 +131,7 @@ private:
     CServerLink* m_pendingLink = nullptr;
     QString m_profilePath;
     ISessionScreen* m_screen;
-    CCharacterProfile m_profile;   // user identity, server and transfer addresses and ports
+    CCharacterProfile m_profile;  // user identity, server and transfer addresses and ports
     QByteArray m_characterName;
     CLineFramer m_framer;
     SessionState m_session;

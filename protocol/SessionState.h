@@ -9,12 +9,12 @@ struct SessionState
 {
     enum EchoBits { ReceiveEcho = 1, SendEcho = 2 };
     int echoFlags = 0;
-    int mapStyle = 0;             // 1 fixed north-up, 0 turning
-    QByteArray areaName;          // "#ex-notice area=", Shift-JIS
-    QByteArray landName;          // "#ex-notice land=", Shift-JIS
-    QString logFolder;            // the character's profile folder, with a trailing separator
-    QByteArray captionText;       // the main window's caption, Shift-JIS
-    int characterMenuCount = 0;   // entries of the character menu, which numbers new folders
+    int mapStyle = 0;            // 1 fixed north-up, 0 turning
+    QByteArray areaName;         // "#ex-notice area=", Shift-JIS
+    QByteArray landName;         // "#ex-notice land=", Shift-JIS
+    QString logFolder;           // the character's profile folder, with a trailing separator
+    QByteArray captionText;      // the main window's caption, Shift-JIS
+    int characterMenuCount = 0;  // entries of the character menu, which numbers new folders
 };
 
 // The new-character dialog's answer for a new start.
@@ -22,5 +22,5 @@ struct NewCharacter
 {
     QByteArray address;
     QByteArray port;
-    QByteArray name;              // Shift-JIS, at most the dialog's limit
+    QByteArray name;  // Shift-JIS, at most the dialog's limit
 };

@@ -66,8 +66,7 @@ QByteArray CAliasExpander::Substitute(const QByteArray& body, const QByteArray& 
     return out;
 }
 
-void CAliasExpander::ExpandInto(const QByteArray& line, std::vector<const AliasRule*>& path,
-                                Result& result) const
+void CAliasExpander::ExpandInto(const QByteArray& line, std::vector<const AliasRule*>& path, Result& result) const
 {
     if (!result.stopped.isEmpty())
         return;

@@ -26,9 +26,9 @@ public:
 
     struct Result
     {
-        std::vector<QByteArray> lines;   // empty when stopped
-        QByteArray stopped;   // the alias where expansion stopped early; empty when it did not
-        bool depthLimit = false;   // stopped by the depth (else by the line count)
+        std::vector<QByteArray> lines;  // empty when stopped
+        QByteArray stopped;             // the alias where expansion stopped early; empty when it did not
+        bool depthLimit = false;        // stopped by the depth (else by the line count)
     };
 
     void SetAliases(std::vector<AliasRule> aliases) { m_aliases = std::move(aliases); }

@@ -32,10 +32,7 @@ CFindBar::CFindBar(QWidget* parent) : QWidget(parent)
     connect(close, &QToolButton::clicked, this, &CFindBar::closeRequested);
 }
 
-QString CFindBar::Text() const
-{
-    return m_field->text();
-}
+QString CFindBar::Text() const { return m_field->text(); }
 
 void CFindBar::ShowCount(int current, int total)
 {
@@ -49,36 +46,26 @@ void CFindBar::ShowCount(int current, int total)
         m_count->setText(QStringLiteral("%1/%2").arg(current + 1).arg(total));
 }
 
-QString CFindBar::CountText() const
-{
-    return m_count->text();
-}
+QString CFindBar::CountText() const { return m_count->text(); }
 
 bool CFindBar::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_field && (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride)) {
         auto* key = static_cast<QKeyEvent*>(event);
         const bool shift = key->modifiers() & Qt::ShiftModifier;
-        int action = 0;   // 1 next, 2 previous, 3 close
+        int action = 0;  // 1 next, 2 previous, 3 close
         switch (key->key()) {
         case Qt::Key_Return:
-        case Qt::Key_Enter:
-            action = shift ? 2 : 1;
-            break;
-        case Qt::Key_F3:
-            action = shift ? 2 : 1;
-            break;
-        case Qt::Key_Escape:
-            action = 3;
-            break;
-        default:
-            break;
+        case Qt::Key_Enter: action = shift ? 2 : 1; break;
+        case Qt::Key_F3: action = shift ? 2 : 1; break;
+        case Qt::Key_Escape: action = 3; break;
+        default: break;
         }
         if (action == 0)
             return false;
         event->accept();
         if (event->type() == QEvent::ShortcutOverride)
-            return true;   // the key comes to the field, not to an accelerator
+            return true;  // the key comes to the field, not to an accelerator
         if (action == 1)
             emit next();
         else if (action == 2)

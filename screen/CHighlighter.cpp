@@ -18,10 +18,7 @@ QRegularExpression RuleRegex(const QString& pattern)
 
 }
 
-CHighlighter::CHighlighter()
-{
-    Rebuild();
-}
+CHighlighter::CHighlighter() { Rebuild(); }
 
 CHighlighter::~CHighlighter() = default;
 

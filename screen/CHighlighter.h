@@ -18,7 +18,7 @@ struct HighlightRule
 {
     QString text;
     bool regex = false;
-    QColor colour;        // not valid: the rule colours nothing (an alert word)
+    QColor colour;  // not valid: the rule colours nothing (an alert word)
     bool bold = false;
     bool alert = false;
 
@@ -33,7 +33,7 @@ class CHighlighter
 public:
     struct Result
     {
-        std::vector<HighlightSpan> spans;   // in line order, not overlapping
+        std::vector<HighlightSpan> spans;  // in line order, not overlapping
         bool alert = false;
     };
 
@@ -57,9 +57,9 @@ public:
 private:
     struct Node
     {
-        std::vector<std::pair<char16_t, int>> next;   // sorted by character
+        std::vector<std::pair<char16_t, int>> next;  // sorted by character
         int fail = 0;
-        std::vector<int> outputs;                     // patterns that end here
+        std::vector<int> outputs;  // patterns that end here
     };
 
     void Rebuild();
@@ -72,9 +72,9 @@ private:
 
     // The automaton over the folded plain patterns; rule -1 is the character's name.
     std::vector<Node> m_nodes;
-    std::vector<int> m_rootNext;          // dense transitions of the root, one per UTF-16 unit
+    std::vector<int> m_rootNext;  // dense transitions of the root, one per UTF-16 unit
     std::vector<int> m_patternRules;
-    std::vector<int> m_patternLengths;   // in folded units
-    size_t m_ringSize = 16;               // a power of two, at least the longest pattern
+    std::vector<int> m_patternLengths;  // in folded units
+    size_t m_ringSize = 16;             // a power of two, at least the longest pattern
     std::vector<std::pair<QRegularExpression, int>> m_regexes;
 };

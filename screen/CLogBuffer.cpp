@@ -44,10 +44,7 @@ void CLogBuffer::AppendMarkup(MarkupLine line, int lineLimit)
     Push(std::move(line), true);
 }
 
-void CLogBuffer::AppendPlain(MarkupLine line)
-{
-    Push(std::move(line), false);
-}
+void CLogBuffer::AppendPlain(MarkupLine line) { Push(std::move(line), false); }
 
 void CLogBuffer::Push(MarkupLine&& line, bool markup)
 {
@@ -65,8 +62,7 @@ std::vector<CLogBuffer::Block> CLogBuffer::SplitLines(MarkupLine line)
     qsizetype start = 0;
     const auto cut = [&](qsizetype end) {
         Block block;
-        block.text = start == 0 && end == line.text.size() ? std::move(line.text)
-                                                          : line.text.mid(start, end - start);
+        block.text = start == 0 && end == line.text.size() ? std::move(line.text) : line.text.mid(start, end - start);
         // Runs from earlier lines carry on from this line's start.
         for (const MarkupRun& run : line.runs) {
             if (run.position > end)

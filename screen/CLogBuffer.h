@@ -17,8 +17,8 @@ public:
     {
         QString text;
         std::vector<MarkupRun> runs;
-        bool markup = false;   // server text (AppendMarkup), not an echo or notice line
-        std::vector<OverlaySpan> overlays;   // drawn over the runs' formats (highlights)
+        bool markup = false;                // server text (AppendMarkup), not an echo or notice line
+        std::vector<OverlaySpan> overlays;  // drawn over the runs' formats (highlights)
     };
 
     bool IsEmpty() const { return !m_started; }

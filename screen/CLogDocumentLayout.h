@@ -8,7 +8,7 @@ class CLogDocumentLayout : public QPlainTextDocumentLayout
 {
     Q_OBJECT
 public:
-    explicit CLogDocumentLayout(QTextDocument* document) : QPlainTextDocumentLayout(document) {}
+    explicit CLogDocumentLayout(QTextDocument* document) : QPlainTextDocumentLayout(document) { }
 
     QRectF blockBoundingRect(const QTextBlock& block) const override;
 };

@@ -8,10 +8,10 @@ class CLogFollow
 {
 public:
     enum class Event {
-        ScrolledBack,      // the player moved away from the end (wheel, scroll bar, Page Up); top given
-        Scrolled,          // the player moved the held part, not to its end; top given
-        ReachedEnd,        // the held part was scrolled to its end
-        EndKey,            // End in the log, Ctrl+End in the command line
+        ScrolledBack,  // the player moved away from the end (wheel, scroll bar, Page Up); top given
+        Scrolled,      // the player moved the held part, not to its end; top given
+        ReachedEnd,    // the held part was scrolled to its end
+        EndKey,        // End in the log, Ctrl+End in the command line
         LivePaneClicked,
     };
 

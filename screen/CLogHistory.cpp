@@ -33,7 +33,7 @@ void CLogHistory::DropPast()
     // A chunk goes once every line of it is older than the capacity.
     while (m_chunks.size() > 1 && m_chunkStart + kChunkLines <= m_end - m_capacity) {
         Chunk& gone = m_chunks.front();
-        gone.text.resize(0);   // keeps its capacity
+        gone.text.resize(0);  // keeps its capacity
         gone.textEnds.clear();
         gone.runs.clear();
         gone.runEnds.clear();

@@ -17,7 +17,7 @@ public:
     static constexpr int kDefaultCapacity = 20000;
     static constexpr int kChunkLines = 512;
 
-    explicit CLogHistory(int capacity = kDefaultCapacity) : m_capacity(qMax(1, capacity)) {}
+    explicit CLogHistory(int capacity = kDefaultCapacity) : m_capacity(qMax(1, capacity)) { }
 
     void Append(const CLogBuffer::Block& line);
     void SetCapacity(int capacity);
@@ -34,18 +34,18 @@ public:
 private:
     struct Chunk
     {
-        QString text;                  // the lines one after another
-        std::vector<int> textEnds;     // where each line's text ends
+        QString text;               // the lines one after another
+        std::vector<int> textEnds;  // where each line's text ends
         std::vector<MarkupRun> runs;
-        std::vector<int> runEnds;      // where each line's runs end
-        std::vector<char> markup;      // server text (not an echo or a notice)
+        std::vector<int> runEnds;  // where each line's runs end
+        std::vector<char> markup;  // server text (not an echo or a notice)
     };
     const Chunk& ChunkOf(qint64 serial, int& line) const;
     void DropPast();
 
     int m_capacity;
-    qint64 m_chunkStart = 0;   // serial of the first line of the first chunk
+    qint64 m_chunkStart = 0;  // serial of the first line of the first chunk
     qint64 m_end = 0;
     std::deque<Chunk> m_chunks;
-    Chunk m_spare;             // the last chunk let go, emptied, its memory kept for the next one
+    Chunk m_spare;  // the last chunk let go, emptied, its memory kept for the next one
 };

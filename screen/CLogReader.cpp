@@ -102,15 +102,9 @@ void CLogReader::Sync(const CLogHistory& history, qint64 limit)
     ScrollToSerial(qMax(top, m_first));
 }
 
-QTextBlock CLogReader::BlockOf(qint64 serial) const
-{
-    return document()->findBlockByNumber(int(serial - m_first));
-}
+QTextBlock CLogReader::BlockOf(qint64 serial) const { return document()->findBlockByNumber(int(serial - m_first)); }
 
-qint64 CLogReader::TopSerial() const
-{
-    return m_first + firstVisibleBlock().blockNumber();
-}
+qint64 CLogReader::TopSerial() const { return m_first + firstVisibleBlock().blockNumber(); }
 
 void CLogReader::ScrollToSerial(qint64 serial)
 {

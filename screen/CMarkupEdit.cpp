@@ -38,13 +38,12 @@ bool HasLongUnbreakableStretch(const QString& text)
 
 }
 
-CMarkupEdit::CMarkupEdit(int id, MarkupRunTable& runs, QWidget* parent)
-    : QPlainTextEdit(parent), m_id(id), m_runs(runs)
+CMarkupEdit::CMarkupEdit(int id, MarkupRunTable& runs, QWidget* parent) : QPlainTextEdit(parent), m_id(id), m_runs(runs)
 {
     auto* doc = new QTextDocument(this);
     doc->setDocumentLayout(new CLogDocumentLayout(doc));
     setDocument(doc);
-    setUndoRedoEnabled(false);   // appended lines are not undone
+    setUndoRedoEnabled(false);  // appended lines are not undone
     setFrameShape(QFrame::Box);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     SetLogWrap(false);
@@ -286,8 +285,7 @@ void CMarkupEdit::ScrollToEnd()
 QByteArray CMarkupEdit::EncodeCaretLine(QString* unmappable)
 {
     Flush();
-    return CaretLineEncoder::EncodeBlock(textCursor().block(), MarkupFormat::BaseFormat(), m_runs.Colors(),
-                                         unmappable);
+    return CaretLineEncoder::EncodeBlock(textCursor().block(), MarkupFormat::BaseFormat(), m_runs.Colors(), unmappable);
 }
 
 bool CMarkupEdit::event(QEvent* event)

@@ -36,19 +36,18 @@ void CPlayerTools::Amend(const QString& text, std::vector<OverlaySpan>& overlays
     overlays = m_highlighter.Match(text).spans;
 }
 
-bool CPlayerTools::WantsAlert(const QString& text) const
-{
-    return !m_alerts.IsEmpty() && m_alerts.Match(text).alert;
-}
+bool CPlayerTools::WantsAlert(const QString& text) const { return !m_alerts.IsEmpty() && m_alerts.Match(text).alert; }
 
 QString CPlayerTools::StoppedText(const CAliasExpander::Result& result)
 {
     const QString name = Sjis::toUnicode(result.stopped);
     if (result.depthLimit)
         return QStringLiteral("エイリアス %1 は %2 段より深く展開するので送りませんでした。")
-            .arg(name).arg(CAliasExpander::kMaxDepth);
+            .arg(name)
+            .arg(CAliasExpander::kMaxDepth);
     return QStringLiteral("エイリアス %1 は %2 行より多く展開するので送りませんでした。")
-        .arg(name).arg(CAliasExpander::kMaxLines);
+        .arg(name)
+        .arg(CAliasExpander::kMaxLines);
 }
 
 std::vector<QByteArray> CPlayerTools::Expand(const QByteArray& typed) const

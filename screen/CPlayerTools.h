@@ -45,6 +45,6 @@ private:
     bool m_followed = false;
     PlayerTools m_tools;
     CHighlighter m_highlighter;
-    CHighlighter m_alerts;   // the alert rules alone (colouring nothing) and the character's name
+    CHighlighter m_alerts;  // the alert rules alone (colouring nothing) and the character's name
     CAliasExpander m_expander;
 };

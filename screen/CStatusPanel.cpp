@@ -23,12 +23,26 @@ constexpr int kBackgroundStep = 204;
 // Virtual-key codes of the keypad buttons, row by row; button 17 writes the board instead.
 constexpr int kKeypadKeys[kKeypadButtons] = {
     // keypad 7 8 9, divide (equip), multiply (use), subtract (put)
-    VirtualKey::Numpad(7), VirtualKey::Numpad(8), VirtualKey::Numpad(9), VirtualKey::Divide, VirtualKey::Multiply,
+    VirtualKey::Numpad(7),
+    VirtualKey::Numpad(8),
+    VirtualKey::Numpad(9),
+    VirtualKey::Divide,
+    VirtualKey::Multiply,
     VirtualKey::Subtract,
     // keypad 4 5 6, 0 (check), add (get), P (pay)
-    VirtualKey::Numpad(4), VirtualKey::Numpad(5), VirtualKey::Numpad(6), VirtualKey::Numpad(0), VirtualKey::Add, 'P',
+    VirtualKey::Numpad(4),
+    VirtualKey::Numpad(5),
+    VirtualKey::Numpad(6),
+    VirtualKey::Numpad(0),
+    VirtualKey::Add,
+    'P',
     // keypad 1 2 3, A (read), D (erase); write has no key
-    VirtualKey::Numpad(1), VirtualKey::Numpad(2), VirtualKey::Numpad(3), 'A', 'D', 0,
+    VirtualKey::Numpad(1),
+    VirtualKey::Numpad(2),
+    VirtualKey::Numpad(3),
+    'A',
+    'D',
+    0,
 };
 
 struct ChatButton
@@ -38,10 +52,8 @@ struct ChatButton
     QPoint selected;  // the selected image in bitmap 144
 };
 constexpr ChatButton kChatButtons[] = {
-    {CStatusPanel::ChatShout, {44, 108}, {104, 0}},
-    {CStatusPanel::ChatAction, {96, 108}, {156, 0}},
-    {CStatusPanel::ChatStyled, {44, 128}, {104, 20}},
-    {CStatusPanel::ChatNormal, {96, 128}, {156, 20}},
+    {CStatusPanel::ChatShout, {44, 108}, {104, 0}},    {CStatusPanel::ChatAction, {96, 108}, {156, 0}},
+    {CStatusPanel::ChatStyled, {44, 128}, {104, 20}},  {CStatusPanel::ChatNormal, {96, 128}, {156, 20}},
     {CStatusPanel::ChatPrivate, {44, 148}, {104, 40}},
 };
 constexpr int kChatButtonWidth = 52;
@@ -65,22 +77,18 @@ void DrawTextAt(QPainter& painter, int x, int y, const QString& text, const QCol
 }
 
 // First in the shadow colour at (x, y), then in the face colour at (x + dx, y + dy).
-void DrawShadowedText(QPainter& painter, int x, int y, int dx, int dy, const QString& text,
-                      const QColor& shadow, const QColor& face)
+void DrawShadowedText(QPainter& painter, int x, int y, int dx, int dy, const QString& text, const QColor& shadow,
+                      const QColor& face)
 {
     DrawTextAt(painter, x, y, text, shadow);
     DrawTextAt(painter, x + dx, y + dy, text, face);
 }
 
-QString Number(const char* format, int value)
-{
-    return QString::asprintf(format, value);
-}
+QString Number(const char* format, int value) { return QString::asprintf(format, value); }
 
-} // namespace
+}  // namespace
 
-CStatusPanel::CStatusPanel(QWidget* parent)
-    : QWidget(parent)
+CStatusPanel::CStatusPanel(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("statusPanel"));
     setMouseTracking(true);
@@ -123,10 +131,7 @@ void CStatusPanel::AddUser(const QByteArray& entry)
     item->setData(Qt::UserRole, entry);
 }
 
-void CStatusPanel::ClearUsers()
-{
-    m_userList->clear();
-}
+void CStatusPanel::ClearUsers() { m_userList->clear(); }
 
 QList<QByteArray> CStatusPanel::SelectedUsers() const
 {
@@ -231,8 +236,8 @@ void CStatusPanel::DrawPage()
         m_chatButtons.DrawPart(m_picture, 44, 108, 104, 60, 0, 0);
         for (const ChatButton& button : kChatButtons) {
             if (button.mode == m_chatMode)
-                m_chatButtons.DrawPart(m_picture, button.at.x(), button.at.y(), kChatButtonWidth,
-                                       kChatButtonHeight, button.selected.x(), button.selected.y());
+                m_chatButtons.DrawPart(m_picture, button.at.x(), button.at.y(), kChatButtonWidth, kChatButtonHeight,
+                                       button.selected.x(), button.selected.y());
         }
         break;
     }
@@ -268,17 +273,13 @@ int CStatusPanel::KeypadButtonAt(QPoint p)
     return -1;
 }
 
-int CStatusPanel::KeypadKeyCode(int index)
-{
-    return index >= 0 && index < kKeypadButtons ? kKeypadKeys[index] : 0;
-}
+int CStatusPanel::KeypadKeyCode(int index) { return index >= 0 && index < kKeypadButtons ? kKeypadKeys[index] : 0; }
 
 int CStatusPanel::ChatButtonAt(QPoint p)
 {
     for (const ChatButton& button : kChatButtons) {
         const QPoint at = button.at;
-        if (at.x() < p.x() && p.x() < at.x() + kChatButtonWidth && at.y() < p.y()
-            && p.y() < at.y() + kChatButtonHeight)
+        if (at.x() < p.x() && p.x() < at.x() + kChatButtonWidth && at.y() < p.y() && p.y() < at.y() + kChatButtonHeight)
             return button.mode;
     }
     return -1;
@@ -294,14 +295,11 @@ int CStatusPanel::StyleHeightTwips(int twips)
     return 140;
 }
 
-QList<QByteArray> CStatusPanel::ChatLines(int chatMode, const QByteArray& text,
-                                          const QList<QByteArray>& selectedUsers)
+QList<QByteArray> CStatusPanel::ChatLines(int chatMode, const QByteArray& text, const QList<QByteArray>& selectedUsers)
 {
     switch (chatMode) {
-    case ChatShout:
-        return {"*" + text};
-    case ChatAction:
-        return {"action " + text};
+    case ChatShout: return {"*" + text};
+    case ChatAction: return {"action " + text};
     case ChatPrivate: {
         QList<QByteArray> lines;
         for (const QByteArray& entry : selectedUsers) {
@@ -313,8 +311,7 @@ QList<QByteArray> CStatusPanel::ChatLines(int chatMode, const QByteArray& text,
         lines.append(QByteArray());
         return lines;
     }
-    default:
-        return {text};
+    default: return {text};
     }
 }
 
@@ -324,10 +321,7 @@ void CStatusPanel::paintEvent(QPaintEvent* event)
     painter.drawImage(event->rect(), m_picture, event->rect());
 }
 
-void CStatusPanel::resizeEvent(QResizeEvent*)
-{
-    RedrawPanel();
-}
+void CStatusPanel::resizeEvent(QResizeEvent*) { RedrawPanel(); }
 
 void CStatusPanel::mousePressEvent(QMouseEvent* event)
 {
@@ -367,10 +361,7 @@ void CStatusPanel::mouseReleaseEvent(QMouseEvent* event)
     update();
 }
 
-void CStatusPanel::mouseMoveEvent(QMouseEvent* event)
-{
-    m_pointer = event->position().toPoint();
-}
+void CStatusPanel::mouseMoveEvent(QMouseEvent* event) { m_pointer = event->position().toPoint(); }
 
 void CStatusPanel::PressChatButton(int mode)
 {
@@ -387,9 +378,7 @@ void CStatusPanel::PressChatButton(int mode)
         emit commandRequested(QByteArrayLiteral("#ulist"));
         m_chatMode = ChatPrivate;
         break;
-    default:
-        m_chatMode = mode;
-        break;
+    default: m_chatMode = mode; break;
     }
     DrawPage();
     update();

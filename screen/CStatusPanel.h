@@ -65,15 +65,14 @@ public:
     static int StyleHeightTwips(int twips);
     // What the command line sends for a typed text in a chat mode: one "priv" line per selected
     // user and then the empty line in private mode, a single line otherwise.
-    static QList<QByteArray> ChatLines(int chatMode, const QByteArray& text,
-                                       const QList<QByteArray>& selectedUsers);
+    static QList<QByteArray> ChatLines(int chatMode, const QByteArray& text, const QList<QByteArray>& selectedUsers);
 
 signals:
-    void clicked();                         // any press; the view picks the tab from TabAt
-    void keyPressed(int virtualKey);        // a keypad button was pressed and released
-    void writeBoardRequested();             // keypad button 17
-    void styleRequested();                  // Style: the view asks for a font, then SetChatMode(5)
-    void normalFormatRequested();           // Normal: the command line's default format at the caret
+    void clicked();                                    // any press; the view picks the tab from TabAt
+    void keyPressed(int virtualKey);                   // a keypad button was pressed and released
+    void writeBoardRequested();                        // keypad button 17
+    void styleRequested();                             // Style: the view asks for a font, then SetChatMode(5)
+    void normalFormatRequested();                      // Normal: the command line's default format at the caret
     void commandRequested(const QByteArray& command);  // Priv: "#ulist"
 
 protected:

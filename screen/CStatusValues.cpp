@@ -10,16 +10,15 @@ namespace {
 const std::array<QByteArray, 7>& ConditionMarks()
 {
     static const std::array<QByteArray, 7> marks = {
-        Sjis::fromUnicode(u" 毒"), Sjis::fromUnicode(u" 痺"), Sjis::fromUnicode(u" 恐"),
-        Sjis::fromUnicode(u" 混"), Sjis::fromUnicode(u" 狂"), Sjis::fromUnicode(u" 黙"),
-        Sjis::fromUnicode(u" 盲"),
+        Sjis::fromUnicode(u" 毒"), Sjis::fromUnicode(u" 痺"), Sjis::fromUnicode(u" 恐"), Sjis::fromUnicode(u" 混"),
+        Sjis::fromUnicode(u" 狂"), Sjis::fromUnicode(u" 黙"), Sjis::fromUnicode(u" 盲"),
     };
     return marks;
 }
 
 constexpr int kFirstConditionColumn = 6;
 
-} // namespace
+}  // namespace
 
 int CStatusValues::ReadNumberField(QByteArrayView line, int first, int width)
 {
@@ -49,8 +48,7 @@ int CStatusValues::BarWidth(int current, int maximum)
 void CStatusValues::ReadStatus(QByteArrayView line)
 {
     statusRead = true;
-    name = line.size() > 8 ? line.sliced(8, std::min<qsizetype>(31, line.size() - 8)).toByteArray()
-                           : QByteArray();
+    name = line.size() > 8 ? line.sliced(8, std::min<qsizetype>(31, line.size() - 8)).toByteArray() : QByteArray();
     hp = ReadNumberField(line, 40, 5);
     hpMax = ReadNumberField(line, 46, 5);
     mp = ReadNumberField(line, 52, 5);

@@ -18,12 +18,12 @@ public:
     // The whole "#cond" line: the condition text is rebuilt from the seven flags.
     void ReadConditions(QByteArrayView line);
 
-    QByteArray name;            // 31 bytes of Shift-JIS, trailing blanks kept
+    QByteArray name;  // 31 bytes of Shift-JIS, trailing blanks kept
     int hp = 1000, hpMax = 1000;
     int mp = 1000, mpMax = 1000;
     int experience = 0;
     int gold = 0;
     int fValue = 0, wValue = 0, mValue = 0, cValue = 0;
-    QByteArray conditionText;   // Shift-JIS, e.g. " 毒 盲"
-    bool statusRead = false;    // a "#status" line has come; until then the gauges show nothing
+    QByteArray conditionText;  // Shift-JIS, e.g. " 毒 盲"
+    bool statusRead = false;   // a "#status" line has come; until then the gauges show nothing
 };

@@ -2,10 +2,7 @@
 
 #include <QStringView>
 
-CTextMatcher::CTextMatcher(const QString& pattern)
-{
-    m_pattern = Fold(pattern, nullptr);
-}
+CTextMatcher::CTextMatcher(const QString& pattern) { m_pattern = Fold(pattern, nullptr); }
 
 QString CTextMatcher::Fold(QStringView text, QList<int>* origin) const
 {

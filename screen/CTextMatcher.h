@@ -28,6 +28,6 @@ public:
     QString Fold(QStringView text, QList<int>* origin) const;
 
 private:
-    QString m_pattern;   // folded
+    QString m_pattern;  // folded
     mutable QHash<char32_t, QString> m_cache;
 };

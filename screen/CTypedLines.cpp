@@ -9,10 +9,7 @@
 
 namespace CTypedLines {
 
-QString FilePath(const QString& folder)
-{
-    return QDir(folder).filePath(QString::fromLatin1(kFileName));
-}
+QString FilePath(const QString& folder) { return QDir(folder).filePath(QString::fromLatin1(kFileName)); }
 
 QByteArray Encode(const QStringList& lines)
 {
@@ -27,7 +24,7 @@ QStringList Decode(const QByteArray& bytes)
     if (bytes.isEmpty() || !bytes.endsWith("\r\n"))
         return {};
     QList<QByteArray> parts = bytes.split('\n');
-    parts.removeLast();   // after the final line end
+    parts.removeLast();  // after the final line end
     QStringList lines;
     lines.reserve(parts.size());
     for (QByteArray& part : parts) {

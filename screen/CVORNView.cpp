@@ -61,10 +61,7 @@ private:
 };
 
 // Complete lines of a log document: the last block is the empty line after the last line break.
-int DocumentLines(const QTextDocument* doc)
-{
-    return doc->blockCount() - (doc->lastBlock().length() <= 1 ? 1 : 0);
-}
+int DocumentLines(const QTextDocument* doc) { return doc->blockCount() - (doc->lastBlock().length() <= 1 ? 1 : 0); }
 
 template <typename Edit>
 std::pair<int, int> VisibleBlocks(const Edit* edit)
@@ -86,8 +83,7 @@ QByteArray UnmappableNotice(const QString& characters)
 
 }
 
-CVORNView::CVORNView(IShellWindows* shell, QWidget* parent)
-    : QWidget(parent), m_runs(m_colors), m_shell(shell)
+CVORNView::CVORNView(IShellWindows* shell, QWidget* parent) : QWidget(parent), m_runs(m_colors), m_shell(shell)
 {
     if (!theApp().programFolder.isEmpty())
         m_colors.LoadColorFile(QDir(theApp().programFolder).filePath(QStringLiteral("rgb.txt")));
@@ -103,7 +99,7 @@ CVORNView::CVORNView(IShellWindows* shell, QWidget* parent)
     m_commandLine = new CMarkupEdit(CommandLineId, m_runs, this);
     m_commandLine->setObjectName(QStringLiteral("commandLine"));
     m_commandLine->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_commandLine->setUndoRedoEnabled(true);   // Ctrl+Z undoes typing
+    m_commandLine->setUndoRedoEnabled(true);  // Ctrl+Z undoes typing
 
     m_map = new CMapWnd(this);
     m_map->setObjectName(QStringLiteral("map"));
@@ -139,7 +135,8 @@ CVORNView::CVORNView(IShellWindows* shell, QWidget* parent)
     m_splitHandle->hide();
     m_newLinesMarker = new QLabel(this);
     m_newLinesMarker->setObjectName(QStringLiteral("newLinesMarker"));
-    m_newLinesMarker->setStyleSheet(QStringLiteral("QLabel { background: #ffffe0; border: 1px solid gray; padding: 1px 4px; }"));
+    m_newLinesMarker->setStyleSheet(
+        QStringLiteral("QLabel { background: #ffffe0; border: 1px solid gray; padding: 1px 4px; }"));
     m_newLinesMarker->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_newLinesMarker->hide();
     m_heldSyncTimer.setSingleShot(true);
@@ -247,9 +244,7 @@ bool CVORNView::OnCommand(int id)
         theApp().StopMusic();
         SendCommandLine("exit");
         return true;
-    case CommandId::WriteBoard:
-        WriteBoard();
-        return true;
+    case CommandId::WriteBoard: WriteBoard(); return true;
     case CommandId::Settings:
         if (m_shell)
             m_shell->OpenSettingsDialog();
@@ -265,12 +260,8 @@ bool CVORNView::OnCommand(int id)
         else
             (CommandLineHasFocus() ? m_commandLine : m_log)->copy();
         return true;
-    case CommandId::FindInLog:
-        OpenFindBar();
-        return true;
-    case CommandId::OpenLogFolder:
-        OpenLogFolder();
-        return true;
+    case CommandId::FindInLog: OpenFindBar(); return true;
+    case CommandId::OpenLogFolder: OpenLogFolder(); return true;
     case CommandId::Cut:
         if (CommandLineHasFocus())
             m_commandLine->cut();
@@ -279,8 +270,7 @@ bool CVORNView::OnCommand(int id)
         if (CommandLineHasFocus())
             m_commandLine->paste();
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -307,20 +297,11 @@ void CVORNView::SettingsDialogClosed()
     m_history.SetCapacity(qMax(CLogHistory::kDefaultCapacity, theApp().settings.log_cnt));
 }
 
-bool CVORNView::IsNameLineShown() const
-{
-    return m_map->IsNameLine();
-}
+bool CVORNView::IsNameLineShown() const { return m_map->IsNameLine(); }
 
-void CVORNView::ShowStartHint()
-{
-    DisplayPlainLine(Sjis::fromUnicode(QString::fromUtf8(kStartHint)));
-}
+void CVORNView::ShowStartHint() { DisplayPlainLine(Sjis::fromUnicode(QString::fromUtf8(kStartHint))); }
 
-void CVORNView::FocusLog()
-{
-    m_log->setFocus();
-}
+void CVORNView::FocusLog() { m_log->setFocus(); }
 
 // --- the command line ---------------------------------------------------------------------------
 
@@ -412,10 +393,7 @@ void CVORNView::SetTypedLines(const QStringList& lines)
     m_commandLine->ensureCursorVisible();
 }
 
-QString CVORNView::CharacterFolder() const
-{
-    return m_session.logFolder ? m_session.logFolder() : QString();
-}
+QString CVORNView::CharacterFolder() const { return m_session.logFolder ? m_session.logFolder() : QString(); }
 
 void CVORNView::LoadTypedLines()
 {
@@ -447,7 +425,9 @@ void CVORNView::OpenLogFolder()
 {
     const QString folder = CharacterFolder();
     if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
-        const QString text = QString::fromUtf8(kNoLogFolder).arg(folder.isEmpty() ? QStringLiteral("(キャラクター未選択)") : QDir::toNativeSeparators(folder));
+        const QString text =
+            QString::fromUtf8(kNoLogFolder)
+                .arg(folder.isEmpty() ? QStringLiteral("(キャラクター未選択)") : QDir::toNativeSeparators(folder));
         if (m_shell)
             m_shell->ShowMessage(text);
         return;
@@ -466,10 +446,7 @@ void CVORNView::ChooseStyle()
     m_statusPanel->SetChatMode(CStatusPanel::ChatStyled);
 }
 
-void CVORNView::SetNormalFormat()
-{
-    m_commandLine->setCurrentCharFormat(MarkupFormat::BaseFormat());
-}
+void CVORNView::SetNormalFormat() { m_commandLine->setCurrentCharFormat(MarkupFormat::BaseFormat()); }
 
 // --- keys ---------------------------------------------------------------------------------------
 
@@ -548,7 +525,7 @@ bool CVORNView::eventFilter(QObject* watched, QEvent* event)
             if (m_follow.IsHolding()) {
                 QCoreApplication::sendEvent(m_reader->viewport(), event);
                 if (m_reader->verticalScrollBar()->maximum() == 0)
-                    FollowLog(CLogFollow::Event::ReachedEnd);   // nothing to read back
+                    FollowLog(CLogFollow::Event::ReachedEnd);  // nothing to read back
                 return true;
             }
         } else if (event->type() == QEvent::MouseButtonPress && m_follow.IsHolding()) {
@@ -621,8 +598,8 @@ void CVORNView::RefreshSelectionList()
     if (!sorted && m_listShownDropped == m_listRows.Dropped())
         return;
     m_listShownDropped = m_listRows.Dropped();
-    m_listModel->SetRows(m_listRows.Rows(), m_listShownDropped > 0
-                                                ? QString::fromUtf8(kListDroppedRows).arg(m_listShownDropped)
+    m_listModel->SetRows(m_listRows.Rows(),
+                         m_listShownDropped > 0 ? QString::fromUtf8(kListDroppedRows).arg(m_listShownDropped)
                                                 : QString());
     // A long list that keeps arriving is shown in ever larger steps.
     m_listRefreshMs = int(qBound(qint64(kListRefreshMs), 4 * elapsed.elapsed(), qint64(kMaxListRefreshMs)));
@@ -692,10 +669,7 @@ void CVORNView::DisplayLine(const QByteArray& markupText)
         m_listTimer.start(m_listRefreshMs);
 }
 
-void CVORNView::DisplayPlainLine(const QByteArray& text)
-{
-    m_log->AppendPlainLine(text);
-}
+void CVORNView::DisplayPlainLine(const QByteArray& text) { m_log->AppendPlainLine(text); }
 
 void CVORNView::OpenLogFile(const QString& folder)
 {
@@ -733,35 +707,17 @@ void CVORNView::Warn(const char* text)
 
 // --- the map, the status panel and the shell's windows ------------------------------------------
 
-void CVORNView::MapLine(const QByteArray& line)
-{
-    m_map->MapLine(line);
-}
+void CVORNView::MapLine(const QByteArray& line) { m_map->MapLine(line); }
 
-void CVORNView::Map57Line(const QByteArray& line)
-{
-    m_map->Map57Line(line);
-}
+void CVORNView::Map57Line(const QByteArray& line) { m_map->Map57Line(line); }
 
-void CVORNView::SetPlayerCondition(const QByteArray& line)
-{
-    m_map->SetPlayerCondition(line);
-}
+void CVORNView::SetPlayerCondition(const QByteArray& line) { m_map->SetPlayerCondition(line); }
 
-void CVORNView::ClearPlayerCondition()
-{
-    m_map->ClearPlayerCondition();
-}
+void CVORNView::ClearPlayerCondition() { m_map->ClearPlayerCondition(); }
 
-void CVORNView::SetMapCaption(const QByteArray& text)
-{
-    m_map->SetCaption(text);
-}
+void CVORNView::SetMapCaption(const QByteArray& text) { m_map->SetCaption(text); }
 
-void CVORNView::SetTileSet(const QByteArray& line)
-{
-    m_map->SetTileSet(line);
-}
+void CVORNView::SetTileSet(const QByteArray& line) { m_map->SetTileSet(line); }
 
 void CVORNView::SetPlayerName(const QByteArray& line)
 {
@@ -769,10 +725,7 @@ void CVORNView::SetPlayerName(const QByteArray& line)
     m_map->SetPlayerName(line);
 }
 
-void CVORNView::StepAnimation()
-{
-    m_map->StepAnimation();
-}
+void CVORNView::StepAnimation() { m_map->StepAnimation(); }
 
 // Tabs of the status panel: the page under the last press.
 void CVORNView::SelectTab()
@@ -783,20 +736,11 @@ void CVORNView::SelectTab()
     m_statusPanel->RedrawPanel();
 }
 
-void CVORNView::SetStatus(const QByteArray& line)
-{
-    m_statusPanel->SetStatus(line);
-}
+void CVORNView::SetStatus(const QByteArray& line) { m_statusPanel->SetStatus(line); }
 
-void CVORNView::SetConditions(const QByteArray& line)
-{
-    m_statusPanel->SetConditions(line);
-}
+void CVORNView::SetConditions(const QByteArray& line) { m_statusPanel->SetConditions(line); }
 
-void CVORNView::AddUser(const QByteArray& entry)
-{
-    m_statusPanel->AddUser(entry);
-}
+void CVORNView::AddUser(const QByteArray& entry) { m_statusPanel->AddUser(entry); }
 
 // A window of its own that closes with the main window. There is one at most: a "start" while it is
 // open starts it over in place.
@@ -876,7 +820,7 @@ bool CVORNView::LogScrollKey(CMarkupEdit& source, QKeyEvent& event)
     if (&source == m_commandLine) {
         if (ctrl && key == Qt::Key_End && m_follow.IsHolding())
             FollowLog(CLogFollow::Event::EndKey);
-        return false;   // the caret moves as well
+        return false;  // the caret moves as well
     }
     if (&source != m_log || ctrl)
         return false;
@@ -885,7 +829,7 @@ bool CVORNView::LogScrollKey(CMarkupEdit& source, QKeyEvent& event)
             HoldLog(LogTopSerial());
         m_reader->verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepSub);
         if (m_reader->verticalScrollBar()->maximum() == 0)
-            FollowLog(CLogFollow::Event::ReachedEnd);   // nothing to read back
+            FollowLog(CLogFollow::Event::ReachedEnd);  // nothing to read back
         return true;
     }
     if (!m_follow.IsHolding())
@@ -926,7 +870,7 @@ void CVORNView::HoldLog(qint64 topSerial)
         m_reader->show();
         m_splitHandle->show();
         m_newLinesMarker->show();
-        Relayout();   // the held part has its size before its scroll range is set
+        Relayout();  // the held part has its size before its scroll range is set
         m_reader->SetLineDecorator(m_log->Decorator());
         m_reader->Load(m_history);
         m_heldBehind = false;
@@ -1149,7 +1093,8 @@ void CVORNView::ShowFindMatches()
         return list;
     };
     if (m_follow.IsHolding())
-        m_reader->setExtraSelections(selections(m_reader->document(), m_reader->FirstSerial(), VisibleBlocks(m_reader)));
+        m_reader->setExtraSelections(
+            selections(m_reader->document(), m_reader->FirstSerial(), VisibleBlocks(m_reader)));
     else
         m_reader->setExtraSelections({});
     const qint64 logBase = m_history.EndSerial() - m_log->PendingBlocks() - DocumentLines(m_log->document());

@@ -56,9 +56,9 @@ public:
     struct Session
     {
         std::function<void(const QByteArray& text)> sendCommand;
-        std::function<bool(int virtualKey)> keyCommand;   // true when the key is a game command
+        std::function<bool(int virtualKey)> keyCommand;  // true when the key is a game command
         std::function<void()> connectToServer;
-        std::function<QString()> logFolder;   // the character's profile folder; empty before one is chosen
+        std::function<QString()> logFolder;  // the character's profile folder; empty before one is chosen
     };
 
     explicit CVORNView(IShellWindows* shell = nullptr, QWidget* parent = nullptr);
@@ -210,7 +210,7 @@ private:
     MarkupRunTable m_runs;
     bool m_listCapturing = false;
     bool m_listShown = false;
-    int m_focusBeforeList = 0;   // 0: the command line had the focus when the list was shown
+    int m_focusBeforeList = 0;  // 0: the command line had the focus when the list was shown
     int m_listPageOffset = 0;
     ListRows m_listRows;
     QTimer m_listTimer;
@@ -221,7 +221,7 @@ private:
     KeyRepeatGate m_repeatGate;
     bool m_repeatTurnPending = false;
     CDailyLogFile m_logFile;
-    QPointer<CSurroundMapDlg> m_surroundMap;   // the newest; it deletes itself when closed
+    QPointer<CSurroundMapDlg> m_surroundMap;  // the newest; it deletes itself when closed
     CPlayerTools m_playerTools;
 
     CMarkupEdit* m_log = nullptr;
@@ -232,7 +232,7 @@ private:
     SelectionListModel* m_listModel = nullptr;
 
     std::function<bool(const QString&)> m_openFolder;
-    QString m_typedFolder;            // the folder the command line's lines belong to
+    QString m_typedFolder;  // the folder the command line's lines belong to
     CLogHistory m_history;
     CLogFollow m_follow;
     CLogReader* m_reader = nullptr;
@@ -241,12 +241,12 @@ private:
     double m_liveShare = 1.0 / 3;
     QTimer m_heldSyncTimer;
     int m_heldSyncDelayMs = 50;
-    bool m_heldBehind = false;        // the history has lines the held part has not taken yet
-    qint64 m_seenEnd = 0;             // history end at the last flush
+    bool m_heldBehind = false;  // the history has lines the held part has not taken yet
+    qint64 m_seenEnd = 0;       // history end at the last flush
     CFindBar* m_findBar = nullptr;
     QPointer<QWidget> m_focusBeforeFind;
     CTextMatcher m_matcher;
     QList<FindMatch> m_matches;
-    qint64 m_matchedEnd = 0;          // history lines before this serial are searched
+    qint64 m_matchedEnd = 0;  // history lines before this serial are searched
     int m_currentMatch = -1;
 };

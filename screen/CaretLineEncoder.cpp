@@ -40,8 +40,7 @@ CharLook LookOf(const QTextCharFormat& format, const QString& defaultFace)
     look.effects.strike = format.fontStrikeOut();
     look.effects.underline = format.fontUnderline();
     look.twips = MarkupFormat::HeightTwips(format);
-    look.colour = format.foreground().style() == Qt::NoBrush ? qRgb(0, 0, 0)
-                                                             : format.foreground().color().rgb();
+    look.colour = format.foreground().style() == Qt::NoBrush ? qRgb(0, 0, 0) : format.foreground().color().rgb();
     look.face = MarkupFormat::Face(format);
     if (look.face.isEmpty())
         look.face = defaultFace;
@@ -65,8 +64,8 @@ SizeClass ClassOf(int twips)
 
 }
 
-QByteArray EncodeBlock(const QTextBlock& block, const QTextCharFormat& defaultFormat,
-                       const CColorList& colors, QString* unmappable)
+QByteArray EncodeBlock(const QTextBlock& block, const QTextCharFormat& defaultFormat, const CColorList& colors,
+                       QString* unmappable)
 {
     const QString defaultFace = MarkupFormat::Face(defaultFormat);
     const CharLook base = LookOf(defaultFormat, defaultFace);
@@ -100,8 +99,9 @@ QByteArray EncodeBlock(const QTextBlock& block, const QTextCharFormat& defaultFo
             if (look.twips != previous.twips) {
                 const SizeClass now = ClassOf(look.twips);
                 if (now != sizeClass) {
-                    tag += QLatin1StringView(now == SizeClass::Normal ? "size=. "
-                                             : now == SizeClass::Large  ? "size=large " : "size=small ");
+                    tag += QLatin1StringView(now == SizeClass::Normal      ? "size=. "
+                                                 : now == SizeClass::Large ? "size=large "
+                                                                           : "size=small ");
                     sizeClass = now;
                 }
             }
@@ -109,8 +109,10 @@ QByteArray EncodeBlock(const QTextBlock& block, const QTextCharFormat& defaultFo
                 if (look.colour == base.colour)
                     tag += QLatin1StringView("color=. ");
                 else
-                    tag += QLatin1StringView("color=") + Sjis::toUnicode(colors.FindColorName(qRed(look.colour), qGreen(look.colour),
-                                                                          qBlue(look.colour))) + QLatin1Char(' ');
+                    tag += QLatin1StringView("color=")
+                        + Sjis::toUnicode(
+                               colors.FindColorName(qRed(look.colour), qGreen(look.colour), qBlue(look.colour)))
+                        + QLatin1Char(' ');
             }
             if (look.face != previous.face)
                 tag += look.face == base.face ? QStringLiteral("font=.") : QLatin1StringView("font=") + look.face;

@@ -13,7 +13,7 @@ class QTextCharFormat;
 namespace CaretLineEncoder {
 
 // Characters without a Shift-JIS code go out as "?" and, with unmappable given, are appended to it once.
-QByteArray EncodeBlock(const QTextBlock& block, const QTextCharFormat& defaultFormat,
-                       const CColorList& colors, QString* unmappable = nullptr);
+QByteArray EncodeBlock(const QTextBlock& block, const QTextCharFormat& defaultFormat, const CColorList& colors,
+                       QString* unmappable = nullptr);
 
 }

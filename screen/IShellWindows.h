@@ -22,13 +22,13 @@ public:
     virtual void OpenWebPage(const QByteArray& address) = 0;
 
     // Modal dialogs; nothing when cancelled.
-    virtual std::optional<QByteArray> RunPaymentDialog() = 0;   // the amount typed
+    virtual std::optional<QByteArray> RunPaymentDialog() = 0;  // the amount typed
     virtual std::optional<NewCharacter> RunNewCharacterDialog() = 0;
     // The font-and-colour dialog; true when the player confirmed, with the choice in format.
     virtual bool ChooseCharFormat(QTextCharFormat& format) = 0;
 
     virtual void SetCaption(const QByteArray& caption) = 0;
-    virtual void SetStatusText(const QString& text) = 0;   // the status bar's message pane
+    virtual void SetStatusText(const QString& text) = 0;  // the status bar's message pane
     // A box with OK, modal to the main window; returns at once, the player closes it later.
     virtual void ShowMessage(const QString& text) = 0;
 };

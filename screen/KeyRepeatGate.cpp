@@ -43,7 +43,4 @@ bool KeyRepeatGate::KeyDown(const QKeyEvent& event)
     return KeyDown(KeyOf(event), event.timestamp(), event.isAutoRepeat());
 }
 
-void KeyRepeatGate::KeyUp(const QKeyEvent& event)
-{
-    KeyUp(KeyOf(event), event.timestamp(), event.isAutoRepeat());
-}
+void KeyRepeatGate::KeyUp(const QKeyEvent& event) { KeyUp(KeyOf(event), event.timestamp(), event.isAutoRepeat()); }

@@ -34,10 +34,11 @@ void ParallelStableSort(Iterator begin, Iterator end, Less less)
         std::vector<Iterator> merged{bounds[0]};
         std::vector<std::jthread> workers;
         for (size_t part = 0; part + 2 < bounds.size(); part += 2) {
-            workers.emplace_back([&, part] { std::inplace_merge(bounds[part], bounds[part + 1], bounds[part + 2], less); });
+            workers.emplace_back(
+                [&, part] { std::inplace_merge(bounds[part], bounds[part + 1], bounds[part + 2], less); });
             merged.push_back(bounds[part + 2]);
         }
-        if (bounds.size() % 2 == 0)   // an odd part out waits for the next round
+        if (bounds.size() % 2 == 0)  // an odd part out waits for the next round
             merged.push_back(bounds.back());
         workers.clear();
         bounds = std::move(merged);
@@ -54,7 +55,7 @@ QCollator ListRows::MakeCollator()
     return collator;
 }
 
-ListRows::ListRows() : m_collator(MakeCollator()) {}
+ListRows::ListRows() : m_collator(MakeCollator()) { }
 
 void ListRows::Clear()
 {
@@ -77,10 +78,7 @@ void ListRows::Add(const QString& row)
     m_rows.append(row);
 }
 
-void ListRows::ReleaseKeys()
-{
-    m_keys = {};
-}
+void ListRows::ReleaseKeys() { m_keys = {}; }
 
 void ListRows::MakeKeys()
 {

@@ -41,10 +41,10 @@ private:
     bool KeyLess(qsizetype a, qsizetype b) const;
 
     QCollator m_collator;
-    QStringList m_arrived;                // in arrival order
-    std::vector<QCollatorSortKey> m_keys; // of m_arrived[0, m_keys.size())
-    std::vector<qsizetype> m_order;       // indexes into m_arrived, in list order
-    QStringList m_rows;                   // m_arrived in m_order, then the rows not yet sorted
+    QStringList m_arrived;                 // in arrival order
+    std::vector<QCollatorSortKey> m_keys;  // of m_arrived[0, m_keys.size())
+    std::vector<qsizetype> m_order;        // indexes into m_arrived, in list order
+    QStringList m_rows;                    // m_arrived in m_order, then the rows not yet sorted
     qsizetype m_chars = 0;
     qsizetype m_dropped = 0;
 };

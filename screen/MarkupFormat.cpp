@@ -44,27 +44,13 @@ const QTextCharFormat& BaseFormat()
 void ApplyRun(QTextCharFormat& format, const MarkupRun& run)
 {
     switch (run.kind) {
-    case MarkupRun::Colour:
-        format.setForeground(QColor(run.value1, run.value2, run.value3));
-        break;
-    case MarkupRun::Size:
-        SetHeight(format, run.value1, 1);
-        break;
-    case MarkupRun::Bold:
-        format.setFontWeight(QFont::Bold);
-        break;
-    case MarkupRun::Italic:
-        format.setFontItalic(true);
-        break;
-    case MarkupRun::Underline:
-        format.setFontUnderline(true);
-        break;
-    case MarkupRun::Strike:
-        format.setFontStrikeOut(true);
-        break;
-    case MarkupRun::Plain:
-        SetEffects(format, false);
-        break;
+    case MarkupRun::Colour: format.setForeground(QColor(run.value1, run.value2, run.value3)); break;
+    case MarkupRun::Size: SetHeight(format, run.value1, 1); break;
+    case MarkupRun::Bold: format.setFontWeight(QFont::Bold); break;
+    case MarkupRun::Italic: format.setFontItalic(true); break;
+    case MarkupRun::Underline: format.setFontUnderline(true); break;
+    case MarkupRun::Strike: format.setFontStrikeOut(true); break;
+    case MarkupRun::Plain: SetEffects(format, false); break;
     case MarkupRun::Reset:
         SetHeight(format, MarkupRunTable::kNormalTwips, 0);
         format.setForeground(QColor(0, 0, 0));
@@ -75,8 +61,7 @@ void ApplyRun(QTextCharFormat& format, const MarkupRun& run)
         format.setFontFixedPitch(true);
         format.setFontStyleHint(QFont::TypeWriter);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

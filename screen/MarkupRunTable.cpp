@@ -104,7 +104,7 @@ MarkupRun* MarkupRunTable::AddRun(int kind, int position)
 void MarkupRunTable::ReadSettings(QByteArrayView content, int position)
 {
     if (m_count >= kCapacity)
-        return;   // nothing more can be recorded
+        return;  // nothing more can be recorded
 
     // The settings in the order their runs are recorded. Each takes every occurrence of its long key
     // in order, or, when there is none, the first of its short key; a value is read as the bytes after
@@ -128,18 +128,13 @@ void MarkupRunTable::ReadSettings(QByteArrayView content, int position)
     };
     for (qsizetype at = 0; at < content.size(); ++at) {
         switch (content[at]) {
-        case 'c':
-            take(SetColour, at);
-            break;
+        case 'c': take(SetColour, at); break;
         case 's':
             take(SetStyle, at);
             take(SetSize, at);
             break;
-        case 'f':
-            take(SetFont, at);
-            break;
-        default:
-            break;
+        case 'f': take(SetFont, at); break;
+        default: break;
         }
     }
 

@@ -23,11 +23,11 @@ struct MarkupRun
     };
 
     int kind = 0;
-    QByteArray face;    // Font
-    int value1 = 0;     // red (Colour) or height in twips (Size)
-    int value2 = 0;     // green
-    int value3 = 0;     // blue
-    int position = 0;   // byte offset in the markup-free line
+    QByteArray face;   // Font
+    int value1 = 0;    // red (Colour) or height in twips (Size)
+    int value2 = 0;    // green
+    int value3 = 0;    // blue
+    int position = 0;  // byte offset in the markup-free line
 };
 
 class MarkupRunTable
@@ -39,7 +39,7 @@ public:
     static constexpr int kLargeTwips = 300;
     static constexpr int kSmallTwips = 140;
 
-    explicit MarkupRunTable(const CColorList& colors) : m_colors(colors) {}
+    explicit MarkupRunTable(const CColorList& colors) : m_colors(colors) { }
 
     // Fills the table from the line's tags and returns the line without them. Never fails: a line
     // whose first "*/" is missing or comes before its first "/*" is returned as it is from there on.

@@ -107,8 +107,8 @@ PlayerTools::ReadResult PlayerTools::Parse(QByteArrayView bytes)
             }
             tools.alerts.push_back(rule);
         } else if (kind == "option") {
-            const bool known = f.size() == 3 && (f[1] == "notify" || f[1] == "sound")
-                && (f[2] == "on" || f[2] == "off");
+            const bool known =
+                f.size() == 3 && (f[1] == "notify" || f[1] == "sound") && (f[2] == "on" || f[2] == "off");
             if (!known) {
                 result.problems << LineProblem(number, "option は notify か sound に on か off です");
                 continue;
@@ -156,10 +156,7 @@ QByteArray PlayerTools::Serialize() const
     return out;
 }
 
-QString PlayerTools::FilePath(const QString& folder)
-{
-    return QDir(folder).filePath(QString::fromLatin1(kFileName));
-}
+QString PlayerTools::FilePath(const QString& folder) { return QDir(folder).filePath(QString::fromLatin1(kFileName)); }
 
 PlayerTools::ReadResult PlayerTools::Load(const QString& folder)
 {

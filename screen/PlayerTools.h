@@ -22,9 +22,9 @@ struct PlayerTools
 
     std::vector<HighlightRule> highlights;
     std::vector<AliasRule> aliases;
-    std::vector<HighlightRule> alerts;   // no colour; alert always on
-    bool notify = false;                 // a desktop notification with an alert
-    bool sound = false;                  // a short sound with an alert
+    std::vector<HighlightRule> alerts;  // no colour; alert always on
+    bool notify = false;                // a desktop notification with an alert
+    bool sound = false;                 // a short sound with an alert
 
     bool IsEmpty() const { return highlights.empty() && aliases.empty() && alerts.empty() && !notify && !sound; }
     // Highlights first, then the alert words: the rules of a CHighlighter.
@@ -45,5 +45,5 @@ struct PlayerTools
 struct PlayerTools::ReadResult
 {
     PlayerTools tools;
-    QStringList problems;   // one text per skipped line: "N 行目を読み飛ばしました: why"
+    QStringList problems;  // one text per skipped line: "N 行目を読み飛ばしました: why"
 };

@@ -30,7 +30,7 @@ QVariant SelectionListModel::data(const QModelIndex& index, int role) const
 Qt::ItemFlags SelectionListModel::flags(const QModelIndex& index) const
 {
     if (!index.isValid() || index.row() >= m_rows.size())
-        return Qt::NoItemFlags;   // the notice: never selected, never answered
+        return Qt::NoItemFlags;  // the notice: never selected, never answered
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
 }
 

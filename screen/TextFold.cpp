@@ -44,10 +44,7 @@ FoldTable& Table()
 
 }
 
-QStringView Fold(char16_t c)
-{
-    return Table().Of(c);
-}
+QStringView Fold(char16_t c) { return Table().Of(c); }
 
 char16_t Compose(char16_t kana, char16_t mark)
 {

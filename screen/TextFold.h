@@ -69,7 +69,8 @@ void TextFold::ForEach(QStringView source, bool lowerAscii, Emit&& sink)
             sink(c, i, i + 1);
             continue;
         }
-        const QStringView folded = c < 0x80 || Unchanged(c) || QChar::isSurrogate(c) ? QStringView() : TextFoldDetail::Fold(c);
+        const QStringView folded =
+            c < 0x80 || Unchanged(c) || QChar::isSurrogate(c) ? QStringView() : TextFoldDetail::Fold(c);
         const char16_t one = folded.isEmpty() ? c : folded.size() == 1 ? folded[0].unicode() : 0;
         if (markNext && one != 0) {
             if (const char16_t composed = Compose(one, s[i + 1])) {

@@ -85,9 +85,6 @@ int FromQtKey(int key, Qt::KeyboardModifiers modifiers)
     }
 }
 
-int FromEvent(const QKeyEvent& event)
-{
-    return FromQtKey(event.key(), event.modifiers());
-}
+int FromEvent(const QKeyEvent& event) { return FromQtKey(event.key(), event.modifiers()); }
 
 }

@@ -60,7 +60,10 @@ private slots:
         Add(c, "cd");
         c.insertBlock();
         Add(c, "x");
-        Add(c, "y", [](QTextCharFormat& f) { f.setFontWeight(QFont::Bold); f.setFontItalic(true); });
+        Add(c, "y", [](QTextCharFormat& f) {
+            f.setFontWeight(QFont::Bold);
+            f.setFontItalic(true);
+        });
         Add(c, "z", [](QTextCharFormat& f) { f.setFontItalic(true); });
         c.insertBlock();
         Add(c, "r", [](QTextCharFormat& f) { f.setForeground(QColor(255, 0, 0)); });
@@ -70,7 +73,11 @@ private slots:
         Add(c, ".");
         c.insertBlock();
         Add(c, "L", [](QTextCharFormat& f) { f.setFontPointSize(24); });
-        Add(c, "s", [](QTextCharFormat& f) { f.setFontPointSize(8); f.setFontUnderline(true); f.setFontStrikeOut(true); });
+        Add(c, "s", [](QTextCharFormat& f) {
+            f.setFontPointSize(8);
+            f.setFontUnderline(true);
+            f.setFontStrikeOut(true);
+        });
         Add(c, "n");
         c.insertBlock();
         Add(c, "f", [](QTextCharFormat& f) { f.setFontFamilies({QStringLiteral("ＭＳ Ｐゴシック")}); });
@@ -82,15 +89,16 @@ private slots:
         QList<QByteArray> lines;
         for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
             lines << markup.ConvertLine(b);
-        QCOMPARE(lines, (QList<QByteArray>{
-                            "/*style=bold*/ab/*style=.*/cd",
-                            "x/*style=bold*//*style=italic*/yz",   // bold dropped alone says nothing
-                            "/*color=red*/r/*color=.*/k/*color=.*/u",
-                            ".",
-                            "/*size=large*/L/*style=strike*//*style=under*//*size=small*/s/*style=.*//*size=.*/n",
-                            "/*font=" + Sjis::fromUnicode(u"ＭＳ Ｐゴシック") + "*/f/*font=.*/g",
-                            "/*style=bold*/" + Sjis::fromUnicode(u"日本"),
-                        }));
+        QCOMPARE(lines,
+                 (QList<QByteArray>{
+                     "/*style=bold*/ab/*style=.*/cd",
+                     "x/*style=bold*//*style=italic*/yz",  // bold dropped alone says nothing
+                     "/*color=red*/r/*color=.*/k/*color=.*/u",
+                     ".",
+                     "/*size=large*/L/*style=strike*//*style=under*//*size=small*/s/*style=.*//*size=.*/n",
+                     "/*font=" + Sjis::fromUnicode(u"ＭＳ Ｐゴシック") + "*/f/*font=.*/g",
+                     "/*style=bold*/" + Sjis::fromUnicode(u"日本"),
+                 }));
     }
 
     void writeSendsLinesBetweenWriteAndDot()

@@ -24,17 +24,17 @@ QByteArray BigEndian(quint32 value, int bytes)
 QByteArray GeneratedSong(int notes, int ticksPerNote)
 {
     QByteArray track;
-    track += QByteArray::fromHex("00C000");                       // program 0 on channel 0
+    track += QByteArray::fromHex("00C000");  // program 0 on channel 0
     for (int i = 0; i < notes; ++i) {
         const char key = char(60 + (i * 2) % 12);
-        track += QByteArray::fromHex("0090") + key + char(100);      // note on
+        track += QByteArray::fromHex("0090") + key + char(100);  // note on
         // Delta time as a variable-length quantity (values below 16384).
         track += char(0x80 | (ticksPerNote >> 7)) + QByteArray(1, char(ticksPerNote & 0x7F));
-        track += QByteArray::fromHex("80") + key + char(0);          // note off
+        track += QByteArray::fromHex("80") + key + char(0);  // note off
     }
-    track += QByteArray::fromHex("00FF2F00");                      // end of track
+    track += QByteArray::fromHex("00FF2F00");  // end of track
     return "MThd" + BigEndian(6, 4) + BigEndian(0, 2) + BigEndian(1, 2) + BigEndian(96, 2) + "MTrk"
-           + BigEndian(track.size(), 4) + track;
+        + BigEndian(track.size(), 4) + track;
 }
 
 QString SoundFont()
@@ -69,7 +69,7 @@ private slots:
 
     void rendersAndNotifiesTheEndOfTheSong()
     {
-        const QString song = WriteSong("scale.mid", GeneratedSong(4, 48));   // one second
+        const QString song = WriteSong("scale.mid", GeneratedSong(4, 48));  // one second
         const QString output = m_dir.filePath("out.raw");
         {
             CFluidSequencer seq({SoundFont(), "file", output});
@@ -93,7 +93,7 @@ private slots:
         QFile raw(output);
         QVERIFY(raw.open(QIODevice::ReadOnly));
         const QByteArray samples = raw.readAll();
-        QVERIFY(samples.size() > 44100 * 4);   // at least a second of 16-bit stereo
+        QVERIFY(samples.size() > 44100 * 4);  // at least a second of 16-bit stereo
         const auto* s = reinterpret_cast<const qint16*>(samples.constData());
         int peak = 0;
         for (qsizetype i = 0; i < samples.size() / 2; ++i)
@@ -104,7 +104,7 @@ private slots:
     void playerLoopsTheSong()
     {
         QDir(m_dir.path()).mkpath("home/midi");
-        WriteSong("home/midi/town.mid", GeneratedSong(2, 24));   // a quarter of a second
+        WriteSong("home/midi/town.mid", GeneratedSong(2, 24));  // a quarter of a second
         CFluidSequencer seq({SoundFont(), "file", m_dir.filePath("loop.raw")});
         QSignalSpy ends(&seq, &IMidiSequencer::Notified);
         CMidiPlayer player(&seq);

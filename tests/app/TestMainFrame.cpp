@@ -56,7 +56,10 @@ class TestMainFrame : public QObject
 
     void Wire(CMainFrame& frame)
     {
-        frame.AddCommandTarget([this](int id) { m_commands.append(id); return true; });
+        frame.AddCommandTarget([this](int id) {
+            m_commands.append(id);
+            return true;
+        });
         WireDocument(frame);
     }
 
@@ -64,7 +67,10 @@ class TestMainFrame : public QObject
     {
         CMainFrame::DocumentHooks doc;
         doc.selectCharacter = [this](const QByteArray& name) { m_selected.append(name); };
-        doc.openDocument = [this](const QString& path) { m_opened.append(path); return true; };
+        doc.openDocument = [this](const QString& path) {
+            m_opened.append(path);
+            return true;
+        };
         doc.isConnected = [this] { return m_connected; };
         doc.session = [this]() -> const SessionState& { return m_session; };
         doc.toggleEcho = [this](SessionState::EchoBits echo) { m_session.echoFlags ^= echo; };
@@ -164,14 +170,14 @@ private slots:
         QTest::addColumn<QByteArray>("directive");
         QTest::addColumn<QString>("title");
         QTest::newRow("no character") << QString() << false << QByteArray() << QStringLiteral("VORN (新規接続)");
-        QTest::newRow("no character, profile named") << QString() << true << QByteArray()
-                                                     << QStringLiteral("VORN (新規接続)");
-        QTest::newRow("character chosen") << QStringLiteral("03_Alice.Chara") << false << QByteArray()
-                                          << QStringLiteral("VORN (接続待ち) : Alice");
+        QTest::newRow("no character, profile named")
+            << QString() << true << QByteArray() << QStringLiteral("VORN (新規接続)");
+        QTest::newRow("character chosen")
+            << QStringLiteral("03_Alice.Chara") << false << QByteArray() << QStringLiteral("VORN (接続待ち) : Alice");
         QTest::newRow("Japanese name") << QStringLiteral("04_花子.Chara") << false << QByteArray()
                                        << QStringLiteral("VORN (接続待ち) : 花子");
-        QTest::newRow("named by the server") << QStringLiteral("03_Alice.Chara") << false << QByteArray("#name Bob")
-                                             << QStringLiteral("VORN : Bob");
+        QTest::newRow("named by the server")
+            << QStringLiteral("03_Alice.Chara") << false << QByteArray("#name Bob") << QStringLiteral("VORN : Bob");
     }
 
     void captions()
@@ -267,11 +273,12 @@ private slots:
         QTest::addColumn<int>("modifiers");
         QTest::addColumn<int>("command");
         QTest::newRow("Alt+W") << int(Qt::Key_W) << int(Qt::AltModifier) << CommandId::WizardEye;
-        QTest::newRow("Shift+Alt+W") << int(Qt::Key_W) << int(Qt::AltModifier | Qt::ShiftModifier) << CommandId::WizardLight;
+        QTest::newRow("Shift+Alt+W") << int(Qt::Key_W) << int(Qt::AltModifier | Qt::ShiftModifier)
+                                     << CommandId::WizardLight;
         QTest::newRow("Alt+F over the File menu") << int(Qt::Key_F) << int(Qt::AltModifier) << CommandId::Forget;
         QTest::newRow("Shift+Insert") << int(Qt::Key_Insert) << int(Qt::ShiftModifier) << CommandId::Paste;
-        QTest::newRow("keypad Ctrl+Insert") << int(Qt::Key_Insert) << int(Qt::ControlModifier | Qt::KeypadModifier)
-                                            << CommandId::Copy;
+        QTest::newRow("keypad Ctrl+Insert")
+            << int(Qt::Key_Insert) << int(Qt::ControlModifier | Qt::KeypadModifier) << CommandId::Copy;
         QTest::newRow("Ctrl+N") << int(Qt::Key_N) << int(Qt::ControlModifier) << CommandId::NewStart;
         QTest::newRow("Ctrl+F finds in the log") << int(Qt::Key_F) << int(Qt::ControlModifier) << CommandId::FindInLog;
         QTest::newRow("Alt+T has no accelerator") << int(Qt::Key_T) << int(Qt::AltModifier) << 0;
@@ -306,7 +313,7 @@ private slots:
         QTest::keyClick(child, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         QCOMPARE(m_commands, command ? QList<int>{command} : QList<int>{});
         if (command)
-            QVERIFY(child->text().isEmpty());   // the control never saw the key
+            QVERIFY(child->text().isEmpty());  // the control never saw the key
     }
 
     void windowSizeRoundTrip_data()

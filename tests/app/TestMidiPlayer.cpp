@@ -90,7 +90,8 @@ private slots:
     {
         m_player->Play("town");
         m_player->Play("castle");
-        QCOMPARE(m_seq->calls, (QStringList{"open town.mid", "play 1", "stop 1", "close 1", "open castle.mid", "play 2"}));
+        QCOMPARE(m_seq->calls,
+                 (QStringList{"open town.mid", "play 1", "stop 1", "close 1", "open castle.mid", "play 2"}));
         QCOMPARE(m_player->DeviceId(), 2);
     }
 
@@ -104,8 +105,9 @@ private slots:
         m_player->Play("TOWN");
         m_player->Play("Castle");
         m_player->Play("CASTLE");
-        QCOMPARE(m_seq->calls, (QStringList{"open town.mid", "play 1", "stop 1", "close 1", "open Castle.mid",
-                                            "play 2", "stop 2", "close 2", "open Castle.mid", "play 3"}));
+        QCOMPARE(m_seq->calls,
+                 (QStringList{"open town.mid", "play 1", "stop 1", "close 1", "open Castle.mid", "play 2", "stop 2",
+                              "close 2", "open Castle.mid", "play 3"}));
         QVERIFY(upper.remove());
         m_player->Play("castle");
         QCOMPARE(m_seq->calls.last(), QString("play 4"));
@@ -144,7 +146,8 @@ private slots:
         QVERIFY(!m_player->IsPlaying());
         QCOMPARE(m_player->DeviceId(), 0);
         m_player->Play("town");
-        QCOMPARE(m_seq->calls, (QStringList{"open town.mid", "play 1", "stop 1", "close 1", "open town.mid", "play 2"}));
+        QCOMPARE(m_seq->calls,
+                 (QStringList{"open town.mid", "play 1", "stop 1", "close 1", "open town.mid", "play 2"}));
         // Stopping with nothing open touches no device.
         m_player->StopPlaying();
         m_player->StopPlaying();
@@ -164,7 +167,7 @@ private slots:
         m_seq->failOpen = false;
         m_seq->failPlay = true;
         m_player->Play("town");
-        QCOMPARE(m_player->DeviceId(), 1);           // the new device stays open
+        QCOMPARE(m_player->DeviceId(), 1);  // the new device stays open
         QVERIFY(!m_player->IsPlaying());
         QCOMPARE(m_player->CurrentSong(), QByteArray());
         QCOMPARE(m_reports, (QStringList{"cannot open", "cannot play"}));

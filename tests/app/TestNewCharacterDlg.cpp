@@ -13,10 +13,7 @@
 
 namespace {
 
-QString Fixture(const char* name)
-{
-    return QStringLiteral(VORN_TEST_DATA "/app/") + QLatin1String(name);
-}
+QString Fixture(const char* name) { return QStringLiteral(VORN_TEST_DATA "/app/") + QLatin1String(name); }
 
 }
 
@@ -35,9 +32,9 @@ private slots:
         QTest::addColumn<QByteArray>("address");
         QTest::addColumn<QByteArray>("port");
         // Prefixes count by their first bytes with case; a later Port line overrides an earlier one.
-        QTest::newRow("lines and prefixes") << "worlds-basic.ini" << QByteArray("Alpha")
-                                            << QByteArray("abc\r\ndef\r\ncounts too\r\na=b=c\r\n") << QByteArray("host1")
-                                            << QByteArray("4321");
+        QTest::newRow("lines and prefixes")
+            << "worlds-basic.ini" << QByteArray("Alpha") << QByteArray("abc\r\ndef\r\ncounts too\r\na=b=c\r\n")
+            << QByteArray("host1") << QByteArray("4321");
         QTest::newRow("section name ignores case") << "worlds-basic.ini" << QByteArray("beta") << QByteArray()
                                                    << QByteArray("beta.example") << QByteArray("20018");
         QTest::newRow("no address or port") << "worlds-gaps.ini" << QByteArray("Gap")
@@ -72,7 +69,7 @@ private slots:
         f.close();
         const CWorldList::World w = CWorldList(path).ReadWorld("Long");
         QCOMPARE(w.address, QByteArray("h"));
-        QCOMPARE(w.port, QByteArray());                       // beyond the limit
+        QCOMPARE(w.port, QByteArray());  // beyond the limit
         // 1 + "Address=h" + n lines of 106 bytes with their terminators stay within 32767 bytes.
         QCOMPARE(w.description.count("\r\n"), (CWorldList::kReadLimit - 11) / 106);
     }

@@ -112,7 +112,7 @@ private slots:
         attention.SetNotifier([&](const QString&, const QString& body) { notified << body; });
         attention.SetBeeper([&] { ++beeps; });
 
-        QVERIFY(!attention.Raise("a", {true, true}));   // the player is looking
+        QVERIFY(!attention.Raise("a", {true, true}));  // the player is looking
         active = false;
         QVERIFY(attention.Raise("b", {true, false}));
         now = 4999;
@@ -138,7 +138,7 @@ private slots:
         QDBusConnection service = QDBusConnection::connectToBus(address, "service");
         QVERIFY(client.isConnected() && service.isConnected());
 
-        CAttention::SendDesktopNotification("VORN", "nobody listens", "client");   // nothing happens
+        CAttention::SendDesktopNotification("VORN", "nobody listens", "client");  // nothing happens
         FakeNotifications fake;
         QVERIFY(service.registerObject("/org/freedesktop/Notifications", &fake, QDBusConnection::ExportAllSlots));
         QVERIFY(service.registerService("org.freedesktop.Notifications"));
@@ -173,7 +173,7 @@ private slots:
                  qPrintable(shown));
         QVERIFY2(shown.contains(QStringLiteral("look")), qPrintable(shown));
 
-        dlg.Move(CPlayerToolsDlg::Aliases, 0, -1);   // nothing above the first row
+        dlg.Move(CPlayerToolsDlg::Aliases, 0, -1);  // nothing above the first row
         tools.aliases.push_back({"kk", {"cast"}});
         CPlayerToolsDlg two(tools, QString());
         two.Move(CPlayerToolsDlg::Aliases, 1, -1);

@@ -53,8 +53,10 @@ private slots:
         QTest::newRow("blank counts minus sixteen") << QByteArray(" 5") << -155;
         QTest::newRow("long run of zeros") << QByteArray(40, '0') + "7" << 7;
         // The byte less 48 is taken as a signed 8-bit number: 0x82 - 48 = 82, 0xE0 - 48 = -80.
-        QTest::newRow("full-width digit") << QByteArray("\x82\x50") << 852;   // "１"
-        QTest::newRow("high byte wraps below zero") << QByteArray("\xE0" "5") << -795;
+        QTest::newRow("full-width digit") << QByteArray("\x82\x50") << 852;  // "１"
+        QTest::newRow("high byte wraps below zero") << QByteArray("\xE0"
+                                                                  "5")
+                                                    << -795;
     }
 
     void numberRule()
@@ -83,9 +85,9 @@ private slots:
 
         dlg->NumberField(1022)->setText("1234567");
         dlg->NumberField(1021)->setText("5");
-        dlg->CheckBox(1027)->setChecked(false);   // map_sld
-        dlg->CheckBox(1030)->setChecked(false);   // log_save
-        dlg->CheckBox(1033)->setChecked(false);   // attend_dmmesg
+        dlg->CheckBox(1027)->setChecked(false);  // map_sld
+        dlg->CheckBox(1030)->setChecked(false);  // log_save
+        dlg->CheckBox(1033)->setChecked(false);  // attend_dmmesg
         dlg->show();
         QTest::mouseClick(Button(dlg, "OK"), Qt::LeftButton);
 
@@ -93,17 +95,18 @@ private slots:
         QCOMPARE(s.status_iv, 5);
         QVERIFY(!s.map_sld);
         QVERIFY(!s.log_save);
-        QCOMPARE(m_sent, (QList<QByteArray>{
-                             "#map-iv 20\n",
-                             "#status-iv 5\n",
-                             "#ex-map size=40\n",
-                             "#ex-map style=turn\nsee\n",
-                             "#ex-switch dmmesg=off\n",
-                             "#ex-switch priv=off\n",
-                             "#ex-switch psy=on\n",
-                         }));
+        QCOMPARE(m_sent,
+                 (QList<QByteArray>{
+                     "#map-iv 20\n",
+                     "#status-iv 5\n",
+                     "#ex-map size=40\n",
+                     "#ex-map style=turn\nsee\n",
+                     "#ex-switch dmmesg=off\n",
+                     "#ex-switch priv=off\n",
+                     "#ex-switch psy=on\n",
+                 }));
         QCOMPARE(m_events, (QStringList{"focus", "closed"}));
-        QTRY_VERIFY(dlg.isNull());   // destroyed once closed
+        QTRY_VERIFY(dlg.isNull());  // destroyed once closed
     }
 
     void okWithoutChangesSendsCurrentValues()

@@ -16,16 +16,28 @@ private slots:
         QTest::addColumn<QString>("profile");
         QTest::addColumn<bool>("error");
         const QString cwd = QDir::currentPath();
-        QTest::newRow("executable's folder") << QStringList{"vorn"} << "" << "/opt/vorn" << "" << false;
-        QTest::newRow("VORN_HOME") << QStringList{"vorn"} << "/srv/play" << "/srv/play" << "" << false;
+        QTest::newRow("executable's folder") << QStringList{"vorn"} << ""
+                                             << "/opt/vorn"
+                                             << "" << false;
+        QTest::newRow("VORN_HOME") << QStringList{"vorn"} << "/srv/play"
+                                   << "/srv/play"
+                                   << "" << false;
         QTest::newRow("--home wins over VORN_HOME") << QStringList{"vorn", "--home", "/tmp/h"} << "/srv/play"
-                                                    << "/tmp/h" << "" << false;
-        QTest::newRow("--home=DIR") << QStringList{"vorn", "--home=/tmp/h"} << "" << "/tmp/h" << "" << false;
-        QTest::newRow("relative home") << QStringList{"vorn", "--home", "run"} << "" << cwd + "/run" << "" << false;
-        QTest::newRow("profile") << QStringList{"vorn", "a/03_Al.Chara/.vokrc"} << "" << "/opt/vorn"
-                                 << cwd + "/a/03_Al.Chara/.vokrc" << false;
-        QTest::newRow("two profiles") << QStringList{"vorn", "a.vokrc", "b.vokrc"} << "" << "" << "" << true;
-        QTest::newRow("unknown option") << QStringList{"vorn", "--colour"} << "" << "" << "" << true;
+                                                    << "/tmp/h"
+                                                    << "" << false;
+        QTest::newRow("--home=DIR") << QStringList{"vorn", "--home=/tmp/h"} << ""
+                                    << "/tmp/h"
+                                    << "" << false;
+        QTest::newRow("relative home") << QStringList{"vorn", "--home", "run"} << "" << cwd + "/run"
+                                       << "" << false;
+        QTest::newRow("profile") << QStringList{"vorn", "a/03_Al.Chara/.vokrc"} << ""
+                                 << "/opt/vorn" << cwd + "/a/03_Al.Chara/.vokrc" << false;
+        QTest::newRow("two profiles") << QStringList{"vorn", "a.vokrc", "b.vokrc"} << ""
+                                      << ""
+                                      << "" << true;
+        QTest::newRow("unknown option") << QStringList{"vorn", "--colour"} << ""
+                                        << ""
+                                        << "" << true;
     }
 
     void commandLine()

@@ -33,8 +33,8 @@ public:
                 connect(s, &QTcpSocket::readyRead, s, [this, s] {
                     const QByteArray request = s->readAll();
                     const QByteArray path = request.split(' ').value(1);
-                    const QByteArray body = pages.value(
-                        path, "<html><head><title>" + path + "</title></head><body>page</body></html>");
+                    const QByteArray body =
+                        pages.value(path, "<html><head><title>" + path + "</title></head><body>page</body></html>");
                     s->write("HTTP/1.0 200 OK\r\nContent-Type: text/html\r\nContent-Length: "
                              + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
                     s->disconnectFromHost();
@@ -44,7 +44,7 @@ public:
         listen(QHostAddress::LocalHost);
     }
     QByteArray Url(const char* path) const { return "http://127.0.0.1:" + QByteArray::number(serverPort()) + path; }
-    QHash<QByteArray, QByteArray> pages;   // path -> body; other paths get a page titled with the path
+    QHash<QByteArray, QByteArray> pages;  // path -> body; other paths get a page titled with the path
 };
 
 QByteArray ScriptPage(const QByteArray& script)
@@ -161,13 +161,14 @@ private slots:
         QTest::addColumn<QString>("title");
         QTest::addColumn<int>("dialogs");
         QTest::addColumn<bool>("suppressed");
-        QTest::newRow("alert loop") << QByteArray("for (let i = 0; i < 50; ++i) alert('a' + i); document.title = 'done';")
+        QTest::newRow("alert loop") << QByteArray(
+            "for (let i = 0; i < 50; ++i) alert('a' + i); document.title = 'done';")
                                     << "done" << 3 << true;
         QTest::newRow("confirm and prompt")
             << QByteArray("document.title = (confirm('<b>q</b>') ? 'yes' : 'no') + ':' + prompt('<b>p</b>', 'x');")
-            << "yes:typed"
-            << 2 << false;
-        QTest::newRow("confirm loop") << QByteArray("let n = 0; while (confirm('again?')) ++n; document.title = 'n' + n;")
+            << "yes:typed" << 2 << false;
+        QTest::newRow("confirm loop") << QByteArray(
+            "let n = 0; while (confirm('again?')) ++n; document.title = 'n' + n;")
                                       << "n3" << 3 << true;
     }
 
@@ -180,7 +181,10 @@ private slots:
         server.pages["/ask"] = ScriptPage(script);
         CMainFrame frame;
         QList<int> commands;
-        frame.AddCommandTarget([&commands](int id) { commands << id; return true; });
+        frame.AddCommandTarget([&commands](int id) {
+            commands << id;
+            return true;
+        });
         auto* child = new QLineEdit;
         frame.SetView(child);
         frame.show();

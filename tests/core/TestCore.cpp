@@ -47,7 +47,9 @@ private slots:
 
     void sjisInvalidBytesBecomeReplacement()
     {
-        const QString s = Sjis::toUnicode(QByteArray("a\xff" "b\x81", 4));
+        const QString s = Sjis::toUnicode(QByteArray("a\xff"
+                                                     "b\x81",
+                                                     4));
         QCOMPARE(s, QString::fromUtf8("a\uFFFDb\uFFFD"));
     }
 
@@ -66,12 +68,16 @@ private slots:
     void sjisLeadByteWithoutTrailKeepsWhatFollows()
     {
         // A blank or a control byte cannot be a trail byte.
-        QCOMPARE(Sjis::toUnicode(QByteArray("\x82" " \x82\xa0\x81\x1a")), QString::fromUtf8("\uFFFD あ\uFFFD\u001a"));
+        QCOMPARE(Sjis::toUnicode(QByteArray("\x82"
+                                            " \x82\xa0\x81\x1a")),
+                 QString::fromUtf8("\uFFFD あ\uFFFD\u001a"));
     }
 
     void sjisUnmappableBecomesQuestionMark()
     {
-        QCOMPARE(Sjis::fromUnicode(QString::fromUtf8("aé表b")), QByteArray("a?\x95\x5c" "b"));
+        QCOMPARE(Sjis::fromUnicode(QString::fromUtf8("aé表b")),
+                 QByteArray("a?\x95\x5c"
+                            "b"));
     }
 
     void sjisLower()

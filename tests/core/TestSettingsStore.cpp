@@ -89,10 +89,10 @@ private slots:
         QCOMPARE(app.settings, CSettings());
         QVERIFY(app.SaveShutdownSettings());
         const QByteArray file = ReadFile(app.iniPath);
-        const QList<QByteArray> order = {"map_iv", "status_iv", "log_cnt", "play_bgm", "list_sel", "animetion",
-                                         "log_time", "log_wrap", "map_m57", "map_sld", "map_key", "note_key",
-                                         "log_save", "use_chara", "WindowSizeX", "WindowSizeY", "attend_dmmesg",
-                                         "attend_priv", "attend_psy", "nameon"};
+        const QList<QByteArray> order = {"map_iv",      "status_iv",     "log_cnt",     "play_bgm",   "list_sel",
+                                         "animetion",   "log_time",      "log_wrap",    "map_m57",    "map_sld",
+                                         "map_key",     "note_key",      "log_save",    "use_chara",  "WindowSizeX",
+                                         "WindowSizeY", "attend_dmmesg", "attend_priv", "attend_psy", "nameon"};
         QCOMPARE(KeysOf(file, "Default"), order);
         QCOMPARE(KeysOf(file, ""), order);  // no character chosen: the section with the empty name
         QVERIFY(file.contains("WindowSizeX=920\r\nWindowSizeY=580\r\n"));
@@ -105,11 +105,12 @@ private slots:
         QTemporaryDir dir;
         CVORNApp app;
         app.SetProgramFolder(dir.path());
-        WriteFile(app.iniPath, "[Default]\r\nuse_chara=03_Alice\r\nmap_iv=55\r\nplay_bgm=true\r\n"
-                               "[Alice]\r\nlog_cnt=300\r\nuse_chara=03_Alice\r\n");
+        WriteFile(app.iniPath,
+                  "[Default]\r\nuse_chara=03_Alice\r\nmap_iv=55\r\nplay_bgm=true\r\n"
+                  "[Alice]\r\nlog_cnt=300\r\nuse_chara=03_Alice\r\n");
         app.LoadStartupSettings();
         QCOMPARE(app.settings.log_cnt, 300);
-        QCOMPARE(app.settings.map_iv, 20);         // missing in Alice: built-in default, not Default's 55
+        QCOMPARE(app.settings.map_iv, 20);  // missing in Alice: built-in default, not Default's 55
         QCOMPARE(app.settings.use_chara, QByteArray("03_Alice"));
         QCOMPARE(app.CharacterSection(), QByteArray("Alice"));
         app.settings.use_chara = "ab";

@@ -111,17 +111,28 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QByteArray>("code");
         QTest::addColumn<QString>("readBack");
-        QTest::newRow("wave dash") << QStringView(u"\u301C").toString() << QByteArray("\x81\x60") << QStringView(u"\uFF5E").toString();
-        QTest::newRow("double vertical line") << QStringView(u"\u2016").toString() << QByteArray("\x81\x61") << QStringView(u"\u2225").toString();
-        QTest::newRow("minus sign") << QStringView(u"\u2212").toString() << QByteArray("\x81\x7C") << QStringView(u"\uFF0D").toString();
-        QTest::newRow("cent") << QStringView(u"\u00A2").toString() << QByteArray("\x81\x91") << QStringView(u"\uFFE0").toString();
-        QTest::newRow("pound") << QStringView(u"\u00A3").toString() << QByteArray("\x81\x92") << QStringView(u"\uFFE1").toString();
-        QTest::newRow("not sign") << QStringView(u"\u00AC").toString() << QByteArray("\x81\xCA") << QStringView(u"\uFFE2").toString();
-        QTest::newRow("em dash") << QStringView(u"\u2014").toString() << QByteArray("\x81\x5C") << QStringView(u"\u2015").toString();
-        QTest::newRow("broken bar") << QStringView(u"\u00A6").toString() << QByteArray("\xFA\x55") << QStringView(u"\uFFE4").toString();
-        QTest::newRow("yen") << QStringView(u"\u00A5").toString() << QByteArray("\x5C") << QStringView(u"\\").toString();
-        QTest::newRow("overline") << QStringView(u"\u203E").toString() << QByteArray("\x7E") << QStringView(u"~").toString();
-        QTest::newRow("code page's own wave dash") << QStringView(u"\uFF5E").toString() << QByteArray("\x81\x60") << QStringView(u"\uFF5E").toString();
+        QTest::newRow("wave dash") << QStringView(u"\u301C").toString() << QByteArray("\x81\x60")
+                                   << QStringView(u"\uFF5E").toString();
+        QTest::newRow("double vertical line")
+            << QStringView(u"\u2016").toString() << QByteArray("\x81\x61") << QStringView(u"\u2225").toString();
+        QTest::newRow("minus sign") << QStringView(u"\u2212").toString() << QByteArray("\x81\x7C")
+                                    << QStringView(u"\uFF0D").toString();
+        QTest::newRow("cent") << QStringView(u"\u00A2").toString() << QByteArray("\x81\x91")
+                              << QStringView(u"\uFFE0").toString();
+        QTest::newRow("pound") << QStringView(u"\u00A3").toString() << QByteArray("\x81\x92")
+                               << QStringView(u"\uFFE1").toString();
+        QTest::newRow("not sign") << QStringView(u"\u00AC").toString() << QByteArray("\x81\xCA")
+                                  << QStringView(u"\uFFE2").toString();
+        QTest::newRow("em dash") << QStringView(u"\u2014").toString() << QByteArray("\x81\x5C")
+                                 << QStringView(u"\u2015").toString();
+        QTest::newRow("broken bar") << QStringView(u"\u00A6").toString() << QByteArray("\xFA\x55")
+                                    << QStringView(u"\uFFE4").toString();
+        QTest::newRow("yen") << QStringView(u"\u00A5").toString() << QByteArray("\x5C")
+                             << QStringView(u"\\").toString();
+        QTest::newRow("overline") << QStringView(u"\u203E").toString() << QByteArray("\x7E")
+                                  << QStringView(u"~").toString();
+        QTest::newRow("code page's own wave dash")
+            << QStringView(u"\uFF5E").toString() << QByteArray("\x81\x60") << QStringView(u"\uFF5E").toString();
     }
     void jisFormsGetTheCodePagesCodes()
     {
@@ -147,7 +158,8 @@ private slots:
         QCOMPARE(Sjis::fromUnicode(text, &unmappable), QByteArray("a?b?c??\x81\x60"));
         QCOMPARE(unmappable, QString::fromUtf8("☃\U0001D11Eé"));
         unmappable.clear();
-        QCOMPARE(Sjis::fromUnicode(QString(QChar(0xD800)) + QLatin1Char('x'), &unmappable), QByteArray("?x"));  // a lone surrogate
+        QCOMPARE(Sjis::fromUnicode(QString(QChar(0xD800)) + QLatin1Char('x'), &unmappable),
+                 QByteArray("?x"));  // a lone surrogate
         QCOMPARE(unmappable.size(), 1);
     }
 };

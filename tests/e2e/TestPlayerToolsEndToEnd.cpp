@@ -23,277 +23,280 @@ const QString kSmallWorld = QStringLiteral(VORN_TEST_DATA "/tools/practice-world
 
 QString ShotPath(const QString& name)
 {
-  const QString dir = qEnvironmentVariableIsEmpty("VORN_E2E_SHOTS") ? QStringLiteral(VORN_BUILD_DIR "/e2e-screenshots")
-                                                                     : qEnvironmentVariable("VORN_E2E_SHOTS");
-  return dir + '/' + name + ".png";
+    const QString dir = qEnvironmentVariableIsEmpty("VORN_E2E_SHOTS")
+        ? QStringLiteral(VORN_BUILD_DIR "/e2e-screenshots")
+        : qEnvironmentVariable("VORN_E2E_SHOTS");
+    return dir + '/' + name + ".png";
 }
 
 bool WriteFile(const QString& path, const QByteArray& bytes)
 {
-  QDir().mkpath(QFileInfo(path).path());
-  QFile file(path);
-  return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 
 // Waits with the event loop running (the fake server lives in this process).
 bool WaitFor(const std::function<bool()>& done, int timeoutMs = 8000)
 {
-  QDeadlineTimer deadline(timeoutMs);
-  while (!done()) {
-    if (deadline.hasExpired())
-      return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    QThread::msleep(20);
-  }
-  return true;
+    QDeadlineTimer deadline(timeoutMs);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(20);
+    }
+    return true;
 }
 
 // Pixels close to the colour in the image's rectangle.
 int CountNear(const QImage& image, const QRect& area, QColor colour, int tolerance = 60)
 {
-  int n = 0;
-  const QRect r = area.intersected(image.rect());
-  for (int y = r.top(); y <= r.bottom(); ++y)
-    for (int x = r.left(); x <= r.right(); ++x) {
-      const QColor c = image.pixelColor(x, y);
-      if (qAbs(c.red() - colour.red()) < tolerance && qAbs(c.green() - colour.green()) < tolerance
-          && qAbs(c.blue() - colour.blue()) < tolerance)
-        ++n;
-    }
-  return n;
+    int n = 0;
+    const QRect r = area.intersected(image.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (qAbs(c.red() - colour.red()) < tolerance && qAbs(c.green() - colour.green()) < tolerance
+                && qAbs(c.blue() - colour.blue()) < tolerance)
+                ++n;
+        }
+    return n;
 }
 
 int DistinctColours(const QImage& image, const QRect& area)
 {
-  QSet<QRgb> colours;
-  const QRect r = area.intersected(image.rect());
-  for (int y = r.top(); y <= r.bottom(); ++y)
-    for (int x = r.left(); x <= r.right(); ++x)
-      colours.insert(image.pixel(x, y));
-  return int(colours.size());
+    QSet<QRgb> colours;
+    const QRect r = area.intersected(image.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            colours.insert(image.pixel(x, y));
+    return int(colours.size());
 }
 
 bool Run(const QString& program, const QStringList& args, QByteArray* out = nullptr)
 {
-  QProcess p;
-  p.start(program, args);
-  if (!p.waitForFinished(10000))
-    return false;
-  if (out)
-    *out = p.readAllStandardOutput();
-  return p.exitCode() == 0;
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(10000))
+        return false;
+    if (out)
+        *out = p.readAllStandardOutput();
+    return p.exitCode() == 0;
 }
 
 // The window asks for attention: the urgency hint of WM_HINTS, or the EWMH state.
 bool DemandsAttention(qulonglong window, QByteArray* seen)
 {
-  QByteArray hints, state;
-  Run("xprop", {"-id", QString::number(window), "WM_HINTS"}, &hints);
-  Run("xprop", {"-id", QString::number(window), "_NET_WM_STATE"}, &state);
-  *seen = hints + state;
-  return hints.contains("urgency hint bit is set") || state.contains("_NET_WM_STATE_DEMANDS_ATTENTION");
+    QByteArray hints, state;
+    Run("xprop", {"-id", QString::number(window), "WM_HINTS"}, &hints);
+    Run("xprop", {"-id", QString::number(window), "_NET_WM_STATE"}, &state);
+    *seen = hints + state;
+    return hints.contains("urgency hint bit is set") || state.contains("_NET_WM_STATE_DEMANDS_ATTENTION");
 }
 
 }
 
-#define NEED_DISPLAY()                                                                                            \
-  if (!CDesktop::HasDisplay())                                                                                    \
-  QSKIP("no X display (scripts/e2e.sh runs these tests under Xvfb)")
+#define NEED_DISPLAY()                                                                                                 \
+    if (!CDesktop::HasDisplay())                                                                                       \
+    QSKIP("no X display (scripts/e2e.sh runs these tests under Xvfb)")
 
 class TestPlayerToolsEndToEnd : public QObject
 {
-  Q_OBJECT
+    Q_OBJECT
 
 private slots:
-  void highlightColoursAReceivedWord()
-  {
-    NEED_DISPLAY();
-    QTemporaryDir dir;
-    CPracticeWorlds worlds;
-    CDesktop desk;
-    QString error;
-    QVERIFY2(worlds.Start(dir.path(), kSmallWorld, {"play_bgm=False"}, &error), qPrintable(error));
-    QVERIFY(WriteFile(worlds.ProfileDir() + "/tools.txt",
-                      "highlight\t#ff00ff\tb\tlina\r\nhighlight\t#0080ff\t-\thelp\r\n"
-                      "highlight\t#00a000\tba\t" + Sjis::fromUnicode(u"ゴブリン") + "\r\n"
-                      "alias\tkk\tcast\tEagle eye\r\nalias\tgg\tget $1\r\nalert\t-\tparty\r\n"));
-    QVERIFY2(desk.StartClient(worlds.RunDir(), &error), qPrintable(error));
-    const QString before = ShotPath("20-before-highlight");
-    QVERIFY(desk.Screenshot(desk.MainWindow(), before));
-    QVERIFY(desk.Focus(desk.MainWindow()));
-    QVERIFY(desk.Keys({"F1"}));
-    QVERIFY2(worlds.WaitConnected(0, 15000), "the client did not connect");
-    QVERIFY(worlds.WaitSent(0, "#m57 ."));
-    QThread::msleep(800);
-    const QString shot = ShotPath("21-highlighted-log");
-    QVERIFY(desk.Screenshot(desk.MainWindow(), shot));
-    const QImage image(shot);
-    QVERIFY(!image.isNull());
-    // Right of the left column: the log, where "Lina" of the greeting is drawn in the rule's colour.
-    const QRect log(330, 0, image.width() - 330, image.height());
-    QCOMPARE(CountNear(QImage(before), log, QColor(255, 0, 255)), 0);
-    QVERIFY2(CountNear(image, log, QColor(255, 0, 255)) > 20, qPrintable(shot));
+    void highlightColoursAReceivedWord()
+    {
+        NEED_DISPLAY();
+        QTemporaryDir dir;
+        CPracticeWorlds worlds;
+        CDesktop desk;
+        QString error;
+        QVERIFY2(worlds.Start(dir.path(), kSmallWorld, {"play_bgm=False"}, &error), qPrintable(error));
+        QVERIFY(WriteFile(worlds.ProfileDir() + "/tools.txt",
+                          "highlight\t#ff00ff\tb\tlina\r\nhighlight\t#0080ff\t-\thelp\r\n"
+                          "highlight\t#00a000\tba\t"
+                              + Sjis::fromUnicode(u"ゴブリン")
+                              + "\r\n"
+                                "alias\tkk\tcast\tEagle eye\r\nalias\tgg\tget $1\r\nalert\t-\tparty\r\n"));
+        QVERIFY2(desk.StartClient(worlds.RunDir(), &error), qPrintable(error));
+        const QString before = ShotPath("20-before-highlight");
+        QVERIFY(desk.Screenshot(desk.MainWindow(), before));
+        QVERIFY(desk.Focus(desk.MainWindow()));
+        QVERIFY(desk.Keys({"F1"}));
+        QVERIFY2(worlds.WaitConnected(0, 15000), "the client did not connect");
+        QVERIFY(worlds.WaitSent(0, "#m57 ."));
+        QThread::msleep(800);
+        const QString shot = ShotPath("21-highlighted-log");
+        QVERIFY(desk.Screenshot(desk.MainWindow(), shot));
+        const QImage image(shot);
+        QVERIFY(!image.isNull());
+        // Right of the left column: the log, where "Lina" of the greeting is drawn in the rule's colour.
+        const QRect log(330, 0, image.width() - 330, image.height());
+        QCOMPARE(CountNear(QImage(before), log, QColor(255, 0, 255)), 0);
+        QVERIFY2(CountNear(image, log, QColor(255, 0, 255)) > 20, qPrintable(shot));
 
-    // The dialog, from the Settings menu's last item, with a line in its test field.
-    QVERIFY(desk.Focus(desk.MainWindow()));
-    QVERIFY(desk.Keys({"alt+v"}));
-    QThread::msleep(300);
-    QVERIFY(desk.Keys({"Up", "Return"}));
-    const qulonglong dialog = desk.WaitWindow(QStringLiteral("^ハイライトとエイリアス$"), 5000);
-    QVERIFY2(dialog, "the dialog did not open");
-    QVERIFY(desk.Focus(dialog));
-    QVERIFY(desk.Type("gg Lina's help"));
-    QThread::msleep(300);
-    desk.Screenshot(dialog, ShotPath("24-player-tools-dialog"));
-    QVERIFY(desk.Keys({"Escape"}));
-  }
+        // The dialog, from the Settings menu's last item, with a line in its test field.
+        QVERIFY(desk.Focus(desk.MainWindow()));
+        QVERIFY(desk.Keys({"alt+v"}));
+        QThread::msleep(300);
+        QVERIFY(desk.Keys({"Up", "Return"}));
+        const qulonglong dialog = desk.WaitWindow(QStringLiteral("^ハイライトとエイリアス$"), 5000);
+        QVERIFY2(dialog, "the dialog did not open");
+        QVERIFY(desk.Focus(dialog));
+        QVERIFY(desk.Type("gg Lina's help"));
+        QThread::msleep(300);
+        desk.Screenshot(dialog, ShotPath("24-player-tools-dialog"));
+        QVERIFY(desk.Keys({"Escape"}));
+    }
 
-  void aliasSendsItsExpansion()
-  {
-    NEED_DISPLAY();
-    QTemporaryDir dir;
-    CPracticeWorlds worlds;
-    CDesktop desk;
-    QString error;
-    QVERIFY2(worlds.Start(dir.path(), kSmallWorld, {"play_bgm=False"}, &error), qPrintable(error));
-    QVERIFY(WriteFile(worlds.ProfileDir() + "/tools.txt",
-                      "alias\tkk\tcast\tEagle eye\r\nalias\tgg\tget $1\r\nalias\tsay2\t$* $*\r\n"));
-    QVERIFY2(desk.StartClient(worlds.RunDir(), &error), qPrintable(error));
-    QVERIFY(desk.Focus(desk.MainWindow()));
-    QVERIFY(desk.Keys({"F1"}));
-    QVERIFY2(worlds.WaitConnected(0, 15000), "the client did not connect");
-    QVERIFY(worlds.WaitReceived(0, {"see"}));
-    QVERIFY(desk.Keys({"Tab"}));
-    QVERIFY(desk.Type("gg sword"));
-    QVERIFY(desk.Keys({"Return"}));
-    QVERIFY(desk.Type("say2 hi  there"));
-    QVERIFY(desk.Keys({"Return"}));
-    QVERIFY(desk.Type(" kk"));
-    QVERIFY(desk.Keys({"Return"}));
-    QVERIFY(desk.Type("kk"));
-    QVERIFY(desk.Keys({"Return"}));
-    QVERIFY2(worlds.WaitReceived(0, {"get sword", "hi  there hi  there", " kk", "cast", "Eagle eye"}),
-             worlds.Transcript(0).constData());
-  }
+    void aliasSendsItsExpansion()
+    {
+        NEED_DISPLAY();
+        QTemporaryDir dir;
+        CPracticeWorlds worlds;
+        CDesktop desk;
+        QString error;
+        QVERIFY2(worlds.Start(dir.path(), kSmallWorld, {"play_bgm=False"}, &error), qPrintable(error));
+        QVERIFY(WriteFile(worlds.ProfileDir() + "/tools.txt",
+                          "alias\tkk\tcast\tEagle eye\r\nalias\tgg\tget $1\r\nalias\tsay2\t$* $*\r\n"));
+        QVERIFY2(desk.StartClient(worlds.RunDir(), &error), qPrintable(error));
+        QVERIFY(desk.Focus(desk.MainWindow()));
+        QVERIFY(desk.Keys({"F1"}));
+        QVERIFY2(worlds.WaitConnected(0, 15000), "the client did not connect");
+        QVERIFY(worlds.WaitReceived(0, {"see"}));
+        QVERIFY(desk.Keys({"Tab"}));
+        QVERIFY(desk.Type("gg sword"));
+        QVERIFY(desk.Keys({"Return"}));
+        QVERIFY(desk.Type("say2 hi  there"));
+        QVERIFY(desk.Keys({"Return"}));
+        QVERIFY(desk.Type(" kk"));
+        QVERIFY(desk.Keys({"Return"}));
+        QVERIFY(desk.Type("kk"));
+        QVERIFY(desk.Keys({"Return"}));
+        QVERIFY2(worlds.WaitReceived(0, {"get sword", "hi  there hi  there", " kk", "cast", "Eagle eye"}),
+                 worlds.Transcript(0).constData());
+    }
 
-  void captionAfterDisconnect()
-  {
-    NEED_DISPLAY();
-    QTemporaryDir dir;
-    CPracticeWorlds worlds;
-    CDesktop desk;
-    QString error;
-    QVERIFY2(worlds.Start(dir.path(), kSmallWorld, {"play_bgm=False"}, &error), qPrintable(error));
-    QVERIFY2(desk.StartClient(worlds.RunDir(), &error), qPrintable(error));
-    QVERIFY(desk.Focus(desk.MainWindow()));
-    QVERIFY(desk.Keys({"F1"}));
-    QVERIFY2(worlds.WaitConnected(0, 15000), "the client did not connect");
-    QVERIFY(WaitFor([&] { return desk.WindowTitle(desk.MainWindow()) == QStringLiteral("VORN : Lina"); }));
-    QVERIFY(desk.Keys({"shift+F1"}));
-    QVERIFY(worlds.WaitSent(0, "#close"));
-    QVERIFY2(WaitFor([&] { return desk.WindowTitle(desk.MainWindow()) == QStringLiteral("VORN (切断) : Lina"); }),
-             qPrintable(desk.WindowTitle(desk.MainWindow())));
-  }
+    void captionAfterDisconnect()
+    {
+        NEED_DISPLAY();
+        QTemporaryDir dir;
+        CPracticeWorlds worlds;
+        CDesktop desk;
+        QString error;
+        QVERIFY2(worlds.Start(dir.path(), kSmallWorld, {"play_bgm=False"}, &error), qPrintable(error));
+        QVERIFY2(desk.StartClient(worlds.RunDir(), &error), qPrintable(error));
+        QVERIFY(desk.Focus(desk.MainWindow()));
+        QVERIFY(desk.Keys({"F1"}));
+        QVERIFY2(worlds.WaitConnected(0, 15000), "the client did not connect");
+        QVERIFY(WaitFor([&] { return desk.WindowTitle(desk.MainWindow()) == QStringLiteral("VORN : Lina"); }));
+        QVERIFY(desk.Keys({"shift+F1"}));
+        QVERIFY(worlds.WaitSent(0, "#close"));
+        QVERIFY2(WaitFor([&] { return desk.WindowTitle(desk.MainWindow()) == QStringLiteral("VORN (切断) : Lina"); }),
+                 qPrintable(desk.WindowTitle(desk.MainWindow())));
+    }
 
-  void alertAsksForAttention()
-  {
-    NEED_DISPLAY();
-    QTemporaryDir dir;
-    CPracticeWorlds worlds;
-    CDesktop desk;
-    QString error;
-    QVERIFY2(worlds.Start(dir.path(), kSmallWorld, {"play_bgm=False"}, &error), qPrintable(error));
-    // A game server of the test's own, so that it speaks when the test wants.
-    QTcpServer server;
-    QVERIFY(server.listen(QHostAddress::LocalHost));
-    const QByteArray at = "127.0.0.1 " + QByteArray::number(server.serverPort());
-    QVERIFY(WriteFile(worlds.ProfileDir() + "/.vokrc", "vlina0001\r\n" + at + "\r\n" + at + "\r\n"));
-    QVERIFY(WriteFile(worlds.ProfileDir() + "/tools.txt", "alert\t-\tdragon\r\n"));
-    QVERIFY2(desk.StartClient(worlds.RunDir(), &error), qPrintable(error));
-    QVERIFY(desk.Focus(desk.MainWindow()));
-    QVERIFY(desk.Keys({"F1"}));
-    QVERIFY(WaitFor([&] { return server.hasPendingConnections(); }));
-    QTcpSocket* peer = server.nextPendingConnection();
-    QByteArray received;
-    QVERIFY(WaitFor([&] {
-      received += peer->readAll();
-      return received.contains("#open vlina0001");
-    }));
-    peer->write("hello\n");
-    peer->flush();
-    QByteArray seen;
-    QVERIFY(!DemandsAttention(desk.MainWindow(), &seen));
+    void alertAsksForAttention()
+    {
+        NEED_DISPLAY();
+        QTemporaryDir dir;
+        CPracticeWorlds worlds;
+        CDesktop desk;
+        QString error;
+        QVERIFY2(worlds.Start(dir.path(), kSmallWorld, {"play_bgm=False"}, &error), qPrintable(error));
+        // A game server of the test's own, so that it speaks when the test wants.
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        const QByteArray at = "127.0.0.1 " + QByteArray::number(server.serverPort());
+        QVERIFY(WriteFile(worlds.ProfileDir() + "/.vokrc", "vlina0001\r\n" + at + "\r\n" + at + "\r\n"));
+        QVERIFY(WriteFile(worlds.ProfileDir() + "/tools.txt", "alert\t-\tdragon\r\n"));
+        QVERIFY2(desk.StartClient(worlds.RunDir(), &error), qPrintable(error));
+        QVERIFY(desk.Focus(desk.MainWindow()));
+        QVERIFY(desk.Keys({"F1"}));
+        QVERIFY(WaitFor([&] { return server.hasPendingConnections(); }));
+        QTcpSocket* peer = server.nextPendingConnection();
+        QByteArray received;
+        QVERIFY(WaitFor([&] {
+            received += peer->readAll();
+            return received.contains("#open vlina0001");
+        }));
+        peer->write("hello\n");
+        peer->flush();
+        QByteArray seen;
+        QVERIFY(!DemandsAttention(desk.MainWindow(), &seen));
 
-    // Another window takes the focus; then the line with the alert word arrives.
-    QProcess other;
-    other.start("display", {"-title", "other-window", "-size", "200x120", "xc:white"});
-    const qulonglong otherWindow = desk.WaitWindow("^other-window$", 8000);
-    QVERIFY(otherWindow);
-    QVERIFY(desk.Focus(otherWindow));
-    QThread::msleep(300);
-    peer->write("a DRAGON lands\n");
-    peer->flush();
-    const bool raised = WaitFor([&] { return DemandsAttention(desk.MainWindow(), &seen); });
-    other.kill();
-    other.waitForFinished(2000);
-    QVERIFY2(raised, seen.constData());
-    // Back in the window, the hint goes.
-    QVERIFY(desk.Focus(desk.MainWindow()));
-    QVERIFY2(WaitFor([&] { return !DemandsAttention(desk.MainWindow(), &seen); }), seen.constData());
-    peer->write("#close\n");
-    peer->flush();
-  }
+        // Another window takes the focus; then the line with the alert word arrives.
+        QProcess other;
+        other.start("display", {"-title", "other-window", "-size", "200x120", "xc:white"});
+        const qulonglong otherWindow = desk.WaitWindow("^other-window$", 8000);
+        QVERIFY(otherWindow);
+        QVERIFY(desk.Focus(otherWindow));
+        QThread::msleep(300);
+        peer->write("a DRAGON lands\n");
+        peer->flush();
+        const bool raised = WaitFor([&] { return DemandsAttention(desk.MainWindow(), &seen); });
+        other.kill();
+        other.waitForFinished(2000);
+        QVERIFY2(raised, seen.constData());
+        // Back in the window, the hint goes.
+        QVERIFY(desk.Focus(desk.MainWindow()));
+        QVERIFY2(WaitFor([&] { return !DemandsAttention(desk.MainWindow(), &seen); }), seen.constData());
+        peer->write("#close\n");
+        peer->flush();
+    }
 
-  void freshBuildFolderFindsItsAssets()
-  {
-    NEED_DISPLAY();
-    // A build folder as the build leaves it: the program and the assets it made, nothing prepared.
-    QTemporaryDir dir;
-    CPracticeWorlds worlds;
-    QString error;
-    QVERIFY2(worlds.Start(dir.path(), kSmallWorld, {"play_bgm=False"}, &error), qPrintable(error));
-    const QString fresh = dir.filePath("fresh-build");
-    QVERIFY(QDir().mkpath(fresh));
-    QVERIFY(QFile::copy(VORN_BUILD_DIR "/vorn", fresh + "/vorn"));
-    QFile(fresh + "/vorn").setPermissions(QFile::ExeOwner | QFile::ReadOwner | QFile::WriteOwner);
-    QVERIFY(Run("cp", {"-r", VORN_BUILD_DIR "/assets", fresh + "/assets"}));
-    // The practice world's ready character, as a player would bring it in.
-    QVERIFY(Run("cp", {"-r", worlds.ProfileDir(), fresh + "/"}));
-    QVERIFY(WriteFile(fresh + "/vorn2001.ini", "[Default]\r\nuse_chara=01_Lina\r\n[Lina]\r\nplay_bgm=False\r\n"));
+    void freshBuildFolderFindsItsAssets()
+    {
+        NEED_DISPLAY();
+        // A build folder as the build leaves it: the program and the assets it made, nothing prepared.
+        QTemporaryDir dir;
+        CPracticeWorlds worlds;
+        QString error;
+        QVERIFY2(worlds.Start(dir.path(), kSmallWorld, {"play_bgm=False"}, &error), qPrintable(error));
+        const QString fresh = dir.filePath("fresh-build");
+        QVERIFY(QDir().mkpath(fresh));
+        QVERIFY(QFile::copy(VORN_BUILD_DIR "/vorn", fresh + "/vorn"));
+        QFile(fresh + "/vorn").setPermissions(QFile::ExeOwner | QFile::ReadOwner | QFile::WriteOwner);
+        QVERIFY(Run("cp", {"-r", VORN_BUILD_DIR "/assets", fresh + "/assets"}));
+        // The practice world's ready character, as a player would bring it in.
+        QVERIFY(Run("cp", {"-r", worlds.ProfileDir(), fresh + "/"}));
+        QVERIFY(WriteFile(fresh + "/vorn2001.ini", "[Default]\r\nuse_chara=01_Lina\r\n[Lina]\r\nplay_bgm=False\r\n"));
 
-    CDesktop desk;
-    QVERIFY2(desk.StartProgram(fresh + "/vorn", {}, dir.filePath("fresh-client.log"), &error), qPrintable(error));
-    QVERIFY(QFile::exists(fresh + "/CHIP/default.bmp"));
-    QVERIFY(QFile::exists(fresh + "/worlds.ini"));
-    QVERIFY(desk.Focus(desk.MainWindow()));
-    QVERIFY(desk.Keys({"F1"}));
-    QVERIFY2(worlds.WaitConnected(0, 15000), "the client did not connect");
-    QVERIFY(worlds.WaitSent(0, "#m57 ."));
-    QThread::msleep(900);
-    const QString shot = ShotPath("22-fresh-build-map");
-    QVERIFY(desk.Screenshot(desk.MainWindow(), shot));
-    // The map (left column, under the menu bar) shows tiles: many colours, not an empty picture.
-    QVERIFY2(DistinctColours(QImage(shot), QRect(0, 40, 325, 260)) > 24, qPrintable(shot));
-    QVERIFY(!desk.WaitWindow(QStringLiteral("^足りないファイル$"), 500));   // no message about missing files
-  }
+        CDesktop desk;
+        QVERIFY2(desk.StartProgram(fresh + "/vorn", {}, dir.filePath("fresh-client.log"), &error), qPrintable(error));
+        QVERIFY(QFile::exists(fresh + "/CHIP/default.bmp"));
+        QVERIFY(QFile::exists(fresh + "/worlds.ini"));
+        QVERIFY(desk.Focus(desk.MainWindow()));
+        QVERIFY(desk.Keys({"F1"}));
+        QVERIFY2(worlds.WaitConnected(0, 15000), "the client did not connect");
+        QVERIFY(worlds.WaitSent(0, "#m57 ."));
+        QThread::msleep(900);
+        const QString shot = ShotPath("22-fresh-build-map");
+        QVERIFY(desk.Screenshot(desk.MainWindow(), shot));
+        // The map (left column, under the menu bar) shows tiles: many colours, not an empty picture.
+        QVERIFY2(DistinctColours(QImage(shot), QRect(0, 40, 325, 260)) > 24, qPrintable(shot));
+        QVERIFY(!desk.WaitWindow(QStringLiteral("^足りないファイル$"), 500));  // no message about missing files
+    }
 
-  void freshFolderWithoutAssetsSaysSo()
-  {
-    NEED_DISPLAY();
-    QTemporaryDir dir;
-    const QString bare = dir.filePath("bare");
-    QVERIFY(QDir().mkpath(bare));
-    QVERIFY(QFile::copy(VORN_BUILD_DIR "/vorn", bare + "/vorn"));
-    QFile(bare + "/vorn").setPermissions(QFile::ExeOwner | QFile::ReadOwner | QFile::WriteOwner);
-    CDesktop desk;
-    QString error;
-    QVERIFY2(desk.StartProgram(bare + "/vorn", {}, dir.filePath("bare-client.log"), &error), qPrintable(error));
-    // One box beside the main window, naming the folder.
-    const qulonglong box = desk.WaitWindow(QStringLiteral("^足りないファイル$"), 8000);
-    QVERIFY(box);
-    desk.Screenshot(box, ShotPath("23-missing-assets"));
-    desk.CloseClient();
-  }
+    void freshFolderWithoutAssetsSaysSo()
+    {
+        NEED_DISPLAY();
+        QTemporaryDir dir;
+        const QString bare = dir.filePath("bare");
+        QVERIFY(QDir().mkpath(bare));
+        QVERIFY(QFile::copy(VORN_BUILD_DIR "/vorn", bare + "/vorn"));
+        QFile(bare + "/vorn").setPermissions(QFile::ExeOwner | QFile::ReadOwner | QFile::WriteOwner);
+        CDesktop desk;
+        QString error;
+        QVERIFY2(desk.StartProgram(bare + "/vorn", {}, dir.filePath("bare-client.log"), &error), qPrintable(error));
+        // One box beside the main window, naming the folder.
+        const qulonglong box = desk.WaitWindow(QStringLiteral("^足りないファイル$"), 8000);
+        QVERIFY(box);
+        desk.Screenshot(box, ShotPath("23-missing-assets"));
+        desk.CloseClient();
+    }
 };
 
 QTEST_GUILESS_MAIN(TestPlayerToolsEndToEnd)

@@ -6,7 +6,7 @@
 class FailDevice : public QBuffer
 {
 public:
-    FailDevice(qint64 failAfter, qint64 chunk) : m_failAfter(failAfter), m_chunk(chunk) {}
+    FailDevice(qint64 failAfter, qint64 chunk) : m_failAfter(failAfter), m_chunk(chunk) { }
 
 protected:
     qint64 writeData(const char* data, qint64 length) override

@@ -21,7 +21,8 @@ inline QByteArray IniNotes()
 {
     QByteArray notes = "; notes of the player\r\n";
     for (int i = 0; i < 2000; ++i)
-        notes += "[Friend" + QByteArray::number(i) + "]\r\nnote=met at the well, line " + QByteArray::number(i) + "\r\n";
+        notes +=
+            "[Friend" + QByteArray::number(i) + "]\r\nnote=met at the well, line " + QByteArray::number(i) + "\r\n";
     return notes;
 }
 

@@ -66,7 +66,7 @@ void TestKilledSave::killedWhileSaving()
     if (ini) {
         QTemporaryDir scratch;
         states = IniStates(scratch.path());
-        QCOMPARE(states[2], states[0]);   // saving the same settings again gives the same file
+        QCOMPARE(states[2], states[0]);  // saving the same settings again gives the same file
         states.removeLast();
         path = QDir(folder.path()).filePath("vorn2001.ini");
         argument = folder.path();
@@ -97,7 +97,8 @@ void TestKilledSave::killedWhileSaving()
         QCOMPARE(saver.exitStatus(), QProcess::CrashExit);
         const QByteArray bytes = ReadFile(path);
         const int state = states.indexOf(bytes);
-        QVERIFY2(state >= 0, qPrintable(QStringLiteral("round %1: a torn file of %2 bytes").arg(round).arg(bytes.size())));
+        QVERIFY2(state >= 0,
+                 qPrintable(QStringLiteral("round %1: a torn file of %2 bytes").arg(round).arg(bytes.size())));
         ++seen[state];
     }
     qInfo("%d kills: old state %d times, new state %d times; a save takes %d ms", kRounds, seen[0], seen[1], saveMs);

@@ -36,15 +36,9 @@ namespace {
 const QByteArray kLoginEnd = "see\n";
 const QByteArray kExtensionEnd = "see\n\n";
 
-QByteArray Closed()
-{
-    return Sjis::fromUnicode(u"サーバへの接続が切断されました。\n");
-}
+QByteArray Closed() { return Sjis::fromUnicode(u"サーバへの接続が切断されました。\n"); }
 
-QByteArray Failed()
-{
-    return Sjis::fromUnicode(u"/*color=-hp*/接続に失敗しました。/*.*/\n");
-}
+QByteArray Failed() { return Sjis::fromUnicode(u"/*color=-hp*/接続に失敗しました。/*.*/\n"); }
 
 enum class Closer { Old, New };
 enum class Stage { Accepted, ReserveSent, TransSent, ChSrvOkSent, Completed };
@@ -163,7 +157,7 @@ void TestLinkFaults::closeMidTransfer_data()
     QTest::addColumn<Closer>("closer");
     QTest::addColumn<Stage>("stage");
     QTest::addColumn<bool>("sessionEnds");
-    QTest::addColumn<bool>("onNewServer");   // when it goes on: with the new server as its main link
+    QTest::addColumn<bool>("onNewServer");  // when it goes on: with the new server as its main link
     QTest::newRow("old server, reserve sent") << Closer::Old << Stage::ReserveSent << true << false;
     QTest::newRow("old server, #trans sent") << Closer::Old << Stage::TransSent << true << false;
     QTest::newRow("old server, #ch-srv-ok sent") << Closer::Old << Stage::ChSrvOkSent << false << true;
@@ -226,7 +220,7 @@ void TestLinkFaults::closeMidTransfer()
     }
     if (closer == Closer::New)
         QTRY_VERIFY(!doc.hasPendingLink());
-    QTest::qWait(100);   // a close of the old link, already discarded, must change nothing
+    QTest::qWait(100);  // a close of the old link, already discarded, must change nothing
     QVERIFY(doc.hasMainLink());
     QVERIFY(!doc.hasPendingLink());
     QVERIFY(doc.IsConnected());

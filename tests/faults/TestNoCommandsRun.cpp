@@ -75,9 +75,11 @@ void TestNoCommandsRun::shellSyntaxFromTheServerRunsNothing()
     const QString start = QDir::currentPath();
     QDir::setCurrent(traps.path());
     // Any program looked up on the PATH leaves its name in the marker file.
-    for (const char* program : {"sh", "bash", "dash", "touch", "rm", "cat", "id", "curl", "wget", "nc", "python3",
-                                "perl", "xdg-open", "sensible-browser", "firefox", "chromium", "timidity",
-                                "fluidsynth", "aplay", "env", "cmd", "calc"}) {
+    for (const char* program :
+         {"sh",      "bash",     "dash",     "touch",      "rm",    "cat",      "id",
+          "curl",    "wget",     "nc",       "python3",    "perl",  "xdg-open", "sensible-browser",
+          "firefox", "chromium", "timidity", "fluidsynth", "aplay", "env",      "cmd",
+          "calc"}) {
         QFile trap(traps.filePath(program));
         QVERIFY(trap.open(QIODevice::WriteOnly));
         trap.write("#!/bin/sh\necho \"$0 $*\" >> '" + marker.toLocal8Bit() + "'\n");
@@ -106,14 +108,49 @@ void TestNoCommandsRun::shellSyntaxFromTheServerRunsNothing()
     {
         WholeClient client;
         const QByteArray touch = "touch vorn-ran";
-        const QByteArrayList payloads = {"$(" + touch + ")", "`" + touch + "`", "; " + touch, "| " + touch,
-                                         "&& " + touch, "%COMSPEC% -c calc", "\"; " + touch + " #"};
-        const QByteArrayList keywords = {
-            "#lag", "#m57", "#map", "#status", "#cond", "#name", "#remap", "#list", "#end-list", "#s-edit",
-            "#mapset", "#bgm", "#version-srv", "#ch-srv", "#rsv-ok", "#trs-no", "#trs-ok", "#set-user-id",
-            "#ex-notice area=", "#ex-notice land=", "#web", "#end-mg", "#user", "#more", "#end-more", "#attack",
-            "#end-at", "#magic", "#enter-win", "#leave-win", "#m-edit", "#.", "#$", "#end-edit", "#ex-switch",
-            "#ex-map", "#ex-eagleeye", "#unknown", "", "/*font=", "/*color="};
+        const QByteArrayList payloads = {"$(" + touch + ")", "`" + touch + "`",   "; " + touch,         "| " + touch,
+                                         "&& " + touch,      "%COMSPEC% -c calc", "\"; " + touch + " #"};
+        const QByteArrayList keywords = {"#lag",
+                                         "#m57",
+                                         "#map",
+                                         "#status",
+                                         "#cond",
+                                         "#name",
+                                         "#remap",
+                                         "#list",
+                                         "#end-list",
+                                         "#s-edit",
+                                         "#mapset",
+                                         "#bgm",
+                                         "#version-srv",
+                                         "#ch-srv",
+                                         "#rsv-ok",
+                                         "#trs-no",
+                                         "#trs-ok",
+                                         "#set-user-id",
+                                         "#ex-notice area=",
+                                         "#ex-notice land=",
+                                         "#web",
+                                         "#end-mg",
+                                         "#user",
+                                         "#more",
+                                         "#end-more",
+                                         "#attack",
+                                         "#end-at",
+                                         "#magic",
+                                         "#enter-win",
+                                         "#leave-win",
+                                         "#m-edit",
+                                         "#.",
+                                         "#$",
+                                         "#end-edit",
+                                         "#ex-switch",
+                                         "#ex-map",
+                                         "#ex-eagleeye",
+                                         "#unknown",
+                                         "",
+                                         "/*font=",
+                                         "/*color="};
         for (const QByteArray& payload : payloads) {
             for (const QByteArray& keyword : keywords)
                 client.Receive(keyword + ' ' + payload + "\n");

@@ -59,27 +59,25 @@ void TestNoticesWhileReceiving::init()
     QVERIFY(QDir().mkpath(theApp().programFolder));
 }
 
-void TestNoticesWhileReceiving::cleanup()
-{
-    m_home.reset();
-}
+void TestNoticesWhileReceiving::cleanup() { m_home.reset(); }
 
 void TestNoticesWhileReceiving::linesRunOnWhileANoticeIsOpen_data()
 {
     QTest::addColumn<Fault>("fault");
-    QTest::addColumn<QByteArrayList>("sends");   // what the server sends, one write each, after the login
-    QTest::addColumn<QByteArray>("answers");     // what the client sends after its login block
-    QTest::addColumn<QString>("first");          // text of the first box left open; empty: any text
-    QTest::addColumn<int>("boxes");              // boxes left open; 0: at least one
+    QTest::addColumn<QByteArrayList>("sends");  // what the server sends, one write each, after the login
+    QTest::addColumn<QByteArray>("answers");    // what the client sends after its login block
+    QTest::addColumn<QString>("first");         // text of the first box left open; empty: any text
+    QTest::addColumn<int>("boxes");             // boxes left open; 0: at least one
 
     const QByteArray extension = CHandshakeBlocks::Extension(CSettings()) + "\n";
-    QTest::newRow("one burst") << Fault::ProfileName
-                               << QByteArrayList{"#name ../../x\n#set-user-id b2\n#lag\n"}
-                               << extension + "#end-lag\n" << QString() << 0;
+    QTest::newRow("one burst") << Fault::ProfileName << QByteArrayList{"#name ../../x\n#set-user-id b2\n#lag\n"}
+                               << extension + "#end-lag\n"
+                               << QString() << 0;
     // The second write reaches the client while the first notice is up.
-    QTest::newRow("lag in a later write") << Fault::ProfileName
-                                          << QByteArrayList{"#name ../../x\n#set-user-id b2\n", "#lag\n"}
-                                          << extension + "#end-lag\n" << QString() << 0;
+    QTest::newRow("lag in a later write")
+        << Fault::ProfileName << QByteArrayList{"#name ../../x\n#set-user-id b2\n", "#lag\n"}
+        << extension + "#end-lag\n"
+        << QString() << 0;
     QTest::newRow("log file cannot be opened at login")
         << Fault::LogOpen << QByteArrayList{"#lag\n", "#set-user-id b2\n"} << "#end-lag\n" + extension
         << QString::fromUtf8(CVORNView::kLogOpenWarning) << 0;

@@ -116,15 +116,15 @@ private:
         m_client = client;
         const QByteArray block(kWriteSize, 'x');
         while (m_sent < kFloodBytes) {
-            const ssize_t n = ::send(client, block.constData(), std::min(kWriteSize, kFloodBytes - m_sent), MSG_NOSIGNAL);
+            const ssize_t n =
+                ::send(client, block.constData(), std::min(kWriteSize, kFloodBytes - m_sent), MSG_NOSIGNAL);
             if (n <= 0)
                 break;
             m_sent += n;
         }
         ::shutdown(client, SHUT_WR);
         char sink[4096];
-        while (::recv(client, sink, sizeof sink, 0) > 0) {
-        }
+        while (::recv(client, sink, sizeof sink, 0) > 0) { }
         m_client = -1;
         ::close(client);
     }

@@ -94,14 +94,15 @@ void TestServerNames::init()
     m_root = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/vn-XXXXXX");
     m_home = m_root->filePath("home");
     QDir root(m_root->path());
-    for (const char* folder : {"home", "home/CHIP", "home/CHIP/sub", "home/CHARA", "home/CHARA/sub", "home/midi",
-                               "home/midi/sub"})
+    for (const char* folder :
+         {"home", "home/CHIP", "home/CHIP/sub", "home/CHARA", "home/CHARA/sub", "home/midi", "home/midi/sub"})
         QVERIFY(root.mkpath(folder));
     WritePicture(m_home + "/CHIP/default.bmp", Qt::green);
     WritePicture(m_home + "/CHARA/PLAYER.bmp", Qt::blue);
     WriteBytes(m_home + "/midi/default.mid", "MThd");
     // Baits where a name that climbs out, or goes down into a sub-folder, would land.
-    for (const QString& folder : {m_root->path(), m_home, m_home + "/CHIP/sub", m_home + "/CHARA/sub", m_home + "/midi/sub"}) {
+    for (const QString& folder :
+         {m_root->path(), m_home, m_home + "/CHIP/sub", m_home + "/CHARA/sub", m_home + "/midi/sub"}) {
         WritePicture(folder + "/bait.bmp", Qt::red);
         WriteBytes(folder + "/bait.mid", "MThd");
     }
@@ -122,8 +123,8 @@ QStringList TestServerNames::Tree() const
 
 void TestServerNames::namesStayInTheirFolders_data()
 {
-    QTest::addColumn<QByteArray>("name");   // "%ROOT%" stands for the sandbox folder
-    QTest::addColumn<bool>("refused");      // false: a plain file name that may be used as it stands
+    QTest::addColumn<QByteArray>("name");  // "%ROOT%" stands for the sandbox folder
+    QTest::addColumn<bool>("refused");     // false: a plain file name that may be used as it stands
     QTest::newRow("parent") << QByteArray("../bait") << true;
     QTest::newRow("grandparent") << QByteArray("../../bait") << true;
     QTest::newRow("backslash parent") << QByteArray("..\\bait") << true;
@@ -200,8 +201,8 @@ void TestServerNames::namesStayInTheirFolders()
     for (const QString& path : added) {
         const QStringList parts = path.split('/');
         const bool folder = parts.size() == 2 && parts[1].startsWith("00_") && parts[1].endsWith(".Chara");
-        const bool file = parts.size() == 3 && parts[1].startsWith("00_") && parts[1].endsWith(".Chara")
-                          && parts[2] == ".vokrc";
+        const bool file =
+            parts.size() == 3 && parts[1].startsWith("00_") && parts[1].endsWith(".Chara") && parts[2] == ".vokrc";
         QVERIFY2(parts[0] == "home" && (folder || file), qPrintable("created " + path));
     }
     // A name refused as a folder name is said to be refused.

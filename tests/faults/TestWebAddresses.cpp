@@ -63,10 +63,7 @@ void TestWebAddresses::initTestCase()
     m_client->frame.show();
 }
 
-void TestWebAddresses::cleanupTestCase()
-{
-    m_client.reset();
-}
+void TestWebAddresses::cleanupTestCase() { m_client.reset(); }
 
 void TestWebAddresses::otherSchemesAreRefused_data()
 {

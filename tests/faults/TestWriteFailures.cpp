@@ -56,14 +56,14 @@ class MessageShell : public IShellWindows
 {
 public:
     QStringList messages;
-    void OpenSettingsDialog() override {}
-    void OpenBoardEditor() override {}
-    void OpenWebPage(const QByteArray&) override {}
+    void OpenSettingsDialog() override { }
+    void OpenBoardEditor() override { }
+    void OpenWebPage(const QByteArray&) override { }
     std::optional<QByteArray> RunPaymentDialog() override { return std::nullopt; }
     std::optional<NewCharacter> RunNewCharacterDialog() override { return std::nullopt; }
     bool ChooseCharFormat(QTextCharFormat&) override { return false; }
-    void SetCaption(const QByteArray&) override {}
-    void SetStatusText(const QString&) override {}
+    void SetCaption(const QByteArray&) override { }
+    void SetStatusText(const QString&) override { }
     void ShowMessage(const QString& text) override { messages << text; }
 };
 
@@ -112,12 +112,13 @@ void TestWriteFailures::writeAllReportsShortDevice()
 void TestWriteFailures::profileSave_data()
 {
     QTest::addColumn<Failure>("failure");
-    QTest::addColumn<bool>("existing");   // the character has its profile file already
+    QTest::addColumn<bool>("existing");  // the character has its profile file already
     QTest::addColumn<QString>("told");
     QTest::newRow("rewrite, disk full") << Failure::DiskFull << true << QStringLiteral("プロファイルを保存できません");
-    QTest::newRow("new folder, disk full") << Failure::DiskFull << false << QStringLiteral("プロファイルを保存できません");
-    QTest::newRow("new folder cannot be made") << Failure::FolderCannotBeMade << false
-                                               << QStringLiteral("プロファイルのフォルダを作成できません");
+    QTest::newRow("new folder, disk full")
+        << Failure::DiskFull << false << QStringLiteral("プロファイルを保存できません");
+    QTest::newRow("new folder cannot be made")
+        << Failure::FolderCannotBeMade << false << QStringLiteral("プロファイルのフォルダを作成できません");
 }
 
 void TestWriteFailures::profileSave()
@@ -147,7 +148,7 @@ void TestWriteFailures::profileSave()
     screen.calls.clear();
     {
         FileSizeLimit full(failure == Failure::DiskFull ? 8 : RLIM_INFINITY);
-        doc.DispatchDirective("#name Alice");   // the server's name line saves the profile
+        doc.DispatchDirective("#name Alice");  // the server's name line saves the profile
     }
     const QByteArrayList messages = screen.Named("ShowMessage");
     QCOMPARE(messages.size(), 1);
@@ -204,7 +205,7 @@ void TestWriteFailures::iniSave()
 
 void TestWriteFailures::logWriteOnFullDisk_data()
 {
-    QTest::addColumn<int>("room");   // bytes that still fit after the old content
+    QTest::addColumn<int>("room");  // bytes that still fit after the old content
     QTest::newRow("nothing fits") << 0;
     QTest::newRow("part of a line fits") << 5;
 }
@@ -220,7 +221,7 @@ void TestWriteFailures::logClosedOnFullDisk()
     {
         FileSizeLimit full(0);
         view.DisplayLine("last words");
-        view.CloseLogFile();   // the session ends before the lines were handed on
+        view.CloseLogFile();  // the session ends before the lines were handed on
     }
     QCOMPARE(shell.messages, QStringList{QString::fromUtf8(CVORNView::kLogWriteWarning)});
 }

@@ -25,13 +25,13 @@ struct WholeClient
 };
 
 // The page window's Chromium refuses to start as root with its sandbox on.
-#define WHOLE_CLIENT_TEST_MAIN(TestClass)                                    \
-    int main(int argc, char** argv)                                          \
-    {                                                                        \
-        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);          \
-        if (geteuid() == 0)                                                  \
-            qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox");           \
-        QApplication app(argc, argv);                                        \
-        TestClass test;                                                      \
-        return QTest::qExec(&test, argc, argv);                              \
+#define WHOLE_CLIENT_TEST_MAIN(TestClass)                                                                              \
+    int main(int argc, char** argv)                                                                                    \
+    {                                                                                                                  \
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);                                                    \
+        if (geteuid() == 0)                                                                                            \
+            qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox");                                                     \
+        QApplication app(argc, argv);                                                                                  \
+        TestClass test;                                                                                                \
+        return QTest::qExec(&test, argc, argv);                                                                        \
     }

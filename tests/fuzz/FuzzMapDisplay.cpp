@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CMapDisplay& display = *g_display;
     const QByteArray input(reinterpret_cast<const char*>(data), qsizetype(size));
     bool labels = false;
-    int draws = 0; // drawing is the slow part: a few per input are enough
+    int draws = 0;  // drawing is the slow part: a few per input are enough
     for (const QByteArray& line : input.split('\n')) {
         bool repaint = false;
         if (line.startsWith("#map "))

@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Q_UNUSED(app);
 
     CMapDisplay display(QStringLiteral("/nonexistent"));
-    QImage sheet(600, 70, QImage::Format_RGB32); // smaller than a real sheet on purpose
+    QImage sheet(600, 70, QImage::Format_RGB32);  // smaller than a real sheet on purpose
     sheet.fill(Qt::white);
     display.Pictures().tileSheet.Attach(sheet);
     QImage small(40, 30, QImage::Format_RGB32);

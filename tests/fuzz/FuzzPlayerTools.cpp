@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     int end = 0;
     for (const HighlightSpan& span : highlighter.Match(line).spans) {
         if (span.start < end || span.length <= 0 || span.start + span.length > line.size())
-            __builtin_trap();   // spans in order, apart, inside the line
+            __builtin_trap();  // spans in order, apart, inside the line
         end = span.start + span.length;
     }
 

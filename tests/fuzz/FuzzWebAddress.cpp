@@ -20,8 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QByteArray address(reinterpret_cast<const char*>(data), qsizetype(size));
     QString reason;
     const QUrl page = CWebAddress::Resolve(address, QStringLiteral("about:blank"), &reason);
-    if (page.isValid() ? !(IsWebScheme(page) || (Sjis::toUnicode(address).trimmed().isEmpty() && page == QUrl("about:blank")))
-                       : reason.isEmpty())
+    if (page.isValid()
+            ? !(IsWebScheme(page) || (Sjis::toUnicode(address).trimmed().isEmpty() && page == QUrl("about:blank")))
+            : reason.isEmpty())
         std::abort();
 
     const QUrl fallback = CWebAddress::Resolve(QByteArray(), QString::fromLatin1(address));

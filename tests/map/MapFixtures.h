@@ -37,14 +37,22 @@ inline QByteArray Map5Cells(char facing, const QList<QByteArray>& rows, const QL
 inline QByteArray Map5Figure(int column, int row, char facing, const QByteArray& name, const QByteArray& kind = "00",
                              const QByteArray& sprite = {}, bool large = false, const QByteArray& selector = "00")
 {
-    return Line(70, {{0, "#map C"}, {9, QByteArray::number(column)}, {11, QByteArray::number(row)},
-                     {13, QByteArray(1, facing)}, {15, name}, {47, kind}, {50, sprite},
-                     {66, large ? "*" : " "}, {68, selector}});
+    return Line(70,
+                {{0, "#map C"},
+                 {9, QByteArray::number(column)},
+                 {11, QByteArray::number(row)},
+                 {13, QByteArray(1, facing)},
+                 {15, name},
+                 {47, kind},
+                 {50, sprite},
+                 {66, large ? "*" : " "},
+                 {68, selector}});
 }
 
 // "#m57 M": rows of seven map characters; flags gives the flag byte of a cell, default 0x01 (no
 // item, no mark).
-inline QByteArray Map7Cells(char facing, const QList<QByteArray>& rows, const QList<std::pair<QPoint, char>>& flags = {})
+inline QByteArray Map7Cells(char facing, const QList<QByteArray>& rows,
+                            const QList<std::pair<QPoint, char>>& flags = {})
 {
     QByteArray line = Line(116, {{0, "#m57 M"}, {7, QByteArray(1, facing)}});
     for (int i = 19; i < 116; i += 2)
@@ -93,10 +101,7 @@ inline QRgb BlockColour(int bx, int by, int tag = 0)
     return qRgb((bx * 5 + tag * 97) % 256, (by * 41 + tag * 13) % 256, 60 + tag * 30 % 190);
 }
 
-inline QRgb SkyColour(int minute)
-{
-    return qRgb(minute & 0xff, 10 + 40 * (minute >> 8), 3);
-}
+inline QRgb SkyColour(int minute) { return qRgb(minute & 0xff, 10 + 40 * (minute >> 8), 3); }
 
 // Every 16 x 16 block its own colour; with a white right half for tile-sheet silhouettes.
 inline QImage BlockPicture(int width, int height, int tag, bool whiteRightHalf = false)
@@ -104,7 +109,8 @@ inline QImage BlockPicture(int width, int height, int tag, bool whiteRightHalf =
     QImage image(width, height, QImage::Format_RGB32);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            image.setPixel(x, y, whiteRightHalf && x >= width / 2 ? qRgb(255, 255, 255) : BlockColour(x / 16, y / 16, tag));
+            image.setPixel(x, y,
+                           whiteRightHalf && x >= width / 2 ? qRgb(255, 255, 255) : BlockColour(x / 16, y / 16, tag));
     return image;
 }
 
@@ -124,18 +130,16 @@ inline QImage TileSheet(int width = 1024, int height = 96)
         for (int x = 0; x < width; ++x) {
             const bool top = y % 48 < 16;
             const bool silhouette = x >= 512;
-            image.setPixel(x, y, silhouette ? (top ? qRgb(0, 0, 0) : qRgb(255, 255, 255))
-                                            : (top ? qRgb(255, 255, 255) : BlockColour(x / 16, y / 16)));
+            image.setPixel(x, y,
+                           silhouette ? (top ? qRgb(0, 0, 0) : qRgb(255, 255, 255))
+                                      : (top ? qRgb(255, 255, 255) : BlockColour(x / 16, y / 16)));
         }
     }
     return image;
 }
 
 // The tile sheet's colour at a source position (below the transparent top band of its tile).
-inline QRgb Sheet(int x, int y)
-{
-    return BlockColour(x / 16, y / 16);
-}
+inline QRgb Sheet(int x, int y) { return BlockColour(x / 16, y / 16); }
 
 // The sky strip: one colour per minute of the day.
 inline QImage SkyStrip()
@@ -147,4 +151,4 @@ inline QImage SkyStrip()
     return image;
 }
 
-} // namespace MapFixtures
+}  // namespace MapFixtures

@@ -25,9 +25,9 @@ void TestAliasList::translate_data()
     QTest::newRow("picture lower-cased") << QByteArrayList{"Wolf Fang"} << QByteArray("fang") << QByteArray("wolf");
     QTest::newRow("line without blank") << QByteArrayList{"wolf"} << QByteArray("wolf") << QByteArray("wolf");
     QTest::newRow("only blank at end") << QByteArrayList{"bear "} << QByteArray("") << QByteArray("");
-    QTest::newRow("full-width key") << QByteArrayList{"wolf \x82\x60\x82\x61"} // ＡＢ
-                                    << QByteArray("\x82\x81\x82\x61") << QByteArray("wolf"); // ａＢ
-    QTest::newRow("full-width name") << QByteArrayList{"wolf \x82\x81\x82\x82"} // ａｂ
+    QTest::newRow("full-width key") << QByteArrayList{"wolf \x82\x60\x82\x61"}                // ＡＢ
+                                    << QByteArray("\x82\x81\x82\x61") << QByteArray("wolf");  // ａＢ
+    QTest::newRow("full-width name") << QByteArrayList{"wolf \x82\x81\x82\x82"}               // ａｂ
                                      << QByteArray("\x82\x60\x82\x61") << QByteArray("wolf");
     // The trail byte 0x41 ("A") of a double-byte character is not lowered.
     QTest::newRow("trail byte kept") << QByteArrayList{} << QByteArray("\x83\x41") << QByteArray("\x83\x41");

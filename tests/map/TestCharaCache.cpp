@@ -34,9 +34,9 @@ void TestCharaCache::findsCaseInsensitivelyWithoutReloading()
     QCOMPARE(cache.Picture(first)->Width(), 96);
     // Full-width capitals match their small letters too.
     WriteCharacter(dir.path(), QString::fromUtf8("ａｂ"), 2);
-    const int wide = cache.FindPicture("\x82\x81\x82\x82"); // ａｂ
+    const int wide = cache.FindPicture("\x82\x81\x82\x82");  // ａｂ
     QVERIFY(wide >= 0);
-    QCOMPARE(cache.FindPicture("\x82\x60\x82\x61"), wide); // ＡＢ
+    QCOMPARE(cache.FindPicture("\x82\x60\x82\x61"), wide);  // ＡＢ
 }
 
 void TestCharaCache::fileNamedInOtherCaseIsFound()
@@ -86,7 +86,7 @@ void TestCharaCache::unsafeNamesAreMissing()
     QTemporaryDir dir;
     const QString folder = dir.filePath("CHARA");
     WriteCharacter(folder, "PLAYER", 1);
-    WriteCharacter(dir.path(), "wolf", 2); // outside the folder
+    WriteCharacter(dir.path(), "wolf", 2);  // outside the folder
     WriteCharacter(folder, "wolf", 3);
     CCharaCache cache(folder);
     const int picture = cache.FindPicture(name);

@@ -33,7 +33,7 @@ CDrawBitmap Bitmap(const QImage& image)
     return bitmap;
 }
 
-} // namespace
+}  // namespace
 
 class TestDrawBitmap : public QObject
 {
@@ -119,7 +119,8 @@ void TestDrawBitmap::partPastEdgesNeverTouchesOutside()
         QImage target = Filled(18, 18, kBackground);
         const CDrawBitmap bitmap = Bitmap(picture);
         if (transparent)
-            bitmap.DrawPartTransparent(target, place.x(), place.y(), place.width(), place.height(), source.x(), source.y());
+            bitmap.DrawPartTransparent(target, place.x(), place.y(), place.width(), place.height(), source.x(),
+                                       source.y());
         else
             bitmap.DrawPart(target, place.x(), place.y(), place.width(), place.height(), source.x(), source.y());
         for (int y = 0; y < 18; ++y) {
@@ -149,10 +150,10 @@ void TestDrawBitmap::maskedDrawCombinesSilhouetteAndPicture()
 {
     // Picture at x 0..1, silhouette at x 2..3: white/black silhouette, white-where-transparent picture.
     QImage sheet(4, 1, QImage::Format_RGB32);
-    sheet.setPixel(0, 0, qRgb(255, 255, 255)); // transparent pixel of the picture
-    sheet.setPixel(1, 0, qRgb(10, 200, 30));   // opaque pixel
-    sheet.setPixel(2, 0, qRgb(0, 0, 0));       // silhouette black under the transparent pixel
-    sheet.setPixel(3, 0, qRgb(255, 255, 255)); // silhouette white under the opaque pixel
+    sheet.setPixel(0, 0, qRgb(255, 255, 255));  // transparent pixel of the picture
+    sheet.setPixel(1, 0, qRgb(10, 200, 30));    // opaque pixel
+    sheet.setPixel(2, 0, qRgb(0, 0, 0));        // silhouette black under the transparent pixel
+    sheet.setPixel(3, 0, qRgb(255, 255, 255));  // silhouette white under the opaque pixel
     QImage target = Filled(3, 1, qRgb(90, 60, 30));
     Bitmap(sheet).DrawPartMasked(target, 1, 0, 2, 1, 0, 0, 2, 0);
     QCOMPARE(target.pixel(0, 0), qRgb(90, 60, 30));

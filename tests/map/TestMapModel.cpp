@@ -61,7 +61,11 @@ void TestMapModel::cellCodes()
 
 void TestMapModel::map5CellsItemsMarksAndFacing()
 {
-    m_model->MapLine(Map5Cells('E', {"T#:__", "", "", "", "???" "?>"}, {".-.    -"}));
+    m_model->MapLine(Map5Cells('E',
+                               {"T#:__", "", "", "",
+                                "???"
+                                "?>"},
+                               {".-.    -"}));
     QCOMPARE(m_model->Facing(), 1);
     const auto& first = m_model->CellAt(0, 0);
     QCOMPARE(first.code, quint8(3));
@@ -178,10 +182,10 @@ void TestMapModel::map7FiguresPlacement()
     QCOMPARE(pair.figures[0].x, 96 + 26);
     QCOMPARE(pair.figures[1].x, 96 + 42);
     QCOMPARE(pair.figures[1].name, QByteArray("Right"));
-    QCOMPARE((lone.x - 64) - (pair.figures[0].x - 96), 8); // a lone figure stands 8 pixels right of a pair's first
+    QCOMPARE((lone.x - 64) - (pair.figures[0].x - 96), 8);  // a lone figure stands 8 pixels right of a pair's first
     QCOMPARE(m_model->CellAt(5, 5).figures[0].x, 160 + 26);
     QCOMPARE(m_model->Names().size(), size_t(4));
-    QCOMPARE(m_model->Names()[2].x, 96 + 16 + 16); // second of its cell
+    QCOMPARE(m_model->Names()[2].x, 96 + 16 + 16);  // second of its cell
     QCOMPARE(m_model->MapMode(), 57);
 }
 
@@ -291,11 +295,16 @@ void TestMapModel::pictureChoice7_data()
     QTest::addColumn<QByteArray>("selector");
     QTest::addColumn<QByteArray>("picture");
     QTest::newRow("name first") << QByteArray("Wolf") << QByteArray("slime") << QByteArray("00") << QByteArray("wolf");
-    QTest::newRow("then translated sprite") << QByteArray("Ghost") << QByteArray("Big Slime") << QByteArray("00") << QByteArray("slime");
-    QTest::newRow("then default") << QByteArray("Ghost") << QByteArray("ghoul") << QByteArray("00") << QByteArray("PLAYER");
-    QTest::newRow("sprite by selector") << QByteArray("Wolf") << QByteArray("slime") << QByteArray("12") << QByteArray("slime");
-    QTest::newRow("sprite alias by selector") << QByteArray("Wolf") << QByteArray("BIG SLIME") << QByteArray("01") << QByteArray("slime");
-    QTest::newRow("unsafe sprite") << QByteArray("x") << QByteArray("../wolf") << QByteArray("01") << QByteArray("PLAYER");
+    QTest::newRow("then translated sprite")
+        << QByteArray("Ghost") << QByteArray("Big Slime") << QByteArray("00") << QByteArray("slime");
+    QTest::newRow("then default") << QByteArray("Ghost") << QByteArray("ghoul") << QByteArray("00")
+                                  << QByteArray("PLAYER");
+    QTest::newRow("sprite by selector") << QByteArray("Wolf") << QByteArray("slime") << QByteArray("12")
+                                        << QByteArray("slime");
+    QTest::newRow("sprite alias by selector")
+        << QByteArray("Wolf") << QByteArray("BIG SLIME") << QByteArray("01") << QByteArray("slime");
+    QTest::newRow("unsafe sprite") << QByteArray("x") << QByteArray("../wolf") << QByteArray("01")
+                                   << QByteArray("PLAYER");
 }
 
 void TestMapModel::pictureChoice7()
@@ -340,10 +349,10 @@ void TestMapModel::malformedLinesDoNotCrash()
 {
     // Digits outside the grid, truncated records and bare keywords are dropped or read as blanks.
     m_model->MapLine(Map5Cells('N', {}));
-    for (const QByteArray& line : {QByteArray("#map C 9 9"), QByteArray("#map C"), QByteArray("#map"),
-                                  QByteArray("#map M"), Map5Figure(7, 1, 'F', "Far"), QByteArray("#map C -1 2"),
-                                  QByteArray("#m57 O 1"), QByteArray("#m57 W 2 x"), QByteArray("#m57"),
-                                  QByteArray("#m57 M"), Map7One(9, 0, 'F', "Far"), QByteArray()}) {
+    for (const QByteArray& line :
+         {QByteArray("#map C 9 9"), QByteArray("#map C"), QByteArray("#map"), QByteArray("#map M"),
+          Map5Figure(7, 1, 'F', "Far"), QByteArray("#map C -1 2"), QByteArray("#m57 O 1"), QByteArray("#m57 W 2 x"),
+          QByteArray("#m57"), QByteArray("#m57 M"), Map7One(9, 0, 'F', "Far"), QByteArray()}) {
         m_model->MapLine(line);
         m_model->Map57Line(line);
     }

@@ -22,7 +22,7 @@ void WriteSheet(const QString& folder, const QString& name, int width)
     QVERIFY(MapFixtures::TileSheet(width, 96).save(QDir(folder).filePath(name + ".bmp"), "BMP"));
 }
 
-} // namespace
+}  // namespace
 
 void TestMapPictures::tileSetRemembersItsPath()
 {
@@ -38,7 +38,7 @@ void TestMapPictures::tileSetRemembersItsPath()
     pictures.SetTileSet("#mapset forest");
     QCOMPARE(pictures.tileSheet.Width(), 1040);
     QVERIFY(QFile::remove(QDir(chip).filePath("forest.bmp")));
-    pictures.SetTileSet("#mapset forest"); // same path: nothing happens
+    pictures.SetTileSet("#mapset forest");  // same path: nothing happens
     QCOMPARE(pictures.tileSheet.Width(), 1040);
     pictures.SetTileSet("#mapset default");
     QCOMPARE(pictures.tileSheet.Width(), 1024);
@@ -63,7 +63,7 @@ void TestMapPictures::unsafeTileSetNameGivesEmptySheet()
     CMapPictures pictures;
     pictures.SetTileFolder(chip);
     for (const QByteArray& line : {QByteArray("#mapset ../outside"), QByteArray("#mapset ..\\outside"),
-                                  QByteArray("#mapset c:outside"), QByteArray("#mapset"), QByteArray("#mapset ..")}) {
+                                   QByteArray("#mapset c:outside"), QByteArray("#mapset"), QByteArray("#mapset ..")}) {
         pictures.SetTileSet("#mapset default");
         QVERIFY(!pictures.tileSheet.IsEmpty());
         pictures.SetTileSet(line);

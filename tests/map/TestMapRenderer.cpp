@@ -20,7 +20,7 @@ int Y0(int row) { return 64 + 32 * row; }
 
 QRgb Character(int sx, int sy) { return BlockColour(sx / 16, sy / 16, kCharacterTag); }
 
-} // namespace
+}  // namespace
 
 class TestMapRenderer : public QObject
 {
@@ -81,7 +81,7 @@ QImage TestMapRenderer::Draw(QTime time, bool labels)
 void TestMapRenderer::skyFollowsTheMinute_data()
 {
     QTest::addColumn<QTime>("time");
-    QTest::addColumn<QList<QPoint>>("columns"); // (x in the band, strip column)
+    QTest::addColumn<QList<QPoint>>("columns");  // (x in the band, strip column)
     QTest::newRow("12:00") << QTime(12, 0) << QList<QPoint>{{0, 720}, {100, 820}, {324, 1044}};
     QTest::newRow("20:00 wraps") << QTime(20, 0) << QList<QPoint>{{0, 1200}, {239, 1439}, {240, 0}, {324, 84}};
     QTest::newRow("18:35 last unwrapped") << QTime(18, 34) << QList<QPoint>{{0, 1114}, {324, 1438}};
@@ -118,26 +118,24 @@ void TestMapRenderer::sunOrMoon()
 void TestMapRenderer::compassShowsFacing()
 {
     m_display->MapLine(Map5Cells('S', {}));
-    QCOMPARE(Draw().pixel(10, 48), BlockColour(3, 0, kCompassTag)); // third picture, from (48, 0)
+    QCOMPARE(Draw().pixel(10, 48), BlockColour(3, 0, kCompassTag));  // third picture, from (48, 0)
 }
 
 void TestMapRenderer::joinedSurface_data()
 {
-    QTest::addColumn<QList<QByteArray>>("rows"); // the water cell is (2, 2)
+    QTest::addColumn<QList<QByteArray>>("rows");  // the water cell is (2, 2)
     QTest::addColumn<int>("tick");
-    QTest::addColumn<QList<QPoint>>("sources"); // top left, top right, bottom left, bottom right
+    QTest::addColumn<QList<QPoint>>("sources");  // top left, top right, bottom left, bottom right
     const QList<QByteArray> lone{":::::", ":::::", "::_::", ":::::", ":::::"};
     const QList<QByteArray> lake{"_____", "_____", "_____", "_____", "_____"};
     QTest::newRow("lone, phase 0") << lone << 0 << QList<QPoint>{{256, 64}, {272, 64}, {256, 80}, {272, 80}};
     QTest::newRow("lone, phase 1") << lone << 1 << QList<QPoint>{{416, 64}, {432, 64}, {416, 80}, {432, 80}};
     QTest::newRow("interior, phase 0") << lake << 0 << QList<QPoint>{{128, 16}, {144, 16}, {128, 32}, {144, 32}};
     QTest::newRow("interior, phase 1") << lake << 1 << QList<QPoint>{{352, 64}, {368, 64}, {352, 80}, {368, 80}};
-    QTest::newRow("only north-east differs")
-        << QList<QByteArray>{"_____", "___:_", "_____", "_____", "_____"} << 0
-        << QList<QPoint>{{128, 16}, {288, 80}, {128, 32}, {144, 32}};
-    QTest::newRow("west and north")
-        << QList<QByteArray>{"_____", "__:__", "_:___", "_____", "_____"} << 0
-        << QList<QPoint>{{256, 64}, {224, 80}, {224, 64}, {144, 32}};
+    QTest::newRow("only north-east differs") << QList<QByteArray>{"_____", "___:_", "_____", "_____", "_____"} << 0
+                                             << QList<QPoint>{{128, 16}, {288, 80}, {128, 32}, {144, 32}};
+    QTest::newRow("west and north") << QList<QByteArray>{"_____", "__:__", "_:___", "_____", "_____"} << 0
+                                    << QList<QPoint>{{256, 64}, {224, 80}, {224, 64}, {144, 32}};
     QTest::newRow("unseen and flat neighbours do not differ")
         << QList<QByteArray>{"?????", "???o?", "?___?", "?????", "?????"} << 0
         << QList<QPoint>{{128, 16}, {144, 16}, {128, 32}, {144, 32}};
@@ -163,10 +161,10 @@ void TestMapRenderer::shadowStripUnderWall()
 {
     m_display->MapLine(Map5Cells('N', {":#:::", ":::::", "?????"}));
     QImage canvas = Draw();
-    QCOMPARE(canvas.pixel(X0(1) + 1, Y0(1) + 1), Sheet(321, 65));   // 32 x 8 strip
+    QCOMPARE(canvas.pixel(X0(1) + 1, Y0(1) + 1), Sheet(321, 65));  // 32 x 8 strip
     QCOMPARE(canvas.pixel(X0(1) + 20, Y0(1) + 7), Sheet(340, 71));
-    QCOMPARE(canvas.pixel(X0(1) + 1, Y0(1) + 9), Sheet(32 + 1, 16 + 9)); // grass below the strip
-    QCOMPARE(canvas.pixel(X0(2) + 1, Y0(1) + 1), Sheet(321, 65));   // 8 x 8 corner from the north-west
+    QCOMPARE(canvas.pixel(X0(1) + 1, Y0(1) + 9), Sheet(32 + 1, 16 + 9));  // grass below the strip
+    QCOMPARE(canvas.pixel(X0(2) + 1, Y0(1) + 1), Sheet(321, 65));         // 8 x 8 corner from the north-west
     QCOMPARE(canvas.pixel(X0(2) + 9, Y0(1) + 1), Sheet(32 + 9, 16 + 1));
 
     m_display->MapLine(Map5Cells('N', {":::::", ":::::", "?????"}));
@@ -197,12 +195,13 @@ void TestMapRenderer::tableItemRules()
     QCOMPARE(Draw().pixel(X0(1) + 5, Y0(1) + 5), Sheet(160 + 5, 48 + 21));
 
     // 7 x 7: the table and the item icon raised by 12 pixels; on grass the icon stands at y0 - 4.
-    m_display->Map57Line(Map7Cells('N', {"???????", "?x:????", "???????"}, {{QPoint(1, 1), 0x30}, {QPoint(2, 1), 0x30}}));
+    m_display->Map57Line(
+        Map7Cells('N', {"???????", "?x:????", "???????"}, {{QPoint(1, 1), 0x30}, {QPoint(2, 1), 0x30}}));
     m_display->Map57Line("#m57 .");
     const QImage canvas = Draw();
     QCOMPARE(canvas.pixel(X0(1) + 5, Y0(1) + 5), BlockColour(6, 1, kItemTag));   // icon 3, local (5, 21)
-    QCOMPARE(canvas.pixel(X0(1) + 5, Y0(1) + 20), Sheet(448 + 5, 36));            // tile 14 below it
-    QCOMPARE(canvas.pixel(X0(2) + 5, Y0(1) + 20), BlockColour(6, 1, kItemTag));   // icon 3, local (5, 24)
+    QCOMPARE(canvas.pixel(X0(1) + 5, Y0(1) + 20), Sheet(448 + 5, 36));           // tile 14 below it
+    QCOMPARE(canvas.pixel(X0(2) + 5, Y0(1) + 20), BlockColour(6, 1, kItemTag));  // icon 3, local (5, 24)
 }
 
 void TestMapRenderer::smallFiguresSideBySide()
@@ -210,15 +209,15 @@ void TestMapRenderer::smallFiguresSideBySide()
     m_display->MapLine(Map5Cells('N', {}));
     m_display->MapLine(Map5Figure(1, 1, 'F', "A"));
     QImage canvas = Draw();
-    QCOMPARE(canvas.pixel(32 + 34 + 2, 32 + 58 + 2), Character(0, 64 + 2)); // alone: +34
+    QCOMPARE(canvas.pixel(32 + 34 + 2, 32 + 58 + 2), Character(0, 64 + 2));  // alone: +34
     m_display->MapLine(Map5Figure(1, 1, 'R', "B"));
     canvas = Draw();
     QCOMPARE(canvas.pixel(32 + 26 + 2, 32 + 58 + 2), Character(0, 64 + 2));
     QCOMPARE(canvas.pixel(32 + 42 + 2, 32 + 58 + 2), Character(0, 32 + 2));
     m_display->MapLine(Map5Figure(1, 1, 'L', "C"));
-    QCOMPARE(Draw().pixel(32 + 26 + 2, 32 + 58 + 2), Character(0, 96 + 2)); // the third over the first
+    QCOMPARE(Draw().pixel(32 + 26 + 2, 32 + 58 + 2), Character(0, 96 + 2));  // the third over the first
     m_display->MapLine(Map5Figure(3, 1, 'B', "D", "00", {}, true));
-    QCOMPARE(Draw().pixel(96 + 26 + 2, 32 + 58 + 2), Character(32, 2)); // large, frame 0 from x 32
+    QCOMPARE(Draw().pixel(96 + 26 + 2, 32 + 58 + 2), Character(32, 2));  // large, frame 0 from x 32
 }
 
 void TestMapRenderer::balloonsBlinkAndLabels()
@@ -229,11 +228,11 @@ void TestMapRenderer::balloonsBlinkAndLabels()
     const int x = 64 + 34, y = 64 + 58;
     QImage canvas = Draw();
     QCOMPARE(canvas.pixel(x + 2, y + 12), Character(0, 64 + 12));
-    QCOMPARE(canvas.pixel(x + 2, y - 24 + 2), BlockColour(14, 0, kBalloonTag)); // mark 8 from (224, 0)
+    QCOMPARE(canvas.pixel(x + 2, y - 24 + 2), BlockColour(14, 0, kBalloonTag));  // mark 8 from (224, 0)
     m_display->StepAnimation();
     canvas = Draw();
-    QCOMPARE(canvas.pixel(x + 2, y + 12), Character(16, 64 + 12)); // second frame
-    QCOMPARE(canvas.pixel(x + 2, y - 24 + 2), BlockColour(14, 2, kBalloonTag)); // other row
+    QCOMPARE(canvas.pixel(x + 2, y + 12), Character(16, 64 + 12));               // second frame
+    QCOMPARE(canvas.pixel(x + 2, y - 24 + 2), BlockColour(14, 2, kBalloonTag));  // other row
 
     const QRect label(X0(2), Y0(2) + 10, 40, 14);
     QVERIFY(Draw(kNoon, true).copy(label) != Draw(kNoon, false).copy(label));
@@ -263,7 +262,7 @@ void TestMapRenderer::nameLineInvertsToFigure()
     const QImage lined = Draw();
     QCOMPARE(lined.pixel(192, 100), plain.pixel(192, 100) ^ 0x00ffffff);
     QCOMPARE(lined.pixel(192, 159), plain.pixel(192, 159) ^ 0x00ffffff);
-    QCOMPARE(lined.pixel(192, 160), plain.pixel(192, 160)); // the end point itself is not drawn
+    QCOMPARE(lined.pixel(192, 160), plain.pixel(192, 160));  // the end point itself is not drawn
     QCOMPARE(lined.pixel(193, 100), plain.pixel(193, 100));
 }
 
@@ -272,7 +271,7 @@ void TestMapRenderer::captionOnlyOnCompleteSevenMap()
     auto banner = [&] { return Draw().copy(0, 0, 325, 38); };
     const QImage empty = banner();
     m_display->SetCaption("Forest");
-    QCOMPARE(banner(), empty); // map mode 40
+    QCOMPARE(banner(), empty);  // map mode 40
     m_display->Map57Line(Map7Cells('N', {}));
     m_display->Map57Line("#m57 .");
     const QImage withCaption = banner();
@@ -300,7 +299,7 @@ void TestMapRenderer::timerAndStepAnimation()
     for (int i = 0; i < 5; ++i)
         repaints << m_display->TimerStep();
     QCOMPARE(repaints, (QList<bool>{false, false, false, true, true}));
-    m_display->StepAnimation(); // tick 5 is odd: 0
+    m_display->StepAnimation();  // tick 5 is odd: 0
     QCOMPARE(m_display->Tick(), 0);
     m_display->StepAnimation();
     QCOMPARE(m_display->Tick(), 1);
@@ -325,8 +324,9 @@ void TestMapRenderer::badPicturesStillDraw()
     // A tile sheet far smaller than 1024 x 96, every terrain code, figures everywhere, odd names.
     m_display->Pictures().tileSheet.Attach(TileSheet(100, 50));
     m_display->Pictures().items.DeleteObject();
-    m_display->Map57Line(Map7Cells('N', {" :+T_o@", "#HI=[{|", "x%/>?!_", "TTT_:::", "TT_#x%=", "o>@::::", "_______"},
-                                   {{QPoint(0, 2), char(0x78)}, {QPoint(1, 2), char(0x7f)}, {QPoint(4, 4), char(0x38)}}));
+    m_display->Map57Line(
+        Map7Cells('N', {" :+T_o@", "#HI=[{|", "x%/>?!_", "TTT_:::", "TT_#x%=", "o>@::::", "_______"},
+                  {{QPoint(0, 2), char(0x78)}, {QPoint(1, 2), char(0x7f)}, {QPoint(4, 4), char(0x38)}}));
     for (int row = 0; row < 7; ++row)
         for (int column = 0; column < 7; ++column)
             m_display->Map57Line(Map7Two(column, row, "\x82\xa0\x82\xa2\x82\xa4", "a/b"));

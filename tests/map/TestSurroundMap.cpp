@@ -11,12 +11,9 @@ using namespace MapFixtures;
 
 namespace {
 
-QByteArray Row(const QByteArray& number, const QByteArray& pairs)
-{
-    return "M 14 " + number + " " + pairs;
-}
+QByteArray Row(const QByteArray& number, const QByteArray& pairs) { return "M 14 " + number + " " + pairs; }
 
-} // namespace
+}  // namespace
 
 class TestSurroundMap : public QObject
 {
@@ -67,7 +64,7 @@ void TestSurroundMap::shortRowFillsItsColumns()
     map.AddRow(Row("05", ":.:.:.:.:.:."));
     map.AddRow(Row("05", "T.T.T.T.T"));
     QCOMPARE(map.Cell(3, 5), 3);
-    QCOMPARE(map.Cell(4, 5), 1); // half a pair is not read
+    QCOMPARE(map.Cell(4, 5), 1);  // half a pair is not read
     QCOMPARE(map.Cell(5, 5), 1);
     QCOMPARE(map.Cell(6, 5), 31);
 }
@@ -83,10 +80,10 @@ void TestSurroundMap::drawsMiniaturesAndTitle()
     map.AddRow(Row("15", "T.T."));
     const QImage withoutTitle = map.Draw(parchment, miniatures, QString());
     QCOMPARE(withoutTitle.size(), QSize(320, 280));
-    QCOMPARE(withoutTitle.pixel(40 + 3, 14 + 3), BlockColour(3, 0, 4));            // tree, from (48, 0)
-    QCOMPARE(withoutTitle.pixel(56 + 3, 14 + 3), BlockColour(59 / 16, 17 / 16, 3)); // unseen: parchment
+    QCOMPARE(withoutTitle.pixel(40 + 3, 14 + 3), BlockColour(3, 0, 4));              // tree, from (48, 0)
+    QCOMPARE(withoutTitle.pixel(56 + 3, 14 + 3), BlockColour(59 / 16, 17 / 16, 3));  // unseen: parchment
     QCOMPARE(withoutTitle.pixel(40 + 16 * 7 + 3, 14 + 16 * 14 + 3), BlockColour(23, 0, 4));
-    QCOMPARE(withoutTitle.pixel(43, 14 + 16 * 15 + 2), BlockColour(43 / 16, 256 / 16, 3)); // row 15 not shown
+    QCOMPARE(withoutTitle.pixel(43, 14 + 16 * 15 + 2), BlockColour(43 / 16, 256 / 16, 3));  // row 15 not shown
 
     const QImage titled = map.Draw(parchment, miniatures, QStringLiteral("Aldo  Port"));
     QVERIFY(titled.copy(0, 0, 200, 30) != withoutTitle.copy(0, 0, 200, 30));

@@ -18,9 +18,8 @@ public:
                 m_clients << client;
                 m_received << QByteArray();
                 m_closed << false;
-                connect(client, &QTcpSocket::readyRead, this, [this, client, index] {
-                    m_received[index] += client->readAll();
-                });
+                connect(client, &QTcpSocket::readyRead, this,
+                        [this, client, index] { m_received[index] += client->readAll(); });
                 connect(client, &QTcpSocket::disconnected, this, [this, index] { m_closed[index] = true; });
             }
         });

@@ -17,7 +17,7 @@ public:
     // Answers of the modal dialogs.
     bool paymentOk = false;
     QByteArray paymentAmount;
-    std::optional<NewCharacter> newCharacter;   // nothing: cancelled
+    std::optional<NewCharacter> newCharacter;  // nothing: cancelled
     // What the document handed over with the last OpenLogFile and OpenSurroundMap.
     QString logFolder;
     QByteArray surroundArea;

@@ -82,7 +82,8 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(QList<QByteArray>, fields);
         const CCharacterProfile p = CCharacterProfile::FromBytes(bytes);
-        QCOMPARE((QList<QByteArray>{p.userId, p.serverAddress, p.serverPort, p.transferAddress, p.transferPort}), fields);
+        QCOMPARE((QList<QByteArray>{p.userId, p.serverAddress, p.serverPort, p.transferAddress, p.transferPort}),
+                 fields);
     }
 
     void newCharacterGetsAFolder()
@@ -138,7 +139,8 @@ private slots:
         // 01 was removed: the menu counts two entries, so a new Bob would get 02, an existing Bob's number.
         const QByteArray u5 = Profile("u5", "h", "1", "h", "1").ToBytes();
         const QByteArray u6 = Profile("u6", "h", "1", "h", "1").ToBytes();
-        for (const auto& [folder, bytes] : {std::pair{"00_Ann.Chara", u5}, {"02_Bob.Chara", u5}, {"03_Bob.Chara", u6}}) {
+        for (const auto& [folder, bytes] :
+             {std::pair{"00_Ann.Chara", u5}, {"02_Bob.Chara", u5}, {"03_Bob.Chara", u6}}) {
             QVERIFY(QDir(home->path()).mkdir(folder));
             QFile file(Folder(folder) + "/.vokrc");
             QVERIFY(file.open(QIODevice::WriteOnly));
@@ -240,14 +242,22 @@ private slots:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("logFolder");
-        QTest::newRow("profile folder") << "/games/client/03_Alice.Chara/.vokrc" << "/games/client/03_Alice.Chara/";
-        QTest::newRow("named file in a profile folder") << "/games/03_Alice.Chara/alice.vokrc" << "/games/03_Alice.Chara/";
-        QTest::newRow("loose file") << "/backup/alice.vokrc" << "/backup/alice.Chara/";
-        QTest::newRow("dot in the folder") << "/my.games/alice.vokrc" << "/my.games/alice.Chara/";
-        QTest::newRow("dot in a .Chara parent") << "/my.games/03_A.Chara/.vokrc" << "/my.games/03_A.Chara/";
-        QTest::newRow("two dots") << "/backup/alice.old.vokrc" << "/backup/alice.Chara/";
-        QTest::newRow("no dot") << "/backup/alice" << "/backup/alice.Chara/";
-        QTest::newRow(".vokrc outside a profile folder") << "/backup/.vokrc" << "/backup/.Chara/";
+        QTest::newRow("profile folder") << "/games/client/03_Alice.Chara/.vokrc"
+                                        << "/games/client/03_Alice.Chara/";
+        QTest::newRow("named file in a profile folder") << "/games/03_Alice.Chara/alice.vokrc"
+                                                        << "/games/03_Alice.Chara/";
+        QTest::newRow("loose file") << "/backup/alice.vokrc"
+                                    << "/backup/alice.Chara/";
+        QTest::newRow("dot in the folder") << "/my.games/alice.vokrc"
+                                           << "/my.games/alice.Chara/";
+        QTest::newRow("dot in a .Chara parent") << "/my.games/03_A.Chara/.vokrc"
+                                                << "/my.games/03_A.Chara/";
+        QTest::newRow("two dots") << "/backup/alice.old.vokrc"
+                                  << "/backup/alice.Chara/";
+        QTest::newRow("no dot") << "/backup/alice"
+                                << "/backup/alice.Chara/";
+        QTest::newRow(".vokrc outside a profile folder") << "/backup/.vokrc"
+                                                         << "/backup/.Chara/";
     }
     void logFolderOfAnOpenedProfile()
     {

@@ -43,7 +43,8 @@ void TestDirectives::catalogue_data()
     const auto none = QByteArrayList();
     // Sends show up through the send echo, which is on here.
     QTest::newRow("#lag") << QByteArray("#lag") << QByteArrayList{"DisplayPlainLine <SEND> [#end-lag]"};
-    QTest::newRow("#lag with payload") << QByteArray("#lag 123") << QByteArrayList{"DisplayPlainLine <SEND> [#end-lag]"};
+    QTest::newRow("#lag with payload") << QByteArray("#lag 123")
+                                       << QByteArrayList{"DisplayPlainLine <SEND> [#end-lag]"};
     QTest::newRow("#m57") << QByteArray("#m57 ab") << QByteArrayList{"Map57Line #m57 ab"};
     QTest::newRow("#map") << QByteArray("#map 1") << QByteArrayList{"MapLine #map 1"};
     QTest::newRow("#status") << QByteArray("#status 1 2") << QByteArrayList{"SetStatus #status 1 2"};
@@ -63,23 +64,24 @@ void TestDirectives::catalogue_data()
     QTest::newRow("#version-srv") << QByteArray("#version-srv 1") << none;
     QTest::newRow("#x") << QByteArray("#x")
                         << QByteArrayList{"DisplayLine " + Sjis::fromUnicode(u"サーバへの接続は中断されました。\n"),
-                                          "SetCaption " + Sjis::fromUnicode(u"VORN (切断) : "),
-                                          "StopMusic"};
+                                          "SetCaption " + Sjis::fromUnicode(u"VORN (切断) : "), "StopMusic"};
     QTest::newRow("#close") << QByteArray("#close")
                             << QByteArrayList{"DisplayLine " + Sjis::fromUnicode(u"サーバへの接続が切断されました。\n"),
-                                              "SetCaption " + Sjis::fromUnicode(u"VORN (切断) : "),
-                                              "StopMusic"};
+                                              "SetCaption " + Sjis::fromUnicode(u"VORN (切断) : "), "StopMusic"};
     QTest::newRow("#ch-srv") << QByteArray("#ch-srv 127.0.0.1 1") << none;
-    QTest::newRow("#rsv-ok") << QByteArray("#rsv-ok") << QByteArrayList{"DisplayPlainLine <SEND> [#trans 127.0.0.1 20017]"};
+    QTest::newRow("#rsv-ok") << QByteArray("#rsv-ok")
+                             << QByteArrayList{"DisplayPlainLine <SEND> [#trans 127.0.0.1 20017]"};
     QTest::newRow("#trs-no") << QByteArray("#trs-no") << none;
     QTest::newRow("#trs-ok") << QByteArray("#trs-ok") << none;
     QTest::newRow("#set-user-id")
         << QByteArray("#set-user-id u9")
-        << QByteArrayList{"SetPlayerName #name ",
-                          "DisplayPlainLine <SEND> [#ex-map size=57\n#ex-switch eagleeye=form\n#ex-map style=solid\nsee\n]"};
+        << QByteArrayList{
+               "SetPlayerName #name ",
+               "DisplayPlainLine <SEND> [#ex-map size=57\n#ex-switch eagleeye=form\n#ex-map style=solid\nsee\n]"};
     QTest::newRow("#ex-notice area") << QByteArray("#ex-notice area=Forest") << QByteArrayList{"SetMapCaption Forest"};
     QTest::newRow("#ex-notice land") << QByteArray("#ex-notice land=North") << none;
-    QTest::newRow("#web") << QByteArray("#web http://example.org/") << QByteArrayList{"OpenWebPage http://example.org/"};
+    QTest::newRow("#web") << QByteArray("#web http://example.org/")
+                          << QByteArrayList{"OpenWebPage http://example.org/"};
     QTest::newRow("#end-mg") << QByteArray("#end-mg") << QByteArrayList{"ShowSelectionList hide"};
     QTest::newRow("#user") << QByteArray("#user 0012 Alice") << QByteArrayList{"AddUser 0012 Alice"};
     for (const char* keyword : {"#more", "#end-more", "#attack", "#end-at", "#magic", "#enter-win", "#leave-win",
@@ -95,7 +97,8 @@ void TestDirectives::catalogue_data()
     QTest::newRow("#mapx") << QByteArray("#mapx 1") << QByteArrayList{"DisplayPlainLine #mapx 1"};
     QTest::newRow("#LAG") << QByteArray("#LAG") << QByteArrayList{"DisplayPlainLine #LAG"};
     QTest::newRow("#") << QByteArray("#") << QByteArrayList{"DisplayPlainLine #"};
-    QTest::newRow("markup kept") << QByteArray("#what /*cl=red*/x") << QByteArrayList{"DisplayPlainLine #what /*cl=red*/x"};
+    QTest::newRow("markup kept") << QByteArray("#what /*cl=red*/x")
+                                 << QByteArrayList{"DisplayPlainLine #what /*cl=red*/x"};
 }
 
 void TestDirectives::catalogue()
@@ -143,8 +146,10 @@ void TestDirectives::selectionList_data()
     QTest::addColumn<QByteArrayList>("log");
     QTest::addColumn<QByteArrayList>("listCalls");
     QTest::newRow("rows captured") << true << QByteArray("#list\na\nb\n#end-list\n") << QByteArrayList{"a", "b"}
-                                   << QByteArrayList{} << QByteArrayList{"ShowSelectionList show", "SelectFirstListRow"};
-    QTest::newRow("empty list hidden") << true << QByteArray("#list\n#end-list\n") << QByteArrayList{} << QByteArrayList{}
+                                   << QByteArrayList{}
+                                   << QByteArrayList{"ShowSelectionList show", "SelectFirstListRow"};
+    QTest::newRow("empty list hidden") << true << QByteArray("#list\n#end-list\n") << QByteArrayList{}
+                                       << QByteArrayList{}
                                        << QByteArrayList{"ShowSelectionList show", "ShowSelectionList hide"};
     QTest::newRow("list_sel off") << false << QByteArray("#list\na\nb\n#end-list\n#end-mg\n") << QByteArrayList{}
                                   << QByteArrayList{"a", "b"} << QByteArrayList{};
@@ -194,14 +199,14 @@ void TestDirectives::echoes_data()
     QTest::newRow("swallowed directive") << resv << QByteArray("#remap\n") << QByteArrayList{"<RESV> [#remap]"};
     QTest::newRow("unknown directive") << resv << QByteArray("#zz 1\n") << QByteArrayList{"#zz 1", "<RESV> [#zz 1]"};
     // A directive is echoed after it has been handled, with what it sent before the echo.
-    QTest::newRow("directive after its effect")
-        << (resv | SessionState::SendEcho) << QByteArray("#lag\n") << QByteArrayList{"<SEND> [#end-lag]", "<RESV> [#lag]"};
+    QTest::newRow("directive after its effect") << (resv | SessionState::SendEcho) << QByteArray("#lag\n")
+                                                << QByteArrayList{"<SEND> [#end-lag]", "<RESV> [#lag]"};
     QTest::newRow("change of server shows the payload")
         << resv << QByteArray("#ch-srv 127.0.0.1 1\n") << QByteArrayList{"<RESV> [127.0.0.1 1]"};
-    QTest::newRow("text line starting with a blank") << resv << QByteArray(" #map\n")
-                                                     << QByteArrayList{"<RESV> [ #map]", " #map"};
+    QTest::newRow("text line starting with a blank")
+        << resv << QByteArray(" #map\n") << QByteArrayList{"<RESV> [ #map]", " #map"};
     QTest::newRow("send echo only") << int(SessionState::SendEcho) << QByteArray("#rsv-ok\n")
-                                        << QByteArrayList{"<SEND> [#trans 127.0.0.1 20017]"};
+                                    << QByteArrayList{"<SEND> [#trans 127.0.0.1 20017]"};
     QTest::newRow("echoes off") << 0 << QByteArray("a\n#remap\n#lag\n") << QByteArrayList{"a"};
 }
 

@@ -17,7 +17,10 @@ class TestGameCommands : public QObject
 
     RecordingScreen screen;
     QList<QByteArray> sent;
-    CGameCommands::SendFunction send = [this](const QByteArray& text) { sent << text; screen.calls << "send"; };
+    CGameCommands::SendFunction send = [this](const QByteArray& text) {
+        sent << text;
+        screen.calls << "send";
+    };
 
 private slots:
     void init()
@@ -33,15 +36,35 @@ private slots:
         QTest::addColumn<QByteArray>("text");
         using namespace CommandId;
         const std::pair<int, const char*> rows[] = {
-            {WizardEye, "cast\nwizard eye"}, {WizardLight, "cast\nwizard light"}, {EagleEye, "cast\nEagle eye"},
-            {List, "cast\nList"}, {Identify, "cast\nIdentify"}, {Search, "cast\nSearch"},
-            {WizardLock, "cast\nwizard lock"}, {Unlock, "cast\nUnlock"}, {Create, "cast\nCreate"},
-            {Detect, "cast\nDetect"}, {Destroy, "cast\nDestroy"}, {Analyze, "cast\nAnalyze"},
-            {ChargeSpell, "cast\nCharge spell"}, {Forget, "cast\nForget"}, {WinTalk, "cast\nwin talk"},
-            {Call, "cast\nCall"}, {Return, "cast\nReturn"}, {Shutdown, "cast\nEvil wind from Velmora"},
-            {Equip, "equip"}, {Unequip, "unequip"}, {ReadBoard, "read"}, {EraseBoard, "erase"},
-            {BoardDisplay, "board"}, {ItemDisplay, "floor item"}, {GetItem, "get"}, {PutItem, "put"},
-            {UseItem, "use"}, {SortItems, "sort"}, {SpellList, "spells"},
+            {WizardEye, "cast\nwizard eye"},
+            {WizardLight, "cast\nwizard light"},
+            {EagleEye, "cast\nEagle eye"},
+            {List, "cast\nList"},
+            {Identify, "cast\nIdentify"},
+            {Search, "cast\nSearch"},
+            {WizardLock, "cast\nwizard lock"},
+            {Unlock, "cast\nUnlock"},
+            {Create, "cast\nCreate"},
+            {Detect, "cast\nDetect"},
+            {Destroy, "cast\nDestroy"},
+            {Analyze, "cast\nAnalyze"},
+            {ChargeSpell, "cast\nCharge spell"},
+            {Forget, "cast\nForget"},
+            {WinTalk, "cast\nwin talk"},
+            {Call, "cast\nCall"},
+            {Return, "cast\nReturn"},
+            {Shutdown, "cast\nEvil wind from Velmora"},
+            {Equip, "equip"},
+            {Unequip, "unequip"},
+            {ReadBoard, "read"},
+            {EraseBoard, "erase"},
+            {BoardDisplay, "board"},
+            {ItemDisplay, "floor item"},
+            {GetItem, "get"},
+            {PutItem, "put"},
+            {UseItem, "use"},
+            {SortItems, "sort"},
+            {SpellList, "spells"},
         };
         for (const auto& [id, text] : rows)
             QTest::addRow("%d", id) << id << QByteArray(text);
@@ -67,8 +90,8 @@ private slots:
         QTest::addColumn<int>("key");
         QTest::addColumn<int>("flags");
         QTest::addColumn<QByteArray>("text");  // null: the key is not handled
-        const int note = int(Keys::NoteKey), m57 = int(Keys::M57), mapKey = int(Keys::MapKey),
-                  solid = int(Keys::Solid), choice = int(Keys::Choice);
+        const int note = int(Keys::NoteKey), m57 = int(Keys::M57), mapKey = int(Keys::MapKey), solid = int(Keys::Solid),
+                  choice = int(Keys::Choice);
         const int absolute = m57 | solid;
         const int pad = VirtualKey::Numpad0;
         auto row = [](const char* name, int key, int flags, const char* text) {

@@ -35,29 +35,29 @@ void TestLineFramer::lines_data()
     QTest::addColumn<QByteArray>("pending");
 
     QTest::newRow("partial line joined") << QByteArrayList{"ab", "c\n"} << QByteArrayList{"abc"} << QByteArray();
-    QTest::newRow("CR LF gives an empty line") << QByteArrayList{"x\r\ny\r\n"}
-                                               << QByteArrayList{"x", "", "y", ""} << QByteArray();
-    QTest::newRow("LF CR gives an empty line") << QByteArrayList{"x\n\ry"} << QByteArrayList{"x", ""}
-                                               << QByteArray("y");
+    QTest::newRow("CR LF gives an empty line")
+        << QByteArrayList{"x\r\ny\r\n"} << QByteArrayList{"x", "", "y", ""} << QByteArray();
+    QTest::newRow("LF CR gives an empty line")
+        << QByteArrayList{"x\n\ry"} << QByteArrayList{"x", ""} << QByteArray("y");
     QTest::newRow("lone LF") << QByteArrayList{"\n"} << QByteArrayList{""} << QByteArray();
-    QTest::newRow("CR then LF in the next chunk") << QByteArrayList{"x\r", "\n"} << QByteArrayList{"x", ""}
-                                                  << QByteArray();
-    QTest::newRow("terminator in the next chunk") << QByteArrayList{"abc", "\rdef"} << QByteArrayList{"abc"}
-                                                  << QByteArray("def");
+    QTest::newRow("CR then LF in the next chunk")
+        << QByteArrayList{"x\r", "\n"} << QByteArrayList{"x", ""} << QByteArray();
+    QTest::newRow("terminator in the next chunk")
+        << QByteArrayList{"abc", "\rdef"} << QByteArrayList{"abc"} << QByteArray("def");
     // "\x82\xa0" is one double-byte character; its trail byte may look like anything.
-    QTest::newRow("lead byte at the end of a chunk") << QByteArrayList{"a\x82", "\xa0\n"}
-                                                     << QByteArrayList{"a\x82\xa0"} << QByteArray();
-    QTest::newRow("lead byte followed by CR") << QByteArrayList{"a\x82\rb\n"} << QByteArrayList{"a\x82\rb"}
-                                              << QByteArray();
-    QTest::newRow("lead byte followed by LF") << QByteArrayList{"\x88\nz\r"} << QByteArrayList{"\x88\nz"}
-                                              << QByteArray();
+    QTest::newRow("lead byte at the end of a chunk")
+        << QByteArrayList{"a\x82", "\xa0\n"} << QByteArrayList{"a\x82\xa0"} << QByteArray();
+    QTest::newRow("lead byte followed by CR")
+        << QByteArrayList{"a\x82\rb\n"} << QByteArrayList{"a\x82\rb"} << QByteArray();
+    QTest::newRow("lead byte followed by LF")
+        << QByteArrayList{"\x88\nz\r"} << QByteArrayList{"\x88\nz"} << QByteArray();
     // The pair waits for its terminator however the chunks fall.
-    QTest::newRow("lead byte and CR end a chunk") << QByteArrayList{"a\x82\r", "b\n"}
-                                                  << QByteArrayList{"a\x82\rb"} << QByteArray();
-    QTest::newRow("single-byte katakana is no lead byte") << QByteArrayList{"\xb1\n"} << QByteArrayList{"\xb1"}
-                                                          << QByteArray();
-    QTest::newRow("lead byte range ends at 0xFC") << QByteArrayList{"\xfd\n\xe0\nx\n"}
-                                                  << QByteArrayList{"\xfd", "\xe0\nx"} << QByteArray();
+    QTest::newRow("lead byte and CR end a chunk")
+        << QByteArrayList{"a\x82\r", "b\n"} << QByteArrayList{"a\x82\rb"} << QByteArray();
+    QTest::newRow("single-byte katakana is no lead byte")
+        << QByteArrayList{"\xb1\n"} << QByteArrayList{"\xb1"} << QByteArray();
+    QTest::newRow("lead byte range ends at 0xFC")
+        << QByteArrayList{"\xfd\n\xe0\nx\n"} << QByteArrayList{"\xfd", "\xe0\nx"} << QByteArray();
 }
 
 void TestLineFramer::lines()
@@ -76,9 +76,15 @@ void TestLineFramer::longLineIsCutAtTheBound_data()
     QTest::addColumn<qsizetype>("firstLength");
     constexpr qsizetype max = CLineFramer::kMaxLineLength;
     // Bytes at max - 2 and max - 1, then what follows.
-    QTest::newRow("single bytes") << QByteArray("ab" "cd\n") << max;
-    QTest::newRow("double-byte character across the bound") << QByteArray("a\x82\xa0" "d\n") << max - 1;
-    QTest::newRow("double-byte character ends at the bound") << QByteArray("\x82\xa0" "cd\n") << max;
+    QTest::newRow("single bytes") << QByteArray("ab"
+                                                "cd\n")
+                                  << max;
+    QTest::newRow("double-byte character across the bound") << QByteArray("a\x82\xa0"
+                                                                          "d\n")
+                                                            << max - 1;
+    QTest::newRow("double-byte character ends at the bound") << QByteArray("\x82\xa0"
+                                                                           "cd\n")
+                                                             << max;
 }
 
 void TestLineFramer::longLineIsCutAtTheBound()

@@ -37,7 +37,7 @@ private slots:
     void expansion_data()
     {
         QTest::addColumn<QByteArray>("typed");
-        QTest::addColumn<QByteArray>("sent");   // the lines, each followed by "|"
+        QTest::addColumn<QByteArray>("sent");  // the lines, each followed by "|"
         QTest::addColumn<QByteArray>("stopped");
 
         QTest::newRow("no alias") << QByteArray("look") << QByteArray("look|") << QByteArray();
@@ -45,24 +45,19 @@ private slots:
         QTest::newRow("argument") << QByteArray("gg sword") << QByteArray("get sword|") << QByteArray();
         QTest::newRow("missing argument is empty") << QByteArray("gg") << QByteArray("get |") << QByteArray();
         QTest::newRow("blanks between words") << QByteArray("sw  a   b") << QByteArray("b a|") << QByteArray();
-        QTest::newRow("all words") << QByteArray("say2 hello  there ") << QByteArray("* hello  there|")
-                                   << QByteArray();
+        QTest::newRow("all words") << QByteArray("say2 hello  there ") << QByteArray("* hello  there|") << QByteArray();
         QTest::newRow("dollar escapes") << QByteArray("pay 5") << QByteArray("give $5 $x|") << QByteArray();
-        QTest::newRow("ninth word") << QByteArray("nine 1 2 3 4 5 6 7 8 9 10") << QByteArray("9|")
-                                    << QByteArray();
-        QTest::newRow("name must be the whole first word") << QByteArray("kkk") << QByteArray("kkk|")
-                                                           << QByteArray();
+        QTest::newRow("ninth word") << QByteArray("nine 1 2 3 4 5 6 7 8 9 10") << QByteArray("9|") << QByteArray();
+        QTest::newRow("name must be the whole first word") << QByteArray("kkk") << QByteArray("kkk|") << QByteArray();
         QTest::newRow("not the first word") << QByteArray("say kk") << QByteArray("say kk|") << QByteArray();
-        QTest::newRow("leading blank is sent as typed") << QByteArray(" kk") << QByteArray(" kk|")
-                                                        << QByteArray();
+        QTest::newRow("leading blank is sent as typed") << QByteArray(" kk") << QByteArray(" kk|") << QByteArray();
         QTest::newRow("empty line") << QByteArray() << QByteArray("|") << QByteArray();
-        QTest::newRow("alias using an alias") << QByteArray("both x") << QByteArray("get x|cast|Eagle eye|")
-                                              << QByteArray();
+        QTest::newRow("alias using an alias")
+            << QByteArray("both x") << QByteArray("get x|cast|Eagle eye|") << QByteArray();
         QTest::newRow("never into itself") << QByteArray("look") << QByteArray("look|") << QByteArray();
-        QTest::newRow("itself as its own command") << QByteArray("l") << QByteArray("l quick|score|")
-                                                   << QByteArray();
-        QTest::newRow("mutual aliases stop at the first repeat") << QByteArray("ping 1")
-                                                                 << QByteArray("ping 1|") << QByteArray();
+        QTest::newRow("itself as its own command") << QByteArray("l") << QByteArray("l quick|score|") << QByteArray();
+        QTest::newRow("mutual aliases stop at the first repeat")
+            << QByteArray("ping 1") << QByteArray("ping 1|") << QByteArray();
         QTest::newRow("Shift-JIS words") << QByteArray("\x82\xa0 \x83\x4c") << QByteArray("say \x83\x4c!|")
                                          << QByteArray();
     }

@@ -12,8 +12,7 @@ QByteArray Lookup(const CColorList& colors, QByteArrayView value, int* length = 
     const int matched = colors.FindColorByName(run, value);
     if (length)
         *length = matched;
-    return QByteArray::number(run.value1) + "," + QByteArray::number(run.value2) + ","
-        + QByteArray::number(run.value3);
+    return QByteArray::number(run.value1) + "," + QByteArray::number(run.value2) + "," + QByteArray::number(run.value3);
 }
 
 }
@@ -34,8 +33,8 @@ private slots:
         QTest::newRow("gray") << QByteArray("gray") << QByteArray("169,169,169") << 4;
         QTest::newRow("pink, the last") << QByteArray("pink") << QByteArray("255,192,203") << 4;
         QTest::newRow("first name that begins the value") << QByteArray("blue violet") << QByteArray("0,0,255") << 4;
-        QTest::newRow("sky blue before light sky blue") << QByteArray("light sky blue")
-                                                        << QByteArray("135,206,250") << 14;
+        QTest::newRow("sky blue before light sky blue")
+            << QByteArray("light sky blue") << QByteArray("135,206,250") << 14;
         QTest::newRow("no match is black") << QByteArray("chartreuse") << QByteArray("0,0,0") << -1;
         QTest::newRow("empty value") << QByteArray() << QByteArray("0,0,0") << -1;
     }

@@ -5,8 +5,7 @@
 
 namespace {
 
-HighlightRule Rule(const QString& text, const QColor& colour, bool regex = false, bool bold = false,
-                   bool alert = false)
+HighlightRule Rule(const QString& text, const QColor& colour, bool regex = false, bool bold = false, bool alert = false)
 {
     HighlightRule r;
     r.text = text;
@@ -43,19 +42,24 @@ private slots:
         QTest::addColumn<QString>("spans");
 
         const QList<HighlightRule> alice{Rule("Alice", kRed)};
-        QTest::newRow("plain, same case") << alice << "hi Alice!" << "3+5:#ff0000";
-        QTest::newRow("ASCII case ignored") << alice << "ALICE and alice" << "0+5:#ff0000 10+5:#ff0000";
-        QTest::newRow("full-width letters") << alice << "「Ａｌｉｃｅ」" << "1+5:#ff0000";
-        QTest::newRow("full-width rule, ASCII line") << QList<HighlightRule>{Rule("ＡＬＩＣＥ", kRed)}
-                                                     << "alice" << "0+5:#ff0000";
-        QTest::newRow("no match") << alice << "Alic e" << "";
-        QTest::newRow("Japanese") << QList<HighlightRule>{Rule("ゴブリン", kRed)}
-                                  << "森にゴブリンが現れた" << "2+4:#ff0000";
-        QTest::newRow("half-width kana line") << QList<HighlightRule>{Rule("ゴブリン", kRed)}
-                                              << "ｺﾞﾌﾞﾘﾝだ" << "0+6:#ff0000";
-        QTest::newRow("half-width kana rule") << QList<HighlightRule>{Rule("ｺﾞﾌﾞﾘﾝ", kRed)}
-                                              << "ゴブリンだ" << "0+4:#ff0000";
-        QTest::newRow("non-ASCII case is exact") << QList<HighlightRule>{Rule("é", kRed)} << "É" << "";
+        QTest::newRow("plain, same case") << alice << "hi Alice!"
+                                          << "3+5:#ff0000";
+        QTest::newRow("ASCII case ignored") << alice << "ALICE and alice"
+                                            << "0+5:#ff0000 10+5:#ff0000";
+        QTest::newRow("full-width letters") << alice << "「Ａｌｉｃｅ」"
+                                            << "1+5:#ff0000";
+        QTest::newRow("full-width rule, ASCII line") << QList<HighlightRule>{Rule("ＡＬＩＣＥ", kRed)} << "alice"
+                                                     << "0+5:#ff0000";
+        QTest::newRow("no match") << alice << "Alic e"
+                                  << "";
+        QTest::newRow("Japanese") << QList<HighlightRule>{Rule("ゴブリン", kRed)} << "森にゴブリンが現れた"
+                                  << "2+4:#ff0000";
+        QTest::newRow("half-width kana line") << QList<HighlightRule>{Rule("ゴブリン", kRed)} << "ｺﾞﾌﾞﾘﾝだ"
+                                              << "0+6:#ff0000";
+        QTest::newRow("half-width kana rule") << QList<HighlightRule>{Rule("ｺﾞﾌﾞﾘﾝ", kRed)} << "ゴブリンだ"
+                                              << "0+4:#ff0000";
+        QTest::newRow("non-ASCII case is exact") << QList<HighlightRule>{Rule("é", kRed)} << "É"
+                                                 << "";
         QTest::newRow("earlier rule wins the overlap")
             << QList<HighlightRule>{Rule("bcd", kRed), Rule("abc", kBlue)} << "abcde"
             << "0+1:#0000ff 1+3:#ff0000";
@@ -65,14 +69,16 @@ private slots:
         QTest::newRow("one rule inside another")
             << QList<HighlightRule>{Rule("Ali", kRed), Rule("Alice", kBlue)} << "Alice"
             << "0+3:#ff0000 3+2:#0000ff";
-        QTest::newRow("overlapping occurrences of one rule") << QList<HighlightRule>{Rule("aa", kRed)}
-                                                             << "aaa" << "0+3:#ff0000";
-        QTest::newRow("regular expression") << QList<HighlightRule>{Rule("[0-9]+gp", kRed, true)}
-                                            << "you get 120GP" << "8+5:#ff0000";
+        QTest::newRow("overlapping occurrences of one rule") << QList<HighlightRule>{Rule("aa", kRed)} << "aaa"
+                                                             << "0+3:#ff0000";
+        QTest::newRow("regular expression") << QList<HighlightRule>{Rule("[0-9]+gp", kRed, true)} << "you get 120GP"
+                                            << "8+5:#ff0000";
         QTest::newRow("regular expression on full-width digits")
-            << QList<HighlightRule>{Rule("\\d+", kRed, true)} << "ＨＰ１２３" << "2+3:#ff0000";
+            << QList<HighlightRule>{Rule("\\d+", kRed, true)} << "ＨＰ１２３"
+            << "2+3:#ff0000";
         QTest::newRow("bad regular expression matches nothing")
-            << QList<HighlightRule>{Rule("(", kRed, true), Rule("x", kBlue)} << "(x" << "1+1:#0000ff";
+            << QList<HighlightRule>{Rule("(", kRed, true), Rule("x", kBlue)} << "(x"
+            << "1+1:#0000ff";
         QTest::newRow("regex and plain together")
             << QList<HighlightRule>{Rule("o+", kRed, true), Rule("foo", kBlue)} << "foo"
             << "0+1:#0000ff 1+2:#ff0000";
@@ -108,19 +114,19 @@ private slots:
         QTest::addColumn<QString>("spans");
 
         const QList<HighlightRule> none;
-        QTest::newRow("the name") << none << "Alice" << "Bob says: ALICE?" << true << "";
-        QTest::newRow("no name") << none << "" << "Bob says: Alice?" << false << "";
+        QTest::newRow("the name") << none << "Alice"
+                                  << "Bob says: ALICE?" << true << "";
+        QTest::newRow("no name") << none << ""
+                                 << "Bob says: Alice?" << false << "";
         QTest::newRow("a highlight without alert") << QList<HighlightRule>{Rule("help", kRed)} << ""
                                                    << "help!" << false << "0+4:#ff0000";
-        QTest::newRow("a highlight marked alert")
-            << QList<HighlightRule>{Rule("help", kRed, false, false, true)} << "" << "help!" << true
-            << "0+4:#ff0000";
+        QTest::newRow("a highlight marked alert") << QList<HighlightRule>{Rule("help", kRed, false, false, true)} << ""
+                                                  << "help!" << true << "0+4:#ff0000";
         QTest::newRow("an alert word colours nothing")
-            << QList<HighlightRule>{Rule("party", QColor(), false, false, true)} << "" << "PARTY?" << true
-            << "";
-        QTest::newRow("alert regex")
-            << QList<HighlightRule>{Rule("^tell", QColor(), true, false, true)} << "" << "tells you" << true
-            << "";
+            << QList<HighlightRule>{Rule("party", QColor(), false, false, true)} << ""
+            << "PARTY?" << true << "";
+        QTest::newRow("alert regex") << QList<HighlightRule>{Rule("^tell", QColor(), true, false, true)} << ""
+                                     << "tells you" << true << "";
     }
 
     void alerts()

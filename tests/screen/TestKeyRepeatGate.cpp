@@ -14,20 +14,28 @@ private slots:
     {
         QTest::addColumn<QString>("events");
         QTest::addColumn<QString>("presses");
-        QTest::newRow("separate presses") << "d8@100 u8@180 | d8@300 u8@380 | d8@500 u8@560" << "ppp";
-        QTest::newRow("two presses in one turn") << "d8@100 u8@180 d8@300 u8@380" << "pp";
+        QTest::newRow("separate presses") << "d8@100 u8@180 | d8@300 u8@380 | d8@500 u8@560"
+                                          << "ppp";
+        QTest::newRow("two presses in one turn") << "d8@100 u8@180 d8@300 u8@380"
+                                                 << "pp";
         QTest::newRow("repeats one per turn, flagged by Qt")
-            << "d8@100 | u8@760r d8@760r | u8@800r d8@800r | u8@840r d8@840r | u8@880" << "pppp";
+            << "d8@100 | u8@760r d8@760r | u8@800r d8@800r | u8@840r d8@840r | u8@880"
+            << "pppp";
         QTest::newRow("repeats one per turn, not flagged")
-            << "d8@100 | u8@760 d8@760 | u8@800 d8@800 | u8@840 d8@840 | u8@880" << "pppp";
+            << "d8@100 | u8@760 d8@760 | u8@800 d8@800 | u8@840 d8@840 | u8@880"
+            << "pppp";
         QTest::newRow("repeats that piled up, flagged")
-            << "d8@100 | u8@760r d8@760r u8@800r d8@800r u8@840r d8@840r | u8@880r d8@880r" << "pp--p";
+            << "d8@100 | u8@760r d8@760r u8@800r d8@800r u8@840r d8@840r | u8@880r d8@880r"
+            << "pp--p";
         QTest::newRow("repeats that piled up, not flagged")
-            << "d8@100 | u8@760 d8@760 u8@800 d8@800 u8@840 d8@840 | u8@880 d8@880 u8@920" << "pp--p";
-        QTest::newRow("down without an up between") << "d8@100 | d8@760 d8@800 | d8@840" << "pp-p";
-        QTest::newRow("each key its own repeats")
-            << "d8@100 d6@120 | u8@760 d8@760 u6@770 d6@770 u8@800 d8@800" << "pppp-";
-        QTest::newRow("no timestamps (synthetic events)") << "d8@0 u8@0 d8@0 u8@0 d8@0 u8@0" << "ppp";
+            << "d8@100 | u8@760 d8@760 u8@800 d8@800 u8@840 d8@840 | u8@880 d8@880 u8@920"
+            << "pp--p";
+        QTest::newRow("down without an up between") << "d8@100 | d8@760 d8@800 | d8@840"
+                                                    << "pp-p";
+        QTest::newRow("each key its own repeats") << "d8@100 d6@120 | u8@760 d8@760 u6@770 d6@770 u8@800 d8@800"
+                                                  << "pppp-";
+        QTest::newRow("no timestamps (synthetic events)") << "d8@0 u8@0 d8@0 u8@0 d8@0 u8@0"
+                                                          << "ppp";
     }
 
     void sequences()

@@ -14,8 +14,8 @@ private slots:
     // same as for the whole list sorted at once, equal rows in arrival order.
     void rowsArrivingInBatches()
     {
-        const QStringList all{QStringLiteral("Banana"), QStringLiteral("apple"), QStringLiteral("りんご"),
-                              QStringLiteral("Apple"), QStringLiteral("cherry"), QStringLiteral("APPLE"),
+        const QStringList all{QStringLiteral("Banana"), QStringLiteral("apple"),  QStringLiteral("りんご"),
+                              QStringLiteral("Apple"),  QStringLiteral("cherry"), QStringLiteral("APPLE"),
                               QStringLiteral("アイス"), QStringLiteral("banana"), QStringLiteral("10 x"),
                               QStringLiteral("9 x")};
         ListRows rows;
@@ -26,8 +26,9 @@ private slots:
         }
         QVERIFY(rows.Sort());
         QVERIFY(!rows.Sort());
-        QCOMPARE(rows.Rows(), (QStringList{"10 x", "9 x", "apple", "Apple", "APPLE", "Banana", "banana", "cherry",
-                                          "アイス", "りんご"}));
+        QCOMPARE(
+            rows.Rows(),
+            (QStringList{"10 x", "9 x", "apple", "Apple", "APPLE", "Banana", "banana", "cherry", "アイス", "りんご"}));
     }
 
     // The keyed sort orders rows exactly as the collator's compare with a stable sort, in one go and
@@ -35,7 +36,7 @@ private slots:
     void sameOrderAsTheCollator_data()
     {
         QTest::addColumn<int>("rows");
-        QTest::addColumn<int>("batch");   // rows between two sorts; 0: one sort at the end
+        QTest::addColumn<int>("batch");  // rows between two sorts; 0: one sort at the end
         QTest::newRow("one sort") << 3000 << 0;
         QTest::newRow("batches") << 3000 << 211;
         QTest::newRow("keyed in parallel") << 70000 << 0;
@@ -46,10 +47,11 @@ private slots:
     {
         QFETCH(int, rows);
         QFETCH(int, batch);
-        static const QStringList pieces{"a", "A", "b", "B", "z", "Z", "0", "1", "9", "10", " ", "-", "_", ".",
-                                        "'", "(", "~", "\t", "ａ", "Ａ", "１", "ア", "あ", "ｱ", "ァ", "ぁ", "が",
-                                        "か", "ー", "剣", "林檎", "々", "é", "E", "ß", "ss", "\u0001", "\u00ad",
-                                        "\u200b", "\ufffd", "\U0001f600", "\u3000"};
+        static const QStringList pieces{"a",      "A",      "b",      "B",      "z",          "Z",     "0",  "1",  "9",
+                                        "10",     " ",      "-",      "_",      ".",          "'",     "(",  "~",  "\t",
+                                        "ａ",     "Ａ",     "１",     "ア",     "あ",         "ｱ",     "ァ", "ぁ", "が",
+                                        "か",     "ー",     "剣",     "林檎",   "々",         "é",     "E",  "ß",  "ss",
+                                        "\u0001", "\u00ad", "\u200b", "\ufffd", "\U0001f600", "\u3000"};
         QRandomGenerator random(7);
         QStringList received;
         ListRows list;

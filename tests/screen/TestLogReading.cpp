@@ -29,14 +29,14 @@ class MessageShell : public IShellWindows
 {
 public:
     QStringList messages;
-    void OpenSettingsDialog() override {}
-    void OpenBoardEditor() override {}
-    void OpenWebPage(const QByteArray&) override {}
+    void OpenSettingsDialog() override { }
+    void OpenBoardEditor() override { }
+    void OpenWebPage(const QByteArray&) override { }
     std::optional<QByteArray> RunPaymentDialog() override { return std::nullopt; }
     std::optional<NewCharacter> RunNewCharacterDialog() override { return std::nullopt; }
     bool ChooseCharFormat(QTextCharFormat&) override { return false; }
-    void SetCaption(const QByteArray&) override {}
-    void SetStatusText(const QString&) override {}
+    void SetCaption(const QByteArray&) override { }
+    void SetStatusText(const QString&) override { }
     void ShowMessage(const QString& text) override { messages << text; }
 };
 
@@ -74,7 +74,7 @@ class TestLogReading : public QObject
     CVORNView* view = nullptr;
     QByteArrayList sent;
     QList<int> gameKeys;
-    QString folder;   // the session's log folder
+    QString folder;  // the session's log folder
 
     void Lines(const QString& stem, int from, int to)
     {
@@ -109,7 +109,7 @@ private slots:
         view->SetSession({[this](const QByteArray& text) { sent << text; },
                           [this](int key) {
                               gameKeys << key;
-                              return key >= 0x60 && key <= 0x69;   // the number pad plays
+                              return key >= 0x60 && key <= 0x69;  // the number pad plays
                           },
                           [] {}, [this] { return folder; }});
         view->resize(920, 534);
@@ -231,7 +231,10 @@ private slots:
     void openLogFolder()
     {
         QStringList opened;
-        view->SetFolderOpener([&opened](const QString& folder) { opened << folder; return true; });
+        view->SetFolderOpener([&opened](const QString& folder) {
+            opened << folder;
+            return true;
+        });
         QTemporaryDir dir;
         folder = dir.filePath("03_Gone.Chara") + '/';
         QVERIFY(view->OnCommand(CommandId::OpenLogFolder));
@@ -249,20 +252,30 @@ private slots:
     void matching_data()
     {
         QTest::addColumn<QString>("pattern");
-        QTest::addColumn<QString>("markup");   // a log line with markup, as the server sends it
+        QTest::addColumn<QString>("markup");  // a log line with markup, as the server sends it
         QTest::addColumn<QList<CTextMatcher::Match>>("matches");
         using M = CTextMatcher::Match;
-        QTest::newRow("ASCII case") << "DRAGON" << "a Dragon and a dragon" << QList<M>{{2, 6}, {15, 6}};
-        QTest::newRow("full-width letters") << "dragon" << "ＤＲＡＧＯＮが来た" << QList<M>{{0, 6}};
-        QTest::newRow("full-width pattern") << "ｄｒａｇｏｎ" << "the DRAGON" << QList<M>{{4, 6}};
-        QTest::newRow("full-width digits") << "123" << "所持金１２３円" << QList<M>{{3, 3}};
-        QTest::newRow("half-width kana") << "カギ" << "ｶｷﾞを拾った" << QList<M>{{0, 3}};
-        QTest::newRow("Japanese") << "こんにちは" << "Lina「こんにちは」" << QList<M>{{5, 5}};
-        QTest::newRow("not inside a voiced kana") << "か" << "がか" << QList<M>{{1, 1}};
-        QTest::newRow("across a markup run") << "red dragon" << "a /*color=red*/red/*color=.*/ /*style=bold*/dragon"
-                                              << QList<M>{{2, 10}};
-        QTest::newRow("no match") << "orc" << "a dragon" << QList<M>{};
-        QTest::newRow("empty pattern") << "" << "a dragon" << QList<M>{};
+        QTest::newRow("ASCII case") << "DRAGON"
+                                    << "a Dragon and a dragon" << QList<M>{{2, 6}, {15, 6}};
+        QTest::newRow("full-width letters") << "dragon"
+                                            << "ＤＲＡＧＯＮが来た" << QList<M>{{0, 6}};
+        QTest::newRow("full-width pattern") << "ｄｒａｇｏｎ"
+                                            << "the DRAGON" << QList<M>{{4, 6}};
+        QTest::newRow("full-width digits") << "123"
+                                           << "所持金１２３円" << QList<M>{{3, 3}};
+        QTest::newRow("half-width kana") << "カギ"
+                                         << "ｶｷﾞを拾った" << QList<M>{{0, 3}};
+        QTest::newRow("Japanese") << "こんにちは"
+                                  << "Lina「こんにちは」" << QList<M>{{5, 5}};
+        QTest::newRow("not inside a voiced kana") << "か"
+                                                  << "がか" << QList<M>{{1, 1}};
+        QTest::newRow("across a markup run")
+            << "red dragon"
+            << "a /*color=red*/red/*color=.*/ /*style=bold*/dragon" << QList<M>{{2, 10}};
+        QTest::newRow("no match") << "orc"
+                                  << "a dragon" << QList<M>{};
+        QTest::newRow("empty pattern") << ""
+                                       << "a dragon" << QList<M>{};
     }
     void matching()
     {
@@ -280,7 +293,7 @@ private slots:
 
     void followRule_data()
     {
-        QTest::addColumn<QList<int>>("steps");   // event, serial pairs; event -1: lines arrive, -2: trim to serial
+        QTest::addColumn<QList<int>>("steps");  // event, serial pairs; event -1: lines arrive, -2: trim to serial
         QTest::addColumn<bool>("holding");
         QTest::addColumn<qint64>("top");
         QTest::addColumn<int>("newLines");
@@ -289,20 +302,21 @@ private slots:
         QTest::newRow("scrolled back") << QList<int>{int(Event::ScrolledBack), 40} << true << qint64(40) << 0;
         QTest::newRow("scrolled back, lines arrive")
             << QList<int>{int(Event::ScrolledBack), 40, -1, 30} << true << qint64(40) << 30;
-        QTest::newRow("scrolled further back") << QList<int>{int(Event::ScrolledBack), 40, -1, 3, int(Event::Scrolled), 12}
-                                               << true << qint64(12) << 3;
+        QTest::newRow("scrolled further back")
+            << QList<int>{int(Event::ScrolledBack), 40, -1, 3, int(Event::Scrolled), 12} << true << qint64(12) << 3;
         QTest::newRow("trimmed before the reader")
             << QList<int>{int(Event::ScrolledBack), 40, -2, 40} << true << qint64(40) << 0;
         QTest::newRow("trimmed under the reader")
             << QList<int>{int(Event::ScrolledBack), 40, -2, 55} << true << qint64(55) << 0;
-        QTest::newRow("End key") << QList<int>{int(Event::ScrolledBack), 40, -1, 5, int(Event::EndKey), 0}
-                                 << false << qint64(40) << 0;
+        QTest::newRow("End key") << QList<int>{int(Event::ScrolledBack), 40, -1, 5, int(Event::EndKey), 0} << false
+                                 << qint64(40) << 0;
         QTest::newRow("click on the live pane")
             << QList<int>{int(Event::ScrolledBack), 40, int(Event::LivePaneClicked), 0} << false << qint64(40) << 0;
-        QTest::newRow("scrolled to the end") << QList<int>{int(Event::ScrolledBack), 40, int(Event::ReachedEnd), 0}
-                                             << false << qint64(40) << 0;
+        QTest::newRow("scrolled to the end")
+            << QList<int>{int(Event::ScrolledBack), 40, int(Event::ReachedEnd), 0} << false << qint64(40) << 0;
         QTest::newRow("held again counts afresh")
-            << QList<int>{int(Event::ScrolledBack), 40, -1, 9, int(Event::EndKey), 0, int(Event::ScrolledBack), 70, -1, 2}
+            << QList<int>{int(Event::ScrolledBack), 40, -1, 9, int(Event::EndKey), 0,
+                          int(Event::ScrolledBack), 70, -1, 2}
             << true << qint64(70) << 2;
     }
     void followRule()
@@ -418,7 +432,8 @@ private slots:
         QCOMPARE(view->NewLinesMarker()->text(), QStringLiteral("新着 30 行"));
         QVERIFY(view->NewLinesMarker()->isVisible());
         const auto lastShown = log->cursorForPosition(QPoint(2, log->viewport()->height() - 4)).block().text();
-        QVERIFY2(lastShown == "new 30" || log->document()->lastBlock().previous().text() == "new 30", qPrintable(lastShown));
+        QVERIFY2(lastShown == "new 30" || log->document()->lastBlock().previous().text() == "new 30",
+                 qPrintable(lastShown));
         QCOMPARE(log->verticalScrollBar()->value(), log->verticalScrollBar()->maximum());
 
         // Scrolling the held part to its end follows again.
@@ -503,7 +518,7 @@ private slots:
         Lines("more ", 1, 30);
         view->SyncHeldLog();
         QCOMPARE(HeldTopText(), QStringLiteral("line 5"));
-        Lines("more ", 31, 50);   // 110 lines in all: line 1 to 10 are gone, line 5 with them
+        Lines("more ", 31, 50);  // 110 lines in all: line 1 to 10 are gone, line 5 with them
         view->SyncHeldLog();
         QVERIFY(view->IsLogHeld());
         QCOMPARE(HeldTopText(), QStringLiteral("line 11"));
@@ -541,16 +556,18 @@ private slots:
     {
         theApp().settings.log_cnt = 20;
         for (int i = 1; i <= 60; ++i)
-            view->DisplayLine(Sjis::fromUnicode(i % 10 == 3 ? QStringLiteral("%1 a /*color=red*/Dra/*color=.*/gon").arg(i)
-                                                            : QStringLiteral("%1 quiet").arg(i)) + '\n');
+            view->DisplayLine(Sjis::fromUnicode(i % 10 == 3
+                                                    ? QStringLiteral("%1 a /*color=red*/Dra/*color=.*/gon").arg(i)
+                                                    : QStringLiteral("%1 quiet").arg(i))
+                              + '\n');
         view->Log()->Flush();
         view->CommandLine()->setFocus();
-        QVERIFY(view->OnCommand(CommandId::FindInLog));   // Ctrl+F, an accelerator of the main frame
+        QVERIFY(view->OnCommand(CommandId::FindInLog));  // Ctrl+F, an accelerator of the main frame
         CFindBar* bar = view->FindBar();
         QVERIFY(bar->isVisible());
         QVERIFY(bar->Field()->hasFocus());
-        bar->Field()->insert(QStringLiteral("ｄｒａｇｏｎ"));   // typed through the input method
-        QCOMPARE(view->FindMatches().size(), 6);   // 3, 13, ... 53: four of them only in the history
+        bar->Field()->insert(QStringLiteral("ｄｒａｇｏｎ"));  // typed through the input method
+        QCOMPARE(view->FindMatches().size(), 6);               // 3, 13, ... 53: four of them only in the history
         QCOMPARE(bar->CountText(), QStringLiteral("6 件"));
         // The log control holds 43 and 53: both are marked where they are seen.
         QVERIFY(!view->Log()->extraSelections().isEmpty());

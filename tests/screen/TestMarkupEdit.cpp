@@ -43,7 +43,9 @@ QString Look(const QTextCharFormat& f)
     effects += f.fontStrikeOut() ? u'S' : u'-';
     const QColor c = f.foreground().color();
     return QStringLiteral("%1,%2,%3 %4 %5 %6 %7")
-        .arg(c.red()).arg(c.green()).arg(c.blue())
+        .arg(c.red())
+        .arg(c.green())
+        .arg(c.blue())
         .arg(f.fontPointSize())
         .arg(effects, MarkupFormat::Face(f))
         .arg(f.intProperty(MarkupFormat::VerticalOffsetProperty));
@@ -61,10 +63,7 @@ class TestMarkupEdit : public QObject
     MarkupRunTable runs{colors};
 
 private slots:
-    void init()
-    {
-        theApp().settings = CSettings();
-    }
+    void init() { theApp().settings = CSettings(); }
 
     void trimming_data()
     {
@@ -102,9 +101,11 @@ private slots:
         CMarkupEdit batched(101, runs);
         CMarkupEdit single(101, runs);
         const QList<QByteArray> script = {
-            "/*color=red*/one", "plain:echo", "two/*st=bold*/ bold", "three\r\n", "plain:p1\np2",
-            "four\nfive/*cl=blue*/ blue", "/*sz=large*/six", "plain:p3", "seven", "eight/*.*/ x", "nine",
-            "ten /*ft=IPAGothic*/face", "plain:p4",
+            "/*color=red*/one", "plain:echo",   "two/*st=bold*/ bold",
+            "three\r\n",        "plain:p1\np2", "four\nfive/*cl=blue*/ blue",
+            "/*sz=large*/six",  "plain:p3",     "seven",
+            "eight/*.*/ x",     "nine",         "ten /*ft=IPAGothic*/face",
+            "plain:p4",
         };
         for (int round = 0; round < 3; ++round) {
             for (const QByteArray& line : script) {
@@ -126,8 +127,9 @@ private slots:
     // The same with random lines: tags, stray marks, line breaks of every kind, bad bytes.
     void randomBatchesEqualLineByLine()
     {
-        const QList<QByteArray> pieces = {"/*cl=red*/", "/*.*/", "/*st=bold*/", "/*sz=small*/", "\r", "\n",
-                                          "\r\n", Sjis::fromUnicode(u"あい"), "\xff", "abc ", "/*", "*/"};
+        const QList<QByteArray> pieces = {"/*cl=red*/", "/*.*/", "/*st=bold*/", "/*sz=small*/",
+                                          "\r",         "\n",    "\r\n",        Sjis::fromUnicode(u"あい"),
+                                          "\xff",       "abc ",  "/*",          "*/"};
         QRandomGenerator random(20011);
         for (const int limit : {0, 1, 5}) {
             theApp().settings.log_cnt = limit;
@@ -218,7 +220,7 @@ private slots:
         QList<bool> pendingAtKey;
         edit.SetKeyFilter([&](CMarkupEdit& source, QKeyEvent& event) {
             pendingAtKey << source.HasPendingLines();
-            return event.key() == Qt::Key_8;   // the game command
+            return event.key() == Qt::Key_8;  // the game command
         });
         edit.AppendMarkupLine("waiting");
         QTest::keyClick(&edit, Qt::Key_8, Qt::KeypadModifier);
@@ -245,14 +247,13 @@ private slots:
         QTest::newRow("gold large bold") << QByteArray("/*cl=gold sz=large st=bold*/X") << 0
                                          << "255,215,0 15 B--- " + kBase + " 1";
         QTest::newRow("small raised") << QByteArray("/*size=small*/a/*.*/b") << 0 << "0,0,0 7 ---- " + kBase + " 1";
-        QTest::newRow("reset") << QByteArray("/*size=small*//*cl=red*/a/*.*/b") << 1
-                               << "0,0,0 9 ---- " + kBase + " 0";
-        QTest::newRow("effects accumulate") << QByteArray("/*st=bold*/a/*st=italic*/b") << 1
-                                            << "0,0,0 9 BI-- " + kBase + " 0";
-        QTest::newRow("plain style clears") << QByteArray("/*st=bold*/a/*st=under*/b/*st=.*/c") << 2
-                                            << "0,0,0 9 ---- " + kBase + " 0";
-        QTest::newRow("reset keeps the face") << QByteArray("/*ft=IPAGothic*/a/*.*/b") << 1
-                                              << "0,0,0 9 ---- IPAGothic 0";
+        QTest::newRow("reset") << QByteArray("/*size=small*//*cl=red*/a/*.*/b") << 1 << "0,0,0 9 ---- " + kBase + " 0";
+        QTest::newRow("effects accumulate")
+            << QByteArray("/*st=bold*/a/*st=italic*/b") << 1 << "0,0,0 9 BI-- " + kBase + " 0";
+        QTest::newRow("plain style clears")
+            << QByteArray("/*st=bold*/a/*st=under*/b/*st=.*/c") << 2 << "0,0,0 9 ---- " + kBase + " 0";
+        QTest::newRow("reset keeps the face")
+            << QByteArray("/*ft=IPAGothic*/a/*.*/b") << 1 << "0,0,0 9 ---- IPAGothic 0";
         QTest::newRow("later run wins") << QByteArray("/*cl=red cl=blue*/a/*color=gold*/b") << 0
                                         << "255,0,0 9 ---- " + kBase + " 0";
         QTest::newRow("Japanese before the tag")
@@ -358,7 +359,7 @@ private slots:
         edit.AppendMarkupLine("   \t ");
         edit.AppendMarkupLine("  def  \r\n");
         edit.AppendPlainLine("<SEND> [look]");
-        edit.AppendMarkupLine("one\ntwo");   // a text file: every line break is CR LF
+        edit.AppendMarkupLine("one\ntwo");  // a text file: every line break is CR LF
         edit.AppendMarkupLine(Sjis::fromUnicode(u"あいう"));
         theApp().settings.log_save = false;
         edit.AppendMarkupLine("not saved");
@@ -399,7 +400,7 @@ private slots:
 
     void encodeCaretLine_data()
     {
-        QTest::addColumn<QString>("pieces");   // text|colour|points|effects|face per piece, ";" between
+        QTest::addColumn<QString>("pieces");  // text|colour|points|effects|face per piece, ";" between
         QTest::addColumn<QByteArray>("markup");
         QTest::newRow("default format") << "look|0,0,0|9||" << QByteArray("look");
         QTest::newRow("red word") << "hello |0,0,0|9||;world|255,0,0|9||;!|0,0,0|9||"

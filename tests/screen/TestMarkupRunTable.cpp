@@ -66,7 +66,6 @@ QByteArray ReadStepByStep(const CColorList& colors, QByteArray text, QByteArray&
     return text;
 }
 
-
 // The settings of one tag read literally: for each setting, search its long key from the start, else
 // its short key once; blank the first byte of each key found and search again from the start.
 QByteArray ReadSettingsLiterally(const CColorList& colors, QByteArray content)
@@ -109,8 +108,9 @@ QByteArray ReadSettingsLiterally(const CColorList& colors, QByteArray content)
         return QByteArray("plain@0");
     });
     forEach("size=", "sz=", [](const QByteArray& value) {
-        return QByteArray(value.startsWith("large") ? "size@0=300" : value.startsWith("small") ? "size@0=140"
-                                                                                               : "size@0=180");
+        return QByteArray(value.startsWith("large")       ? "size@0=300"
+                              : value.startsWith("small") ? "size@0=140"
+                                                          : "size@0=180");
     });
     forEach("font=", "ft=", [](const QByteArray& value) {
         if (value.startsWith("."))
@@ -157,19 +157,18 @@ private slots:
         QTest::newRow("-mp") << QByteArray("/*color=-mp*/x") << QByteArray("x") << QByteArray("colour@0=255,0,0");
         QTest::newRow("built-in white") << QByteArray("/*color=white*/") << QByteArray()
                                         << QByteArray("colour@0=224,224,224");
-        QTest::newRow("name by its beginning") << QByteArray("/*color=blue violet*/x") << QByteArray("x")
-                                               << QByteArray("colour@0=0,0,255");
-        QTest::newRow("case counts") << QByteArray("/*color=Red*/x") << QByteArray("x")
-                                     << QByteArray("colour@0=0,0,0");
-        QTest::newRow("every long colour, one short") << QByteArray("/*color=red color=blue*/x/*cl=red cl=blue*/y")
-                                                      << QByteArray("xy")
-                                                      << QByteArray("colour@0=255,0,0 colour@0=0,0,255 colour@1=255,0,0");
-        QTest::newRow("small, then reset") << QByteArray("/*size=small*/a/*.*/b") << QByteArray("ab")
-                                           << QByteArray("size@0=140 reset@1");
-        QTest::newRow("unknown size is normal") << QByteArray("/*sz=huge*/a") << QByteArray("a")
-                                                << QByteArray("size@0=180");
-        QTest::newRow("each style its own value") << QByteArray("/*style=bold style=italic*/x") << QByteArray("x")
-                                                  << QByteArray("bold@0 italic@0");
+        QTest::newRow("name by its beginning")
+            << QByteArray("/*color=blue violet*/x") << QByteArray("x") << QByteArray("colour@0=0,0,255");
+        QTest::newRow("case counts") << QByteArray("/*color=Red*/x") << QByteArray("x") << QByteArray("colour@0=0,0,0");
+        QTest::newRow("every long colour, one short")
+            << QByteArray("/*color=red color=blue*/x/*cl=red cl=blue*/y") << QByteArray("xy")
+            << QByteArray("colour@0=255,0,0 colour@0=0,0,255 colour@1=255,0,0");
+        QTest::newRow("small, then reset")
+            << QByteArray("/*size=small*/a/*.*/b") << QByteArray("ab") << QByteArray("size@0=140 reset@1");
+        QTest::newRow("unknown size is normal")
+            << QByteArray("/*sz=huge*/a") << QByteArray("a") << QByteArray("size@0=180");
+        QTest::newRow("each style its own value")
+            << QByteArray("/*style=bold style=italic*/x") << QByteArray("x") << QByteArray("bold@0 italic@0");
         QTest::newRow("styles by their beginning")
             << QByteArray("/*st=underline*/a/*style=strike*/b/*style=boldly*/c/*style=.*/d") << QByteArray("abcd")
             << QByteArray("underline@0 strike@1 bold@2 plain@3");
@@ -182,14 +181,14 @@ private slots:
         QTest::newRow("a face holds the blanked keys before it")
             << QByteArray("/*font=a color=red*/x") << QByteArray("x")
             << QByteArray("colour@0=255,0,0 font@0=a  olor=red");
-        QTest::newRow("close before open") << QByteArray("a */ b /*color=red*/c")
-                                           << QByteArray("a */ b /*color=red*/c") << QByteArray();
+        QTest::newRow("close before open")
+            << QByteArray("a */ b /*color=red*/c") << QByteArray("a */ b /*color=red*/c") << QByteArray();
         QTest::newRow("open without close") << QByteArray("x/*y") << QByteArray("x/*y") << QByteArray();
         QTest::newRow("comment") << QByteArray("/*hello*/world") << QByteArray("world") << QByteArray();
         QTest::newRow("positions after earlier tags") << QByteArray("ab/*cl=red*/cd/*st=bold*/ef")
                                                       << QByteArray("abcdef") << QByteArray("colour@2=255,0,0 bold@4");
-        QTest::newRow("tag made by removing one") << QByteArray("//*a*/*cl=red*/c") << QByteArray("c")
-                                                  << QByteArray("colour@0=255,0,0");
+        QTest::newRow("tag made by removing one")
+            << QByteArray("//*a*/*cl=red*/c") << QByteArray("c") << QByteArray("colour@0=255,0,0");
         QTest::newRow("marks overlap") << QByteArray("/*/x*/y") << QByteArray("x*/y") << QByteArray();
         QTest::newRow("byte positions") << Sjis::fromUnicode(u"あ/*cl=red*/い") << Sjis::fromUnicode(u"あい")
                                         << QByteArray("colour@2=255,0,0");
@@ -226,10 +225,20 @@ private slots:
     // colour), faces holding blanked keys, double-byte faces at the cut, more keys than runs.
     void randomSettingsReadLikeTheSearch()
     {
-        const QList<QByteArray> pieces = {"color=", "cl=", "style=", "st=", "size=", "sz=", "font=", "ft=",
-                                          "italic", "itali", "bold", "under", "strike", "large", "small",
-                                          "red", "+hp", "-mp", ".", " ", "c", "s", "l=", "t=", "z=",
-                                          Sjis::fromUnicode(u"明朝"), "\x81", "aaaaaaaaaa"};
+        const QList<QByteArray> pieces = {"color=", "cl=",
+                                          "style=", "st=",
+                                          "size=",  "sz=",
+                                          "font=",  "ft=",
+                                          "italic", "itali",
+                                          "bold",   "under",
+                                          "strike", "large",
+                                          "small",  "red",
+                                          "+hp",    "-mp",
+                                          ".",      " ",
+                                          "c",      "s",
+                                          "l=",     "t=",
+                                          "z=",     Sjis::fromUnicode(u"明朝"),
+                                          "\x81",   "aaaaaaaaaa"};
         QRandomGenerator random(1987);
         MarkupRunTable table(colors);
         for (int i = 0; i < 20000; ++i) {

@@ -7,10 +7,7 @@
 
 namespace {
 
-QByteArray Sj(const char16_t* text)
-{
-    return Sjis::fromUnicode(QString::fromUtf16(text));
-}
+QByteArray Sj(const char16_t* text) { return Sjis::fromUnicode(QString::fromUtf16(text)); }
 
 PlayerTools Sample()
 {
@@ -49,14 +46,18 @@ private slots:
         const QByteArray bytes = Sample().Serialize();
         const QByteArray expected =
             "# VORN highlights, aliases and alerts, one rule a line (see docs/player-tools.md)\r\n"
-            "highlight\t#ff0000\tba\t" + Sj(u"ゴブリン") + "\r\n"
-            "highlight\t#0080ff\tr\t[0-9]+ ?gp\r\n"
-            "alias\tkk\tcast\tEagle eye\r\n"
-            "alias\tgg\tget $1\r\n"
-            "alias\t" + Sj(u"あ") + "\t" + Sj(u"say こんにちは") + "\r\n"
-            "alert\t-\tparty\r\n"
-            "option\tnotify\ton\r\n"
-            "option\tsound\toff\r\n";
+            "highlight\t#ff0000\tba\t"
+            + Sj(u"ゴブリン")
+            + "\r\n"
+              "highlight\t#0080ff\tr\t[0-9]+ ?gp\r\n"
+              "alias\tkk\tcast\tEagle eye\r\n"
+              "alias\tgg\tget $1\r\n"
+              "alias\t"
+            + Sj(u"あ") + "\t" + Sj(u"say こんにちは")
+            + "\r\n"
+              "alert\t-\tparty\r\n"
+              "option\tnotify\ton\r\n"
+              "option\tsound\toff\r\n";
         QCOMPARE(bytes, expected);
     }
 
@@ -128,8 +129,8 @@ private slots:
 
     void commentsAndLineEnds()
     {
-        const PlayerTools::ReadResult read = PlayerTools::Parse(
-            "# comment\n; another\r\n\r\nhighlight\t#00FF00\t-\tok\noption\tsound\ton");
+        const PlayerTools::ReadResult read =
+            PlayerTools::Parse("# comment\n; another\r\n\r\nhighlight\t#00FF00\t-\tok\noption\tsound\ton");
         QVERIFY(read.problems.isEmpty());
         QCOMPARE(read.tools.highlights.size(), size_t(1));
         QCOMPARE(read.tools.highlights[0].colour, QColor(0, 255, 0));

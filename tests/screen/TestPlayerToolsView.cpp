@@ -129,7 +129,7 @@ private slots:
         for (int i = 0; i <= 11; ++i)
             chain += "alias\ta" + QByteArray::number(i) + "\ta" + QByteArray::number(i + 1) + "\r\n";
         WriteTools(chain);
-        profileFolder = folder.path();   // another spelling of the folder: read again
+        profileFolder = folder.path();  // another spelling of the folder: read again
         TypeAndSend(QStringLiteral("a0"));
         QVERIFY(sent.isEmpty());
         QCOMPARE(LastLines(*view->Log(), 1),
@@ -151,13 +151,13 @@ private slots:
         view->OpenLogFile(profileFolder);
         view->DisplayLine("/*cl=blue st=bold*/the Goblin hits/*.*/ you.");
         CMarkupEdit& log = *view->Log();
-        QCOMPARE(Look(FormatAt(log, 0, 0)), QStringLiteral("#0000ff bold"));    // t
-        QCOMPARE(Look(FormatAt(log, 0, 4)), QStringLiteral("#ff0000 bold"));    // G
-        QCOMPARE(Look(FormatAt(log, 0, 9)), QStringLiteral("#ff0000 bold"));    // n
-        QCOMPARE(Look(FormatAt(log, 0, 10)), QStringLiteral("#0000ff bold"));   // blank
-        QCOMPARE(Look(FormatAt(log, 0, 15)), QStringLiteral("#000000 -"));      // blank after the reset
-        QCOMPARE(Look(FormatAt(log, 0, 16)), QStringLiteral("#00ff00 bold"));   // y
-        QCOMPARE(Look(FormatAt(log, 0, 19)), QStringLiteral("#000000 -"));      // .
+        QCOMPARE(Look(FormatAt(log, 0, 0)), QStringLiteral("#0000ff bold"));   // t
+        QCOMPARE(Look(FormatAt(log, 0, 4)), QStringLiteral("#ff0000 bold"));   // G
+        QCOMPARE(Look(FormatAt(log, 0, 9)), QStringLiteral("#ff0000 bold"));   // n
+        QCOMPARE(Look(FormatAt(log, 0, 10)), QStringLiteral("#0000ff bold"));  // blank
+        QCOMPARE(Look(FormatAt(log, 0, 15)), QStringLiteral("#000000 -"));     // blank after the reset
+        QCOMPARE(Look(FormatAt(log, 0, 16)), QStringLiteral("#00ff00 bold"));  // y
+        QCOMPARE(Look(FormatAt(log, 0, 19)), QStringLiteral("#000000 -"));     // .
         view->CloseLogFile();
         QFile file(logs.filePath(CDailyLogFile::FileName(QDate::currentDate())));
         QVERIFY(file.open(QIODevice::ReadOnly));

@@ -23,7 +23,7 @@ void Click(QWidget* w, QPoint press, QPoint release)
     QTest::mouseRelease(w, Qt::LeftButton, {}, release);
 }
 
-} // namespace
+}  // namespace
 
 class TestStatusPanel : public QObject
 {
@@ -78,8 +78,8 @@ void TestStatusPanel::numberField()
 void TestStatusPanel::statusColumns()
 {
     CStatusValues values;
-    values.ReadStatus(StatusLine("Alice", {"  120", "  200", "   30", "   40", "123456789", " 1500",
-                                           "    1", "   22", "  333", " 4444"}));
+    values.ReadStatus(StatusLine(
+        "Alice", {"  120", "  200", "   30", "   40", "123456789", " 1500", "    1", "   22", "  333", " 4444"}));
     QCOMPARE(values.name, QByteArray("Alice").leftJustified(31, ' '));
     QCOMPARE(values.hp, 120);
     QCOMPARE(values.hpMax, 200);
@@ -317,8 +317,7 @@ void TestStatusPanel::chatLines_data()
     QTest::newRow("styled") << int(CStatusPanel::ChatStyled) << two << QList<QByteArray>{"hello"};
     QTest::newRow("private to two") << int(CStatusPanel::ChatPrivate) << two
                                     << QList<QByteArray>{"priv 12 hello", "priv 105 hello", ""};
-    QTest::newRow("private to none") << int(CStatusPanel::ChatPrivate) << QList<QByteArray>{}
-                                     << QList<QByteArray>{""};
+    QTest::newRow("private to none") << int(CStatusPanel::ChatPrivate) << QList<QByteArray>{} << QList<QByteArray>{""};
 }
 
 void TestStatusPanel::chatLines()
@@ -336,9 +335,9 @@ void TestStatusPanel::screenshots()
     CStatusPanel panel;
     panel.resize(CStatusPanel::kWidth, 229);
     panel.show();
-    panel.SetStatus(StatusLine(Sjis::fromUnicode(u"アリス"), {"  120", "  200", "   45", "   60",
-                                                             "    12345", "  350", "   12", "    8",
-                                                             "   30", "    5"}));
+    panel.SetStatus(
+        StatusLine(Sjis::fromUnicode(u"アリス"),
+                   {"  120", "  200", "   45", "   60", "    12345", "  350", "   12", "    8", "   30", "    5"}));
     panel.SetConditions("#cond *--*---");
     panel.AddUser("0012 Alice");
     panel.AddUser("0105 Bob");

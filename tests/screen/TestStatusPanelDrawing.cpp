@@ -32,9 +32,9 @@ void Save(const QString& dir, int id, QSize size, const QList<QPair<QRect, QColo
 
 QByteArray StatusLine(int hp, int hpMax, int mp, int mpMax)
 {
-    return "#status " + QByteArray(31, ' ') + " "
-        + QByteArray::number(hp).rightJustified(5) + " " + QByteArray::number(hpMax).rightJustified(5) + " "
-        + QByteArray::number(mp).rightJustified(5) + " " + QByteArray::number(mpMax).rightJustified(5);
+    return "#status " + QByteArray(31, ' ') + " " + QByteArray::number(hp).rightJustified(5) + " "
+        + QByteArray::number(hpMax).rightJustified(5) + " " + QByteArray::number(mp).rightJustified(5) + " "
+        + QByteArray::number(mpMax).rightJustified(5);
 }
 
 bool HasColour(const QImage& image, QRect area, QColor colour)
@@ -46,7 +46,7 @@ bool HasColour(const QImage& image, QRect area, QColor colour)
     return false;
 }
 
-} // namespace
+}  // namespace
 
 class TestStatusPanelDrawing : public QObject
 {
@@ -78,8 +78,11 @@ void TestStatusPanelDrawing::initTestCase()
     Save(dir, 199, {255, 51}, {{QRect(0, 0, 255, 51), kGaugeFrame}});
     Save(dir, 143, {195, 30}, {{QRect(0, 0, 195, 15), kHpBar}, {QRect(0, 15, 195, 15), kMpBar}});
     // The move frame's top left corner is transparent.
-    Save(dir, 139, {259, 195}, {{QRect(0, 0, 259, 115), kMoveFrame}, {QRect(0, 0, 4, 4), kTeal},
-                                {QRect(0, 115, 259, 40), kStateTabs}, {QRect(0, 155, 259, 40), kChatTabs}});
+    Save(dir, 139, {259, 195},
+         {{QRect(0, 0, 259, 115), kMoveFrame},
+          {QRect(0, 0, 4, 4), kTeal},
+          {QRect(0, 115, 259, 40), kStateTabs},
+          {QRect(0, 155, 259, 40), kChatTabs}});
     Save(dir, 140, {486, 83}, {{QRect(0, 0, 240, 83), kKeypad}, {QRect(240, 0, 246, 83), kKeypadPressed}});
     Save(dir, 144, {208, 60}, {{QRect(0, 0, 104, 60), kChatButtons}, {QRect(104, 0, 104, 60), kChatSelected}});
 }
@@ -180,7 +183,7 @@ void TestStatusPanelDrawing::chatPage()
     m_panel->SetPage(CStatusPanel::ChatPage);
     m_panel->RedrawPanel();
     QCOMPARE(At(33, 73), kChatTabs);
-    QCOMPARE(At(50, 110), kChatButtons);  // Shout
+    QCOMPARE(At(50, 110), kChatButtons);    // Shout
     QCOMPARE(At(100, 130), kChatSelected);  // Normal, the initial mode
     QCOMPARE(At(147, 167), kChatButtons);
 

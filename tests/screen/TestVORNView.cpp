@@ -32,14 +32,14 @@ public:
     void OpenWebPage(const QByteArray& address) override { events << "web " + QString::fromLatin1(address); }
     std::optional<QByteArray> RunPaymentDialog() override { return std::nullopt; }
     std::optional<NewCharacter> RunNewCharacterDialog() override { return std::nullopt; }
-    std::optional<QTextCharFormat> chosen;   // what the font dialog answers; nullopt for Cancel
+    std::optional<QTextCharFormat> chosen;  // what the font dialog answers; nullopt for Cancel
     bool ChooseCharFormat(QTextCharFormat& format) override
     {
         if (chosen)
             format = *chosen;
         return chosen.has_value();
     }
-    void SetCaption(const QByteArray&) override {}
+    void SetCaption(const QByteArray&) override { }
     void SetStatusText(const QString& text) override { statusText = text; }
     void ShowMessage(const QString& text) override { events << "message " + text; }
 };
@@ -59,10 +59,7 @@ class TestVORNView : public QObject
     QSet<int> gameKeys;
     int connects = 0;
 
-    void Type(QWidget* target, const QString& text)
-    {
-        QTest::keyClicks(target, text);
-    }
+    void Type(QWidget* target, const QString& text) { QTest::keyClicks(target, text); }
 
     void FillList(int rows)
     {
@@ -100,7 +97,10 @@ private slots:
         view = new CVORNView(shell);
         view->SetSession({
             [this](const QByteArray& text) { sent << text; },
-            [this](int key) { keys << key; return gameKeys.contains(key); },
+            [this](int key) {
+                keys << key;
+                return gameKeys.contains(key);
+            },
             [this] { ++connects; },
             {},
         });
@@ -160,12 +160,11 @@ private slots:
         view->Log()->Flush();
         const QString before = view->Log()->toPlainText();
         QTest::keyClick(view->Log(), Qt::Key_8, Qt::KeypadModifier);
-        QTest::keyClick(view->Log(), Qt::Key_Up, Qt::KeypadModifier);   // Num Lock off
+        QTest::keyClick(view->Log(), Qt::Key_Up, Qt::KeypadModifier);  // Num Lock off
         QTest::keyClick(view->Log(), Qt::Key_E);                       // no command
         QCOMPARE(keys, (QList<int>{Numpad8, Numpad8, 'E'}));
         QCOMPARE(view->Log()->toPlainText(), before);
         QVERIFY(view->Log()->hasFocus());
-
     }
 
     // A held key acts on each repeat the desktop delivers; repeats delivered together (they piled up
@@ -278,7 +277,7 @@ private slots:
 
         QTest::keyClick(line, Qt::Key_End);
         QTest::keyClick(line, Qt::Key_Return);
-        QTest::keyClick(line, Qt::Key_Return);   // an empty line goes out as an empty line
+        QTest::keyClick(line, Qt::Key_Return);  // an empty line goes out as an empty line
         QCOMPARE(sent, (QByteArrayList{"look", "look", "say hi", ""}));
     }
 
@@ -398,7 +397,7 @@ private slots:
         QCOMPARE(sent, (QByteArrayList{"1\n"}));
         QVERIFY(!view->SelectionList()->isVisible());
         QVERIFY(shell->statusText.isEmpty());
-        QVERIFY(view->Log()->hasFocus());   // where it was when the list was shown
+        QVERIFY(view->Log()->hasFocus());  // where it was when the list was shown
     }
 
     // Tab is no key of the list: the list keeps the focus and answers the next keys.
@@ -425,18 +424,24 @@ private slots:
         QTest::addColumn<QStringList>("shown");
         QTest::addColumn<QString>("chosen");
         QTest::addColumn<QByteArray>("answer");
-        QTest::newRow("case does not count") << QStringList{"apple", "Cherry", "banana"}
-                                             << QStringList{"apple", "banana", "Cherry"} << "Cherry" << QByteArray("3\n");
-        QTest::newRow("upper case is no earlier") << QStringList{"Cherry", "apple", "Banana"}
-                                                  << QStringList{"apple", "Banana", "Cherry"} << "apple" << QByteArray("1\n");
-        QTest::newRow("equal rows in arrival order") << QStringList{"b", "Apple", "apple", "APPLE"}
-                                                     << QStringList{"Apple", "apple", "APPLE", "b"} << "APPLE" << QByteArray("3\n");
-        QTest::newRow("digits compare as text") << QStringList{"9 potion", "10 potion", "1 potion"}
-                                                << QStringList{"1 potion", "10 potion", "9 potion"} << "9 potion" << QByteArray("3\n");
-        QTest::newRow("kana after latin") << QStringList{"りんご", "アイス", "Zeta", "apple"}
-                                          << QStringList{"apple", "Zeta", "アイス", "りんご"} << "アイス" << QByteArray("3\n");
-        QTest::newRow("kanji after kana") << QStringList{"林檎", "やくそう", "剣", "ポーション"}
-                                          << QStringList{"ポーション", "やくそう", "剣", "林檎"} << "剣" << QByteArray("3\n");
+        QTest::newRow("case does not count")
+            << QStringList{"apple", "Cherry", "banana"} << QStringList{"apple", "banana", "Cherry"} << "Cherry"
+            << QByteArray("3\n");
+        QTest::newRow("upper case is no earlier")
+            << QStringList{"Cherry", "apple", "Banana"} << QStringList{"apple", "Banana", "Cherry"} << "apple"
+            << QByteArray("1\n");
+        QTest::newRow("equal rows in arrival order")
+            << QStringList{"b", "Apple", "apple", "APPLE"} << QStringList{"Apple", "apple", "APPLE", "b"} << "APPLE"
+            << QByteArray("3\n");
+        QTest::newRow("digits compare as text")
+            << QStringList{"9 potion", "10 potion", "1 potion"} << QStringList{"1 potion", "10 potion", "9 potion"}
+            << "9 potion" << QByteArray("3\n");
+        QTest::newRow("kana after latin")
+            << QStringList{"りんご", "アイス", "Zeta", "apple"} << QStringList{"apple", "Zeta", "アイス", "りんご"}
+            << "アイス" << QByteArray("3\n");
+        QTest::newRow("kanji after kana")
+            << QStringList{"林檎", "やくそう", "剣", "ポーション"}
+            << QStringList{"ポーション", "やくそう", "剣", "林檎"} << "剣" << QByteArray("3\n");
     }
 
     void listOrder()
@@ -533,8 +538,7 @@ private slots:
         QTest::addColumn<QByteArrayList>("expected");
         QTest::newRow("Esc") << int(Qt::Key_Escape) << 0 << QByteArrayList{};
         QTest::newRow("keypad full stop") << int(Qt::Key_Period) << int(Qt::KeypadModifier) << QByteArrayList{};
-        QTest::newRow("keypad Del, Num Lock off") << int(Qt::Key_Delete) << int(Qt::KeypadModifier)
-                                                  << QByteArrayList{};
+        QTest::newRow("keypad Del, Num Lock off") << int(Qt::Key_Delete) << int(Qt::KeypadModifier) << QByteArrayList{};
         QTest::newRow("keypad 3") << int(Qt::Key_3) << int(Qt::KeypadModifier) << QByteArrayList{"3"};
         QTest::newRow("3 ignores the offset") << int(Qt::Key_3) << 0 << QByteArrayList{"3"};
     }
@@ -547,7 +551,7 @@ private slots:
         view->CommandLine()->setFocus();
         FillList(12);
         Select({8});
-        view->SendListChoice();   // next page: offset 8
+        view->SendListChoice();  // next page: offset 8
         sent.clear();
         FillList(12);
         QTest::keyClick(view->SelectionList(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
@@ -558,7 +562,7 @@ private slots:
 
     void listChoice_data()
     {
-        QTest::addColumn<QList<int>>("before");   // rows answered first, one list each
+        QTest::addColumn<QList<int>>("before");  // rows answered first, one list each
         QTest::addColumn<QList<int>>("rows");
         QTest::addColumn<QByteArrayList>("expected");
         QTest::addColumn<int>("offset");
@@ -702,7 +706,7 @@ private slots:
 
     void logFileOpening()
     {
-        view->OpenLogFile({});   // no character yet: nothing, no message
+        view->OpenLogFile({});  // no character yet: nothing, no message
         QVERIFY(!view->LogFile().IsOpen());
         QVERIFY(shell->events.isEmpty());
 

@@ -22,10 +22,7 @@ class TestVORNViewSession : public QObject
     QTemporaryDir home;
 
 private slots:
-    void initTestCase()
-    {
-        theApp().SetProgramFolder(home.path());
-    }
+    void initTestCase() { theApp().SetProgramFolder(home.path()); }
 
     void playing()
     {

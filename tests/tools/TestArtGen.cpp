@@ -16,17 +16,16 @@ constexpr QRgb kTeal = qRgb(0, 128, 128);
 constexpr QRgb kWhite = qRgb(255, 255, 255);
 constexpr QRgb kBlack = qRgb(0, 0, 0);
 
-bool IsTeal(const QImage &img, int x, int y) { return (img.pixel(x, y) & 0xffffff) == (kTeal & 0xffffff); }
+bool IsTeal(const QImage& img, int x, int y) { return (img.pixel(x, y) & 0xffffff) == (kTeal & 0xffffff); }
 
-QImage Picture(const QString &name)
+QImage Picture(const QString& name)
 {
-    const QString path = name.endsWith(QLatin1String(".bmp"))
-                             ? QStringLiteral(ASSETS_DIR "/") + name
-                             : QStringLiteral(":/pictures/") + name;
+    const QString path = name.endsWith(QLatin1String(".bmp")) ? QStringLiteral(ASSETS_DIR "/") + name
+                                                              : QStringLiteral(":/pictures/") + name;
     return QImage(path).convertToFormat(QImage::Format_RGB32);
 }
 
-QMap<QString, QByteArray> Files(const QString &dir)
+QMap<QString, QByteArray> Files(const QString& dir)
 {
     QMap<QString, QByteArray> files;
     QDirIterator it(dir, QDir::Files, QDirIterator::Subdirectories);
@@ -38,7 +37,7 @@ QMap<QString, QByteArray> Files(const QString &dir)
     return files;
 }
 
-QMap<QString, QByteArray> Generate(const QString &mode, const QString &dir)
+QMap<QString, QByteArray> Generate(const QString& mode, const QString& dir)
 {
     QProcess p;
     p.start(QStringLiteral(ARTGEN_PATH), {mode, dir});
@@ -47,7 +46,7 @@ QMap<QString, QByteArray> Generate(const QString &mode, const QString &dir)
     return Files(dir);
 }
 
-int CountNonTeal(const QImage &img, const QRect &r)
+int CountNonTeal(const QImage& img, const QRect& r)
 {
     int n = 0;
     for (int y = r.top(); y <= r.bottom(); ++y)
@@ -56,7 +55,7 @@ int CountNonTeal(const QImage &img, const QRect &r)
     return n;
 }
 
-} // namespace
+}  // namespace
 
 class TestArtGen : public QObject
 {
@@ -109,20 +108,39 @@ void TestArtGen::sizes_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QSize>("size");
-    const struct {
-        const char *name;
+    const struct
+    {
+        const char* name;
         int w, h;
     } table[] = {
-        {"130.png", 325, 305}, {"182.png", 1440, 265}, {"167.png", 96, 24},   {"185.png", 68, 36},
-        {"163.png", 320, 64},  {"160.png", 256, 32},   {"194.png", 320, 280}, {"197.png", 384, 16},
-        {"134.png", 325, 205}, {"199.png", 255, 51},   {"143.png", 195, 30},  {"139.png", 259, 195},
-        {"140.png", 486, 83},  {"144.png", 208, 60},   {"vorn.png", 128, 128},
-        {"CHIP/default.bmp", 1024, 96}, {"CHIP/town.bmp", 1024, 96}, {"CHIP/snow.bmp", 1024, 96},
-        {"CHARA/PLAYER.bmp", 96, 128},  {"CHARA/wolf.bmp", 96, 128},  {"CHARA/slime.bmp", 96, 128},
-        {"CHARA/bat.bmp", 96, 128},     {"CHARA/merchant.bmp", 96, 128}, {"CHARA/guard.bmp", 96, 128},
-        {"CHARA/cat.bmp", 96, 128},     {"CHARA/knight.bmp", 96, 128},
+        {"130.png", 325, 305},
+        {"182.png", 1440, 265},
+        {"167.png", 96, 24},
+        {"185.png", 68, 36},
+        {"163.png", 320, 64},
+        {"160.png", 256, 32},
+        {"194.png", 320, 280},
+        {"197.png", 384, 16},
+        {"134.png", 325, 205},
+        {"199.png", 255, 51},
+        {"143.png", 195, 30},
+        {"139.png", 259, 195},
+        {"140.png", 486, 83},
+        {"144.png", 208, 60},
+        {"vorn.png", 128, 128},
+        {"CHIP/default.bmp", 1024, 96},
+        {"CHIP/town.bmp", 1024, 96},
+        {"CHIP/snow.bmp", 1024, 96},
+        {"CHARA/PLAYER.bmp", 96, 128},
+        {"CHARA/wolf.bmp", 96, 128},
+        {"CHARA/slime.bmp", 96, 128},
+        {"CHARA/bat.bmp", 96, 128},
+        {"CHARA/merchant.bmp", 96, 128},
+        {"CHARA/guard.bmp", 96, 128},
+        {"CHARA/cat.bmp", 96, 128},
+        {"CHARA/knight.bmp", 96, 128},
     };
-    for (const auto &row : table)
+    for (const auto& row : table)
         QTest::newRow(row.name) << QString::fromLatin1(row.name) << QSize(row.w, row.h);
 }
 
@@ -151,7 +169,7 @@ void TestArtGen::emptyItemAndPictureBackgroundsAreTeal()
     for (int i = 1; i < 8; ++i)
         QVERIFY2(CountNonTeal(items, QRect(32 * i, 0, 32, 32)) > 40, qPrintable(QString::number(i)));
     // every drawn-over picture keeps teal round its shapes
-    for (const char *name : {"167.png", "185.png", "163.png", "160.png"}) {
+    for (const char* name : {"167.png", "185.png", "163.png", "160.png"}) {
         const QImage img = Picture(QString::fromLatin1(name));
         QVERIFY2(IsTeal(img, 0, 0) && IsTeal(img, img.width() - 1, img.height() - 1), name);
     }
@@ -163,7 +181,7 @@ void TestArtGen::emptyItemAndPictureBackgroundsAreTeal()
 void TestArtGen::characterFramesHoldFigures_data()
 {
     QTest::addColumn<QString>("name");
-    for (const char *n : {"PLAYER", "wolf", "slime", "bat", "merchant", "guard", "cat", "knight"})
+    for (const char* n : {"PLAYER", "wolf", "slime", "bat", "merchant", "guard", "cat", "knight"})
         QTest::newRow(n) << QStringLiteral("CHARA/%1.bmp").arg(QLatin1String(n));
 }
 
@@ -200,11 +218,12 @@ void TestArtGen::silhouettesMatchPictures()
     for (int y = 0; y < 96; ++y)
         for (int x = 0; x < 512; ++x) {
             const QRgb s = sheet.pixel(x + 512, y) & 0xffffff, p = sheet.pixel(x, y) & 0xffffff;
-            QVERIFY2(s == (kWhite & 0xffffff) || s == (kBlack & 0xffffff), qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+            QVERIFY2(s == (kWhite & 0xffffff) || s == (kBlack & 0xffffff),
+                     qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
             if (s == 0)
                 QVERIFY2(p == (kWhite & 0xffffff), qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
         }
-    auto opaque = [&](const QRect &r) {
+    auto opaque = [&](const QRect& r) {
         for (int y = r.top(); y <= r.bottom(); ++y)
             for (int x = r.left(); x <= r.right(); ++x)
                 if ((sheet.pixel(x + 512, y) & 0xffffff) == 0)
@@ -289,8 +308,8 @@ void TestArtGen::animationFramesDiffer()
     for (int k = 0; k < 10; ++k)
         QVERIFY2(marks.copy(32 * k, 0, 32, 32) != marks.copy(32 * k, 32, 32, 32), qPrintable(QString::number(k + 1)));
     const QImage sheet = Picture(QStringLiteral("CHIP/default.bmp"));
-    QVERIFY(sheet.copy(128, 16, 32, 32) != sheet.copy(352, 64, 32, 32));   // water interior
-    QVERIFY(sheet.copy(224, 64, 96, 32) != sheet.copy(384, 64, 96, 32));   // shore pieces
+    QVERIFY(sheet.copy(128, 16, 32, 32) != sheet.copy(352, 64, 32, 32));  // water interior
+    QVERIFY(sheet.copy(224, 64, 96, 32) != sheet.copy(384, 64, 96, 32));  // shore pieces
 }
 
 void TestArtGen::sampleAliasesAreShiftJisPairs()
@@ -299,13 +318,13 @@ void TestArtGen::sampleAliasesAreShiftJisPairs()
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = f.readAll().split('\n');
     bool merchant = false;
-    for (const QByteArray &line : lines) {
+    for (const QByteArray& line : lines) {
         if (line.isEmpty())
             continue;
         const int blank = line.indexOf(' ');
         QVERIFY(blank > 0 && blank < line.size() - 1);
         QVERIFY(QFile::exists(QStringLiteral(ASSETS_DIR "/CHARA/") + QString::fromLatin1(line.left(blank)) + ".bmp"));
-        merchant = merchant || line == QByteArray("merchant \x8f\xa4\x90\x6c"); // 商人
+        merchant = merchant || line == QByteArray("merchant \x8f\xa4\x90\x6c");  // 商人
     }
     QVERIFY(merchant);
 }

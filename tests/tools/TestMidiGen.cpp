@@ -6,7 +6,8 @@
 namespace {
 
 // What a reader of Standard MIDI Files sees in a song.
-struct Parsed {
+struct Parsed
+{
     QString error;
     int format = -1, tracks = 0, division = 0;
     double seconds = 0;
@@ -14,14 +15,23 @@ struct Parsed {
     int notes = 0;
 };
 
-Parsed Parse(const QByteArray &b)
+Parsed Parse(const QByteArray& b)
 {
     Parsed out;
     int pos = 0;
     auto need = [&](int n) { return pos + n <= b.size(); };
     auto u8 = [&]() { return quint8(b[pos++]); };
-    auto u16 = [&]() { const int v = quint8(b[pos]) << 8 | quint8(b[pos + 1]); pos += 2; return v; };
-    auto u32 = [&]() { quint32 v = 0; for (int i = 0; i < 4; ++i) v = v << 8 | quint8(b[pos++]); return v; };
+    auto u16 = [&]() {
+        const int v = quint8(b[pos]) << 8 | quint8(b[pos + 1]);
+        pos += 2;
+        return v;
+    };
+    auto u32 = [&]() {
+        quint32 v = 0;
+        for (int i = 0; i < 4; ++i)
+            v = v << 8 | quint8(b[pos++]);
+        return v;
+    };
     if (!need(14) || b.mid(0, 4) != "MThd") {
         out.error = "no header";
         return out;
@@ -51,7 +61,7 @@ Parsed Parse(const QByteArray &b)
         }
         quint32 tick = 0;
         bool ended = false;
-        QHash<int, int> open; // channel * 128 + key -> count
+        QHash<int, int> open;  // channel * 128 + key -> count
         while (pos < chunkEnd && !ended) {
             quint32 delta = 0;
             for (int i = 0; i < 4; ++i) {
@@ -105,7 +115,7 @@ Parsed Parse(const QByteArray &b)
         out.error = "track count";
     int tempo = 500000;
     quint32 at = 0;
-    for (const auto &[tick, t] : tempi) {
+    for (const auto& [tick, t] : tempi) {
         out.seconds += double(tick - at) * tempo / out.division / 1e6;
         at = tick;
         tempo = t;
@@ -114,7 +124,7 @@ Parsed Parse(const QByteArray &b)
     return out;
 }
 
-} // namespace
+}  // namespace
 
 class TestMidiGen : public QObject
 {
@@ -129,8 +139,8 @@ private slots:
 void TestMidiGen::songsParse_data()
 {
     QTest::addColumn<QByteArray>("bytes");
-    for (const CSongBook::Song &s : CSongBook::Songs())
-        QTest::newRow(s.name.c_str()) << QByteArray(reinterpret_cast<const char *>(s.bytes.data()), int(s.bytes.size()));
+    for (const CSongBook::Song& s : CSongBook::Songs())
+        QTest::newRow(s.name.c_str()) << QByteArray(reinterpret_cast<const char*>(s.bytes.data()), int(s.bytes.size()));
 }
 
 void TestMidiGen::songsParse()
@@ -155,7 +165,8 @@ void TestMidiGen::sameBytesEveryRunAndInTheRunFolder()
         QVERIFY(first[i].bytes == second[i].bytes);
         QFile f(QStringLiteral(ASSETS_DIR "/midi/%1.mid").arg(QString::fromStdString(first[i].name)));
         QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(f.fileName()));
-        QVERIFY(f.readAll() == QByteArray(reinterpret_cast<const char *>(first[i].bytes.data()), int(first[i].bytes.size())));
+        QVERIFY(f.readAll()
+                == QByteArray(reinterpret_cast<const char*>(first[i].bytes.data()), int(first[i].bytes.size())));
     }
 }
 

@@ -27,299 +27,301 @@ const QString kWorld = QStringLiteral(VORN_TEST_DATA "/tools/practice-world.txt"
 
 QList<QByteArray> RegistrationBlock(const QByteArray& name)
 {
-  return {"#open newuser", "#version-cli 5200000", "#map-iv 20", "#status-iv 20", name, "00abcd", "@", "y"};
+    return {"#open newuser", "#version-cli 5200000", "#map-iv 20", "#status-iv 20", name, "00abcd", "@", "y"};
 }
 
 // Registers name and enters the world; returns the identity.
 QByteArray Enter(TestPracticeWorldClient& c, const QByteArray& name)
 {
-  c.SendLines(RegistrationBlock(name));
-  const QByteArray id = c.Next("#set-user-id ").mid(13);
-  c.SendLines({"#ex-map size=40", "#ex-map style=solid", "see"});
-  return c.UntilLine("#map .").isEmpty() ? QByteArray() : id;
+    c.SendLines(RegistrationBlock(name));
+    const QByteArray id = c.Next("#set-user-id ").mid(13);
+    c.SendLines({"#ex-map size=40", "#ex-map style=solid", "see"});
+    return c.UntilLine("#map .").isEmpty() ? QByteArray() : id;
 }
 
 // A loopback connection whose receive buffer is 4 KiB, set before it connects.
 int SmallWindowSocket(quint16 port)
 {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  const int size = 4096;
-  ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
-  sockaddr_in to{};
-  to.sin_family = AF_INET;
-  to.sin_port = htons(port);
-  to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
-    ::close(fd);
-    return -1;
-  }
-  return fd;
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    const int size = 4096;
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(port);
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 QByteArray ReadAll(const QString& path)
 {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 }
 
 class TestPracticeWorldService : public QObject
 {
-  Q_OBJECT
+    Q_OBJECT
 
 private:
-  std::unique_ptr<CWorldServer> StartWorld(const QString& dataDir, CWorldOptions o = {})
-  {
-    o.worldFile = kWorld;
-    o.dataDir = dataDir;
-    o.port = 0;
-    o.wanderMs = 0;
-    o.seed = 7;
-    auto server = std::make_unique<CWorldServer>(o);
-    QString error;
-    if (!server->Start(&error))
-      qWarning("%s", qPrintable(error));
-    return server;
-  }
+    std::unique_ptr<CWorldServer> StartWorld(const QString& dataDir, CWorldOptions o = {})
+    {
+        o.worldFile = kWorld;
+        o.dataDir = dataDir;
+        o.port = 0;
+        o.wanderMs = 0;
+        o.seed = 7;
+        auto server = std::make_unique<CWorldServer>(o);
+        QString error;
+        if (!server->Start(&error))
+            qWarning("%s", qPrintable(error));
+        return server;
+    }
 
 private slots:
-  void aClientThatNeverReadsIsDropped()
-  {
-    QTemporaryDir dir;
-    CWorldOptions o;
-    o.linesPerSecond = 0; // the flood reaches the world at once
-    o.traceFile = dir.filePath("trace.txt");
-    auto world = StartWorld(dir.path(), o);
-    TestPracticeWorldClient good, reader;
-    QVERIFY(good.Connect(world->Port()));
-    QVERIFY(!Enter(good, "Alice").isEmpty());
-    const int fd = SmallWindowSocket(world->Port());
-    QVERIFY(fd >= 0);
-    QVERIFY(reader.Socket().setSocketDescriptor(fd));
-    QVERIFY(!Enter(reader, "Mallory").isEmpty());
-    QCOMPARE(world->Players().size(), 2);
+    void aClientThatNeverReadsIsDropped()
+    {
+        QTemporaryDir dir;
+        CWorldOptions o;
+        o.linesPerSecond = 0;  // the flood reaches the world at once
+        o.traceFile = dir.filePath("trace.txt");
+        auto world = StartWorld(dir.path(), o);
+        TestPracticeWorldClient good, reader;
+        QVERIFY(good.Connect(world->Port()));
+        QVERIFY(!Enter(good, "Alice").isEmpty());
+        const int fd = SmallWindowSocket(world->Port());
+        QVERIFY(fd >= 0);
+        QVERIFY(reader.Socket().setSocketDescriptor(fd));
+        QVERIFY(!Enter(reader, "Mallory").isEmpty());
+        QCOMPARE(world->Players().size(), 2);
 
-    // From here on the reader takes nothing: Qt holds at most 4 KiB of it, the system as much again.
-    reader.Socket().setReadBufferSize(4096);
-    reader.Send(QByteArray("look\n").repeated(100000));
-    QTRY_COMPARE_WITH_TIMEOUT(world->Players().size(), 1, 20000);
-    QCOMPARE(world->Players().first()->Character().name, QByteArray("Alice"));
-    good.SendLines({"#ulist"});
-    QCOMPARE(good.Next("#user"), QByteArray("#user 0001 Alice"));
-    QVERIFY(ReadAll(o.traceFile).contains(" ! output not read\n"));
-  }
-
-  void aFloodWaitsItsTurnAndLosesNothing()
-  {
-    QTemporaryDir dir;
-    CWorldOptions o;
-    o.linesPerSecond = 20;
-    o.lineBurst = 10;
-    auto world = StartWorld(dir.path(), o);
-    TestPracticeWorldClient good, flood;
-    QVERIFY(good.Connect(world->Port()));
-    QVERIFY(!Enter(good, "Alice").isEmpty());
-    QVERIFY(flood.Connect(world->Port()));
-    QVERIFY(!Enter(flood, "Mallory").isEmpty());
-    good.Drain();
-
-    constexpr int kLines = 100;
-    QList<QByteArray> words;
-    for (int i = 0; i < kLines; ++i)
-      words.append("w" + QByteArray::number(i));
-    flood.SendLines(words);
-    QList<QByteArray> said = flood.Drain(50);
-    good.SendLines({"#ulist"});
-    // The other player is answered while most of the flood still waits in its sender's socket.
-    const QList<QByteArray> before = good.Until([](const QByteArray& l) { return l.startsWith("#user"); });
-    QVERIFY(!before.isEmpty());
-    int heard = 0;
-    for (const QByteArray& line : before)
-      heard += line.contains(Sjis("「w")) ? 1 : 0;
-    QVERIFY2(heard < kLines / 2, qPrintable(QString::number(heard)));
-
-    // Every line of the flood is taken in the end, in the order it was sent.
-    const QByteArray last = Sjis("「w") + QByteArray::number(kLines - 1) + Sjis("/*.*/」");
-    const QList<QByteArray> rest = flood.Until([&](const QByteArray& l) { return l.endsWith(last); }, 15000);
-    QVERIFY(!rest.isEmpty());
-    said += rest;
-    int next = 0;
-    for (const QByteArray& line : said)
-      if (line.contains(Sjis("「w" + QByteArray::number(next) + "/*.*/」")))
-        ++next;
-    QCOMPARE(next, kLines);
-  }
-
-  void aSilentConnectionIsClosed_data()
-  {
-    QTest::addColumn<QList<QByteArray>>("lines");
-    QTest::newRow("says nothing") << QList<QByteArray>{};
-    QTest::newRow("half a registration") << QList<QByteArray>{"#open newuser", "#version-cli 5200000", "Bob"};
-    QTest::newRow("half a line") << QList<QByteArray>{"#open"};
-  }
-  void aSilentConnectionIsClosed()
-  {
-    QFETCH(QList<QByteArray>, lines);
-    QTemporaryDir dir;
-    CWorldOptions o;
-    o.greetingMs = 300;
-    auto world = StartWorld(dir.path(), o);
-    TestPracticeWorldClient silent, player;
-    QVERIFY(player.Connect(world->Port()));
-    QVERIFY(!Enter(player, "Alice").isEmpty());
-    QVERIFY(silent.Connect(world->Port()));
-    if (lines == QList<QByteArray>{"#open"})
-      silent.Send("#open");
-    else
-      silent.SendLines(lines);
-    QVERIFY(silent.Next("/*color=red*/").contains(Sjis("#open で名乗ってください")));
-    QVERIFY(!silent.UntilLine("#close").isEmpty());
-    QVERIFY(silent.WaitClosed());
-
-    // A player who greeted in time stays.
-    player.Drain(400);
-    QCOMPARE(player.Socket().state(), QAbstractSocket::ConnectedState);
-    player.SendLines({"#ulist"});
-    QCOMPARE(player.Next("#user"), QByteArray("#user 0001 Alice"));
-  }
-
-  void connectionsBeyondTheCapAreTurnedAway()
-  {
-    QTemporaryDir dir;
-    CWorldOptions o;
-    o.maxConnections = 3;
-    o.traceFile = dir.filePath("trace.txt");
-    auto world = StartWorld(dir.path(), o);
-    TestPracticeWorldClient first, second, third, fourth;
-    QVERIFY(first.Connect(world->Port()));
-    QVERIFY(!Enter(first, "Alice").isEmpty());
-    QVERIFY(second.Connect(world->Port()));
-    QVERIFY(third.Connect(world->Port()));
-    fourth.Socket().connectToHost(QHostAddress::LocalHost, world->Port());
-    QVERIFY(fourth.Next("/*color=red*/").contains(Sjis("満員")));
-    QVERIFY(fourth.WaitClosed());
-    QVERIFY(ReadAll(o.traceFile).contains(" ! full\n"));
-    first.SendLines({"#ulist"});
-    QCOMPARE(first.Next("#user"), QByteArray("#user 0001 Alice"));
-
-    // A place that comes free is taken again.
-    second.Socket().disconnectFromHost();
-    QVERIFY(second.WaitClosed());
-    second.Drain(100);
-    TestPracticeWorldClient fifth;
-    QVERIFY(fifth.Connect(world->Port()));
-    QVERIFY(!Enter(fifth, "Bob").isEmpty());
-  }
-
-  void aForgedHandOverIsRefused_data()
-  {
-    QTest::addColumn<QByteArray>("secret"); // of the world
-    QTest::addColumn<QByteArray>("sent");
-    QTest::addColumn<bool>("accepted");
-    QTest::newRow("no secret, a dash") << QByteArray() << QByteArray("-") << false;
-    QTest::newRow("no secret, an empty one") << QByteArray() << QByteArray() << false;
-    QTest::newRow("wrong secret") << QByteArray("s3cret") << QByteArray("wrong") << false;
-    QTest::newRow("a part of it") << QByteArray("s3cret") << QByteArray("s3c") << false;
-    QTest::newRow("the secret") << QByteArray("s3cret") << QByteArray("s3cret") << true;
-  }
-  void aForgedHandOverIsRefused()
-  {
-    QFETCH(QByteArray, secret);
-    QFETCH(QByteArray, sent);
-    QFETCH(bool, accepted);
-    QTemporaryDir dir;
-    CWorldOptions o;
-    o.peerSecret = secret;
-    auto world = StartWorld(dir.path(), o);
-    TestPracticeWorldClient player;
-    QVERIFY(player.Connect(world->Port()));
-    const QByteArray id = Enter(player, "Alice");
-    QVERIFY(!id.isEmpty());
-    player.SendLines({"exit"});
-    QVERIFY(player.WaitClosed());
-    const QByteArray saved = ReadAll(dir.filePath("characters.txt"));
-    QVERIFY(saved.contains(id + "\tAlice\t"));
-
-    TestPracticeWorldClient forger;
-    QVERIFY(forger.Connect(world->Port()));
-    forger.SendLines({"#peer-arrive " + sent + ' ' + id + "\tAlice\t1\t1\t0\t999\t999\t99\t99\t0\t2000000000\t99\t99\t99\t99\t\t-------"});
-    QCOMPARE(forger.Next("#peer-"), QByteArray(accepted ? "#peer-ok" : "#peer-no"));
-    QVERIFY(forger.WaitClosed());
-
-    TestPracticeWorldClient arrival;
-    QVERIFY(arrival.Connect(world->Port()));
-    arrival.SendLines({"#reserve " + id});
-    if (!accepted) {
-      QVERIFY(arrival.Next("/*").contains(Sjis("予約が見つかりません")));
-      QCOMPARE(ReadAll(dir.filePath("characters.txt")), saved);
-      return;
+        // From here on the reader takes nothing: Qt holds at most 4 KiB of it, the system as much again.
+        reader.Socket().setReadBufferSize(4096);
+        reader.Send(QByteArray("look\n").repeated(100000));
+        QTRY_COMPARE_WITH_TIMEOUT(world->Players().size(), 1, 20000);
+        QCOMPARE(world->Players().first()->Character().name, QByteArray("Alice"));
+        good.SendLines({"#ulist"});
+        QCOMPARE(good.Next("#user"), QByteArray("#user 0001 Alice"));
+        QVERIFY(ReadAll(o.traceFile).contains(" ! output not read\n"));
     }
-    QCOMPARE(arrival.Next("#"), QByteArray("#rsv-ok"));
-    arrival.SendLines({"#ch-srv-ok"});
-    QTRY_VERIFY(ReadAll(dir.filePath("characters.txt")).contains("\t2000000000\t"));
-  }
 
-  void withoutASecretThePortalSendsNobody()
-  {
-    QTemporaryDir dir;
-    CWorldOptions o;
-    o.peerHost = "127.0.0.1";
-    o.peerPort = 1; // never reached
-    auto world = StartWorld(dir.path(), o);
-    TestPracticeWorldClient c;
-    QVERIFY(c.Connect(world->Port()));
-    QVERIFY(!Enter(c, "Alice").isEmpty());
-    // From (3, 6) to the portal at (7, 2).
-    c.SendLines({"go N", "go E", "go E", "go E", "go E", "go N", "go N", "go N"});
-    QVERIFY(!c.Until([](const QByteArray& l) { return l == Sjis("魔法陣は静まりかえっている。"); }).isEmpty());
-  }
+    void aFloodWaitsItsTurnAndLosesNothing()
+    {
+        QTemporaryDir dir;
+        CWorldOptions o;
+        o.linesPerSecond = 20;
+        o.lineBurst = 10;
+        auto world = StartWorld(dir.path(), o);
+        TestPracticeWorldClient good, flood;
+        QVERIFY(good.Connect(world->Port()));
+        QVERIFY(!Enter(good, "Alice").isEmpty());
+        QVERIFY(flood.Connect(world->Port()));
+        QVERIFY(!Enter(flood, "Mallory").isEmpty());
+        good.Drain();
 
-  void aCrowdBeyondTheDescriptorsLeavesSomeSpare()
-  {
-    QTemporaryDir dir;
-    QProcess world;
-    // Few descriptors (the hard limit too: Qt raises the soft one), which the crowd below would use up.
-    world.setChildProcessModifier([] {
-      const rlimit limit{32, 32};
-      setrlimit(RLIMIT_NOFILE, &limit);
-    });
-    world.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    world.start(QStringLiteral(VORN_WORLD_PATH),
-                {"--world", kWorld, "--port", "0", "--data", dir.path(), "--wander-ms", "0", "--max-connections", "100"});
-    QVERIFY(world.waitForReadyRead(10000));
-    const QRegularExpressionMatch listening =
-        QRegularExpression(":(\\d+), help page").match(QString::fromLatin1(world.readLine()));
-    QVERIFY(listening.hasMatch());
-    const quint16 port = listening.captured(1).toUShort();
+        constexpr int kLines = 100;
+        QList<QByteArray> words;
+        for (int i = 0; i < kLines; ++i)
+            words.append("w" + QByteArray::number(i));
+        flood.SendLines(words);
+        QList<QByteArray> said = flood.Drain(50);
+        good.SendLines({"#ulist"});
+        // The other player is answered while most of the flood still waits in its sender's socket.
+        const QList<QByteArray> before = good.Until([](const QByteArray& l) { return l.startsWith("#user"); });
+        QVERIFY(!before.isEmpty());
+        int heard = 0;
+        for (const QByteArray& line : before)
+            heard += line.contains(Sjis("「w")) ? 1 : 0;
+        QVERIFY2(heard < kLines / 2, qPrintable(QString::number(heard)));
 
-    TestPracticeWorldClient player;
-    QVERIFY(player.Connect(port));
-    const QByteArray id = Enter(player, "Alice");
-    QVERIFY(!id.isEmpty());
-    player.SendLines({"go N"});
-    QVERIFY(!player.Next("#map .").isEmpty());
-    std::vector<std::unique_ptr<TestPracticeWorldClient>> crowd;
-    for (int i = 0; i < 40; ++i) {
-      crowd.push_back(std::make_unique<TestPracticeWorldClient>());
-      QVERIFY(crowd.back()->Connect(port));
+        // Every line of the flood is taken in the end, in the order it was sent.
+        const QByteArray last = Sjis("「w") + QByteArray::number(kLines - 1) + Sjis("/*.*/」");
+        const QList<QByteArray> rest = flood.Until([&](const QByteArray& l) { return l.endsWith(last); }, 15000);
+        QVERIFY(!rest.isEmpty());
+        said += rest;
+        int next = 0;
+        for (const QByteArray& line : said)
+            if (line.contains(Sjis("「w" + QByteArray::number(next) + "/*.*/」")))
+                ++next;
+        QCOMPARE(next, kLines);
     }
-    player.Drain(300);
-    // The world still has a descriptor to save the player with as they leave.
-    player.SendLines({"exit"});
-    QVERIFY(!player.UntilLine("#close").isEmpty());
-    QVERIFY(player.WaitClosed());
-    QTRY_VERIFY(ReadAll(dir.filePath("characters.txt")).contains(id + "\tAlice\t3\t5\t"));
 
-    // Once the crowd has gone, new clients are served again.
-    crowd.clear();
-    TestPracticeWorldClient late;
-    QVERIFY(late.Connect(port));
-    late.SendLines({"#open nobody"});
-    QVERIFY(late.Next("/*color=red*/", 10000).contains(Sjis("記録はありません")));
-    world.terminate();
-    QVERIFY(world.waitForFinished(5000));
-  }
+    void aSilentConnectionIsClosed_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("lines");
+        QTest::newRow("says nothing") << QList<QByteArray>{};
+        QTest::newRow("half a registration") << QList<QByteArray>{"#open newuser", "#version-cli 5200000", "Bob"};
+        QTest::newRow("half a line") << QList<QByteArray>{"#open"};
+    }
+    void aSilentConnectionIsClosed()
+    {
+        QFETCH(QList<QByteArray>, lines);
+        QTemporaryDir dir;
+        CWorldOptions o;
+        o.greetingMs = 300;
+        auto world = StartWorld(dir.path(), o);
+        TestPracticeWorldClient silent, player;
+        QVERIFY(player.Connect(world->Port()));
+        QVERIFY(!Enter(player, "Alice").isEmpty());
+        QVERIFY(silent.Connect(world->Port()));
+        if (lines == QList<QByteArray>{"#open"})
+            silent.Send("#open");
+        else
+            silent.SendLines(lines);
+        QVERIFY(silent.Next("/*color=red*/").contains(Sjis("#open で名乗ってください")));
+        QVERIFY(!silent.UntilLine("#close").isEmpty());
+        QVERIFY(silent.WaitClosed());
+
+        // A player who greeted in time stays.
+        player.Drain(400);
+        QCOMPARE(player.Socket().state(), QAbstractSocket::ConnectedState);
+        player.SendLines({"#ulist"});
+        QCOMPARE(player.Next("#user"), QByteArray("#user 0001 Alice"));
+    }
+
+    void connectionsBeyondTheCapAreTurnedAway()
+    {
+        QTemporaryDir dir;
+        CWorldOptions o;
+        o.maxConnections = 3;
+        o.traceFile = dir.filePath("trace.txt");
+        auto world = StartWorld(dir.path(), o);
+        TestPracticeWorldClient first, second, third, fourth;
+        QVERIFY(first.Connect(world->Port()));
+        QVERIFY(!Enter(first, "Alice").isEmpty());
+        QVERIFY(second.Connect(world->Port()));
+        QVERIFY(third.Connect(world->Port()));
+        fourth.Socket().connectToHost(QHostAddress::LocalHost, world->Port());
+        QVERIFY(fourth.Next("/*color=red*/").contains(Sjis("満員")));
+        QVERIFY(fourth.WaitClosed());
+        QVERIFY(ReadAll(o.traceFile).contains(" ! full\n"));
+        first.SendLines({"#ulist"});
+        QCOMPARE(first.Next("#user"), QByteArray("#user 0001 Alice"));
+
+        // A place that comes free is taken again.
+        second.Socket().disconnectFromHost();
+        QVERIFY(second.WaitClosed());
+        second.Drain(100);
+        TestPracticeWorldClient fifth;
+        QVERIFY(fifth.Connect(world->Port()));
+        QVERIFY(!Enter(fifth, "Bob").isEmpty());
+    }
+
+    void aForgedHandOverIsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("secret");  // of the world
+        QTest::addColumn<QByteArray>("sent");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("no secret, a dash") << QByteArray() << QByteArray("-") << false;
+        QTest::newRow("no secret, an empty one") << QByteArray() << QByteArray() << false;
+        QTest::newRow("wrong secret") << QByteArray("s3cret") << QByteArray("wrong") << false;
+        QTest::newRow("a part of it") << QByteArray("s3cret") << QByteArray("s3c") << false;
+        QTest::newRow("the secret") << QByteArray("s3cret") << QByteArray("s3cret") << true;
+    }
+    void aForgedHandOverIsRefused()
+    {
+        QFETCH(QByteArray, secret);
+        QFETCH(QByteArray, sent);
+        QFETCH(bool, accepted);
+        QTemporaryDir dir;
+        CWorldOptions o;
+        o.peerSecret = secret;
+        auto world = StartWorld(dir.path(), o);
+        TestPracticeWorldClient player;
+        QVERIFY(player.Connect(world->Port()));
+        const QByteArray id = Enter(player, "Alice");
+        QVERIFY(!id.isEmpty());
+        player.SendLines({"exit"});
+        QVERIFY(player.WaitClosed());
+        const QByteArray saved = ReadAll(dir.filePath("characters.txt"));
+        QVERIFY(saved.contains(id + "\tAlice\t"));
+
+        TestPracticeWorldClient forger;
+        QVERIFY(forger.Connect(world->Port()));
+        forger.SendLines({"#peer-arrive " + sent + ' ' + id
+                          + "\tAlice\t1\t1\t0\t999\t999\t99\t99\t0\t2000000000\t99\t99\t99\t99\t\t-------"});
+        QCOMPARE(forger.Next("#peer-"), QByteArray(accepted ? "#peer-ok" : "#peer-no"));
+        QVERIFY(forger.WaitClosed());
+
+        TestPracticeWorldClient arrival;
+        QVERIFY(arrival.Connect(world->Port()));
+        arrival.SendLines({"#reserve " + id});
+        if (!accepted) {
+            QVERIFY(arrival.Next("/*").contains(Sjis("予約が見つかりません")));
+            QCOMPARE(ReadAll(dir.filePath("characters.txt")), saved);
+            return;
+        }
+        QCOMPARE(arrival.Next("#"), QByteArray("#rsv-ok"));
+        arrival.SendLines({"#ch-srv-ok"});
+        QTRY_VERIFY(ReadAll(dir.filePath("characters.txt")).contains("\t2000000000\t"));
+    }
+
+    void withoutASecretThePortalSendsNobody()
+    {
+        QTemporaryDir dir;
+        CWorldOptions o;
+        o.peerHost = "127.0.0.1";
+        o.peerPort = 1;  // never reached
+        auto world = StartWorld(dir.path(), o);
+        TestPracticeWorldClient c;
+        QVERIFY(c.Connect(world->Port()));
+        QVERIFY(!Enter(c, "Alice").isEmpty());
+        // From (3, 6) to the portal at (7, 2).
+        c.SendLines({"go N", "go E", "go E", "go E", "go E", "go N", "go N", "go N"});
+        QVERIFY(!c.Until([](const QByteArray& l) { return l == Sjis("魔法陣は静まりかえっている。"); }).isEmpty());
+    }
+
+    void aCrowdBeyondTheDescriptorsLeavesSomeSpare()
+    {
+        QTemporaryDir dir;
+        QProcess world;
+        // Few descriptors (the hard limit too: Qt raises the soft one), which the crowd below would use up.
+        world.setChildProcessModifier([] {
+            const rlimit limit{32, 32};
+            setrlimit(RLIMIT_NOFILE, &limit);
+        });
+        world.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        world.start(
+            QStringLiteral(VORN_WORLD_PATH),
+            {"--world", kWorld, "--port", "0", "--data", dir.path(), "--wander-ms", "0", "--max-connections", "100"});
+        QVERIFY(world.waitForReadyRead(10000));
+        const QRegularExpressionMatch listening =
+            QRegularExpression(":(\\d+), help page").match(QString::fromLatin1(world.readLine()));
+        QVERIFY(listening.hasMatch());
+        const quint16 port = listening.captured(1).toUShort();
+
+        TestPracticeWorldClient player;
+        QVERIFY(player.Connect(port));
+        const QByteArray id = Enter(player, "Alice");
+        QVERIFY(!id.isEmpty());
+        player.SendLines({"go N"});
+        QVERIFY(!player.Next("#map .").isEmpty());
+        std::vector<std::unique_ptr<TestPracticeWorldClient>> crowd;
+        for (int i = 0; i < 40; ++i) {
+            crowd.push_back(std::make_unique<TestPracticeWorldClient>());
+            QVERIFY(crowd.back()->Connect(port));
+        }
+        player.Drain(300);
+        // The world still has a descriptor to save the player with as they leave.
+        player.SendLines({"exit"});
+        QVERIFY(!player.UntilLine("#close").isEmpty());
+        QVERIFY(player.WaitClosed());
+        QTRY_VERIFY(ReadAll(dir.filePath("characters.txt")).contains(id + "\tAlice\t3\t5\t"));
+
+        // Once the crowd has gone, new clients are served again.
+        crowd.clear();
+        TestPracticeWorldClient late;
+        QVERIFY(late.Connect(port));
+        late.SendLines({"#open nobody"});
+        QVERIFY(late.Next("/*color=red*/", 10000).contains(Sjis("記録はありません")));
+        world.terminate();
+        QVERIFY(world.waitForFinished(5000));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestPracticeWorldService)

@@ -7,8 +7,7 @@
 
 namespace artgen {
 
-CArtCanvas::CArtCanvas(int width, int height, QRgb fill)
-    : m_image(width, height, QImage::Format_ARGB32)
+CArtCanvas::CArtCanvas(int width, int height, QRgb fill) : m_image(width, height, QImage::Format_ARGB32)
 {
     m_image.fill(fill);
 }
@@ -119,18 +118,18 @@ void CArtCanvas::Outline(QRgb colour, bool diagonal)
             bool edge = opaque(x - 1, y) || opaque(x + 1, y) || opaque(x, y - 1) || opaque(x, y + 1);
             if (diagonal)
                 edge = edge || opaque(x - 1, y - 1) || opaque(x + 1, y - 1) || opaque(x - 1, y + 1)
-                       || opaque(x + 1, y + 1);
+                    || opaque(x + 1, y + 1);
             if (edge)
                 m_image.setPixel(x, y, colour);
         }
 }
 
-void CArtCanvas::Blit(const CArtCanvas &source, int dx, int dy)
+void CArtCanvas::Blit(const CArtCanvas& source, int dx, int dy)
 {
     Blit(source, QRect(0, 0, source.Width(), source.Height()), dx, dy);
 }
 
-void CArtCanvas::Blit(const CArtCanvas &source, const QRect &from, int dx, int dy)
+void CArtCanvas::Blit(const CArtCanvas& source, const QRect& from, int dx, int dy)
 {
     for (int y = 0; y < from.height(); ++y)
         for (int x = 0; x < from.width(); ++x) {
@@ -140,7 +139,7 @@ void CArtCanvas::Blit(const CArtCanvas &source, const QRect &from, int dx, int d
         }
 }
 
-CArtCanvas CArtCanvas::Copy(const QRect &from) const
+CArtCanvas CArtCanvas::Copy(const QRect& from) const
 {
     CArtCanvas out(from.width(), from.height());
     for (int y = 0; y < from.height(); ++y)
@@ -158,8 +157,7 @@ CArtCanvas CArtCanvas::Mirrored() const
     return out;
 }
 
-void CArtCanvas::DrawFontText(int x, int y, int w, int h, const QString &text, int pixelSize,
-                              QRgb colour, bool bold)
+void CArtCanvas::DrawFontText(int x, int y, int w, int h, const QString& text, int pixelSize, QRgb colour, bool bold)
 {
     // Render in white on a separate layer so only fully covered pixels count.
     QImage layer(w, h, QImage::Format_ARGB32);
@@ -205,4 +203,4 @@ QRgb Mix(QRgb a, QRgb b, int percentOfB)
     return qRgb(ch(qRed(a), qRed(b)), ch(qGreen(a), qGreen(b)), ch(qBlue(a), qBlue(b)));
 }
 
-} // namespace artgen
+}  // namespace artgen

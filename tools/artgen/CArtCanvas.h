@@ -17,7 +17,7 @@ public:
 
     int Width() const { return m_image.width(); }
     int Height() const { return m_image.height(); }
-    const QImage &Image() const { return m_image; }
+    const QImage& Image() const { return m_image; }
 
     QRgb Pixel(int x, int y) const;
     bool IsOpaque(int x, int y) const { return qAlpha(Pixel(x, y)) != 0; }
@@ -38,14 +38,13 @@ public:
     // Surrounds every opaque area with a 1-pixel line of the given colour.
     void Outline(QRgb colour, bool diagonal = false);
 
-    void Blit(const CArtCanvas &source, int dx, int dy);
-    void Blit(const CArtCanvas &source, const QRect &from, int dx, int dy);
-    CArtCanvas Copy(const QRect &from) const;
+    void Blit(const CArtCanvas& source, int dx, int dy);
+    void Blit(const CArtCanvas& source, const QRect& from, int dx, int dy);
+    CArtCanvas Copy(const QRect& from) const;
     CArtCanvas Mirrored() const;
 
     // Text in an installed font, one colour, no smoothing; used for the few Japanese glyphs.
-    void DrawFontText(int x, int y, int w, int h, const QString &text, int pixelSize, QRgb colour,
-                      bool bold = false);
+    void DrawFontText(int x, int y, int w, int h, const QString& text, int pixelSize, QRgb colour, bool bold = false);
 
     // Opaque RGB copy with every clear pixel replaced by the given colour.
     QImage Flattened(QRgb background) const;
@@ -59,4 +58,4 @@ QRgb Shade(QRgb colour, int delta);
 QRgb Mix(QRgb a, QRgb b, int percentOfB);
 inline constexpr QRgb kTeal = 0xff008080;
 
-} // namespace artgen
+}  // namespace artgen

@@ -8,7 +8,7 @@ namespace artgen {
 class CArtRandom
 {
 public:
-    explicit CArtRandom(std::uint32_t seed) : m_state(seed ? seed : 0x9e3779b9u) {}
+    explicit CArtRandom(std::uint32_t seed) : m_state(seed ? seed : 0x9e3779b9u) { }
 
     std::uint32_t Next()
     {
@@ -45,4 +45,4 @@ private:
     std::uint32_t m_state;
 };
 
-} // namespace artgen
+}  // namespace artgen

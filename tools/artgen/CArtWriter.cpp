@@ -16,7 +16,7 @@ namespace artgen {
 
 namespace {
 
-bool WriteBytes(const QString &path, const QByteArray &bytes, QString *error)
+bool WriteBytes(const QString& path, const QByteArray& bytes, QString* error)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile file(path);
@@ -27,7 +27,7 @@ bool WriteBytes(const QString &path, const QByteArray &bytes, QString *error)
     return true;
 }
 
-QByteArray Encode(const QImage &image, const char *format)
+QByteArray Encode(const QImage& image, const char* format)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -36,10 +36,10 @@ QByteArray Encode(const QImage &image, const char *format)
     return bytes;
 }
 
-bool WriteAll(const QString &dir, const QList<CArtWriter::NamedImage> &images, QString *error)
+bool WriteAll(const QString& dir, const QList<CArtWriter::NamedImage>& images, QString* error)
 {
-    for (const auto &[name, image] : images) {
-        const char *format = name.endsWith(QLatin1String(".bmp")) ? "BMP" : "PNG";
+    for (const auto& [name, image] : images) {
+        const char* format = name.endsWith(QLatin1String(".bmp")) ? "BMP" : "PNG";
         const QByteArray bytes = Encode(image, format);
         if (bytes.isEmpty()) {
             *error = name + QStringLiteral(": cannot encode");
@@ -51,7 +51,7 @@ bool WriteAll(const QString &dir, const QList<CArtWriter::NamedImage> &images, Q
     return true;
 }
 
-} // namespace
+}  // namespace
 
 QList<CArtWriter::NamedImage> CArtWriter::BuiltinPictures()
 {
@@ -82,7 +82,7 @@ QList<CArtWriter::NamedImage> CArtWriter::RunFolderPictures()
         {QStringLiteral("CHIP/town.bmp"), CTileSheetArt(CTileSheetArt::Theme::Town).Sheet()},
         {QStringLiteral("CHIP/snow.bmp"), CTileSheetArt(CTileSheetArt::Theme::Snow).Sheet()},
     };
-    for (const QString &name : CCharacterArt::Names())
+    for (const QString& name : CCharacterArt::Names())
         out.append({QStringLiteral("CHARA/") + name + QStringLiteral(".bmp"), CCharacterArt::Picture(name)});
     return out;
 }
@@ -90,42 +90,39 @@ QList<CArtWriter::NamedImage> CArtWriter::RunFolderPictures()
 QByteArray CArtWriter::SampleAliases()
 {
     // Keys in Shift-JIS; the reader lower-cases them, so they are written in lower case.
-    static const char *const lines[] = {
+    static const char* const lines[] = {
         "wolf grey wolf",
         "wolf snow wolf",
-        "wolf \x98\x54",                                  // 狼
+        "wolf \x98\x54",  // 狼
         "slime blue slime",
         "slime ice slime",
-        "slime \x83\x58\x83\x89\x83\x43\x83\x80",         // スライム
+        "slime \x83\x58\x83\x89\x83\x43\x83\x80",  // スライム
         "bat cave bat",
         "bat frost bat",
-        "bat \xe5\x9e\xe5\x95",                           // 蝙蝠
-        "merchant \x8f\xa4\x90\x6c",                      // 商人
+        "bat \xe5\x9e\xe5\x95",       // 蝙蝠
+        "merchant \x8f\xa4\x90\x6c",  // 商人
         "merchant shopkeeper",
-        "guard \x89\x71\x95\xba",                         // 衛兵
+        "guard \x89\x71\x95\xba",  // 衛兵
         "guard town guard",
-        "cat \x94\x4c",                                   // 猫
-        "knight \x8b\x52\x8e\x6d",                        // 騎士
+        "cat \x94\x4c",             // 猫
+        "knight \x8b\x52\x8e\x6d",  // 騎士
         "knight black knight",
     };
     QByteArray bytes;
-    for (const char *line : lines)
+    for (const char* line : lines)
         bytes += QByteArray(line) + '\n';
     return bytes;
 }
 
-bool CArtWriter::WriteBuiltin(const QString &dir, QString *error)
-{
-    return WriteAll(dir, BuiltinPictures(), error);
-}
+bool CArtWriter::WriteBuiltin(const QString& dir, QString* error) { return WriteAll(dir, BuiltinPictures(), error); }
 
-bool CArtWriter::WriteRunFolder(const QString &dir, QString *error)
+bool CArtWriter::WriteRunFolder(const QString& dir, QString* error)
 {
     return WriteAll(dir, RunFolderPictures(), error)
-           && WriteBytes(dir + QStringLiteral("/CHARA/sample.ali"), SampleAliases(), error);
+        && WriteBytes(dir + QStringLiteral("/CHARA/sample.ali"), SampleAliases(), error);
 }
 
-bool CArtWriter::WriteContactSheet(const QString &file, QString *error)
+bool CArtWriter::WriteContactSheet(const QString& file, QString* error)
 {
     // Every picture at twice its size (the wide sky strip at its own) on a dark cloth, labelled.
     QList<NamedImage> all = RunFolderPictures();
@@ -133,7 +130,7 @@ bool CArtWriter::WriteContactSheet(const QString &file, QString *error)
     const int width = 2200, gap = 16;
     int x = gap, y = gap, rowHeight = 0;
     QList<QPair<QPoint, int>> places;
-    auto scaleOf = [&](const QImage &img) { return img.width() * 2 <= width - 2 * gap ? 2 : 1; };
+    auto scaleOf = [&](const QImage& img) { return img.width() * 2 <= width - 2 * gap ? 2 : 1; };
     for (int i = 0; i < all.size(); ++i) {
         const QSize s = all[i].second.size() * scaleOf(all[i].second);
         if (x + s.width() > width - gap) {
@@ -146,8 +143,8 @@ bool CArtWriter::WriteContactSheet(const QString &file, QString *error)
         rowHeight = std::max(rowHeight, s.height());
     }
     CArtCanvas sheet(width, y + rowHeight + gap + 12, qRgb(40, 40, 48));
-    for (const auto &[at, i] : places) {
-        const QImage &img = all[i].second;
+    for (const auto& [at, i] : places) {
+        const QImage& img = all[i].second;
         const int k = scaleOf(img);
         CPixelFont::Draw(sheet, at.x(), at.y() - 10, all[i].first, qRgb(230, 230, 230));
         for (int py = 0; py < img.height() * k; ++py)
@@ -159,4 +156,4 @@ bool CArtWriter::WriteContactSheet(const QString &file, QString *error)
     return WriteBytes(file, Encode(sheet.Flattened(0xff000000), "PNG"), error);
 }
 
-} // namespace artgen
+}  // namespace artgen

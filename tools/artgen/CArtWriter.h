@@ -21,9 +21,9 @@ public:
     // The alias file's bytes (Shift-JIS lines "picture-name key").
     static QByteArray SampleAliases();
 
-    static bool WriteBuiltin(const QString &dir, QString *error);
-    static bool WriteRunFolder(const QString &dir, QString *error);
-    static bool WriteContactSheet(const QString &file, QString *error);
+    static bool WriteBuiltin(const QString& dir, QString* error);
+    static bool WriteRunFolder(const QString& dir, QString* error);
+    static bool WriteContactSheet(const QString& file, QString* error);
 };
 
-} // namespace artgen
+}  // namespace artgen

@@ -17,18 +17,20 @@ constexpr QRgb kOutline = qRgb(34, 26, 30);
 enum class Hat { None, Brim, Helmet, Helm };
 enum class Gear { None, Sword, Spear, Bag, Shield };
 
-struct Person {
+struct Person
+{
     QRgb skin, hair, tunic, trousers, boots;
     Hat hat = Hat::None;
     QRgb hatColour = 0;
     Gear gear = Gear::None;
-    bool robe = false;     // the tunic reaches the boots
-    bool armour = false;   // metal arms and legs
-    QRgb trim = 0;         // belt or sash
+    bool robe = false;    // the tunic reaches the boots
+    bool armour = false;  // metal arms and legs
+    QRgb trim = 0;        // belt or sash
 };
 
 // Proportions of the two sizes: the small figure is slim, the large one a stout chibi.
-struct Body {
+struct Body
+{
     int w, headCx2, headCy2, headR2;
     int bodyTop, bodyBottom, bodyL, bodyR;
     int legBottom, legW;
@@ -36,7 +38,7 @@ struct Body {
 const Body kSmall = {16, 16, 15, 9, 12, 22, 5, 10, 30, 3};
 const Body kLarge = {32, 32, 21, 15, 17, 25, 10, 21, 30, 4};
 
-void PaintPerson(CArtCanvas &c, const Person &p, const Body &b, int facing, int frame)
+void PaintPerson(CArtCanvas& c, const Person& p, const Body& b, int facing, int frame)
 {
     const bool side = facing == kRight;
     const int cx = b.w / 2;
@@ -50,7 +52,7 @@ void PaintPerson(CArtCanvas &c, const Person &p, const Body &b, int facing, int 
             const int spread = frame == 0 ? (b.w > 16 ? 3 : 2) : 0;
             x0 = cx - b.legW / 2 + (leg == 0 ? -spread : spread) - 1;
         } else if ((frame == 0) == (leg == 0)) {
-            bottom -= 1; // the lifted foot
+            bottom -= 1;  // the lifted foot
         }
         const QRgb trousers = p.armour ? qRgb(170, 176, 190) : p.trousers;
         const QRgb shade = side && leg == 0 ? Shade(trousers, -30) : trousers;
@@ -76,7 +78,7 @@ void PaintPerson(CArtCanvas &c, const Person &p, const Body &b, int facing, int 
         if (facing == kFront)
             c.Plot(cx, belt, qRgb(240, 210, 90));
     }
-    if (p.armour) { // a tabard over the mail: silver shoulders, a gold cross in front
+    if (p.armour) {  // a tabard over the mail: silver shoulders, a gold cross in front
         c.HLine(b.bodyL, b.bodyR, b.bodyTop, qRgb(200, 206, 220));
         if (facing == kFront) {
             const int mid = (b.bodyTop + b.bodyBottom) / 2 - 1;
@@ -139,7 +141,7 @@ void PaintPerson(CArtCanvas &c, const Person &p, const Body &b, int facing, int 
         c.Plot(ex, eyeY, eye);
         if (b.w > 16) {
             c.Plot(ex, eyeY + 1, eye);
-            c.Plot(ex - 4, eyeY + 1, Shade(p.skin, -30)); // ear
+            c.Plot(ex - 4, eyeY + 1, Shade(p.skin, -30));  // ear
             c.Plot(ex - 4, eyeY + 2, Shade(p.skin, -30));
             c.Plot(ex + 1, eyeY + 3, qRgb(246, 170, 160));
         }
@@ -161,7 +163,7 @@ void PaintPerson(CArtCanvas &c, const Person &p, const Body &b, int facing, int 
         c.Plot(hx2 / 2, top - 2, qRgb(220, 40, 40));
         c.Plot(hx2 / 2, top - 3, qRgb(220, 40, 40));
         break;
-    case Hat::Helm: // a closed helm with a visor slit and a plume
+    case Hat::Helm:  // a closed helm with a visor slit and a plume
         for (int y = top - 1; y <= bottom + 1; ++y)
             for (int x = left - 1; x <= right + 1; ++x)
                 if (c.InEllipse2(x, y, hx2, hy2, r2 + 2, r2 + 2))
@@ -180,7 +182,7 @@ void PaintPerson(CArtCanvas &c, const Person &p, const Body &b, int facing, int 
     // gear
     switch (p.gear) {
     case Gear::None: break;
-    case Gear::Sword: // on the back, seen over the shoulder
+    case Gear::Sword:  // on the back, seen over the shoulder
         if (facing == kBack)
             c.Line(b.bodyL, b.bodyBottom - 1, b.bodyR, b.bodyTop - 2, qRgb(200, 204, 214));
         else if (side)
@@ -218,13 +220,14 @@ void PaintPerson(CArtCanvas &c, const Person &p, const Body &b, int facing, int 
 
 // --- animals ----------------------------------------------------------------------------
 
-struct Beast {
+struct Beast
+{
     QRgb fur, belly, dark;
     bool cat;
 };
 
 // Quadruped standing on the bottom row; s is 1 for the large figure, 0.5 for the small one.
-void PaintBeast(CArtCanvas &c, const Beast &k, double s, int facing, int frame)
+void PaintBeast(CArtCanvas& c, const Beast& k, double s, int facing, int frame)
 {
     const int w = c.Width();
     auto ell = [&](double cx, double cy, double rx, double ry, QRgb col) {
@@ -242,7 +245,7 @@ void PaintBeast(CArtCanvas &c, const Beast &k, double s, int facing, int frame)
             const int x = int(std::lround(lx + swing));
             c.FillRect(x, int(by), std::max(1, int(std::lround(2 * s))), int(ground - by), col);
         }
-        ell(bx, by, 10 * s, 5 * s, k.fur); // body
+        ell(bx, by, 10 * s, 5 * s, k.fur);  // body
         ell(bx, by + 2 * s, 8 * s, 2.5 * s, k.belly);
         // tail
         const double tx = bx - 10 * s;
@@ -256,8 +259,8 @@ void PaintBeast(CArtCanvas &c, const Beast &k, double s, int facing, int frame)
         ell(hx, hy, (k.cat ? 4.5 : 4) * s, 4 * s, k.fur);
         if (!k.cat)
             ell(hx + 4 * s, hy + 1.5 * s, 3 * s, 2 * s, k.belly);
-        c.Plot(int(hx + (k.cat ? 4 : 7) * s), int(hy + 1 * s), kOutline); // nose
-        c.Plot(int(hx + 1.5 * s), int(hy - 1 * s), qRgb(20, 20, 24)); // eye
+        c.Plot(int(hx + (k.cat ? 4 : 7) * s), int(hy + 1 * s), kOutline);  // nose
+        c.Plot(int(hx + 1.5 * s), int(hy - 1 * s), qRgb(20, 20, 24));      // eye
         if (s > 0.75)
             c.Plot(int(hx + 1.5 * s), int(hy - 1 * s) - 1, qRgb(250, 240, 120));
         // a pointed ear
@@ -268,7 +271,7 @@ void PaintBeast(CArtCanvas &c, const Beast &k, double s, int facing, int frame)
     }
     // seen from the front or the back: the head in front of the body, legs under the chest
     const double cx = w / 2.0;
-    auto ear = [&](double ex, double top, int size) { // a pointed ear, its tip at (ex, top)
+    auto ear = [&](double ex, double top, int size) {  // a pointed ear, its tip at (ex, top)
         for (int i = 0; i <= size; ++i)
             c.HLine(int(std::lround(ex - i / 2.0)), int(std::lround(ex + i / 2.0)), int(top) + i, k.dark);
     };
@@ -283,35 +286,35 @@ void PaintBeast(CArtCanvas &c, const Beast &k, double s, int facing, int frame)
         }
     };
     if (facing == kBack) {
-        ell(cx, hy - 2 * s, 4.5 * s, 4 * s, k.fur); // back of the head, behind the rump
+        ell(cx, hy - 2 * s, 4.5 * s, 4 * s, k.fur);  // back of the head, behind the rump
         ear(cx - 3 * s, hy - 8 * s, ears);
         ear(cx + 3 * s, hy - 8 * s, ears);
         legs(k.dark);
-        ell(cx, by - 2 * s, 7.5 * s, 5 * s, k.fur); // rump
-        if (k.cat) // tail raised in a curve
+        ell(cx, by - 2 * s, 7.5 * s, 5 * s, k.fur);  // rump
+        if (k.cat)                                   // tail raised in a curve
             for (int i = 0; i < int(9 * s); ++i)
                 c.Plot(int(cx + (frame ? 1 : -1) * (i > 6 * s ? 1 : 0)), int(by - 3 * s - i), k.dark);
         else
-            ell(cx + (frame ? 1 : -1) * s, by - 4 * s, 2 * s, 4 * s, k.dark); // bushy tail
+            ell(cx + (frame ? 1 : -1) * s, by - 4 * s, 2 * s, 4 * s, k.dark);  // bushy tail
         return;
     }
-    ell(cx, by - 2 * s, 7.5 * s, 4.5 * s, k.fur); // shoulders behind the head
+    ell(cx, by - 2 * s, 7.5 * s, 4.5 * s, k.fur);  // shoulders behind the head
     legs(k.fur);
-    ell(cx, by, 3 * s, 3 * s, k.belly);          // chest
-    ell(cx, hy, 5.5 * s, 5 * s, k.fur);          // head
+    ell(cx, by, 3 * s, 3 * s, k.belly);  // chest
+    ell(cx, hy, 5.5 * s, 5 * s, k.fur);  // head
     ear(cx - 3.5 * s, hy - 9 * s, ears);
     ear(cx + 3.5 * s, hy - 9 * s, ears);
     if (!k.cat)
-        ell(cx, hy + 2.5 * s, 2.5 * s, 2 * s, k.belly); // muzzle
+        ell(cx, hy + 2.5 * s, 2.5 * s, 2 * s, k.belly);  // muzzle
     const QRgb eye = k.cat ? qRgb(60, 150, 60) : qRgb(20, 20, 24);
     c.Plot(int(cx - 2.5 * s), int(hy - 0.5 * s), eye);
     c.Plot(int(cx + 2 * s), int(hy - 0.5 * s), eye);
-    c.Plot(int(cx - 0.5), int(hy + 2 * s), kOutline); // nose
+    c.Plot(int(cx - 0.5), int(hy + 2 * s), kOutline);  // nose
     if (s > 0.75)
         c.Plot(int(cx + 0.5), int(hy + 2 * s), kOutline);
 }
 
-void PaintSlime(CArtCanvas &c, double s, int facing, int frame)
+void PaintSlime(CArtCanvas& c, double s, int facing, int frame)
 {
     const int w = c.Width();
     const double squash = frame ? 1.15 : 1.0;
@@ -337,11 +340,11 @@ void PaintSlime(CArtCanvas &c, double s, int facing, int frame)
             continue;
         c.FillRect(x, int(cy - 1 * s), std::max(1, int(1.5 * s)), std::max(1, int(3 * s)), eye);
     }
-    if (s > 0.75) // a smile
+    if (s > 0.75)  // a smile
         c.HLine(int(ex - 2), int(ex + 1), int(cy + 3), eye);
 }
 
-void PaintBat(CArtCanvas &c, double s, int facing, int frame)
+void PaintBat(CArtCanvas& c, double s, int facing, int frame)
 {
     const int w = c.Width();
     const double cx = w / 2.0, cy = 14;
@@ -363,41 +366,41 @@ void PaintBat(CArtCanvas &c, double s, int facing, int frame)
         }
     }
     ell(cx, cy, 4 * s, 4.5 * s, body);
-    for (int side = 0; side < 2; ++side) // ears
+    for (int side = 0; side < 2; ++side)  // ears
         c.VLine(int(cx + (side ? 2 : -3) * s), int(cy - 6 * s), int(cy - 3 * s), body);
     if (facing != kBack) {
         const double ex = facing == kRight ? cx + 1.5 * s : cx;
         c.Plot(int(ex - 1.5 * s), int(cy - 1 * s), qRgb(255, 70, 60));
         c.Plot(int(ex + 1.5 * s), int(cy - 1 * s), qRgb(255, 70, 60));
         if (s > 0.75) {
-            c.Plot(int(ex - 1), int(cy + 2), qRgb(255, 255, 255)); // fangs
+            c.Plot(int(ex - 1), int(cy + 2), qRgb(255, 255, 255));  // fangs
             c.Plot(int(ex + 1), int(cy + 2), qRgb(255, 255, 255));
         }
     }
 }
 
-using Painter = std::function<void(CArtCanvas &, bool large, int facing, int frame)>;
+using Painter = std::function<void(CArtCanvas&, bool large, int facing, int frame)>;
 
-Painter PersonPainter(const Person &p)
+Painter PersonPainter(const Person& p)
 {
-    return [p](CArtCanvas &c, bool large, int facing, int frame) {
+    return [p](CArtCanvas& c, bool large, int facing, int frame) {
         PaintPerson(c, p, large ? kLarge : kSmall, facing, frame);
     };
 }
 
-Painter BeastPainter(const Beast &k)
+Painter BeastPainter(const Beast& k)
 {
-    return [k](CArtCanvas &c, bool large, int facing, int frame) {
-        PaintBeast(c, k, large ? 1.0 : 0.55, facing, frame);
-    };
+    return
+        [k](CArtCanvas& c, bool large, int facing, int frame) { PaintBeast(c, k, large ? 1.0 : 0.55, facing, frame); };
 }
 
-struct Entry {
-    const char *name;
+struct Entry
+{
+    const char* name;
     Painter paint;
 };
 
-const std::vector<Entry> &Entries()
+const std::vector<Entry>& Entries()
 {
     static const std::vector<Entry> entries = [] {
         std::vector<Entry> e;
@@ -406,8 +409,9 @@ const std::vector<Entry> &Entries()
         player.trim = qRgb(150, 90, 40);
         e.push_back({"PLAYER", PersonPainter(player)});
         e.push_back({"wolf", BeastPainter({qRgb(150, 150, 160), qRgb(214, 214, 220), qRgb(100, 100, 112), false})});
-        e.push_back({"slime", [](CArtCanvas &c, bool large, int f, int fr) { PaintSlime(c, large ? 1.0 : 0.6, f, fr); }});
-        e.push_back({"bat", [](CArtCanvas &c, bool large, int f, int fr) { PaintBat(c, large ? 1.0 : 0.55, f, fr); }});
+        e.push_back(
+            {"slime", [](CArtCanvas& c, bool large, int f, int fr) { PaintSlime(c, large ? 1.0 : 0.6, f, fr); }});
+        e.push_back({"bat", [](CArtCanvas& c, bool large, int f, int fr) { PaintBat(c, large ? 1.0 : 0.55, f, fr); }});
         Person merchant{qRgb(240, 200, 160), qRgb(90, 60, 40), qRgb(60, 140, 90), qRgb(60, 140, 90), qRgb(90, 60, 40)};
         merchant.hat = Hat::Brim;
         merchant.hatColour = qRgb(140, 90, 50);
@@ -421,7 +425,8 @@ const std::vector<Entry> &Entries()
         guard.trim = qRgb(60, 50, 40);
         e.push_back({"guard", PersonPainter(guard)});
         e.push_back({"cat", BeastPainter({qRgb(236, 150, 70), qRgb(250, 230, 200), qRgb(190, 100, 40), true})});
-        Person knight{qRgb(236, 196, 160), qRgb(200, 200, 210), qRgb(44, 70, 160), qRgb(176, 184, 204), qRgb(80, 84, 100)};
+        Person knight{qRgb(236, 196, 160), qRgb(200, 200, 210), qRgb(44, 70, 160), qRgb(176, 184, 204),
+                      qRgb(80, 84, 100)};
         knight.hat = Hat::Helm;
         knight.hatColour = qRgb(220, 50, 50);
         knight.gear = Gear::Shield;
@@ -433,20 +438,20 @@ const std::vector<Entry> &Entries()
     return entries;
 }
 
-} // namespace
+}  // namespace
 
 QStringList CCharacterArt::Names()
 {
     QStringList names;
-    for (const Entry &e : Entries())
+    for (const Entry& e : Entries())
         names << QString::fromLatin1(e.name);
     return names;
 }
 
-QImage CCharacterArt::Picture(const QString &name)
+QImage CCharacterArt::Picture(const QString& name)
 {
     CArtCanvas sheet(96, 128);
-    for (const Entry &e : Entries()) {
+    for (const Entry& e : Entries()) {
         if (name != QLatin1String(e.name))
             continue;
         for (int row = 0; row < 4; ++row)
@@ -464,4 +469,4 @@ QImage CCharacterArt::Picture(const QString &name)
     return sheet.Flattened(kTeal);
 }
 
-} // namespace artgen
+}  // namespace artgen

@@ -11,8 +11,8 @@ namespace artgen {
 class CCharacterArt
 {
 public:
-    static QStringList Names();   // PLAYER, wolf, slime, ...
-    static QImage Picture(const QString &name);
+    static QStringList Names();  // PLAYER, wolf, slime, ...
+    static QImage Picture(const QString& name);
 };
 
-} // namespace artgen
+}  // namespace artgen

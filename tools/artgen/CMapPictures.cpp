@@ -42,7 +42,7 @@ QRgb Lerp(QRgb a, QRgb b, double t)
 }
 
 // Bevelled gold ring between radii r0 and r1 (in half pixels) round (cx2, cy2).
-void GoldRing(CArtCanvas &c, int cx2, int cy2, int r0, int r1)
+void GoldRing(CArtCanvas& c, int cx2, int cy2, int r0, int r1)
 {
     for (int y = (cy2 - r1) / 2 - 1; y <= (cy2 + r1) / 2 + 1; ++y)
         for (int x = (cx2 - r1) / 2 - 1; x <= (cx2 + r1) / 2 + 1; ++x) {
@@ -59,7 +59,7 @@ void GoldRing(CArtCanvas &c, int cx2, int cy2, int r0, int r1)
         }
 }
 
-void Gem(CArtCanvas &c, int cx, int cy, int r, QRgb colour)
+void Gem(CArtCanvas& c, int cx, int cy, int r, QRgb colour)
 {
     c.FillEllipse(cx, cy, r, r, Shade(colour, -50));
     c.FillEllipse(cx, cy, r - 1, r - 1, colour);
@@ -67,7 +67,7 @@ void Gem(CArtCanvas &c, int cx, int cy, int r, QRgb colour)
     c.Plot(cx - r / 2, cy - r / 2, qRgb(255, 255, 255));
 }
 
-} // namespace
+}  // namespace
 
 // --- 130: the frame -------------------------------------------------------------------------
 
@@ -80,7 +80,7 @@ QImage CMapPictures::Frame()
         for (int x = 0; x < 325; ++x) {
             QRgb col = y < 19 ? Lerp(navyLight, navy, y / 19.0) : Lerp(navy, navyDark, (y - 19) / 19.0);
             if ((x + y) % 6 == 0 && y > 3 && y < 34)
-                col = Shade(col, -10); // woven cloth
+                col = Shade(col, -10);  // woven cloth
             c.Plot(x, y, col);
         }
     for (int x = 0; x < 325; ++x) {
@@ -159,17 +159,18 @@ QImage CMapPictures::Frame()
 
 QImage CMapPictures::Sky()
 {
-    struct Key {
+    struct Key
+    {
         int minute;
         QRgb top, bottom;
     };
     static const Key keys[] = {
-        {0, qRgb(6, 8, 30), qRgb(20, 24, 62)},        {270, qRgb(8, 10, 34), qRgb(24, 28, 70)},
-        {320, qRgb(34, 32, 84), qRgb(120, 72, 118)},  {360, qRgb(84, 106, 176), qRgb(248, 164, 112)},
+        {0, qRgb(6, 8, 30), qRgb(20, 24, 62)},           {270, qRgb(8, 10, 34), qRgb(24, 28, 70)},
+        {320, qRgb(34, 32, 84), qRgb(120, 72, 118)},     {360, qRgb(84, 106, 176), qRgb(248, 164, 112)},
         {410, qRgb(110, 168, 228), qRgb(236, 216, 184)}, {470, qRgb(64, 136, 228), qRgb(168, 210, 246)},
-        {960, qRgb(70, 138, 226), qRgb(176, 212, 244)}, {1030, qRgb(96, 118, 196), qRgb(250, 188, 120)},
-        {1090, qRgb(74, 56, 128), qRgb(238, 100, 64)},  {1140, qRgb(34, 26, 72), qRgb(120, 48, 78)},
-        {1200, qRgb(10, 12, 40), qRgb(28, 28, 70)},     {1440, qRgb(6, 8, 30), qRgb(20, 24, 62)},
+        {960, qRgb(70, 138, 226), qRgb(176, 212, 244)},  {1030, qRgb(96, 118, 196), qRgb(250, 188, 120)},
+        {1090, qRgb(74, 56, 128), qRgb(238, 100, 64)},   {1140, qRgb(34, 26, 72), qRgb(120, 48, 78)},
+        {1200, qRgb(10, 12, 40), qRgb(28, 28, 70)},      {1440, qRgb(6, 8, 30), qRgb(20, 24, 62)},
     };
     auto at = [](int m, bool top) {
         for (size_t i = 0; i + 1 < std::size(keys); ++i)
@@ -200,7 +201,7 @@ QImage CMapPictures::Sky()
             double b = qBlue(top) + (qBlue(bottom) - qBlue(top)) * t;
             // soft clouds: two octaves of value noise that wrap with the strip
             const double cloud = CArtRandom::Smooth(x, y * 2.2, 48, 7, 1440 / 48) * 0.65
-                                 + CArtRandom::Smooth(x, y * 2.2, 16, 8, 1440 / 16) * 0.35;
+                + CArtRandom::Smooth(x, y * 2.2, 16, 8, 1440 / 16) * 0.35;
             const double band = std::max(0.0, 1.0 - std::abs(y - 90) / 80.0);
             const double k = std::clamp((cloud - 0.58) * 4.0, 0.0, 1.0) * band * (0.25 + 0.6 * day);
             if (k > 0) {
@@ -228,7 +229,7 @@ QImage CMapPictures::Sky()
 QImage CMapPictures::Compass()
 {
     CArtCanvas c(96, 24);
-    const char *letters[] = {"N", "E", "S", "W"};
+    const char* letters[] = {"N", "E", "S", "W"};
     for (int i = 0; i < 4; ++i) {
         const int cx2 = 48 * i + 24, cy2 = 24;
         c.FillEllipse2(cx2, cy2, 24, 24, kOutline);
@@ -281,7 +282,7 @@ QImage CMapPictures::SunAndMoon()
     moon.Plot(13, 28, qRgb(214, 200, 140));
     moon.Outline(qRgb(120, 110, 70));
     c.Blit(moon, 34, 0);
-    c.Plot(34 + 27, 6, qRgb(255, 255, 230)); // two small stars beside it
+    c.Plot(34 + 27, 6, qRgb(255, 255, 230));  // two small stars beside it
     c.Plot(34 + 29, 14, qRgb(230, 230, 255));
     return c.Flattened(kTeal);
 }
@@ -290,17 +291,17 @@ QImage CMapPictures::SunAndMoon()
 
 namespace {
 
-void Skull(CArtCanvas &m, int frame)
+void Skull(CArtCanvas& m, int frame)
 {
     const QRgb bone = qRgb(244, 240, 226), dim = qRgb(196, 190, 176);
     const int top = 3 - frame;
     m.FillEllipse2(32, 2 * top + 14, 20, 16, bone);
     m.FillRect(11, top + 11, 10, 6, bone);
-    m.FillEllipse(12, top + 8, 2, 2, kOutline); // eyes
+    m.FillEllipse(12, top + 8, 2, 2, kOutline);  // eyes
     m.FillEllipse(19, top + 8, 2, 2, kOutline);
     m.Plot(12, top + 7, qRgb(200, 40, 40));
     m.Plot(19, top + 7, qRgb(200, 40, 40));
-    m.Plot(15, top + 12, kOutline); // nose
+    m.Plot(15, top + 12, kOutline);  // nose
     m.Plot(16, top + 12, kOutline);
     const int jaw = top + 15 + frame;
     m.FillRect(12, jaw, 8, 4, bone);
@@ -309,7 +310,7 @@ void Skull(CArtCanvas &m, int frame)
     m.Outline(kOutline);
 }
 
-void Exclamation(CArtCanvas &m, int frame)
+void Exclamation(CArtCanvas& m, int frame)
 {
     const int top = 2 - frame * 2;
     const QRgb red = qRgb(236, 44, 40);
@@ -323,7 +324,7 @@ void Exclamation(CArtCanvas &m, int frame)
     m.Outline(kOutline);
 }
 
-void Glyphs(CArtCanvas &m, const QString &text, int size, QRgb ink, int dy, bool bold = true)
+void Glyphs(CArtCanvas& m, const QString& text, int size, QRgb ink, int dy, bool bold = true)
 {
     CArtCanvas g(32, 32);
     g.DrawFontText(0, dy, 32, 24, text, size, ink, bold);
@@ -332,7 +333,7 @@ void Glyphs(CArtCanvas &m, const QString &text, int size, QRgb ink, int dy, bool
     m.Blit(g, 0, 0);
 }
 
-} // namespace
+}  // namespace
 
 QImage CMapPictures::Marks()
 {
@@ -374,13 +375,16 @@ QImage CMapPictures::Marks()
                 m.Outline(kOutline);
                 break;
             }
-            case 6: Glyphs(m, QStringLiteral("盲"), 20, frame ? qRgb(170, 120, 230) : qRgb(120, 90, 200), frame ? 1 : 0, false); break;
+            case 6:
+                Glyphs(m, QStringLiteral("盲"), 20, frame ? qRgb(170, 120, 230) : qRgb(120, 90, 200), frame ? 1 : 0,
+                       false);
+                break;
             case 7: {
                 m.FillEllipse2(32, 20, 26, 16, qRgb(255, 255, 255));
                 for (int k = 0; k < 5; ++k)
                     m.HLine(10 + k / 2, 12 - k / 2 + 2, 17 + k, qRgb(255, 255, 255));
                 m.Outline(kOutline);
-                for (int i = 0; i < 3; ++i) // text lines in the balloon
+                for (int i = 0; i < 3; ++i)  // text lines in the balloon
                     m.HLine(9, 22 - (i == 2 ? 5 : 0) - frame * (i == 1 ? 4 : 0), 6 + i * 3, qRgb(120, 120, 140));
                 break;
             }
@@ -388,7 +392,7 @@ QImage CMapPictures::Marks()
                 Glyphs(m, QStringLiteral("カキ"), 14, qRgb(255, 236, 90), frame ? 1 : 3, false);
                 const int rays[][4] = {{2, 2, 5, 5}, {29, 2, 26, 5}, {2, 20, 5, 17}, {29, 20, 26, 17}};
                 if (frame == 1)
-                    for (const auto &r : rays)
+                    for (const auto& r : rays)
                         m.Line(r[0], r[1], r[2], r[3], qRgb(255, 255, 255));
                 break;
             }
@@ -414,7 +418,7 @@ QImage CMapPictures::Items()
     for (int i = 1; i < 8; ++i) {
         CArtCanvas m(32, 32);
         switch (i) {
-        case 1: { // coins: a stack and two loose ones in front
+        case 1: {  // coins: a stack and two loose ones in front
             auto coin = [&](int cx, int cy) {
                 m.FillEllipse2(2 * cx, 2 * cy + 2, 17, 10, qRgb(90, 60, 20));
                 m.FillEllipse2(2 * cx, 2 * cy + 3, 14, 6, kGoldDark);
@@ -428,20 +432,20 @@ QImage CMapPictures::Items()
             coin(18, 26);
             break;
         }
-        case 2: // sword, lying diagonally
+        case 2:  // sword, lying diagonally
             for (int k = 0; k < 15; ++k) {
                 m.Plot(9 + k, 22 - k, qRgb(230, 236, 244));
                 m.Plot(10 + k, 22 - k, qRgb(170, 180, 196));
                 m.Plot(9 + k, 21 - k, qRgb(255, 255, 255));
             }
-            m.Line(5, 21, 11, 27, kGold); // guard
+            m.Line(5, 21, 11, 27, kGold);  // guard
             m.Line(6, 21, 12, 27, kGoldDark);
-            m.Line(5, 27, 8, 24, qRgb(110, 60, 40)); // grip
+            m.Line(5, 27, 8, 24, qRgb(110, 60, 40));  // grip
             m.Line(6, 27, 8, 25, qRgb(140, 80, 50));
             m.FillRect(3, 28, 2, 2, kGold);
             m.Outline(kOutline);
             break;
-        case 3: // armour
+        case 3:  // armour
             m.FillRect(9, 11, 14, 15, qRgb(150, 164, 190));
             m.FillEllipse2(18, 24, 8, 8, qRgb(150, 164, 190));
             m.FillEllipse2(46, 24, 8, 8, qRgb(150, 164, 190));
@@ -459,7 +463,7 @@ QImage CMapPictures::Items()
             m.HLine(9, 22, 20, kGold);
             m.Outline(kOutline);
             break;
-        case 4: // amulet
+        case 4:  // amulet
             for (int a = 0; a < 40; ++a) {
                 const double t = a / 39.0 * 3.14159;
                 m.Plot(16 + int(std::round(9 * std::cos(t))), 17 - int(std::round(11 * std::sin(t))),
@@ -469,7 +473,7 @@ QImage CMapPictures::Items()
             Gem(m, 16, 22, 4, qRgb(210, 40, 60));
             m.Outline(kOutline);
             break;
-        case 5: { // gem
+        case 5: {  // gem
             const QRgb blue = qRgb(70, 150, 240);
             for (int y = 0; y < 14; ++y) {
                 const int w = y < 4 ? 4 + y * 2 : 11 - (y - 4);
@@ -489,7 +493,7 @@ QImage CMapPictures::Items()
             m.Outline(qRgb(20, 40, 90));
             break;
         }
-        case 6: { // orb on a small stand
+        case 6: {  // orb on a small stand
             m.FillRect(11, 25, 10, 3, kGoldDark);
             m.HLine(11, 20, 25, kGold);
             m.FillEllipse2(32, 34, 18, 18, qRgb(120, 60, 200));
@@ -500,7 +504,7 @@ QImage CMapPictures::Items()
             m.Outline(kOutline);
             break;
         }
-        case 7: { // bag
+        case 7: {  // bag
             const QRgb cloth = qRgb(176, 126, 72);
             m.FillEllipse2(32, 42, 20, 16, cloth);
             m.FillRect(13, 12, 6, 6, cloth);
@@ -553,7 +557,7 @@ QImage CMapPictures::Parchment()
                                        279 - edge(x, 4, false) - y});
             double tone = 1.0 - 0.07 * CArtRandom::Smooth(x, y, 40, 5) - 0.05 * CArtRandom::Smooth(x, y, 11, 6);
             if (soft < 12)
-                tone -= (12 - std::max(0, soft)) * 0.018; // darker towards the edge, as old paper is
+                tone -= (12 - std::max(0, soft)) * 0.018;  // darker towards the edge, as old paper is
             QRgb col = qRgb(int(238 * tone), int(220 * tone), int(174 * tone));
             if (dist == 0)
                 col = qRgb(150, 116, 72);
@@ -572,11 +576,11 @@ QImage CMapPictures::Parchment()
 
 // --- 197: miniatures ------------------------------------------------------------------------
 
-QImage CMapPictures::Miniatures(const CTileSheetArt &sheet)
+QImage CMapPictures::Miniatures(const CTileSheetArt& sheet)
 {
     CArtCanvas c(384, 16);
     // Each terrain picture on its ground, its 32 x 32 square shrunk by averaging 2 x 2 pixels.
-    auto shrink = [](const CArtCanvas &tile, int top) {
+    auto shrink = [](const CArtCanvas& tile, int top) {
         CArtCanvas m(16, 16);
         for (int y = 0; y < 16; ++y)
             for (int x = 0; x < 16; ++x) {
@@ -616,13 +620,16 @@ QImage CMapPictures::Miniatures(const CTileSheetArt &sheet)
                 switch (i) {
                 case 18: col = (h % 5 == 0) ? qRgb(150, 136, 110) : qRgb(184, 166, 132); break;
                 case 19: col = (y % 4 == 3) ? qRgb(92, 60, 34) : qRgb(160, 112, 64); break;
-                case 20: col = (std::abs(x - 8) + (15 - y) / 2 < 9) ? (x < 8 ? qRgb(150, 140, 120) : qRgb(110, 100, 90))
-                                                                   : qRgb(110, 170, 80);
-                         if (std::abs(x - 8) + (15 - y) / 2 < 3 && y < 9)
-                             col = qRgb(250, 250, 250);
-                         break;
+                case 20:
+                    col = (std::abs(x - 8) + (15 - y) / 2 < 9) ? (x < 8 ? qRgb(150, 140, 120) : qRgb(110, 100, 90))
+                                                               : qRgb(110, 170, 80);
+                    if (std::abs(x - 8) + (15 - y) / 2 < 3 && y < 9)
+                        col = qRgb(250, 250, 250);
+                    break;
                 case 21: col = ((x + y) % 4 == 0) ? qRgb(120, 40, 36) : qRgb(176, 64, 52); break;
-                case 22: col = (h % 4 == 0) ? qRgb(60, 100, 90) : (h % 4 == 1) ? qRgb(90, 120, 70) : qRgb(74, 110, 84); break;
+                case 22:
+                    col = (h % 4 == 0) ? qRgb(60, 100, 90) : (h % 4 == 1) ? qRgb(90, 120, 70) : qRgb(74, 110, 84);
+                    break;
                 }
                 c.Plot(16 * i + x, y, col);
             }
@@ -643,7 +650,7 @@ QImage CMapPictures::Miniatures(const CTileSheetArt &sheet)
 
 // --- the application icon -------------------------------------------------------------------
 
-QImage CMapPictures::AppIcon(const CTileSheetArt &sheet)
+QImage CMapPictures::AppIcon(const CTileSheetArt& sheet)
 {
     // A round badge: the hero under a tree on a sunny hill, in a gold ring; 64 x 64 shown at 2x.
     CArtCanvas s(64, 64);
@@ -668,7 +675,7 @@ QImage CMapPictures::AppIcon(const CTileSheetArt &sheet)
             if ((c & 0xffffff) != (kTeal & 0xffffff))
                 badge.Plot(26 + x, 26 + y, c | 0xff000000);
         }
-    for (int y = 0; y < 64; ++y) // keep the pictures inside the ring
+    for (int y = 0; y < 64; ++y)  // keep the pictures inside the ring
         for (int x = 0; x < 64; ++x)
             if (badge.IsOpaque(x, y) && s.IsOpaque(x, y))
                 s.Plot(x, y, badge.Pixel(x, y));
@@ -681,4 +688,4 @@ QImage CMapPictures::AppIcon(const CTileSheetArt &sheet)
     return out;
 }
 
-} // namespace artgen
+}  // namespace artgen

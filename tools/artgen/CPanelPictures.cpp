@@ -17,7 +17,7 @@ constexpr QRgb kOutline = qRgb(24, 20, 28);
 constexpr QRgb kPaper = qRgb(232, 220, 186);
 
 // A raised (or pressed) bevelled face.
-void Bevel(CArtCanvas &c, int x, int y, int w, int h, QRgb face, bool pressed)
+void Bevel(CArtCanvas& c, int x, int y, int w, int h, QRgb face, bool pressed)
 {
     c.FillRect(x, y, w, h, face);
     const QRgb hi = Shade(face, 50), lo = Shade(face, -60);
@@ -35,13 +35,13 @@ void Bevel(CArtCanvas &c, int x, int y, int w, int h, QRgb face, bool pressed)
 }
 
 // Engraved caption: dark letters with a light line under them.
-void Caption(CArtCanvas &c, int x, int y, int w, int h, const QString &text, QRgb ink, int scale = 1)
+void Caption(CArtCanvas& c, int x, int y, int w, int h, const QString& text, QRgb ink, int scale = 1)
 {
     CPixelFont::DrawCentred(c, x, y + 1, w, h, text, Shade(ink, 120), scale);
     CPixelFont::DrawCentred(c, x, y, w, h, text, ink, scale);
 }
 
-void GoldFrame(CArtCanvas &c, int x, int y, int w, int h)
+void GoldFrame(CArtCanvas& c, int x, int y, int w, int h)
 {
     c.FrameRect(x, y, w, h, kOutline);
     c.FrameRect(x + 1, y + 1, w - 2, h - 2, kGoldLight);
@@ -50,7 +50,7 @@ void GoldFrame(CArtCanvas &c, int x, int y, int w, int h)
     c.FrameRect(x + 2, y + 2, w - 4, h - 4, kGold);
 }
 
-} // namespace
+}  // namespace
 
 QImage CPanelPictures::Background()
 {
@@ -97,10 +97,9 @@ QImage CPanelPictures::GaugeFrame()
 QImage CPanelPictures::GaugeBars()
 {
     CArtCanvas c(195, 30);
-    const std::array<QRgb, 15> hp = {qRgb(255, 190, 170), qRgb(255, 140, 120), qRgb(250, 96, 80),
-                                     qRgb(240, 70, 60),   qRgb(230, 56, 48),   qRgb(220, 48, 40),
-                                     qRgb(210, 42, 36),   qRgb(200, 38, 34),   qRgb(190, 34, 30),
-                                     qRgb(178, 30, 28),   qRgb(166, 28, 26),   qRgb(150, 24, 24),
+    const std::array<QRgb, 15> hp = {qRgb(255, 190, 170), qRgb(255, 140, 120), qRgb(250, 96, 80), qRgb(240, 70, 60),
+                                     qRgb(230, 56, 48),   qRgb(220, 48, 40),   qRgb(210, 42, 36), qRgb(200, 38, 34),
+                                     qRgb(190, 34, 30),   qRgb(178, 30, 28),   qRgb(166, 28, 26), qRgb(150, 24, 24),
                                      qRgb(134, 20, 22),   qRgb(116, 16, 20),   qRgb(90, 12, 16)};
     for (int y = 0; y < 15; ++y)
         for (int x = 0; x < 195; ++x) {
@@ -119,24 +118,25 @@ QImage CPanelPictures::PageFrames()
     // The body (rows 17-114 of the move page; rows 40-114 serve all pages).
     auto body = [&](int top, int rows, int firstRow) {
         for (int y = 0; y < rows; ++y) {
-            const int r = firstRow + y; // row within a full page, 17 = top edge
+            const int r = firstRow + y;  // row within a full page, 17 = top edge
             for (int x = 0; x < 259; ++x) {
                 QRgb col = kPaper;
                 if (CArtRandom::Hash(x, r, 139) % 11 == 0)
                     col = Shade(col, -8);
                 if (x < 3 || x > 255 || r > 111 || r < 20)
                     col = (x == 0 || x == 258 || r == 114 || r == 17) ? kOutline
-                          : (x == 1 || r == 18)                       ? kGoldLight
-                          : (x == 257 || r == 113)                    ? kGoldDark
+                        : (x == 1 || r == 18)                         ? kGoldLight
+                        : (x == 257 || r == 113)                      ? kGoldDark
                                                                       : kGold;
                 c.Plot(x, top + y, col);
             }
         }
     };
     // Tab row: three tabs over the first 17 rows, the chosen one joined to the body.
-    const struct {
+    const struct
+    {
         int left, right;
-        const char *label;
+        const char* label;
     } tabs[] = {{6, 92, "Move"}, {93, 175, "State"}, {176, 258, "Chat"}};
     auto tabRow = [&](int top, int chosen) {
         body(top + 17, 23, 17);
@@ -147,7 +147,7 @@ QImage CPanelPictures::PageFrames()
             const QRgb face = on ? kPaper : qRgb(150, 140, 120);
             for (int y = t; y < 18; ++y)
                 for (int x = l; x <= r; ++x) {
-                    const int cut = y - t < 3 ? 3 - (y - t) : 0; // rounded top corners
+                    const int cut = y - t < 3 ? 3 - (y - t) : 0;  // rounded top corners
                     if (x < l + cut || x > r - cut)
                         continue;
                     QRgb col = face;
@@ -161,7 +161,7 @@ QImage CPanelPictures::PageFrames()
                         col = (y == 17) ? kOutline : kGoldLight;
                     c.Plot(x, top + y, col);
                 }
-            if (on) // open the body's top edge under the chosen tab
+            if (on)  // open the body's top edge under the chosen tab
                 for (int y = 17; y < 20; ++y)
                     for (int x = l + 2; x <= r - 2; ++x)
                         c.Plot(x, top + y, kPaper);
@@ -179,9 +179,9 @@ QImage CPanelPictures::PageFrames()
 namespace {
 
 // Little pictures beside the keypad digits, telling what the key does (9 x 9, '#' is ink).
-void KeyIcon(CArtCanvas &c, int x, int y, int index, QRgb ink)
+void KeyIcon(CArtCanvas& c, int x, int y, int index, QRgb ink)
 {
-    using Icon = std::array<const char *, 9>;
+    using Icon = std::array<const char*, 9>;
     static const Icon up = {"....#....", "...###...", "..#####..", ".###.###.", "...###...",
                             "...###...", "...###...", "...###...", "...###..."};
     static const Icon turnLeft = {"..#......", ".##......", "#######..", ".##...##.", "..#....##",
@@ -193,7 +193,7 @@ void KeyIcon(CArtCanvas &c, int x, int y, int index, QRgb ink)
     static const Icon star = {"....#....", "....#....", "...###...", "#########", ".#######.",
                               "..#####..", "..##.##..", ".##...##.", "#.......#"};
     // turn: 0 as drawn, 1 mirrored, 2 rotated right, 3 rotated left, 4 upside down
-    auto draw = [&](const Icon &icon, int turn) {
+    auto draw = [&](const Icon& icon, int turn) {
         for (int j = 0; j < 9; ++j)
             for (int i = 0; i < 9; ++i) {
                 int si = i, sj = j;
@@ -220,13 +220,13 @@ void KeyIcon(CArtCanvas &c, int x, int y, int index, QRgb ink)
     }
 }
 
-} // namespace
+}  // namespace
 
 QImage CPanelPictures::Keypad()
 {
     CArtCanvas c(486, 83, qRgb(30, 26, 34));
-    const char *captions[18] = {"7", "8", "9", "Equip", "Use", "Put", "4", "5", "6",
-                                "CHK", "Get", "Pay", "1", "2", "3", "Read", "Erase", "Write"};
+    const char* captions[18] = {"7",   "8",   "9",   "Equip", "Use", "Put", "4",    "5",     "6",
+                                "CHK", "Get", "Pay", "1",     "2",   "3",   "Read", "Erase", "Write"};
     for (int pressed = 0; pressed < 2; ++pressed)
         for (int i = 0; i < 18; ++i) {
             const int col = i % 6, row = i / 6;
@@ -254,17 +254,17 @@ QImage CPanelPictures::Keypad()
 QImage CPanelPictures::ChatButtons()
 {
     CArtCanvas c(208, 60, qRgb(30, 26, 34));
-    const char *captions[6] = {"Shout", "Action", "Style", "Normal", "Priv", ""};
+    const char* captions[6] = {"Shout", "Action", "Style", "Normal", "Priv", ""};
     for (int chosen = 0; chosen < 2; ++chosen)
         for (int i = 0; i < 6; ++i) {
             const int x = 104 * chosen + 52 * (i % 2), y = 20 * (i / 2);
-            if (i == 5) { // the cell beside Priv carries no button
+            if (i == 5) {  // the cell beside Priv carries no button
                 Bevel(c, x, y, 52, 20, qRgb(70, 66, 86), true);
                 continue;
             }
             const QRgb face = chosen ? qRgb(250, 206, 90) : qRgb(150, 160, 186);
             Bevel(c, x, y, 52, 20, face, chosen);
-            if (chosen) { // a lit lamp at the left
+            if (chosen) {  // a lit lamp at the left
                 c.FillRect(x + 4, y + 8, 3, 3, qRgb(230, 60, 40));
                 c.Plot(x + 4, y + 8, qRgb(255, 180, 150));
             }
@@ -273,4 +273,4 @@ QImage CPanelPictures::ChatButtons()
     return c.Flattened(kTeal);
 }
 
-} // namespace artgen
+}  // namespace artgen

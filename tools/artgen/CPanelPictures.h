@@ -16,4 +16,4 @@ public:
     static QImage ChatButtons();  // 144: 208 x 60
 };
 
-} // namespace artgen
+}  // namespace artgen

@@ -8,9 +8,10 @@ namespace artgen {
 
 namespace {
 
-struct Glyph {
+struct Glyph
+{
     char ch;
-    std::array<const char *, 9> rows; // up to 9 rows; nullptr ends the glyph
+    std::array<const char*, 9> rows;  // up to 9 rows; nullptr ends the glyph
 };
 
 // '#' is ink. Rows 0-6 are the body, 7-8 the descenders.
@@ -86,31 +87,31 @@ const Glyph kGlyphs[] = {
     {' ', {"..", "..", "..", "..", "..", "..", ".."}},
 };
 
-const Glyph *Find(QChar c)
+const Glyph* Find(QChar c)
 {
-    for (const Glyph &g : kGlyphs)
+    for (const Glyph& g : kGlyphs)
         if (QChar(g.ch) == c)
             return &g;
     return nullptr;
 }
 
-int GlyphWidth(const Glyph &g) { return int(qstrlen(g.rows[0])); }
+int GlyphWidth(const Glyph& g) { return int(qstrlen(g.rows[0])); }
 
-} // namespace
+}  // namespace
 
-int CPixelFont::Width(const QString &text, int scale)
+int CPixelFont::Width(const QString& text, int scale)
 {
     int w = 0;
     for (QChar c : text)
-        if (const Glyph *g = Find(c))
+        if (const Glyph* g = Find(c))
             w += (GlyphWidth(*g) + 1) * scale;
     return w > 0 ? w - scale : 0;
 }
 
-void CPixelFont::Draw(CArtCanvas &canvas, int x, int y, const QString &text, QRgb colour, int scale)
+void CPixelFont::Draw(CArtCanvas& canvas, int x, int y, const QString& text, QRgb colour, int scale)
 {
     for (QChar c : text) {
-        const Glyph *g = Find(c);
+        const Glyph* g = Find(c);
         if (!g)
             continue;
         const int w = GlyphWidth(*g);
@@ -122,10 +123,10 @@ void CPixelFont::Draw(CArtCanvas &canvas, int x, int y, const QString &text, QRg
     }
 }
 
-void CPixelFont::DrawCentred(CArtCanvas &canvas, int x, int y, int w, int h, const QString &text,
-                             QRgb colour, int scale)
+void CPixelFont::DrawCentred(CArtCanvas& canvas, int x, int y, int w, int h, const QString& text, QRgb colour,
+                             int scale)
 {
     Draw(canvas, x + (w - Width(text, scale)) / 2, y + (h - kCapHeight * scale) / 2, text, colour, scale);
 }
 
-} // namespace artgen
+}  // namespace artgen

@@ -15,12 +15,12 @@ public:
     static constexpr int kCapHeight = 7;
 
     // Width in pixels of the text at the given scale, 1 pixel between glyphs.
-    static int Width(const QString &text, int scale = 1);
+    static int Width(const QString& text, int scale = 1);
     // Top left of the capitals at (x, y).
-    static void Draw(CArtCanvas &canvas, int x, int y, const QString &text, QRgb colour, int scale = 1);
+    static void Draw(CArtCanvas& canvas, int x, int y, const QString& text, QRgb colour, int scale = 1);
     // Centred in the box (by the capital height).
-    static void DrawCentred(CArtCanvas &canvas, int x, int y, int w, int h, const QString &text,
-                            QRgb colour, int scale = 1);
+    static void DrawCentred(CArtCanvas& canvas, int x, int y, int w, int h, const QString& text, QRgb colour,
+                            int scale = 1);
 };
 
-} // namespace artgen
+}  // namespace artgen

@@ -10,7 +10,7 @@ namespace {
 
 using Theme = CTileSheetArt::Theme;
 
-constexpr int kGround = 16; // first row of the ground square inside a 32 x 48 tile
+constexpr int kGround = 16;  // first row of the ground square inside a 32 x 48 tile
 
 // --- palettes ---------------------------------------------------------------------------
 
@@ -34,8 +34,7 @@ constexpr QRgb kInk = qRgb(36, 30, 34);
 
 // --- ground textures (the 32 x 32 square, rows 16-47) -----------------------------------
 
-void Speckle(CArtCanvas &t, QRgb base, QRgb dark, QRgb light, std::uint32_t seed, int darkPct = 14,
-             int lightPct = 12)
+void Speckle(CArtCanvas& t, QRgb base, QRgb dark, QRgb light, std::uint32_t seed, int darkPct = 14, int lightPct = 12)
 {
     for (int y = kGround; y < 48; ++y)
         for (int x = 0; x < 32; ++x) {
@@ -44,7 +43,7 @@ void Speckle(CArtCanvas &t, QRgb base, QRgb dark, QRgb light, std::uint32_t seed
         }
 }
 
-void Grass(CArtCanvas &t, std::uint32_t seed, int tufts = 9)
+void Grass(CArtCanvas& t, std::uint32_t seed, int tufts = 9)
 {
     // patches of lighter and darker grass that repeat with the tile, then speckles
     for (int y = kGround; y < 48; ++y)
@@ -80,7 +79,7 @@ void Grass(CArtCanvas &t, std::uint32_t seed, int tufts = 9)
 }
 
 // A mown lawn: stripes of two greens, for the town.
-void Lawn(CArtCanvas &t, std::uint32_t seed)
+void Lawn(CArtCanvas& t, std::uint32_t seed)
 {
     for (int y = kGround; y < 48; ++y)
         for (int x = 0; x < 32; ++x) {
@@ -101,7 +100,7 @@ constexpr QRgb kSnowShade = qRgb(204, 216, 236);
 constexpr QRgb kSnowDeep = qRgb(170, 188, 218);
 
 // Snow with soft drifts; a few tufts of grass or snowdrops may show through.
-void SnowGround(CArtCanvas &t, std::uint32_t seed, int tufts = 0, bool snowdrops = false)
+void SnowGround(CArtCanvas& t, std::uint32_t seed, int tufts = 0, bool snowdrops = false)
 {
     for (int y = kGround; y < 48; ++y)
         for (int x = 0; x < 32; ++x) {
@@ -130,7 +129,7 @@ void SnowGround(CArtCanvas &t, std::uint32_t seed, int tufts = 0, bool snowdrops
 }
 
 // Snow settles on every upward-facing edge of a picture above the given row.
-void SnowCap(CArtCanvas &t, int lastRow)
+void SnowCap(CArtCanvas& t, int lastRow)
 {
     const CArtCanvas before = t;
     for (int y = 0; y <= lastRow; ++y)
@@ -146,7 +145,7 @@ void SnowCap(CArtCanvas &t, int lastRow)
 }
 
 // Walls in winter: snow on their top, icicles under its edge.
-void Frost(CArtCanvas &t)
+void Frost(CArtCanvas& t)
 {
     for (int y = 0; y < 10; ++y)
         for (int x = 0; x < 32; ++x)
@@ -158,18 +157,18 @@ void Frost(CArtCanvas &t)
     }
 }
 
-void Earth(CArtCanvas &t, std::uint32_t seed)
+void Earth(CArtCanvas& t, std::uint32_t seed)
 {
     Speckle(t, kEarth, kEarthDark, kEarthLight, seed, 16, 10);
     CArtRandom rnd(seed);
-    for (int i = 0; i < 7; ++i) { // pebbles
+    for (int i = 0; i < 7; ++i) {  // pebbles
         const int x = rnd.Below(30), y = kGround + 1 + rnd.Below(29);
         const QRgb stone = rnd.Chance(50) ? qRgb(176, 164, 146) : qRgb(150, 140, 126);
         t.HLine(x, x + 1, y, stone);
         t.Plot(x, y - 1, Shade(stone, 30));
         t.HLine(x, x + 1, y + 1, kEarthDark);
     }
-    for (int i = 0; i < 4; ++i) { // cracks
+    for (int i = 0; i < 4; ++i) {  // cracks
         int x = rnd.Below(28), y = kGround + 3 + rnd.Below(26);
         for (int k = 0; k < 4; ++k) {
             t.Plot(x, y, qRgb(110, 82, 54));
@@ -179,7 +178,7 @@ void Earth(CArtCanvas &t, std::uint32_t seed)
     }
 }
 
-void Cobbles(CArtCanvas &t, std::uint32_t seed)
+void Cobbles(CArtCanvas& t, std::uint32_t seed)
 {
     t.FillRect(0, kGround, 32, 32, qRgb(86, 80, 76));
     CArtRandom rnd(seed);
@@ -206,7 +205,7 @@ void Cobbles(CArtCanvas &t, std::uint32_t seed)
     }
 }
 
-void WoodFloor(CArtCanvas &t, std::uint32_t seed)
+void WoodFloor(CArtCanvas& t, std::uint32_t seed)
 {
     for (int y = kGround; y < 48; ++y) {
         const int plank = (y - kGround) / 6;
@@ -225,7 +224,7 @@ void WoodFloor(CArtCanvas &t, std::uint32_t seed)
     }
 }
 
-void SlateFloor(CArtCanvas &t, std::uint32_t seed)
+void SlateFloor(CArtCanvas& t, std::uint32_t seed)
 {
     for (int y = kGround; y < 48; ++y)
         for (int x = 0; x < 32; ++x) {
@@ -241,17 +240,17 @@ void SlateFloor(CArtCanvas &t, std::uint32_t seed)
 
 // --- terrain pictures -------------------------------------------------------------------
 
-void Flowers(CArtCanvas &t, std::uint32_t seed)
+void Flowers(CArtCanvas& t, std::uint32_t seed)
 {
     Grass(t, seed, 5);
     const QRgb petals[] = {qRgb(236, 72, 88), qRgb(250, 214, 60), qRgb(250, 250, 250), qRgb(150, 120, 236),
                            qRgb(250, 140, 200)};
     const int spots[][2] = {{5, 20}, {16, 18}, {26, 22}, {10, 29}, {22, 31}, {4, 38}, {15, 40}, {27, 41}};
     int i = 0;
-    for (const auto &s : spots) {
+    for (const auto& s : spots) {
         const QRgb p = petals[(i++ + int(seed)) % 5];
         const int x = s[0], y = s[1];
-        t.Plot(x, y + 2, kGrassDeep); // stem
+        t.Plot(x, y + 2, kGrassDeep);  // stem
         t.Plot(x, y + 3, kGrassDeep);
         t.Plot(x - 1, y, p);
         t.Plot(x + 1, y, p);
@@ -262,7 +261,7 @@ void Flowers(CArtCanvas &t, std::uint32_t seed)
     }
 }
 
-void LightGreenSquare(CArtCanvas &t)
+void LightGreenSquare(CArtCanvas& t)
 {
     const QRgb base = qRgb(156, 214, 112), hi = qRgb(196, 238, 150), lo = qRgb(104, 164, 78);
     for (int y = kGround; y < 48; ++y)
@@ -278,7 +277,7 @@ void LightGreenSquare(CArtCanvas &t)
         }
     // clover tufts
     const int tufts[][2] = {{8, 24}, {22, 27}, {13, 37}, {25, 40}};
-    for (const auto &p : tufts) {
+    for (const auto& p : tufts) {
         t.Plot(p[0], p[1], qRgb(120, 186, 86));
         t.Plot(p[0] + 1, p[1], qRgb(120, 186, 86));
         t.Plot(p[0], p[1] + 1, qRgb(120, 186, 86));
@@ -286,7 +285,7 @@ void LightGreenSquare(CArtCanvas &t)
     }
 }
 
-void Tree(CArtCanvas &t, bool round)
+void Tree(CArtCanvas& t, bool round)
 {
     // shadow on the grass below
     for (int y = 40; y < 46; ++y)
@@ -312,7 +311,7 @@ void Tree(CArtCanvas &t, bool round)
     const int cy2 = round ? 38 : 40;
     crown.FillEllipse2(32, cy2, 28, round ? 28 : 30, qRgb(50, 120, 50));
     const int lumps[][3] = {{10, 12, 7}, {21, 11, 7}, {7, 21, 6}, {25, 21, 6}, {16, 8, 7}, {16, 24, 6}};
-    for (const auto &l : lumps)
+    for (const auto& l : lumps)
         crown.FillEllipse(l[0], l[1], l[2], l[2] - 1, qRgb(50, 120, 50));
     for (int y = 0; y < 48; ++y)
         for (int x = 0; x < 32; ++x) {
@@ -322,8 +321,10 @@ void Tree(CArtCanvas &t, bool round)
             const int dx = x - 11, dy = y - 10;
             const int d = dx * dx + dy * dy;
             const std::uint32_t h = CArtRandom::Hash(x / 2, y / 2, 77);
-            QRgb c = d < 40 ? qRgb(120, 190, 84) : d < 110 ? qRgb(86, 160, 66) : d < 230 ? qRgb(62, 134, 54)
-                                                                                          : qRgb(44, 104, 46);
+            QRgb c = d < 40 ? qRgb(120, 190, 84)
+                : d < 110   ? qRgb(86, 160, 66)
+                : d < 230   ? qRgb(62, 134, 54)
+                            : qRgb(44, 104, 46);
             if (h % 5 == 0)
                 c = Shade(c, -22);
             else if (h % 7 == 0 && d < 230)
@@ -333,14 +334,14 @@ void Tree(CArtCanvas &t, bool round)
     crown.Outline(qRgb(24, 62, 30));
     // leaf highlights
     const int glints[][2] = {{9, 9}, {13, 6}, {7, 14}, {18, 10}, {12, 16}};
-    for (const auto &g : glints) {
+    for (const auto& g : glints) {
         crown.Plot(g[0], g[1], qRgb(176, 226, 120));
         crown.Plot(g[0] + 1, g[1], qRgb(150, 212, 100));
     }
     t.Blit(crown, 0, 0);
 }
 
-void Rock(CArtCanvas &t)
+void Rock(CArtCanvas& t)
 {
     CArtCanvas rock(32, 48);
     rock.FillEllipse2(32, 66, 26, 20, kStone);
@@ -356,7 +357,7 @@ void Rock(CArtCanvas &t)
                 c = Shade(c, -14);
             rock.Plot(x, y, c);
         }
-    rock.Line(14, 28, 18, 33, kStoneDeep); // crack
+    rock.Line(14, 28, 18, 33, kStoneDeep);  // crack
     rock.Line(18, 33, 17, 38, kStoneDeep);
     rock.Line(22, 30, 25, 34, kStoneDark);
     rock.Outline(qRgb(48, 48, 58));
@@ -367,11 +368,11 @@ void Rock(CArtCanvas &t)
     t.Blit(rock, 0, 0);
 }
 
-void Barrel(CArtCanvas &t)
+void Barrel(CArtCanvas& t)
 {
     CArtCanvas b(32, 48);
     b.FillRect(7, 18, 18, 24, kWood);
-    b.FillEllipse2(32, 37, 18, 6, qRgb(120, 80, 46)); // lid
+    b.FillEllipse2(32, 37, 18, 6, qRgb(120, 80, 46));  // lid
     b.FillEllipse2(32, 84, 18, 5, kWood);
     for (int y = 17; y < 45; ++y)
         for (int x = 6; x < 26; ++x) {
@@ -383,7 +384,7 @@ void Barrel(CArtCanvas &t)
             if (y < 22)
                 c = (y == 18 || y == 19) && x > 8 && x < 24 ? qRgb(96, 62, 36) : qRgb(136, 92, 52);
             if (y == 25 || y == 26 || y == 36 || y == 37)
-                c = y % 2 ? qRgb(80, 80, 90) : qRgb(130, 130, 140); // iron hoops
+                c = y % 2 ? qRgb(80, 80, 90) : qRgb(130, 130, 140);  // iron hoops
             b.Plot(x, y, c);
         }
     b.Outline(kWoodDeep);
@@ -393,7 +394,7 @@ void Barrel(CArtCanvas &t)
 // Wall helpers: rows 0-9 are the top of the wall, rows 10-47 its face.
 constexpr int kCapRows = 10;
 
-void WallShading(CArtCanvas &t)
+void WallShading(CArtCanvas& t)
 {
     for (int x = 0; x < 32; ++x) {
         t.Plot(x, 0, Shade(t.Pixel(x, 0), 36));
@@ -404,7 +405,7 @@ void WallShading(CArtCanvas &t)
     }
 }
 
-void BrickWall(CArtCanvas &t, bool town)
+void BrickWall(CArtCanvas& t, bool town)
 {
     const QRgb brick = town ? qRgb(188, 88, 64) : qRgb(164, 78, 56);
     const QRgb mortar = qRgb(196, 184, 164);
@@ -435,7 +436,7 @@ void BrickWall(CArtCanvas &t, bool town)
     WallShading(t);
 }
 
-void StoneWall(CArtCanvas &t, bool town, std::uint32_t seed)
+void StoneWall(CArtCanvas& t, bool town, std::uint32_t seed)
 {
     const QRgb base = town ? qRgb(196, 184, 156) : kStone;
     for (int y = 0; y < kCapRows; ++y)
@@ -473,9 +474,9 @@ void StoneWall(CArtCanvas &t, bool town, std::uint32_t seed)
     WallShading(t);
 }
 
-void WoodWall(CArtCanvas &t, bool town)
+void WoodWall(CArtCanvas& t, bool town)
 {
-    if (town) { // plaster between dark timber beams
+    if (town) {  // plaster between dark timber beams
         for (int y = 0; y < 48; ++y)
             for (int x = 0; x < 32; ++x) {
                 QRgb c = Shade(qRgb(232, 224, 204), int(CArtRandom::Hash(x, y, 21) % 10) - 5);
@@ -514,22 +515,22 @@ void WoodWall(CArtCanvas &t, bool town)
             else if (px == 0)
                 c = Shade(c, 22);
             else if (CArtRandom::Hash(plank, y / 3, 11) % 5 == 0 && px == 3)
-                c = Shade(c, -24); // grain
+                c = Shade(c, -24);  // grain
             t.Plot(x, y, c);
         }
-    for (int x = 0; x < 32; ++x) { // cross beam
+    for (int x = 0; x < 32; ++x) {  // cross beam
         t.Plot(x, 27, kWoodLight);
         t.Plot(x, 28, kWood);
         t.Plot(x, 29, kWoodDark);
     }
-    for (int x = 3; x < 32; x += 8) { // nails
+    for (int x = 3; x < 32; x += 8) {  // nails
         t.Plot(x, 28, qRgb(60, 60, 64));
         t.Plot(x, 13, qRgb(60, 60, 64));
     }
     WallShading(t);
 }
 
-void Fence(CArtCanvas &t, Theme theme)
+void Fence(CArtCanvas& t, Theme theme)
 {
     const bool town = theme == Theme::Town;
     if (town)
@@ -539,7 +540,7 @@ void Fence(CArtCanvas &t, Theme theme)
     else
         Grass(t, 91, 6);
     CArtCanvas f(32, 48);
-    if (town) { // iron railing with spear-head finials
+    if (town) {  // iron railing with spear-head finials
         const QRgb iron = qRgb(48, 50, 62), ironHi = qRgb(120, 124, 140);
         f.HLine(0, 31, 19, iron);
         f.HLine(0, 31, 36, iron);
@@ -575,12 +576,12 @@ void Fence(CArtCanvas &t, Theme theme)
     if (theme == Theme::Snow)
         SnowCap(f, 40);
     t.Blit(f, 0, 0);
-    for (int x = 3; x < 30; ++x) // shadow line at the foot
+    for (int x = 3; x < 30; ++x)  // shadow line at the foot
         if ((x + 43) % 2 == 0 && !f.IsOpaque(x, 43))
             t.Plot(x, 43, theme == Theme::Snow ? kSnowDeep : kGrassDeep);
 }
 
-void Ice(CArtCanvas &t)
+void Ice(CArtCanvas& t)
 {
     for (int y = 0; y < 48; ++y)
         for (int x = 0; x < 32; ++x) {
@@ -605,7 +606,7 @@ void Ice(CArtCanvas &t)
         t.Plot(x, kCapRows, qRgb(90, 140, 190));
     }
     const int sparkles[][2] = {{5, 3}, {19, 6}, {27, 2}, {14, 40}};
-    for (const auto &s : sparkles) {
+    for (const auto& s : sparkles) {
         t.Plot(s[0], s[1], qRgb(255, 255, 255));
         t.Plot(s[0] + 1, s[1], qRgb(255, 255, 255));
         t.Plot(s[0], s[1] + 1, qRgb(255, 255, 255));
@@ -614,7 +615,7 @@ void Ice(CArtCanvas &t)
         t.Plot(x, 47, qRgb(70, 118, 170));
 }
 
-void Door(CArtCanvas &t, bool town)
+void Door(CArtCanvas& t, bool town)
 {
     if (town)
         BrickWall(t, true);
@@ -641,33 +642,33 @@ void Door(CArtCanvas &t, bool town)
                 c = Shade(c, 18);
             t.Plot(x, y, c);
         }
-    for (int y : {20, 38}) { // iron bands
+    for (int y : {20, 38}) {  // iron bands
         t.HLine(l, r, y, qRgb(64, 64, 72));
         t.HLine(l, r, y + 1, qRgb(104, 104, 114));
     }
-    t.FillRect(21, 29, 2, 2, qRgb(232, 196, 72)); // ring handle
+    t.FillRect(21, 29, 2, 2, qRgb(232, 196, 72));  // ring handle
     t.Plot(21, 31, qRgb(150, 110, 40));
-    t.HLine(l - 2, r + 2, 47, qRgb(80, 76, 72)); // threshold
+    t.HLine(l - 2, r + 2, 47, qRgb(80, 76, 72));  // threshold
 }
 
-void Shelves(CArtCanvas &t)
+void Shelves(CArtCanvas& t)
 {
     WoodFloor(t, 130);
     CArtCanvas s(32, 48);
     s.FillRect(1, 2, 30, 44, kWoodDark);
-    s.FillRect(1, 2, 30, 4, kWoodLight);      // top board
+    s.FillRect(1, 2, 30, 4, kWoodLight);  // top board
     s.HLine(1, 30, 5, kWood);
-    const QRgb books[] = {qRgb(180, 52, 52), qRgb(52, 92, 170), qRgb(60, 140, 70), qRgb(200, 160, 60),
+    const QRgb books[] = {qRgb(180, 52, 52),  qRgb(52, 92, 170),  qRgb(60, 140, 70),  qRgb(200, 160, 60),
                           qRgb(120, 64, 140), qRgb(170, 110, 60), qRgb(220, 220, 200)};
     CArtRandom rnd(133);
     for (int shelf = 0; shelf < 3; ++shelf) {
         const int bottom = 17 + shelf * 13;
-        s.FillRect(3, bottom - 11, 26, 11, kWoodDeep); // back of the shelf
+        s.FillRect(3, bottom - 11, 26, 11, kWoodDeep);  // back of the shelf
         int x = 3;
         while (x < 28) {
             const int w = 2 + rnd.Below(2);
             const int h = 7 + rnd.Below(4);
-            if (rnd.Chance(14)) { // a jar
+            if (rnd.Chance(14)) {  // a jar
                 s.FillRect(x, bottom - 5, 4, 5, qRgb(110, 170, 190));
                 s.HLine(x, x + 3, bottom - 6, qRgb(170, 120, 80));
                 s.Plot(x + 1, bottom - 4, qRgb(220, 240, 250));
@@ -691,7 +692,7 @@ void Shelves(CArtCanvas &t)
     t.Blit(s, 0, 0);
 }
 
-void Table(CArtCanvas &t)
+void Table(CArtCanvas& t)
 {
     WoodFloor(t, 140);
     // shadow on the floor
@@ -712,22 +713,22 @@ void Table(CArtCanvas &t)
             if (!s.InEllipse2(x, y, 32, 48, 28, 12))
                 continue;
             if (y < 21 && x < 16)
-                s.Plot(x, y, qRgb(214, 164, 104)); // light on the far side
+                s.Plot(x, y, qRgb(214, 164, 104));  // light on the far side
             else if ((x * 3 + y * 7) % 17 == 0)
-                s.Plot(x, y, qRgb(164, 110, 62)); // grain
+                s.Plot(x, y, qRgb(164, 110, 62));  // grain
         }
     s.Outline(kWoodDeep);
     t.Blit(s, 0, 0);
 }
 
-void Bed(CArtCanvas &t)
+void Bed(CArtCanvas& t)
 {
     WoodFloor(t, 150);
     CArtCanvas s(32, 48);
-    s.FillRect(3, 6, 26, 10, kWoodDark);       // headboard
+    s.FillRect(3, 6, 26, 10, kWoodDark);  // headboard
     s.HLine(3, 28, 6, kWoodLight);
-    s.FillRect(4, 14, 24, 30, qRgb(236, 232, 222)); // sheet
-    s.FillRect(7, 15, 18, 7, qRgb(252, 252, 248)); // pillow
+    s.FillRect(4, 14, 24, 30, qRgb(236, 232, 222));  // sheet
+    s.FillRect(7, 15, 18, 7, qRgb(252, 252, 248));   // pillow
     s.HLine(8, 23, 21, qRgb(200, 196, 190));
     const QRgb blanket = qRgb(60, 100, 180);
     for (int y = 23; y < 42; ++y)
@@ -743,13 +744,13 @@ void Bed(CArtCanvas &t)
                 c = qRgb(40, 70, 140);
             s.Plot(x, y, c);
         }
-    s.FillRect(3, 42, 26, 4, kWood); // footboard
+    s.FillRect(3, 42, 26, 4, kWood);  // footboard
     s.HLine(3, 28, 42, kWoodLight);
     s.Outline(kWoodDeep);
     t.Blit(s, 0, 0);
 }
 
-void BlueTiles(CArtCanvas &t)
+void BlueTiles(CArtCanvas& t)
 {
     for (int y = kGround; y < 48; ++y)
         for (int x = 0; x < 32; ++x) {
@@ -768,7 +769,7 @@ void BlueTiles(CArtCanvas &t)
         }
 }
 
-void MagicCircle(CArtCanvas &t, bool town)
+void MagicCircle(CArtCanvas& t, bool town)
 {
     if (town)
         Cobbles(t, 170);
@@ -796,7 +797,7 @@ void MagicCircle(CArtCanvas &t, bool town)
     for (int i = 0; i < 5; ++i)
         t.Line(pts[i][0], pts[i][1], pts[(i + 2) % 5][0], pts[(i + 2) % 5][1], glow);
     const int runes[][2] = {{16, 17}, {28, 31}, {4, 31}, {9, 43}, {23, 43}};
-    for (const auto &r : runes) {
+    for (const auto& r : runes) {
         t.Plot(r[0], r[1], rune);
         t.Plot(r[0] + 1, r[1], rune);
     }
@@ -805,7 +806,7 @@ void MagicCircle(CArtCanvas &t, bool town)
 
 // --- markers ----------------------------------------------------------------------------
 
-void Sparkle(CArtCanvas &t, int cx, int cy)
+void Sparkle(CArtCanvas& t, int cx, int cy)
 {
     const QRgb gold = qRgb(255, 220, 60), white = qRgb(255, 255, 240), orange = qRgb(230, 140, 30);
     for (int k = -5; k <= 5; ++k) {
@@ -819,25 +820,25 @@ void Sparkle(CArtCanvas &t, int cx, int cy)
     }
 }
 
-void Sack(CArtCanvas &t, int cx, int bottom)
+void Sack(CArtCanvas& t, int cx, int bottom)
 {
     CArtCanvas s(32, 48);
     s.FillEllipse2(2 * cx, 2 * bottom - 10, 14, 10, qRgb(186, 146, 92));
     s.FillRect(cx - 2, bottom - 13, 4, 3, qRgb(186, 146, 92));
     s.FillEllipse2(2 * cx - 1, 2 * bottom - 28, 8, 4, qRgb(186, 146, 92));
-    s.HLine(cx - 2, cx + 1, bottom - 11, qRgb(150, 60, 40)); // string
+    s.HLine(cx - 2, cx + 1, bottom - 11, qRgb(150, 60, 40));  // string
     for (int y = 0; y < 48; ++y)
         for (int x = 0; x < 32; ++x)
             if (s.IsOpaque(x, y) && x > cx + 2 && y > bottom - 9)
                 s.Plot(x, y, qRgb(150, 112, 68));
     s.Plot(cx - 3, bottom - 7, qRgb(220, 188, 130));
     s.Plot(cx - 3, bottom - 6, qRgb(220, 188, 130));
-    s.FillRect(cx - 1, bottom - 6, 2, 2, qRgb(250, 214, 70)); // coin mark
+    s.FillRect(cx - 1, bottom - 6, 2, 2, qRgb(250, 214, 70));  // coin mark
     s.Outline(qRgb(80, 56, 32));
     t.Blit(s, 0, 0);
 }
 
-} // namespace
+}  // namespace
 
 CTileSheetArt::CTileSheetArt(Theme theme) : m_theme(theme), m_art(512, 96)
 {
@@ -851,10 +852,7 @@ QRect CTileSheetArt::TileRect(int k)
     return QRect(kTileWidth * (k % 16), kTileHeight * (k / 16), kTileWidth, kTileHeight);
 }
 
-CArtCanvas CTileSheetArt::Tile(int k) const
-{
-    return m_art.Copy(TileRect(k));
-}
+CArtCanvas CTileSheetArt::Tile(int k) const { return m_art.Copy(TileRect(k)); }
 
 void CTileSheetArt::PaintTiles()
 {
@@ -866,7 +864,7 @@ void CTileSheetArt::PaintTiles()
         case 1: town ? Lawn(t, 12) : snow ? SnowGround(t, 2, 6) : Grass(t, 2); break;
         case 2: snow ? SnowGround(t, 3, 9, true) : Flowers(t, town ? 13 : 3); break;
         case 3: Tree(t, town); break;
-        case 4: break; // water: painted with its pieces
+        case 4: break;  // water: painted with its pieces
         case 5: LightGreenSquare(t); break;
         case 6: town ? Barrel(t) : Rock(t); break;
         case 7: BrickWall(t, town); break;
@@ -883,12 +881,18 @@ void CTileSheetArt::PaintTiles()
         case 18: Sparkle(t, 16, 32); break;
         case 19: Sack(t, 16, 42); break;
         case 20: Sparkle(t, 16, 8); break;
-        case 21: Table(t); Sack(t, 16, 28); break;
-        case 22: Bed(t); Sack(t, 19, 36); break;
+        case 21:
+            Table(t);
+            Sack(t, 16, 28);
+            break;
+        case 22:
+            Bed(t);
+            Sack(t, 19, 36);
+            break;
         }
         if (snow) {
             if (k == 3 || k == 6) {
-                for (int y = 38; y < 48; ++y) // the tree's shadow falls blue on snow
+                for (int y = 38; y < 48; ++y)  // the tree's shadow falls blue on snow
                     for (int x = 0; x < 32; ++x)
                         if (t.Pixel(x, y) == kGrassDeep)
                             t.Plot(x, y, kSnowDeep);
@@ -913,7 +917,7 @@ void CTileSheetArt::PaintWater()
         QRgb c = swell < 0.3 ? qRgb(48, 112, 192) : swell > 0.75 ? qRgb(56, 124, 204) : qRgb(52, 118, 198);
         // short ripples of different lengths; in the other phase they drift right and up
         static const int ripples[][3] = {{1, 3, 3}, {9, 7, 4}, {4, 12, 3}};
-        for (const auto &r : ripples) {
+        for (const auto& r : ripples) {
             const int rx = (r[0] + phase * 3) & 15, ry = (r[1] + 16 - phase) & 15;
             const int ux = (lx - rx + 16) & 15;
             if (ly == ry && ux < r[2])
@@ -927,21 +931,21 @@ void CTileSheetArt::PaintWater()
     };
     const bool snow = m_theme == Theme::Snow;
     auto shore = [&](double d, int x, int y, int phase) -> QRgb {
-        if (snow) { // a snow bank with a rim of ice
+        if (snow) {  // a snow bank with a rim of ice
             if (d < 2)
                 return (CArtRandom::Hash(x, y, 9) % 5) ? kSnow : kSnowShade;
             if (d < 3)
                 return kSnowDeep;
             if (d < 4)
                 return qRgb(190, 226, 246);
-        } else if (town) { // a stone kerb
+        } else if (town) {  // a stone kerb
             if (d < 1)
                 return qRgb(206, 202, 192);
             if (d < 3)
                 return (CArtRandom::Hash(x / 5, y / 5, 7) % 2) ? qRgb(164, 160, 152) : qRgb(150, 146, 140);
             if (d < 4)
                 return qRgb(36, 70, 120);
-        } else { // an earth bank with a wet edge
+        } else {  // an earth bank with a wet edge
             if (d < 1)
                 return qRgb(124, 100, 64);
             if (d < 2.5)
@@ -974,7 +978,7 @@ void CTileSheetArt::PaintWater()
             for (int y = 0; y < 16; ++y)
                 for (int x = 0; x < 16; ++x) {
                     const double cx = x + 0.5, cy = y + 0.5;
-                    const double fx = 16 - cx, fy = 16 - cy; // distances to the far edges
+                    const double fx = 16 - cx, fy = 16 - cy;  // distances to the far edges
                     constexpr double R = 7;
                     auto outer = [R](double a, double b) {
                         if (a < R && b < R)
@@ -1024,4 +1028,4 @@ QImage CTileSheetArt::Sheet() const
     return sheet;
 }
 
-} // namespace artgen
+}  // namespace artgen

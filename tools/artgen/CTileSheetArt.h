@@ -22,7 +22,7 @@ public:
     // 1024 x 96: pictures with white where transparent, silhouettes white where opaque.
     QImage Sheet() const;
     // The left half as painted, with clear pixels where the map shows through.
-    const CArtCanvas &Art() const { return m_art; }
+    const CArtCanvas& Art() const { return m_art; }
     CArtCanvas Tile(int k) const;
     static QRect TileRect(int k);
 
@@ -35,4 +35,4 @@ private:
     CArtCanvas m_art;
 };
 
-} // namespace artgen
+}  // namespace artgen

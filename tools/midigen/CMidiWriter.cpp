@@ -4,13 +4,13 @@
 
 namespace {
 
-void Put32(std::vector<std::uint8_t> &out, std::uint32_t v)
+void Put32(std::vector<std::uint8_t>& out, std::uint32_t v)
 {
     for (int s = 24; s >= 0; s -= 8)
         out.push_back(std::uint8_t(v >> s));
 }
 
-void PutVarLen(std::vector<std::uint8_t> &out, std::uint32_t v)
+void PutVarLen(std::vector<std::uint8_t>& out, std::uint32_t v)
 {
     std::uint8_t buf[5];
     int n = 0;
@@ -21,11 +21,11 @@ void PutVarLen(std::vector<std::uint8_t> &out, std::uint32_t v)
         out.push_back(buf[--n]);
 }
 
-} // namespace
+}  // namespace
 
-CMidiWriter::CMidiWriter(int ticksPerQuarter) : m_division(ticksPerQuarter) {}
+CMidiWriter::CMidiWriter(int ticksPerQuarter) : m_division(ticksPerQuarter) { }
 
-int CMidiWriter::AddTrack(const std::string &name)
+int CMidiWriter::AddTrack(const std::string& name)
 {
     m_tracks.emplace_back();
     const int index = int(m_tracks.size()) - 1;
@@ -77,14 +77,14 @@ std::vector<std::uint8_t> CMidiWriter::Bytes() const
     out.push_back(std::uint8_t(m_tracks.size()));
     out.push_back(std::uint8_t(m_division >> 8));
     out.push_back(std::uint8_t(m_division));
-    for (const Track &track : m_tracks) {
+    for (const Track& track : m_tracks) {
         std::vector<Event> events = track.events;
-        std::stable_sort(events.begin(), events.end(), [](const Event &a, const Event &b) {
+        std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) {
             return a.tick != b.tick ? a.tick < b.tick : a.order < b.order;
         });
         std::vector<std::uint8_t> body;
         std::uint32_t now = 0;
-        for (const Event &e : events) {
+        for (const Event& e : events) {
             const std::uint32_t tick = std::min(e.tick, m_end ? std::max(m_end, now) : e.tick);
             PutVarLen(body, tick - now);
             now = tick;

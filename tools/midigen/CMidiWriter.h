@@ -12,7 +12,7 @@ public:
 
     int TicksPerQuarter() const { return m_division; }
     // Adds a track and answers its index; track 0 is meant for tempo and metre.
-    int AddTrack(const std::string &name);
+    int AddTrack(const std::string& name);
 
     void Tempo(int track, std::uint32_t tick, int beatsPerMinute);
     void TimeSignature(int track, std::uint32_t tick, int numerator, int denominatorPower);
@@ -25,12 +25,14 @@ public:
     std::vector<std::uint8_t> Bytes() const;
 
 private:
-    struct Event {
+    struct Event
+    {
         std::uint32_t tick;
-        int order; // note-offs before note-ons at the same tick, then insertion order
+        int order;  // note-offs before note-ons at the same tick, then insertion order
         std::vector<std::uint8_t> data;
     };
-    struct Track {
+    struct Track
+    {
         std::vector<Event> events;
     };
     void Add(int track, std::uint32_t tick, int order, std::vector<std::uint8_t> data);

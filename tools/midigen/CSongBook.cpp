@@ -8,34 +8,35 @@
 
 namespace {
 
-constexpr int kDivision = 480;           // ticks per quarter note
-constexpr int kStep = kDivision / 4;     // one sixteenth
+constexpr int kDivision = 480;        // ticks per quarter note
+constexpr int kStep = kDivision / 4;  // one sixteenth
 constexpr int kDrums = 9;
 
 // General MIDI percussion keys
-constexpr int kKick = 36, kSideStick = 37, kSnare = 38, kClosedHat = 42, kPedalHat = 44,
-              kCrash = 49, kTambourine = 54, kTriangle = 81, kShaker = 70;
+constexpr int kKick = 36, kSideStick = 37, kSnare = 38, kClosedHat = 42, kPedalHat = 44, kCrash = 49, kTambourine = 54,
+              kTriangle = 81, kShaker = 70;
 
-struct Arrangement {
-    const char *name;
+struct Arrangement
+{
+    const char* name;
     int bpm;
-    int beatsPerBar;            // quarter notes per bar
+    int beatsPerBar;  // quarter notes per bar
     int melodyProgram, padProgram, bassProgram;
     int melodyVolume, padVolume, bassVolume;
     enum class Bass { Halves, OomPah, Eighths, Waltz } bass;
     // per bar, separated by '|': chords ("Am", "G7", two in a bar joined by '-')
-    const char *chords;
+    const char* chords;
     // per bar, separated by '|': notes "E5:4" (name, octave, length in sixteenths), rests "r:4"
-    const char *melody;
+    const char* melody;
     // drum lines: key and a pattern of one bar in sixteenths ('x' loud, 'o' soft)
-    std::vector<std::pair<int, const char *>> drums;
+    std::vector<std::pair<int, const char*>> drums;
     // extra snare hits in the last bar of every eight, leading into the next phrase
-    const char *fill = "";
+    const char* fill = "";
 };
 
-int NoteNumber(const std::string &name)
+int NoteNumber(const std::string& name)
 {
-    static const int base[] = {9, 11, 0, 2, 4, 5, 7}; // A B C D E F G
+    static const int base[] = {9, 11, 0, 2, 4, 5, 7};  // A B C D E F G
     std::size_t i = 0;
     const char letter = char(std::toupper(name.at(i++)));
     if (letter < 'A' || letter > 'G')
@@ -50,12 +51,13 @@ int NoteNumber(const std::string &name)
 }
 
 // Root (octave 3) and the chord's pitch classes as offsets.
-struct Chord {
+struct Chord
+{
     int root;
     std::vector<int> tones;
 };
 
-Chord ParseChord(const std::string &text)
+Chord ParseChord(const std::string& text)
 {
     std::size_t i = 1;
     while (i < text.size() && (text[i] == '#' || text[i] == 'b'))
@@ -73,7 +75,7 @@ Chord ParseChord(const std::string &text)
     return c;
 }
 
-std::vector<std::string> Split(const std::string &text, char sep)
+std::vector<std::string> Split(const std::string& text, char sep)
 {
     std::vector<std::string> parts;
     std::string part;
@@ -83,7 +85,7 @@ std::vector<std::string> Split(const std::string &text, char sep)
     return parts;
 }
 
-std::vector<std::string> Words(const std::string &text)
+std::vector<std::string> Words(const std::string& text)
 {
     std::vector<std::string> words;
     std::istringstream in(text);
@@ -93,7 +95,7 @@ std::vector<std::string> Words(const std::string &text)
     return words;
 }
 
-std::vector<std::uint8_t> Render(const Arrangement &a)
+std::vector<std::uint8_t> Render(const Arrangement& a)
 {
     CMidiWriter midi(kDivision);
     const int conductor = midi.AddTrack(a.name);
@@ -103,12 +105,13 @@ std::vector<std::uint8_t> Render(const Arrangement &a)
     const int melody = midi.AddTrack("melody"), pad = midi.AddTrack("chords"), bass = midi.AddTrack("bass"),
               drums = midi.AddTrack("drums");
     const int barTicks = a.beatsPerBar * kDivision;
-    struct Voice {
+    struct Voice
+    {
         int track, channel, program, volume, pan;
     };
-    for (const Voice &v : {Voice{melody, 0, a.melodyProgram, a.melodyVolume, 64},
-                           Voice{pad, 1, a.padProgram, a.padVolume, 44},
-                           Voice{bass, 2, a.bassProgram, a.bassVolume, 70}}) {
+    for (const Voice& v :
+         {Voice{melody, 0, a.melodyProgram, a.melodyVolume, 64}, Voice{pad, 1, a.padProgram, a.padVolume, 44},
+          Voice{bass, 2, a.bassProgram, a.bassVolume, 70}}) {
         midi.Program(v.track, 0, v.channel, v.program);
         midi.Controller(v.track, 0, v.channel, 7, v.volume);
         midi.Controller(v.track, 0, v.channel, 10, v.pan);
@@ -126,7 +129,7 @@ std::vector<std::uint8_t> Render(const Arrangement &a)
         const std::uint32_t start = std::uint32_t(bar) * barTicks;
         // melody
         std::uint32_t t = start;
-        for (const std::string &w : Words(melodyBars[bar])) {
+        for (const std::string& w : Words(melodyBars[bar])) {
             const std::size_t colon = w.find(':');
             const int len = std::stoi(w.substr(colon + 1)) * kStep;
             const std::string pitch = w.substr(0, colon);
@@ -141,8 +144,8 @@ std::vector<std::uint8_t> Render(const Arrangement &a)
         // chords and bass
         const std::vector<std::string> chords = Words(std::string(chordBars[bar]));
         std::vector<std::string> parts;
-        for (const std::string &c : chords)
-            for (const std::string &p : Split(c, '-'))
+        for (const std::string& c : chords)
+            for (const std::string& p : Split(c, '-'))
                 parts.push_back(p);
         const int partTicks = barTicks / int(parts.size());
         for (std::size_t p = 0; p < parts.size(); ++p) {
@@ -187,14 +190,18 @@ std::vector<std::uint8_t> Render(const Arrangement &a)
                     midi.Note(pad, from, std::uint32_t(partTicks - 10), 1, voiced(tone), 56);
                 for (int e = 0; e < beats * 2; ++e)
                     midi.Note(bass, from + e * kDivision / 2, kDivision / 2 - 30, 2,
-                              c.root - 12 + (e % 8 == 6 ? 7 : e % 8 == 7 ? 12 : 0), e % 2 ? 80 : 100);
+                              c.root - 12
+                                  + (e % 8 == 6       ? 7
+                                         : e % 8 == 7 ? 12
+                                                      : 0),
+                              e % 2 ? 80 : 100);
                 break;
             }
         }
         // drums: a crash on the first bar and every eighth bar
         if (bar % 8 == 0)
             midi.Note(drums, start, kStep * 2, kDrums, kCrash, bar == 0 ? 96 : 80);
-        for (const auto &[key, pattern] : a.drums) {
+        for (const auto& [key, pattern] : a.drums) {
             const std::string p = pattern;
             for (std::size_t s = 0; s < p.size(); ++s)
                 if (p[s] == 'x' || p[s] == 'o')
@@ -211,7 +218,15 @@ std::vector<std::uint8_t> Render(const Arrangement &a)
 }
 
 const Arrangement kSongs[] = {
-    {"default", 100, 4, 73 /* flute */, 48 /* strings */, 33 /* finger bass */, 100, 70, 90,
+    {"default",
+     100,
+     4,
+     73 /* flute */,
+     48 /* strings */,
+     33 /* finger bass */,
+     100,
+     70,
+     90,
      Arrangement::Bass::Halves,
      "C|G|Am|F|C|F|G|G|Am|F|C|G|F|G|C|C",
      "E5:4 G5:4 C6:6 B5:2|A5:4 G5:4 D5:8|C5:4 E5:4 A5:6 G5:2|F5:4 E5:4 C5:8|"
@@ -219,7 +234,15 @@ const Arrangement kSongs[] = {
      "A5:4 B5:4 C6:6 A5:2|F5:4 A5:4 C6:8|G5:4 E5:4 C5:6 E5:2|D5:4 G5:4 B5:8|"
      "A5:4 C6:4 F6:6 E6:2|D6:4 C6:2 D6:2 B5:8|C6:4 G5:4 E5:4 G5:4|C6:12 r:4",
      {{kKick, "x.......x......."}, {kSideStick, "............o..."}, {kClosedHat, "o...o...o...o..."}}},
-    {"town", 120, 4, 21 /* accordion */, 45 /* pizzicato */, 58 /* tuba */, 96, 76, 96,
+    {"town",
+     120,
+     4,
+     21 /* accordion */,
+     45 /* pizzicato */,
+     58 /* tuba */,
+     96,
+     76,
+     96,
      Arrangement::Bass::OomPah,
      "G|C|D|G|G|C|D|G|C|G|Am-D|G|C|G|D|G",
      "D5:2 G5:2 G5:2 A5:2 B5:4 G5:4|C6:4 B5:2 A5:2 G5:4 E5:4|F#5:2 G5:2 A5:2 B5:2 A5:4 D5:4|G5:8 B5:4 r:4|"
@@ -228,7 +251,15 @@ const Arrangement kSongs[] = {
      "E5:2 F#5:2 G5:2 A5:2 B5:4 C6:4|D6:4 B5:2 G5:2 D5:4 G5:4|A5:4 F#5:2 A5:2 D6:4 C6:4|B5:4 A5:2 F#5:2 G5:8",
      {{kKick, "x.......x......."}, {kSnare, "....o.......o..."}, {kTambourine, "..o...o...o...o."}},
      "..............oo"},
-    {"field", 132, 4, 61 /* brass */, 48 /* strings */, 33 /* finger bass */, 92, 74, 92,
+    {"field",
+     132,
+     4,
+     61 /* brass */,
+     48 /* strings */,
+     33 /* finger bass */,
+     92,
+     74,
+     92,
      Arrangement::Bass::Eighths,
      "Am|Am|F|G|Am|Am|F-G|E|F|G|C|Am|F|G|E|E7|Am|F|G|Am",
      "A4:4 E5:4 E5:3 D5:1 C5:2 D5:2|E5:8 A5:4 G5:4|F5:4 E5:2 D5:2 C5:4 A4:4|B4:4 D5:4 G5:8|"
@@ -238,7 +269,15 @@ const Arrangement kSongs[] = {
      "A5:4 E5:4 A5:4 C6:4|C6:4 A5:4 F5:8|G5:4 B5:4 D6:4 B5:4|A5:12 r:4",
      {{kKick, "x.....x.x......."}, {kSnare, "....x.......x.oo"}, {kClosedHat, "o.o.o.o.o.o.o.o."}},
      "........oxox...."},
-    {"shop", 150, 3, 10 /* music box */, 11 /* vibraphone */, 32 /* acoustic bass */, 100, 64, 88,
+    {"shop",
+     150,
+     3,
+     10 /* music box */,
+     11 /* vibraphone */,
+     32 /* acoustic bass */,
+     100,
+     64,
+     88,
      Arrangement::Bass::Waltz,
      "F|F|C7|C7|C7|C7|F|F|F|F|Bb|Bb|F|C7|F|F|Bb|Bb|F|F|C7|C7|F|F|Bb|Bb|F|Dm|Gm|C7|F|F",
      "A5:4 C6:4 A5:4|F5:8 A5:4|G5:4 Bb5:4 G5:4|E5:8 G5:4|Bb5:4 A5:4 G5:4|C6:8 Bb5:4|A5:4 G5:4 F5:4|C5:8 r:4|"
@@ -248,12 +287,12 @@ const Arrangement kSongs[] = {
      {{kPedalHat, "....o...o..."}, {kShaker, "..o...o...o."}, {kTriangle, "x..........."}}},
 };
 
-} // namespace
+}  // namespace
 
 std::vector<CSongBook::Song> CSongBook::Songs()
 {
     std::vector<Song> songs;
-    for (const Arrangement &a : kSongs)
+    for (const Arrangement& a : kSongs)
         songs.push_back({a.name, Render(a)});
     return songs;
 }

@@ -9,9 +9,10 @@
 class CSongBook
 {
 public:
-    struct Song {
-        std::string name;                  // file name without ".mid"
-        std::vector<std::uint8_t> bytes;   // the Standard MIDI File
+    struct Song
+    {
+        std::string name;                 // file name without ".mid"
+        std::vector<std::uint8_t> bytes;  // the Standard MIDI File
     };
 
     static std::vector<Song> Songs();

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-int main(int argc, char **argv)
+int main(int argc, char** argv)
 {
     if (argc != 2) {
         std::fprintf(stderr, "usage: midigen DIR\n");
@@ -16,12 +16,12 @@ int main(int argc, char **argv)
     try {
         const std::filesystem::path dir = argv[1];
         std::filesystem::create_directories(dir);
-        for (const CSongBook::Song &song : CSongBook::Songs()) {
+        for (const CSongBook::Song& song : CSongBook::Songs()) {
             const std::filesystem::path path = dir / (song.name + ".mid");
             const std::filesystem::path temp = dir / (song.name + ".mid.part");
             {
                 std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-                out.write(reinterpret_cast<const char *>(song.bytes.data()), std::streamsize(song.bytes.size()));
+                out.write(reinterpret_cast<const char*>(song.bytes.data()), std::streamsize(song.bytes.size()));
                 if (!out.flush()) {
                     std::fprintf(stderr, "midigen: cannot write %s\n", temp.string().c_str());
                     return 1;
@@ -29,7 +29,7 @@ int main(int argc, char **argv)
             }
             std::filesystem::rename(temp, path);
         }
-    } catch (const std::exception &e) {
+    } catch (const std::exception& e) {
         std::fprintf(stderr, "midigen: %s\n", e.what());
         return 1;
     }

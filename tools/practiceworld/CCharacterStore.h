@@ -10,23 +10,23 @@ namespace world {
 class CCharacterStore
 {
 public:
-  // An empty path keeps the characters in memory only.
-  explicit CCharacterStore(const QString& path = QString());
+    // An empty path keeps the characters in memory only.
+    explicit CCharacterStore(const QString& path = QString());
 
-  // Reads the file; a missing file is an empty store. Lines that cannot be read are skipped.
-  bool Load(QString* error);
-  bool Save(QString* error) const;
+    // Reads the file; a missing file is an empty store. Lines that cannot be read are skipped.
+    bool Load(QString* error);
+    bool Save(QString* error) const;
 
-  const CCharacter* Find(const QByteArray& id) const;
-  bool NameTaken(const QByteArray& name) const;
-  void Put(const CCharacter& ch);
-  // A fresh identity no character holds yet.
-  QByteArray NewId() const;
+    const CCharacter* Find(const QByteArray& id) const;
+    bool NameTaken(const QByteArray& name) const;
+    void Put(const CCharacter& ch);
+    // A fresh identity no character holds yet.
+    QByteArray NewId() const;
 
 private:
-  QString m_path;
-  QHash<QByteArray, CCharacter> m_byId;
-  QList<QByteArray> m_order;
+    QString m_path;
+    QHash<QByteArray, CCharacter> m_byId;
+    QList<QByteArray> m_order;
 };
 
-} // namespace world
+}  // namespace world

@@ -11,34 +11,35 @@ namespace world {
 class CChoiceMenu
 {
 public:
-  enum class Kind { None, Shop, Put, Use };
-  struct Answer {
-    bool valid = false;
-    bool nextPage = false;
-    QList<int> picked; // indices into the rows, in the order answered
-  };
+    enum class Kind { None, Shop, Put, Use };
+    struct Answer
+    {
+        bool valid = false;
+        bool nextPage = false;
+        QList<int> picked;  // indices into the rows, in the order answered
+    };
 
-  CChoiceMenu() = default;
-  CChoiceMenu(Kind kind, const QByteArray& title, const QList<QByteArray>& rows);
+    CChoiceMenu() = default;
+    CChoiceMenu(Kind kind, const QByteArray& title, const QList<QByteArray>& rows);
 
-  Kind MenuKind() const { return m_kind; }
-  bool IsOpen() const { return m_kind != Kind::None; }
-  void Close() { m_kind = Kind::None; }
+    Kind MenuKind() const { return m_kind; }
+    bool IsOpen() const { return m_kind != Kind::None; }
+    void Close() { m_kind = Kind::None; }
 
-  // The lines of the current page: the title, then the list block.
-  QList<QByteArray> PageLines() const;
-  // Reads an answer line; a next-page answer also turns the page.
-  Answer Read(const QByteArray& line);
+    // The lines of the current page: the title, then the list block.
+    QList<QByteArray> PageLines() const;
+    // Reads an answer line; a next-page answer also turns the page.
+    Answer Read(const QByteArray& line);
 
-  static constexpr int kPageRows = 8;
+    static constexpr int kPageRows = 8;
 
 private:
-  bool HasNextPage() const { return (m_page + 1) * kPageRows < m_rows.size(); }
+    bool HasNextPage() const { return (m_page + 1) * kPageRows < m_rows.size(); }
 
-  Kind m_kind = Kind::None;
-  QByteArray m_title;
-  QList<QByteArray> m_rows;
-  int m_page = 0;
+    Kind m_kind = Kind::None;
+    QByteArray m_title;
+    QList<QByteArray> m_rows;
+    int m_page = 0;
 };
 
-} // namespace world
+}  // namespace world

@@ -9,19 +9,19 @@ namespace world {
 
 class CHelpHttpServer : public QObject
 {
-  Q_OBJECT
+    Q_OBJECT
 public:
-  explicit CHelpHttpServer(QObject* parent = nullptr);
-  bool Listen(quint16 port, QString* error);
-  quint16 Port() const;
+    explicit CHelpHttpServer(QObject* parent = nullptr);
+    bool Listen(quint16 port, QString* error);
+    quint16 Port() const;
 
-  // The whole answer to one request head ("GET /path HTTP/1.x" ...).
-  static QByteArray Answer(const QByteArray& head);
+    // The whole answer to one request head ("GET /path HTTP/1.x" ...).
+    static QByteArray Answer(const QByteArray& head);
 
 private:
-  void Serve(QTcpSocket* socket);
+    void Serve(QTcpSocket* socket);
 
-  QTcpServer* m_server;
+    QTcpServer* m_server;
 };
 
-} // namespace world
+}  // namespace world

@@ -4,21 +4,22 @@
 
 namespace world {
 
-struct CItem {
-  int number = 0;     // 1 .. Count()
-  QByteArray name;    // Shift-JIS
-  int icon = 7;       // item picture of the 7 x 7 map: 1 coins .. 7 bag
-  int price = 0;
-  int heals = 0;      // hit points restored by "use"
-  bool curesPoison = false;
+struct CItem
+{
+    int number = 0;   // 1 .. Count()
+    QByteArray name;  // Shift-JIS
+    int icon = 7;     // item picture of the 7 x 7 map: 1 coins .. 7 bag
+    int price = 0;
+    int heals = 0;  // hit points restored by "use"
+    bool curesPoison = false;
 };
 
 class CItemCatalog
 {
 public:
-  static int Count();
-  // The item with this number, or nullptr.
-  static const CItem* Find(int number);
+    static int Count();
+    // The item with this number, or nullptr.
+    static const CItem* Find(int number);
 };
 
-} // namespace world
+}  // namespace world

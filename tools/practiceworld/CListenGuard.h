@@ -12,22 +12,22 @@ namespace world {
 
 class CListenGuard : public QObject
 {
-  Q_OBJECT
+    Q_OBJECT
 public:
-  static constexpr int kSpare = 8;
+    static constexpr int kSpare = 8;
 
-  // Watches server, which it is a child of.
-  explicit CListenGuard(QTcpServer* server);
+    // Watches server, which it is a child of.
+    explicit CListenGuard(QTcpServer* server);
 
-  // Descriptors this process may still open.
-  static int FreeDescriptors();
+    // Descriptors this process may still open.
+    static int FreeDescriptors();
 
 private:
-  void Check();
+    void Check();
 
-  QTcpServer* m_server;
-  bool m_paused = false;
-  QTimer m_timer;
+    QTcpServer* m_server;
+    bool m_paused = false;
+    QTimer m_timer;
 };
 
-} // namespace world
+}  // namespace world

@@ -10,30 +10,31 @@ namespace world {
 class CNoticeBoard
 {
 public:
-  struct Post {
-    QByteArray author;
-    QList<QByteArray> lines; // Shift-JIS with markup
-  };
+    struct Post
+    {
+        QByteArray author;
+        QList<QByteArray> lines;  // Shift-JIS with markup
+    };
 
-  explicit CNoticeBoard(const QString& path = QString());
+    explicit CNoticeBoard(const QString& path = QString());
 
-  bool Load(QString* error);
-  bool Save(QString* error) const;
+    bool Load(QString* error);
+    bool Save(QString* error) const;
 
-  // Keeps the newest kMaxPosts; empty posts are not kept. Returns false for an empty post.
-  bool Add(const QByteArray& author, const QList<QByteArray>& lines);
-  // Removes the author's newest post; false when the author has none.
-  bool EraseNewest(const QByteArray& author);
-  const QList<Post>& Posts() const { return m_posts; }
-  // The board as text lines for "read".
-  QList<QByteArray> ReadLines() const;
+    // Keeps the newest kMaxPosts; empty posts are not kept. Returns false for an empty post.
+    bool Add(const QByteArray& author, const QList<QByteArray>& lines);
+    // Removes the author's newest post; false when the author has none.
+    bool EraseNewest(const QByteArray& author);
+    const QList<Post>& Posts() const { return m_posts; }
+    // The board as text lines for "read".
+    QList<QByteArray> ReadLines() const;
 
-  static constexpr int kMaxPosts = 20;
-  static constexpr int kMaxLines = 12;
+    static constexpr int kMaxPosts = 20;
+    static constexpr int kMaxLines = 12;
 
 private:
-  QString m_path;
-  QList<Post> m_posts;
+    QString m_path;
+    QList<Post> m_posts;
 };
 
-} // namespace world
+}  // namespace world

@@ -6,24 +6,25 @@
 namespace world {
 
 // How one instance of the practice world runs (the command line of vorn-world).
-struct CWorldOptions {
-  QString worldFile;
-  QString dataDir;            // characters.txt and board.txt; empty keeps everything in memory
-  QHostAddress listen = QHostAddress::LocalHost;
-  quint16 port = 20017;
-  QByteArray peerHost;        // the other instance, for the portal; empty: no portal
-  quint16 peerPort = 0;
-  QByteArray peerSecret;      // shared with the other instance; empty: no hand-overs either way
-  QByteArray land;            // Shift-JIS; empty: the world file's land name
-  quint16 httpPort = 0;       // help page; 0 picks a free port
-  int wanderMs = 2500;        // creatures step this often; 0 keeps them still
-  quint32 seed = 0;           // 0: a different world each run
-  QString traceFile;          // every line received and sent, for tests
-  int maxConnections = 64;    // more are told the world is full and closed
-  int greetingMs = 5000;      // a connection that has not opened a character by then is closed
-  qint64 maxPendingBytes = 1 << 20; // output a client leaves unread beyond this drops the connection
-  int linesPerSecond = 30;    // lines taken from one connection, after a first burst
-  int lineBurst = 60;
+struct CWorldOptions
+{
+    QString worldFile;
+    QString dataDir;  // characters.txt and board.txt; empty keeps everything in memory
+    QHostAddress listen = QHostAddress::LocalHost;
+    quint16 port = 20017;
+    QByteArray peerHost;  // the other instance, for the portal; empty: no portal
+    quint16 peerPort = 0;
+    QByteArray peerSecret;             // shared with the other instance; empty: no hand-overs either way
+    QByteArray land;                   // Shift-JIS; empty: the world file's land name
+    quint16 httpPort = 0;              // help page; 0 picks a free port
+    int wanderMs = 2500;               // creatures step this often; 0 keeps them still
+    quint32 seed = 0;                  // 0: a different world each run
+    QString traceFile;                 // every line received and sent, for tests
+    int maxConnections = 64;           // more are told the world is full and closed
+    int greetingMs = 5000;             // a connection that has not opened a character by then is closed
+    qint64 maxPendingBytes = 1 << 20;  // output a client leaves unread beyond this drops the connection
+    int linesPerSecond = 30;           // lines taken from one connection, after a first burst
+    int lineBurst = 60;
 };
 
-} // namespace world
+}  // namespace world

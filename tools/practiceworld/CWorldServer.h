@@ -23,92 +23,94 @@ class CWorldSession;
 
 class CWorldServer : public QObject
 {
-  Q_OBJECT
+    Q_OBJECT
 public:
-  explicit CWorldServer(const CWorldOptions& options, QObject* parent = nullptr);
-  ~CWorldServer() override;
+    explicit CWorldServer(const CWorldOptions& options, QObject* parent = nullptr);
+    ~CWorldServer() override;
 
-  bool Start(QString* error);
-  quint16 Port() const;
-  quint16 HttpPort() const;
-  const CWorldOptions& Options() const { return m_options; }
-  const CWorldMap& Map() const { return m_map; }
-  QByteArray Land() const;
-  CCharacterStore& Characters() { return m_characters; }
-  void SaveCharacter(const CCharacter& ch);
-  CNoticeBoard& Board() { return m_board; }
-  void SaveBoard();
-  QRandomGenerator& Random() { return m_random; }
-  qint64 Now() const { return m_clock.elapsed(); }
+    bool Start(QString* error);
+    quint16 Port() const;
+    quint16 HttpPort() const;
+    const CWorldOptions& Options() const { return m_options; }
+    const CWorldMap& Map() const { return m_map; }
+    QByteArray Land() const;
+    CCharacterStore& Characters() { return m_characters; }
+    void SaveCharacter(const CCharacter& ch);
+    CNoticeBoard& Board() { return m_board; }
+    void SaveBoard();
+    QRandomGenerator& Random() { return m_random; }
+    qint64 Now() const { return m_clock.elapsed(); }
 
-  // Sessions of players who are in the world.
-  QList<CWorldSession*> Players() const;
-  CWorldSession* PlayerByNumber(int number) const;
-  CWorldSession* PlayerById(const QByteArray& id) const;
-  // Sends a text line to every player in the world within range squares of centre (range < 0: all).
-  void Tell(QPoint centre, int range, const QByteArray& line, const CWorldSession* except = nullptr);
+    // Sessions of players who are in the world.
+    QList<CWorldSession*> Players() const;
+    CWorldSession* PlayerByNumber(int number) const;
+    CWorldSession* PlayerById(const QByteArray& id) const;
+    // Sends a text line to every player in the world within range squares of centre (range < 0: all).
+    void Tell(QPoint centre, int range, const QByteArray& line, const CWorldSession* except = nullptr);
 
-  // Figures a session sees, other than its own.
-  QList<CViewFigure> FiguresFor(const CWorldSession* viewer) const;
-  CMobile* MobileAt(QPoint p);
-  QList<CWorldSession*> PlayersAt(QPoint p) const;
-  bool IsBlocked(QPoint p) const; // terrain or a figure that is not a player
-  // Has every player who can see one of the squares update its map.
-  void Touch(const QList<QPoint>& squares);
+    // Figures a session sees, other than its own.
+    QList<CViewFigure> FiguresFor(const CWorldSession* viewer) const;
+    CMobile* MobileAt(QPoint p);
+    QList<CWorldSession*> PlayersAt(QPoint p) const;
+    bool IsBlocked(QPoint p) const;  // terrain or a figure that is not a player
+    // Has every player who can see one of the squares update its map.
+    void Touch(const QList<QPoint>& squares);
 
-  // Things on the floor: items by number, and gold.
-  struct Floor {
-    QList<int> items;
-    int gold = 0;
-  };
-  Floor& FloorAt(QPoint p) { return m_floor[p]; }
-  void TidyFloor(QPoint p);
-  const QHash<QPoint, int>& FloorIcons() const { return m_floorIcons; }
-  QList<QPoint> Marks() const;
+    // Things on the floor: items by number, and gold.
+    struct Floor
+    {
+        QList<int> items;
+        int gold = 0;
+    };
+    Floor& FloorAt(QPoint p) { return m_floor[p]; }
+    void TidyFloor(QPoint p);
+    const QHash<QPoint, int>& FloorIcons() const { return m_floorIcons; }
+    QList<QPoint> Marks() const;
 
-  void Kill(CMobile& mobile);
+    void Kill(CMobile& mobile);
 
-  // The portal: hands the character to the peer; done(true) once the peer holds a reservation. Without
-  // a shared secret there is no portal.
-  bool HasPeer() const
-  {
-    return !m_options.peerHost.isEmpty() && m_options.peerPort != 0 && !m_options.peerSecret.isEmpty();
-  }
-  // done runs only while context lives.
-  void HandOver(const CCharacter& ch, QObject* context, std::function<void(bool)> done);
-  // A hand-over from the peer (the line after "#peer-arrive "); true when it carries the shared secret.
-  bool AcceptHandOver(const QByteArray& payload);
-  // The reserved character for a "#reserve" of this identity, taken out of the reservations.
-  bool TakeReservation(const QByteArray& id, CCharacter* out);
+    // The portal: hands the character to the peer; done(true) once the peer holds a reservation. Without
+    // a shared secret there is no portal.
+    bool HasPeer() const
+    {
+        return !m_options.peerHost.isEmpty() && m_options.peerPort != 0 && !m_options.peerSecret.isEmpty();
+    }
+    // done runs only while context lives.
+    void HandOver(const CCharacter& ch, QObject* context, std::function<void(bool)> done);
+    // A hand-over from the peer (the line after "#peer-arrive "); true when it carries the shared secret.
+    bool AcceptHandOver(const QByteArray& payload);
+    // The reserved character for a "#reserve" of this identity, taken out of the reservations.
+    bool TakeReservation(const QByteArray& id, CCharacter* out);
 
-  // One line of the trace file: session number, "<" received, ">" sent, "+" connected, "!" refused, text.
-  void Trace(int session, char direction, const QByteArray& line);
+    // One line of the trace file: session number, "<" received, ">" sent, "+" connected, "!" refused, text.
+    void Trace(int session, char direction, const QByteArray& line);
 
 private:
-  void Accept();
-  void SpawnMobiles();
-  void Wander();
-  QPoint RandomOpenSquare(const QRect& rect);
+    void Accept();
+    void SpawnMobiles();
+    void Wander();
+    QPoint RandomOpenSquare(const QRect& rect);
 
-  CWorldOptions m_options;
-  CWorldMap m_map;
-  CCharacterStore m_characters;
-  CNoticeBoard m_board;
-  QRandomGenerator m_random;
-  QElapsedTimer m_clock;
-  QTcpServer* m_server = nullptr;
-  CHelpHttpServer* m_help = nullptr;
-  QList<CWorldSession*> m_sessions;
-  int m_nextNumber = 1;
-  QList<CMobile> m_mobiles;
-  QHash<QPoint, Floor> m_floor;
-  QHash<QPoint, int> m_floorIcons;
-  struct Reservation {
-    CCharacter ch;
-    qint64 expires = 0;
-  };
-  QHash<QByteArray, Reservation> m_reservations;
-  QFile m_trace;
+    CWorldOptions m_options;
+    CWorldMap m_map;
+    CCharacterStore m_characters;
+    CNoticeBoard m_board;
+    QRandomGenerator m_random;
+    QElapsedTimer m_clock;
+    QTcpServer* m_server = nullptr;
+    CHelpHttpServer* m_help = nullptr;
+    QList<CWorldSession*> m_sessions;
+    int m_nextNumber = 1;
+    QList<CMobile> m_mobiles;
+    QHash<QPoint, Floor> m_floor;
+    QHash<QPoint, int> m_floorIcons;
+    struct Reservation
+    {
+        CCharacter ch;
+        qint64 expires = 0;
+    };
+    QHash<QByteArray, Reservation> m_reservations;
+    QFile m_trace;
 };
 
-} // namespace world
+}  // namespace world

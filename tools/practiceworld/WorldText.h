@@ -33,4 +33,4 @@ bool ReadDataLines(const QString& path, QList<QByteArray>* lines, QString* error
 
 }
 
-} // namespace world
+}  // namespace world
