@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang (ASan + UBSan) in build-fuzz and runs each one from its seed
-# corpus for FUZZ_SECONDS seconds (default 30), all at once. Any finding fails; the crashing input is
-# left in build-fuzz/findings/. FUZZ_TARGETS limits the run to the named targets.
+# corpus for FUZZ_SECONDS seconds (default 30), one target per core at a time (FUZZ_JOBS). Any finding
+# fails; the crashing input is left in build-fuzz/findings/. FUZZ_TARGETS limits the run to the named
+# targets.
 # Targets that read server or client lines try inputs up to the 1 MiB line cap, starting from a few
 # worst-case lines of that size, and an input that takes over FUZZ_TIMEOUT seconds (default 10) is a
 # finding, so a path that is quadratic in the line shows up. File readers keep libFuzzer's sizes.
@@ -39,8 +40,10 @@ repeat "a" "" "" long-line
 
 targets="${FUZZ_TARGETS:-$(ls tests/fuzz/corpus)}"
 mkdir -p build-fuzz/findings build-fuzz/logs
-pids=()
+# At most one target per core, so that a slow input is timed on a core of its own and not on a share.
+parallel="${FUZZ_JOBS:-$(nproc)}"
 for t in $targets; do
+  while [ "$(jobs -rp | wc -l)" -ge "$parallel" ]; do wait -n || true; done
   mkdir -p "build-fuzz/corpus/$t"
   sizes=()
   extra=()
@@ -53,17 +56,21 @@ for t in $targets; do
   # FuzzMarkup reads the same lines up to the cap.
   [[ "$t" == FuzzLogAppend ]] && sizes=(-max_len=$((line_cap / 4)))
   # New inputs go to the first folder, so the seed corpus in the repository stays as it is.
-  ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
-    "build-fuzz/tests/fuzz/$t" -max_total_time="$seconds" -timeout="$timeout" -rss_limit_mb=2048 "${sizes[@]}" \
-    -artifact_prefix="build-fuzz/findings/$t-" "build-fuzz/corpus/$t" "tests/fuzz/corpus/$t" "${extra[@]}" \
-    >"build-fuzz/logs/$t.log" 2>&1 &
-  pids+=("$!:$t")
+  rm -f "build-fuzz/logs/$t.status"
+  (
+    status=0
+    ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+      "build-fuzz/tests/fuzz/$t" -max_total_time="$seconds" -timeout="$timeout" -rss_limit_mb=2048 "${sizes[@]}" \
+      -artifact_prefix="build-fuzz/findings/$t-" "build-fuzz/corpus/$t" "tests/fuzz/corpus/$t" "${extra[@]}" \
+      >"build-fuzz/logs/$t.log" 2>&1 || status=$?
+    echo "$status" >"build-fuzz/logs/$t.status"
+  ) &
 done
+wait
 
 failed=0
-for entry in "${pids[@]}"; do
-  pid="${entry%%:*}"; t="${entry#*:}"
-  if wait "$pid"; then
+for t in $targets; do
+  if [ "$(cat "build-fuzz/logs/$t.status" 2>/dev/null)" = 0 ]; then
     echo "fuzz $t: $(grep -Eo 'Done [0-9]+ runs.*' "build-fuzz/logs/$t.log" | tail -1)"
   else
     failed=1

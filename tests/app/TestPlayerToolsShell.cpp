@@ -139,6 +139,9 @@ private slots:
         QVERIFY(client.isConnected() && service.isConnected());
 
         CAttention::SendDesktopNotification("VORN", "nobody listens", "client");  // nothing happens
+        // A blocking call on the same connection comes back only after the bus has routed (and refused)
+        // the one before it, so the service below cannot receive it late.
+        QVERIFY(!client.interface()->isServiceRegistered("org.freedesktop.Notifications").value());
         FakeNotifications fake;
         QVERIFY(service.registerObject("/org/freedesktop/Notifications", &fake, QDBusConnection::ExportAllSlots));
         QVERIFY(service.registerService("org.freedesktop.Notifications"));
