@@ -369,15 +369,6 @@ void CMainFrame::ShowMessage(const QString& text)
     box->open();
 }
 
-void CMainFrame::ShowNotice(const QString& text)
-{
-    auto* box = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("VORN"), text, QMessageBox::Ok, this);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setAttribute(Qt::WA_ShowWithoutActivating);
-    box->setWindowModality(Qt::NonModal);
-    box->show();
-}
-
 void CMainFrame::OpenSettingsDialog()
 {
     // A new dialog each time; the view is told when one closes.

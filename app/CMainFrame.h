@@ -83,8 +83,6 @@ public:
     void SetCaption(const QByteArray& caption) override;
     void SetStatusText(const QString& text) override;
     void ShowMessage(const QString& text) override;
-    // A box that does not take the focus or stop the game (music device errors).
-    void ShowNotice(const QString& text);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -2,6 +2,7 @@
 #include "FileSizeLimit.h"
 #include "../protocol/RecordingScreen.h"
 #include "../protocol/ResetApp.h"
+#include "../screen/MessageShell.h"
 #include "CDailyLogFile.h"
 #include "CMarkupEdit.h"
 #include "CVORNView.h"
@@ -51,21 +52,6 @@ void WriteFile(const QString& path, const QByteArray& bytes)
     QVERIFY(file.open(QIODevice::WriteOnly));
     QCOMPARE(file.write(bytes), bytes.size());
 }
-
-class MessageShell : public IShellWindows
-{
-public:
-    QStringList messages;
-    void OpenSettingsDialog() override { }
-    void OpenBoardEditor() override { }
-    void OpenWebPage(const QByteArray&) override { }
-    std::optional<QByteArray> RunPaymentDialog() override { return std::nullopt; }
-    std::optional<NewCharacter> RunNewCharacterDialog() override { return std::nullopt; }
-    bool ChooseCharFormat(QTextCharFormat&) override { return false; }
-    void SetCaption(const QByteArray&) override { }
-    void SetStatusText(const QString&) override { }
-    void ShowMessage(const QString& text) override { messages << text; }
-};
 
 enum class Failure { DiskFull, FolderCannotBeMade };
 

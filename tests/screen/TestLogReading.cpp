@@ -10,6 +10,7 @@
 #include "CVORNView.h"
 #include "IShellWindows.h"
 #include "MarkupLine.h"
+#include "MessageShell.h"
 #include "ViewLayout.h"
 
 #include "core/CVORNApp.h"
@@ -24,21 +25,6 @@
 #include <QtTest>
 
 namespace {
-
-class MessageShell : public IShellWindows
-{
-public:
-    QStringList messages;
-    void OpenSettingsDialog() override { }
-    void OpenBoardEditor() override { }
-    void OpenWebPage(const QByteArray&) override { }
-    std::optional<QByteArray> RunPaymentDialog() override { return std::nullopt; }
-    std::optional<NewCharacter> RunNewCharacterDialog() override { return std::nullopt; }
-    bool ChooseCharFormat(QTextCharFormat&) override { return false; }
-    void SetCaption(const QByteArray&) override { }
-    void SetStatusText(const QString&) override { }
-    void ShowMessage(const QString& text) override { messages << text; }
-};
 
 QByteArray ReadFile(const QString& path)
 {

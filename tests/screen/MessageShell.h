@@ -1,0 +1,20 @@
+#pragma once
+// A shell for view tests: every dialog is cancelled, every window a no-op; messages are recorded.
+#include "IShellWindows.h"
+
+#include <QStringList>
+
+class MessageShell : public IShellWindows
+{
+public:
+    QStringList messages;
+    void OpenSettingsDialog() override { }
+    void OpenBoardEditor() override { }
+    void OpenWebPage(const QByteArray&) override { }
+    std::optional<QByteArray> RunPaymentDialog() override { return std::nullopt; }
+    std::optional<NewCharacter> RunNewCharacterDialog() override { return std::nullopt; }
+    bool ChooseCharFormat(QTextCharFormat&) override { return false; }
+    void SetCaption(const QByteArray&) override { }
+    void SetStatusText(const QString&) override { }
+    void ShowMessage(const QString& text) override { messages << text; }
+};
