@@ -8,7 +8,13 @@ packages=(
   fonts-ipafont-gothic
   xvfb xauth xdotool imagemagick x11-utils dbus-daemon
   python3 libxtst6
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-tidy clang-format
+  qt6-translations-l10n
+  qt6-speech-dev qt6-speech-speechd-plugin speech-dispatcher
+  at-spi2-core python3-pyatspi gir1.2-atspi-2.0 python3-gi
+  ibus ibus-anthy fcitx5 fcitx5-anthy fcitx5-frontend-qt6
+  dunst qt6ct
+  dpkg-dev file lintian appstream desktop-file-utils
 )
 missing=()
 for p in "${packages[@]}"; do
@@ -17,5 +23,5 @@ done
 [ ${#missing[@]} -eq 0 ] && exit 0
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
-$sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+$sudo apt-get -o DPkg::Lock::Timeout=600 update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}"
