@@ -12,6 +12,7 @@
 #include "CSettingsDlg.h"
 #include "CWebAddress.h"
 #include "CWebPageDlg.h"
+#include "CWorldListDlg.h"
 #include "WidgetWindow.h"
 
 #include "core/CVORNApp.h"
@@ -245,6 +246,7 @@ bool CMainFrame::HandleOwnCommand(int id)
     }
     case CommandId::HelpIndex: OpenHelp(); return true;
     case CommandId::ToolsDialog: OpenPlayerToolsDialog(); return true;
+    case CommandId::WorldListDialog: OpenWorldListDialog(); return true;
     default: return false;
     }
 }
@@ -385,6 +387,12 @@ void CMainFrame::OpenPlayerToolsDialog()
     CPlayerToolsDlg dlg(tools->Tools(), tools->Folder(), this);
     if (dlg.exec() == QDialog::Accepted)
         tools->SetTools(dlg.Tools());
+}
+
+void CMainFrame::OpenWorldListDialog()
+{
+    CWorldListDlg dlg(QDir(theApp().programFolder).filePath(QStringLiteral("worlds.ini")), this);
+    dlg.exec();
 }
 
 void CMainFrame::OpenBoardEditor()

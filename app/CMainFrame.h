@@ -75,6 +75,8 @@ public:
     void OpenSettingsDialog() override;
     // Highlights, aliases and alerts of the character in use; what OK keeps applies at once.
     void OpenPlayerToolsDialog();
+    // worlds.ini's entries, edited and written back.
+    void OpenWorldListDialog();
     void OpenBoardEditor() override;
     void OpenWebPage(const QByteArray& address) override;
     std::optional<QByteArray> RunPaymentDialog() override;

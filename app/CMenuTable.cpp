@@ -127,6 +127,7 @@ std::vector<MenuEntry> BuildTemplate()
                   Item(NameLine, "ネームライン", true),
                   Item(Settings, "設定"),
                   Item(ToolsDialog, "ハイライトとエイリアス..."),
+                  Item(WorldListDialog, "ワールドの一覧..."),
               }),
         Popup("ﾍﾙﾌﾟ(&H)",
               {

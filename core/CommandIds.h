@@ -58,6 +58,8 @@ constexpr int StatusBar = 59393;
 constexpr int NameLine = 32819;
 constexpr int Settings = 32823;
 constexpr int ToolsDialog = 32840;  // highlights, aliases and alerts
+constexpr int WorldListDialog = 32850;
+constexpr int PauseTriggers = 32851;
 // Help
 constexpr int HelpIndex = 57667;
 constexpr int About = 57664;
