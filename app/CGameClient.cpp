@@ -4,6 +4,16 @@
 #include "DesktopFolder.h"
 
 #include "core/CVORNApp.h"
+#include "core/CommandIds.h"
+#include "core/Sjis.h"
+#include "screen/CLogReader.h"
+#include "screen/CMarkupEdit.h"
+
+namespace {
+
+QString Tries(int attempt) { return QStringLiteral("%1/%2 回目").arg(attempt).arg(CReconnectTimer::kMaxTries); }
+
+}
 
 CGameClient::CGameClient() : m_view(new CVORNView(&m_frame)), m_doc(m_view)
 {
@@ -32,6 +42,7 @@ CGameClient::CGameClient() : m_view(new CVORNView(&m_frame)), m_doc(m_view)
     documentHooks.session = [this]() -> const SessionState& { return m_doc.session(); };
     documentHooks.toggleEcho = [this](SessionState::EchoBits echo) { m_doc.ToggleEcho(echo); };
     documentHooks.characterMenuBuilt = [this](int count) { m_doc.SetCharacterMenuCount(count); };
+    documentHooks.autoReconnectChanged = [this] { m_reconnect.SetEnabled(theApp().settings.auto_reconnect); };
     m_frame.SetDocumentHooks(documentHooks);
 
     // The frame's own windows reach the view through these.
@@ -52,6 +63,74 @@ CGameClient::CGameClient() : m_view(new CVORNView(&m_frame)), m_doc(m_view)
         const PlayerTools& tools = m_view->Tools().Tools();
         m_attention.Raise(line, {tools.notify, tools.sound});
     });
+    // Lines the rules hid, counted in the status bar until the player clicks the count.
+    QObject::connect(m_view, &CVORNView::hiddenCountChanged, &m_frame, [this](int n) { m_frame.SetHiddenCount(n); });
+    m_frame.SetHiddenCountReset([this] { m_view->ResetHiddenCount(); });
+    WireReconnect();
+}
+
+void CGameClient::StatusLine(const QString& text) { m_view->DisplayPlainLine(Sjis::fromUnicode(text)); }
+
+void CGameClient::WireReconnect()
+{
+    CVORNDoc* doc = &m_doc;
+    QObject::connect(doc, &CVORNDoc::sessionEnded, &m_frame, [this](bool dropped, bool loggedIn) {
+        const bool trying = m_reconnect.IsTrying();
+        m_reconnect.SetEnabled(theApp().settings.auto_reconnect);
+        if (dropped && loggedIn && m_reconnect.IsEnabled()) {
+            m_reconnect.Dropped();
+            return;
+        }
+        // "#x", "#close" or a refused login end the tries too.
+        m_reconnect.Stop();
+        if (dropped && !trying)
+            StatusLine(QStringLiteral("(切断) F1 で接続し直せます。"));
+    });
+    QObject::connect(doc, &CVORNDoc::connectFailed, &m_frame, [this] { m_reconnect.TryFailed(); });
+    QObject::connect(doc, &CVORNDoc::loggedIn, &m_frame, [this] { m_reconnect.LoggedIn(); });
+    // The player's own connect (F1) ends the countdown.
+    QObject::connect(doc, &CVORNDoc::connecting, &m_frame, [this] {
+        if (m_reconnect.IsCounting())
+            m_reconnect.Stop();
+    });
+
+    QObject::connect(&m_reconnect, &CReconnectTimer::countdownStarted, &m_frame, [this](int attempt, int seconds) {
+        StatusLine(QStringLiteral("(切断) %1 秒後に再接続します (%2)。F1 ですぐに接続、Esc で取りやめます。")
+                       .arg(seconds)
+                       .arg(Tries(attempt)));
+    });
+    QObject::connect(&m_reconnect, &CReconnectTimer::countdownTick, &m_frame, [this](int attempt, int secondsLeft) {
+        m_frame.SetStatusText(
+            QStringLiteral("再接続まで %1 秒 (%2)  Esc で取りやめ").arg(secondsLeft).arg(Tries(attempt)));
+    });
+    QObject::connect(&m_reconnect, &CReconnectTimer::connectNow, &m_frame, [this] {
+        m_frame.SetStatusText(QString());
+        m_frame.ExecuteCommand(CommandId::Connect);
+    });
+    QObject::connect(&m_reconnect, &CReconnectTimer::gaveUp, &m_frame, [this](int tries) {
+        m_frame.SetStatusText(QString());
+        StatusLine(QStringLiteral("再接続を %1 回試みましたがつながりませんでした。F1 で接続し直せます。").arg(tries));
+    });
+    QObject::connect(&m_reconnect, &CReconnectTimer::stopped, &m_frame, [this] {
+        m_frame.SetStatusText(QString());
+        StatusLine(QStringLiteral("再接続を取りやめました。F1 で接続し直せます。"));
+    });
+
+    // Any key in the log, or Esc, stops a countdown.
+    m_keys = new KeyWatcher(
+        [this](QObject* watched, const QKeyEvent& key) {
+            if (!m_reconnect.IsCounting())
+                return;
+            const bool modifier = key.key() == Qt::Key_Shift || key.key() == Qt::Key_Control || key.key() == Qt::Key_Alt
+                || key.key() == Qt::Key_Meta;
+            const bool inLog = watched == m_view->Log() || watched == m_view->LogReader();
+            if ((inLog && !modifier) || key.key() == Qt::Key_Escape)
+                m_reconnect.Stop();
+        },
+        &m_frame);
+    for (QObject* widget : {static_cast<QObject*>(m_view->Log()), static_cast<QObject*>(m_view->LogReader()),
+                            static_cast<QObject*>(m_view->CommandLine())})
+        m_keys->Watch(widget);
 }
 
 CGameClient::~CGameClient()

@@ -4,7 +4,9 @@
 // it is given. main() and the whole-client tests build the client through this class alone.
 #include "CAttention.h"
 #include "CMainFrame.h"
+#include "KeyWatcher.h"
 
+#include "protocol/CReconnectTimer.h"
 #include "protocol/CVORNDoc.h"
 #include "screen/CVORNView.h"
 
@@ -22,14 +24,20 @@ public:
     void AttachMusic(CMidiPlayer& music);
 
     CMainFrame& Frame() { return m_frame; }
+    CReconnectTimer& Reconnect() { return m_reconnect; }
     CVORNView& View() { return *m_view; }
     CVORNDoc& Document() { return m_doc; }
 
 private:
+    void WireReconnect();
+    void StatusLine(const QString& text);
+
     CMainFrame m_frame;
     CVORNView* m_view;  // owned by the frame
     // Made after the frame, the document ends before the view it reaches.
     CVORNDoc m_doc;
     CMidiPlayer* m_music = nullptr;
     CAttention m_attention{&m_frame};
+    CReconnectTimer m_reconnect;
+    KeyWatcher* m_keys = nullptr;  // a child of the frame
 };

@@ -32,6 +32,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTextCharFormat>
 
@@ -92,6 +93,17 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
 
     m_messagePane = new QLabel(QStringLiteral(" "));
     statusBar()->addWidget(m_messagePane, 1);
+    m_hiddenPane = new QPushButton;
+    m_hiddenPane->setFlat(true);
+    m_hiddenPane->setFocusPolicy(Qt::NoFocus);
+    m_hiddenPane->setToolTip(
+        QStringLiteral("「隠す」の付いたハイライトに合ってログに出さなかった行の数 (クリックで 0 に戻します)"));
+    m_hiddenPane->hide();
+    connect(m_hiddenPane, &QPushButton::clicked, this, [this] {
+        if (m_hiddenReset)
+            m_hiddenReset();
+    });
+    statusBar()->addPermanentWidget(m_hiddenPane);
     // Kana and scroll lock are not reported by the platform; their panes stay empty.
     m_capsPane = IndicatorPane(QStringLiteral("CAP"));
     m_numPane = IndicatorPane(QStringLiteral("NUM"));
@@ -192,6 +204,11 @@ bool CMainFrame::IsCommandChecked(int id) const
     case CommandId::SendEcho: return m_doc.session && (m_doc.session().echoFlags & SessionState::SendEcho);
     case CommandId::StatusBar: return statusBar()->isVisibleTo(const_cast<CMainFrame*>(this));
     case CommandId::NameLine: return m_view.nameLineShown ? m_view.nameLineShown() : true;
+    case CommandId::AutoReconnect: return theApp().settings.auto_reconnect;
+    case CommandId::PauseTriggers: {
+        const CPlayerTools* tools = m_view.playerTools ? m_view.playerTools() : nullptr;
+        return tools && tools->TriggersPaused();
+    }
     default: return false;
     }
 }
@@ -204,7 +221,7 @@ void CMainFrame::UpdateMenu(QMenu* menu)
         const int id = action->data().toInt();
         action->setEnabled(IsCommandEnabled(id));
         if (id == CommandId::StatusBar || id == CommandId::NameLine || id == CommandId::ReceiveEcho
-            || id == CommandId::SendEcho) {
+            || id == CommandId::SendEcho || id == CommandId::AutoReconnect || id == CommandId::PauseTriggers) {
             action->setCheckable(true);
             action->setChecked(IsCommandChecked(id));
         }
@@ -247,6 +264,15 @@ bool CMainFrame::HandleOwnCommand(int id)
     case CommandId::HelpIndex: OpenHelp(); return true;
     case CommandId::ToolsDialog: OpenPlayerToolsDialog(); return true;
     case CommandId::WorldListDialog: OpenWorldListDialog(); return true;
+    case CommandId::PauseTriggers:
+        if (CPlayerTools* tools = m_view.playerTools ? m_view.playerTools() : nullptr)
+            tools->SetTriggersPaused(!tools->TriggersPaused());
+        return true;
+    case CommandId::AutoReconnect:
+        theApp().settings.auto_reconnect = !theApp().settings.auto_reconnect;
+        if (m_doc.autoReconnectChanged)
+            m_doc.autoReconnectChanged();
+        return true;
     default: return false;
     }
 }
@@ -353,6 +379,17 @@ void CMainFrame::MarkCharacterMenuItem(int index)
 }
 
 QString CMainFrame::StatusText() const { return m_messagePane->text(); }
+
+void CMainFrame::SetHiddenCount(int count)
+{
+    m_hiddenPane->setText(QStringLiteral("隠した行: %1").arg(count));
+    m_hiddenPane->setVisible(count > 0);
+}
+
+QString CMainFrame::HiddenCountText() const
+{
+    return m_hiddenPane->isVisibleTo(this) ? m_hiddenPane->text() : QString();
+}
 
 void CMainFrame::SetStatusText(const QString& text)
 {

@@ -15,6 +15,7 @@
 
 class QAction;
 class QLabel;
+class QPushButton;
 class QMenu;
 class CHelpDlg;
 class CWebPageDlg;
@@ -34,6 +35,7 @@ public:
         std::function<const SessionState&()> session;                      // echoes and caption
         std::function<void(SessionState::EchoBits echo)> toggleEcho;
         std::function<void(int count)> characterMenuBuilt;
+        std::function<void()> autoReconnectChanged;  // the player turned reconnecting on or off
     };
     using CommandHandler = std::function<bool(int id)>;
 
@@ -67,6 +69,10 @@ public:
     CWebPageDlg* WebPage() const;
 
     QString StatusText() const;
+    // "隠した行: N" in the status bar while N is above 0; a click on it calls the reset given.
+    void SetHiddenCount(int count);
+    QString HiddenCountText() const;
+    void SetHiddenCountReset(std::function<void()> reset) { m_hiddenReset = std::move(reset); }
     // Music device errors: a line in the game log (the player reports each text once).
     void ReportMusicError(const QString& text);
     CHelpDlg* HelpWindow() const;
@@ -114,6 +120,8 @@ private:
     QLabel* m_messagePane = nullptr;
     QLabel* m_capsPane = nullptr;
     QLabel* m_numPane = nullptr;
+    QPushButton* m_hiddenPane = nullptr;
+    std::function<void()> m_hiddenReset;
     QPointer<CWebPageDlg> m_webPage;
     QPointer<CHelpDlg> m_help;
     QString m_documentPath;

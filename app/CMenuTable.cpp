@@ -126,8 +126,10 @@ std::vector<MenuEntry> BuildTemplate()
                   Item(StatusBar, "ｽﾃｰﾀｽ ﾊﾞｰ(&S)"),
                   Item(NameLine, "ネームライン", true),
                   Item(Settings, "設定"),
-                  Item(ToolsDialog, "ハイライトとエイリアス..."),
                   Item(WorldListDialog, "ワールドの一覧..."),
+                  Item(AutoReconnect, "切断時に自動で再接続", true),
+                  Item(PauseTriggers, "トリガーを止める", true),
+                  Item(ToolsDialog, "ハイライトとエイリアス..."),
               }),
         Popup("ﾍﾙﾌﾟ(&H)",
               {

@@ -1,6 +1,7 @@
 #include "CPlayerToolsDlg.h"
 
 #include "core/Sjis.h"
+#include "CPlayerTools.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -48,6 +49,7 @@ CPlayerToolsDlg::CPlayerToolsDlg(const PlayerTools& tools, const QString& folder
     m_tabs->addTab(BuildPage(Highlights), QStringLiteral("ハイライト"));
     m_tabs->addTab(BuildPage(Aliases), QStringLiteral("エイリアス"));
     m_tabs->addTab(BuildPage(Alerts), QStringLiteral("アラート"));
+    m_tabs->addTab(BuildPage(Triggers), QStringLiteral("トリガー"));
     layout->addWidget(m_tabs);
 
     m_notify = new QCheckBox(QStringLiteral("アラートでデスクトップ通知を出す"), this);
@@ -85,7 +87,7 @@ CPlayerToolsDlg::CPlayerToolsDlg(const PlayerTools& tools, const QString& folder
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
 
-    for (const List list : {Highlights, Aliases, Alerts})
+    for (const List list : {Highlights, Aliases, Alerts, Triggers})
         Refill(list, 0);
     resize(560, 520);
     m_testField->setFocus();
@@ -96,7 +98,7 @@ QWidget* CPlayerToolsDlg::BuildPage(List list)
     auto* page = new QWidget(this);
     auto* row = new QHBoxLayout(page);
     auto* view = new QListWidget(page);
-    view->setObjectName(QStringList{"highlights", "aliases", "alerts"}[list]);
+    view->setObjectName(QStringList{"highlights", "aliases", "alerts", "triggers"}[list]);
     m_lists[list] = view;
     row->addWidget(view);
     auto* column = new QVBoxLayout;
@@ -125,6 +127,7 @@ int CPlayerToolsDlg::Count(List list) const
     case Highlights: return int(m_tools.highlights.size());
     case Aliases: return int(m_tools.aliases.size());
     case Alerts: return int(m_tools.alerts.size());
+    case Triggers: return int(m_tools.triggers.size());
     }
     return 0;
 }
@@ -138,6 +141,18 @@ QString CPlayerToolsDlg::RowText(List list, int row) const
             lines << Sjis::toUnicode(l);
         return Sjis::toUnicode(a.name) + QStringLiteral(" → ") + lines.join(QStringLiteral(" / "));
     }
+    if (list == Triggers) {
+        const TriggerRule& t = m_tools.triggers[size_t(row)];
+        QStringList marks;
+        if (t.regex)
+            marks << QStringLiteral("正規表現");
+        if (t.quiet)
+            marks << QStringLiteral("ログに出さない");
+        QString text =
+            QStringLiteral("%1: %2 → %3")
+                .arg(t.name, t.pattern, QStringList(t.lines.begin(), t.lines.end()).join(QStringLiteral(" / ")));
+        return marks.isEmpty() ? text : QStringLiteral("%1  (%2)").arg(text, marks.join(QStringLiteral(", ")));
+    }
     const HighlightRule& r = list == Highlights ? m_tools.highlights[size_t(row)] : m_tools.alerts[size_t(row)];
     QStringList marks;
     if (r.regex)
@@ -148,6 +163,8 @@ QString CPlayerToolsDlg::RowText(List list, int row) const
             marks << QStringLiteral("太字");
         if (r.alert)
             marks << QStringLiteral("アラート");
+        if (r.hide)
+            marks << QStringLiteral("隠す");
     }
     return marks.isEmpty() ? r.text : QStringLiteral("%1  (%2)").arg(r.text, marks.join(QStringLiteral(", ")));
 }
@@ -174,6 +191,11 @@ void CPlayerToolsDlg::Add(List list, int atRow)
         if (!EditAlias(alias))
             return;
         m_tools.aliases.insert(m_tools.aliases.begin() + at, alias);
+    } else if (list == Triggers) {
+        TriggerRule trigger;
+        if (!EditTrigger(trigger))
+            return;
+        m_tools.triggers.insert(m_tools.triggers.begin() + at, trigger);
     } else {
         HighlightRule rule;
         rule.colour = list == Highlights ? QColor(255, 0, 0) : QColor();
@@ -193,6 +215,8 @@ void CPlayerToolsDlg::Edit(List list, int row)
     bool changed = false;
     if (list == Aliases)
         changed = EditAlias(m_tools.aliases[size_t(row)]);
+    else if (list == Triggers)
+        changed = EditTrigger(m_tools.triggers[size_t(row)]);
     else
         changed = EditHighlight(list == Highlights ? m_tools.highlights[size_t(row)] : m_tools.alerts[size_t(row)],
                                 list == Alerts);
@@ -208,6 +232,7 @@ void CPlayerToolsDlg::Remove(List list, int row)
     case Highlights: m_tools.highlights.erase(m_tools.highlights.begin() + row); break;
     case Aliases: m_tools.aliases.erase(m_tools.aliases.begin() + row); break;
     case Alerts: m_tools.alerts.erase(m_tools.alerts.begin() + row); break;
+    case Triggers: m_tools.triggers.erase(m_tools.triggers.begin() + row); break;
     }
     Refill(list, row);
 }
@@ -221,6 +246,7 @@ void CPlayerToolsDlg::Move(List list, int row, int by)
     case Highlights: std::swap(m_tools.highlights[size_t(row)], m_tools.highlights[size_t(to)]); break;
     case Aliases: std::swap(m_tools.aliases[size_t(row)], m_tools.aliases[size_t(to)]); break;
     case Alerts: std::swap(m_tools.alerts[size_t(row)], m_tools.alerts[size_t(to)]); break;
+    case Triggers: std::swap(m_tools.triggers[size_t(row)], m_tools.triggers[size_t(to)]); break;
     }
     Refill(list, to);
 }
@@ -238,6 +264,7 @@ bool CPlayerToolsDlg::EditHighlight(HighlightRule& rule, bool alertWord)
     QColor colour = rule.colour.isValid() ? rule.colour : QColor(255, 0, 0);
     QCheckBox* bold = nullptr;
     QCheckBox* alert = nullptr;
+    QCheckBox* hide = nullptr;
     if (!alertWord) {
         auto* colourButton = new QPushButton(&box);
         SetButtonColour(colourButton, colour);
@@ -252,9 +279,13 @@ bool CPlayerToolsDlg::EditHighlight(HighlightRule& rule, bool alertWord)
         bold->setChecked(rule.bold);
         alert = new QCheckBox(QStringLiteral("アラート"), &box);
         alert->setChecked(rule.alert);
+        hide = new QCheckBox(QStringLiteral("隠す"), &box);
+        hide->setToolTip(QStringLiteral("合う行をログに出しません (ログファイルには残ります)"));
+        hide->setChecked(rule.hide);
         form->addRow(QStringLiteral("色:"), colourButton);
         form->addRow(QString(), bold);
         form->addRow(QString(), alert);
+        form->addRow(QString(), hide);
     }
     auto* problem = new QLabel(&box);
     form->addRow(problem);
@@ -282,7 +313,68 @@ bool CPlayerToolsDlg::EditHighlight(HighlightRule& rule, bool alertWord)
         rule.colour = colour;
         rule.bold = bold->isChecked();
         rule.alert = alert->isChecked();
+        rule.hide = hide->isChecked();
     }
+    return true;
+}
+
+bool CPlayerToolsDlg::EditTrigger(TriggerRule& trigger)
+{
+    QDialog box(this);
+    box.setWindowTitle(QStringLiteral("トリガー"));
+    auto* form = new QFormLayout(&box);
+    auto* name = new QLineEdit(trigger.name, &box);
+    auto* pattern = new QLineEdit(trigger.pattern, &box);
+    auto* regex = new QCheckBox(QStringLiteral("正規表現"), &box);
+    regex->setChecked(trigger.regex);
+    auto* quiet = new QCheckBox(QStringLiteral("送った行をログに出さない"), &box);
+    quiet->setChecked(trigger.quiet);
+    auto* lines = new QPlainTextEdit(&box);
+    lines->setPlainText(QStringList(trigger.lines.begin(), trigger.lines.end()).join(u'\n'));
+    form->addRow(QStringLiteral("名前:"), name);
+    form->addRow(QStringLiteral("受け取る行:"), pattern);
+    form->addRow(QString(), regex);
+    form->addRow(QStringLiteral("送る行:"), lines);
+    form->addRow(QString(), quiet);
+    form->addRow(new QLabel(QStringLiteral("1 行に 1 コマンド、%1 行まで。$0 は合った文字列、$1 … $9 は正規表現の"
+                                           "グループ、$$ は $。")
+                                .arg(TriggerRule::kMaxLines),
+                            &box));
+    auto* problem = new QLabel(&box);
+    form->addRow(problem);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &box);
+    form->addRow(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &box, &QDialog::reject);
+    const auto check = [&] {
+        QString why;
+        if (name->text().trimmed().isEmpty())
+            why = QStringLiteral("名前を入れてください。");
+        else if (pattern->text().isEmpty())
+            why = QStringLiteral("受け取る行の文字列を入れてください。");
+        else if (regex->isChecked() && !CHighlighter::RegexError(pattern->text()).isEmpty())
+            why = CHighlighter::RegexError(pattern->text());
+        else if (lines->toPlainText().isEmpty())
+            why = QStringLiteral("送る行を入れてください。");
+        else if (lines->toPlainText().split(u'\n').size() > TriggerRule::kMaxLines)
+            why = QStringLiteral("送る行は %1 行までです。").arg(TriggerRule::kMaxLines);
+        problem->setText(why);
+        buttons->button(QDialogButtonBox::Ok)->setEnabled(why.isEmpty());
+    };
+    connect(name, &QLineEdit::textChanged, &box, check);
+    connect(pattern, &QLineEdit::textChanged, &box, check);
+    connect(regex, &QCheckBox::toggled, &box, check);
+    connect(lines, &QPlainTextEdit::textChanged, &box, check);
+    check();
+    if (box.exec() != QDialog::Accepted)
+        return false;
+    trigger.name = OneLine(name->text().trimmed());
+    trigger.pattern = OneLine(pattern->text());
+    trigger.regex = regex->isChecked();
+    trigger.quiet = quiet->isChecked();
+    trigger.lines.clear();
+    for (const QString& l : lines->toPlainText().split(u'\n'))
+        trigger.lines.push_back(OneLine(l));
     return true;
 }
 
@@ -355,6 +447,15 @@ void CPlayerToolsDlg::UpdateTest()
     QString html = QStringLiteral("受け取ると: ") + HighlightedHtml(line, match.spans);
     if (match.alert)
         html += QStringLiteral(" <b>(アラート)</b>");
+    CPlayerTools rules;
+    rules.SetTools(m_tools);
+    if (rules.Hides(line))
+        html += QStringLiteral(" <b>(隠す)</b>");
+    for (int t = 0; t < int(m_tools.triggers.size()); ++t) {
+        for (const QString& sent : rules.Triggers().Fire(t, line))
+            html += QStringLiteral("<br>トリガー「%1」が送る行: %2")
+                        .arg(m_tools.triggers[size_t(t)].name.toHtmlEscaped(), sent.toHtmlEscaped());
+    }
     CAliasExpander expander;
     expander.SetAliases(m_tools.aliases);
     const CAliasExpander::Result sent = expander.Expand(Sjis::fromUnicode(line));

@@ -1,7 +1,8 @@
 #pragma once
-// "ハイライトとエイリアス": the character's highlights, aliases and alert words in three lists with
-// add, edit, remove and move up/down, the alert options, and a test field that shows what a line
-// would become (its highlights, whether it alerts, what an alias sends). OK writes the rules file.
+// "ハイライトとエイリアス": the character's highlights, aliases, alert words and triggers in four lists
+// with add, edit, remove and move up/down, the alert options, and a test field that shows what a line
+// would become (its highlights, whether it is hidden or alerts, what the triggers send, what an alias
+// sends). OK writes the rules file.
 #include "screen/PlayerTools.h"
 
 #include <QDialog>
@@ -20,7 +21,7 @@ class CPlayerToolsDlg : public QDialog
     Q_OBJECT
 public:
     static constexpr auto kTitle = "ハイライトとエイリアス";
-    enum List : int { Highlights = 0, Aliases = 1, Alerts = 2 };
+    enum List : int { Highlights = 0, Aliases = 1, Alerts = 2, Triggers = 3 };
 
     // folder: the character's profile folder; empty when no character is chosen (nothing is saved).
     CPlayerToolsDlg(const PlayerTools& tools, const QString& folder, QWidget* parent = nullptr);
@@ -51,11 +52,12 @@ private:
     // The edit box of one rule; false on cancel.
     bool EditHighlight(HighlightRule& rule, bool alertWord);
     bool EditAlias(AliasRule& alias);
+    bool EditTrigger(TriggerRule& trigger);
 
     PlayerTools m_tools;
     QString m_folder;
     QTabWidget* m_tabs = nullptr;
-    QListWidget* m_lists[3] = {};
+    QListWidget* m_lists[4] = {};
     QCheckBox* m_notify = nullptr;
     QCheckBox* m_sound = nullptr;
     QLineEdit* m_testField = nullptr;

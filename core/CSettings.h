@@ -1,7 +1,9 @@
 #pragma once
-// The twenty settings of vorn2001.ini. Member names are the INI keys; the initialisers are the
-// built-in defaults; CSettings::Keys() is the one table of the keys that drives reading, writing and
-// the settings dialog.
+// The twenty settings of vorn2001.ini, and the client's own after them. Member names are the INI keys;
+// the initialisers are the built-in defaults; CSettings::Keys() is the one table of the keys that drives
+// reading, writing and the settings dialog. The client's own keys are written only once they differ
+// from their defaults (or stand in the section already), so a player who leaves them alone keeps the
+// file of the twenty.
 #include <QByteArray>
 
 #include <span>
@@ -31,6 +33,10 @@ struct CSettings
     bool attend_priv = true;
     bool attend_psy = true;
     bool nameon = true;
+    // The client's own.
+    bool auto_reconnect = false;  // reconnect after a dropped connection
+    int log_zoom = 100;           // text size of the log and the command line, in percent (70-300)
+    int log_split = 0;            // the log's share of the right column in per mille; 0: the built-in one
 
     bool operator==(const CSettings&) const = default;
 
@@ -63,6 +69,7 @@ struct CSettings
         const char* name;
         std::variant<int CSettings::*, bool CSettings::*, QByteArray CSettings::*> member;
         int dialogControl;
+        bool own = false;  // the client's own: written only when set
     };
     // In the order the keys are written to a section.
     static std::span<const Key> Keys();

@@ -60,6 +60,7 @@ constexpr int Settings = 32823;
 constexpr int ToolsDialog = 32840;  // highlights, aliases and alerts
 constexpr int WorldListDialog = 32850;
 constexpr int PauseTriggers = 32851;
+constexpr int AutoReconnect = 32852;
 // Help
 constexpr int HelpIndex = 57667;
 constexpr int About = 57664;

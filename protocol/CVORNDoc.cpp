@@ -137,7 +137,9 @@ void CVORNDoc::ConnectToServer()
         return;
     }
     const auto mode = m_profile.userId == kNewUser ? CServerLink::Registration : CServerLink::Login;
+    m_loggedIn = false;
     m_mainLink = OpenLink(m_profile.serverAddress, m_profile.serverPort, mode);
+    emit connecting();
 }
 
 void CVORNDoc::StartNewCharacter()
@@ -166,9 +168,10 @@ void CVORNDoc::ReportConnectFailure(const QString& detail)
         screen().DisplayPlainLine(Sjis::fromUnicode(detail));
     DiscardLink(m_mainLink);
     SaveProfile();
+    emit connectFailed();
 }
 
-void CVORNDoc::EndSession(const QByteArray& message)
+void CVORNDoc::EndSession(const QByteArray& message, bool dropped)
 {
     screen().DisplayLine(message);
     // The caption no longer names a session in play.
@@ -180,6 +183,9 @@ void CVORNDoc::EndSession(const QByteArray& message)
     SaveProfile();
     if (theApp().settings.log_save)
         screen().CloseLogFile();
+    const bool wasLoggedIn = m_loggedIn;
+    m_loggedIn = false;
+    emit sessionEnded(dropped, wasLoggedIn);
 }
 
 CServerLink* CVORNDoc::OpenLink(const QByteArray& address, const QByteArray& port, CServerLink::Mode mode)
@@ -231,7 +237,7 @@ void CVORNDoc::LinkClosed(CServerLink* link)
     if (link == m_pendingLink)
         DiscardLink(m_pendingLink);
     else if (link == m_mainLink)
-        EndSession(ClosedMessage());
+        EndSession(ClosedMessage(), true);
 }
 
 // --- Framing and sending -------------------------------------------------------------------------
@@ -247,6 +253,7 @@ int CVORNDoc::ReceiveChunk(const QByteArray& chunk)
         if (m_session.echoFlags & SessionState::ReceiveEcho)
             screen().DisplayPlainLine("<RESV> [" + *line + "]");
         screen().DisplayLine(*line);
+        screen().GameLineReceived(*line);
     }
     return 1;
 }
@@ -303,6 +310,7 @@ void CVORNDoc::OnName(const QByteArray& line)
     screen().SetPlayerName(line);
     screen().SetCaption("VORN : " + m_characterName);
     SaveProfile();
+    LetIn();
 }
 
 void CVORNDoc::OnList(const QByteArray&)
@@ -393,6 +401,15 @@ void CVORNDoc::OnSetUserId(const QByteArray& line)
     SendCommand(CHandshakeBlocks::Extension(theApp().settings));
     if (theApp().settings.log_save)
         screen().OpenLogFile(m_session.logFolder);
+    LetIn();
+}
+
+void CVORNDoc::LetIn()
+{
+    if (m_loggedIn || !m_mainLink)
+        return;
+    m_loggedIn = true;
+    emit loggedIn();
 }
 
 void CVORNDoc::OnExNotice(const QByteArray& line)

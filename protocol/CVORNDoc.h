@@ -34,7 +34,8 @@ public:
     void StartNewCharacter();
     // detail: the server, the port and the system's reason, on a line of its own.
     void ReportConnectFailure(const QString& detail = QString());
-    void EndSession(const QByteArray& message);
+    // dropped: the server closed the connection without "#x" or "#close".
+    void EndSession(const QByteArray& message, bool dropped = false);
 
     // Framing: every complete line goes to DispatchDirective ("#" first) or to the log. Returns 1.
     int ReceiveChunk(const QByteArray& chunk);
@@ -79,6 +80,18 @@ public:
     void SetEchoFlags(int flags) { m_session.echoFlags = flags; }
     // The caption of a start without a character ("VORN (新規接続)"), Shift-JIS.
     static QByteArray NewConnectionCaption();
+    // The server let the character in ("#name" or "#set-user-id") since the main link was opened.
+    bool IsLoggedIn() const { return m_loggedIn; }
+
+signals:
+    // ConnectToServer opened the main link.
+    void connecting();
+    // The connect attempt of the main link failed.
+    void connectFailed();
+    // The server let the character in.
+    void loggedIn();
+    // The session ended; dropped: without "#x" or "#close"; loggedIn: the server had let the character in.
+    void sessionEnded(bool dropped, bool loggedIn);
 
 private:
     friend class CServerLink;
@@ -91,6 +104,7 @@ private:
     static void DiscardLink(CServerLink*& link);
     ISessionScreen& screen() const;
     void ShowCaption(const QByteArray& caption);
+    void LetIn();
 
     // Directive handlers, each given the whole line.
     void OnLag(const QByteArray& line);
@@ -136,4 +150,5 @@ private:
     CLineFramer m_framer;
     SessionState m_session;
     bool m_choicePrompt = false;
+    bool m_loggedIn = false;
 };

@@ -17,6 +17,8 @@ public:
     // Game log. DisplayLine reads the markup (and goes to the selection list while capturing).
     virtual void DisplayLine(const QByteArray& markupText) = 0;
     virtual void DisplayPlainLine(const QByteArray& text) = 0;
+    // A game line the server sent (not a directive), after DisplayLine has taken it.
+    virtual void GameLineReceived(const QByteArray& markupText) { Q_UNUSED(markupText); }
     // The daily log file in the character's log folder (nothing when empty); opening again reopens it.
     virtual void OpenLogFile(const QString& logFolder) = 0;
     virtual void CloseLogFile() = 0;

@@ -21,6 +21,7 @@ struct HighlightRule
     QColor colour;  // not valid: the rule colours nothing (an alert word)
     bool bold = false;
     bool alert = false;
+    bool hide = false;  // matching lines are kept out of the log's display (a gag)
 
     bool operator==(const HighlightRule&) const = default;
 };

@@ -109,6 +109,11 @@ void CMarkupEdit::AppendMarkupLine(QByteArrayView text)
     plain.append('\n');
 
     MarkupLine line = MarkupLine::Decode(plain, m_runs);
+    if (m_lineGag && m_lineGag(line)) {
+        if (settings.log_save && m_lineWriter)
+            m_lineWriter(plain);
+        return;
+    }
     if (m_lineObserver)
         m_lineObserver(line);
     StartBatch();

@@ -51,6 +51,9 @@ public:
     void SetLineWriter(LineWriter writer) { m_lineWriter = std::move(writer); }
     void SetLineDecorator(LineDecorator decorator) { m_lineDecorator = std::move(decorator); }
     void SetLineObserver(LineObserver observer) { m_lineObserver = std::move(observer); }
+    // Says whether a markup line is kept out of the display (it still goes to the daily log file).
+    using LineGag = std::function<bool(const MarkupLine& line)>;
+    void SetLineGag(LineGag gag) { m_lineGag = std::move(gag); }
     // On: lines wrap at the right edge; off: a horizontal scroll bar, no wrapping.
     void SetLogWrap(bool wrap);
 
@@ -112,6 +115,7 @@ private:
     LineWriter m_lineWriter;
     LineDecorator m_lineDecorator;
     LineObserver m_lineObserver;
+    LineGag m_lineGag;
     CLogBuffer m_buffer;
     // Taken from m_buffer, being put into the document.
     struct Batch

@@ -27,6 +27,36 @@ void CPlayerTools::SetTools(const PlayerTools& tools)
     }
     m_alerts.SetRules(alerts);
     m_expander.SetAliases(tools.aliases);
+    m_triggers.SetRules(tools.triggers);
+    std::vector<HighlightRule> gags;
+    for (HighlightRule rule : tools.highlights) {
+        if (!rule.hide)
+            continue;
+        rule.alert = true;  // only whether it matches counts
+        rule.colour = QColor();
+        gags.push_back(rule);
+    }
+    m_gags.SetRules(gags);
+}
+
+bool CPlayerTools::Hides(const QString& text) const { return !m_gags.IsEmpty() && m_gags.Match(text).alert; }
+
+void CPlayerTools::OnGameLine(const QString& text, qint64 nowMs)
+{
+    if (m_triggers.IsEmpty())
+        return;
+    const CTriggerEngine::Outcome outcome = m_triggers.OnLine(text, nowMs);
+    for (const CTriggerEngine::Send& send : outcome.sends) {
+        const TriggerRule& rule = m_triggers.Rules()[size_t(send.rule)];
+        if (!rule.quiet)
+            Report(QStringLiteral("トリガー「%1」: %2").arg(rule.name, send.text));
+        if (m_sender)
+            m_sender(Sjis::fromUnicode(send.text));
+    }
+    if (outcome.limitReached)
+        Report(QStringLiteral("トリガーが 1 秒に %1 行より多く送ろうとしたので、すべてのトリガーを %2 秒止めます。")
+                   .arg(CTriggerEngine::kMaxSendsPerSecond)
+                   .arg(CTriggerEngine::kPauseMs / 1000));
 }
 
 void CPlayerTools::Amend(const QString& text, std::vector<OverlaySpan>& overlays) const

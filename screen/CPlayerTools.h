@@ -4,6 +4,7 @@
 // character has no rules, so a player who uses none of this sees and sends what the game gives.
 #include "CAliasExpander.h"
 #include "CHighlighter.h"
+#include "CTriggerEngine.h"
 #include "PlayerTools.h"
 
 #include <functional>
@@ -15,6 +16,9 @@ public:
     using Reporter = std::function<void(const QString& text)>;
 
     void SetReporter(Reporter reporter) { m_reporter = std::move(reporter); }
+    // Where the triggers' lines go (the session's SendCommand).
+    using Sender = std::function<void(const QByteArray& text)>;
+    void SetSender(Sender sender) { m_sender = std::move(sender); }
 
     // Reads the rules of the character whose profile folder this is, when it is another folder
     // than the last one.
@@ -31,9 +35,19 @@ public:
     bool WantsAlert(const QString& text) const;
     // What a typed line sends in the normal chat mode (the reason in the log when an alias stops).
     std::vector<QByteArray> Expand(const QByteArray& typed) const;
+    // A received game line (markup removed) at the time nowMs of a steady clock: the triggers send
+    // their lines, each named in the log unless the trigger is quiet.
+    void OnGameLine(const QString& text, qint64 nowMs);
+    bool HasTriggers() const { return !m_triggers.IsEmpty(); }
+    // The player's pause of every trigger.
+    void SetTriggersPaused(bool paused) { m_triggers.SetPaused(paused); }
+    bool TriggersPaused() const { return m_triggers.IsPaused(); }
+    // A rule marked "hide" matches the line: it stays out of the log's display.
+    bool Hides(const QString& text) const;
 
     const CHighlighter& Highlighter() const { return m_highlighter; }
     const CAliasExpander& Aliases() const { return m_expander; }
+    const CTriggerEngine& Triggers() const { return m_triggers; }
 
     static QString StoppedText(const CAliasExpander::Result& result);
 
@@ -41,10 +55,13 @@ private:
     void Report(const QString& text) const;
 
     Reporter m_reporter;
+    Sender m_sender;
     QString m_folder;
     bool m_followed = false;
     PlayerTools m_tools;
     CHighlighter m_highlighter;
     CHighlighter m_alerts;  // the alert rules alone (colouring nothing) and the character's name
     CAliasExpander m_expander;
+    CTriggerEngine m_triggers;
+    CHighlighter m_gags;  // the rules marked hide
 };

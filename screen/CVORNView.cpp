@@ -172,6 +172,25 @@ CVORNView::CVORNView(IShellWindows* shell, QWidget* parent) : QWidget(parent), m
             emit attentionWanted(line.text.trimmed());
     });
     m_playerTools.SetReporter([this](const QString& text) { DisplayPlainLine(Sjis::fromUnicode(text)); });
+    // A hidden line reaches the daily log file only; the file is flushed as for shown lines.
+    m_log->SetLineGag([this](const MarkupLine& line) {
+        if (!m_playerTools.Hides(line.text))
+            return false;
+        emit hiddenCountChanged(++m_hiddenCount);
+        if (!m_hiddenFlushPosted) {
+            m_hiddenFlushPosted = true;
+            QTimer::singleShot(0, this, [this] {
+                m_hiddenFlushPosted = false;
+                FlushLogFile();
+            });
+        }
+        return true;
+    });
+    m_playerTools.SetSender([this](const QByteArray& text) {
+        if (m_session.sendCommand)
+            m_session.sendCommand(text);
+    });
+    m_clock.start();
 
     connect(m_list, &QListView::doubleClicked, this, [this] { SendListChoice(); });
     connect(m_statusPanel, &CStatusPanel::clicked, this, &CVORNView::SelectTab);
@@ -670,6 +689,26 @@ void CVORNView::DisplayLine(const QByteArray& markupText)
 }
 
 void CVORNView::DisplayPlainLine(const QByteArray& text) { m_log->AppendPlainLine(text); }
+
+void CVORNView::ResetHiddenCount()
+{
+    if (m_hiddenCount == 0)
+        return;
+    m_hiddenCount = 0;
+    emit hiddenCountChanged(0);
+}
+
+void CVORNView::GameLineReceived(const QByteArray& markupText)
+{
+    CPlayerTools& tools = Tools();
+    if (!tools.HasTriggers())
+        return;
+    MarkupRunTable runs(m_colors);
+    QByteArray plain = runs.ParseMarkup(markupText);
+    while (plain.endsWith('\n') || plain.endsWith('\r'))
+        plain.chop(1);
+    tools.OnGameLine(Sjis::toUnicode(plain), m_clock.elapsed());
+}
 
 void CVORNView::OpenLogFile(const QString& folder)
 {

@@ -15,6 +15,7 @@
 #include "map/CSurroundMapDlg.h"
 #include "protocol/ISessionScreen.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -142,6 +143,7 @@ public:
     // ISessionScreen
     void DisplayLine(const QByteArray& markupText) override;
     void DisplayPlainLine(const QByteArray& text) override;
+    void GameLineReceived(const QByteArray& markupText) override;
     void OpenLogFile(const QString& logFolder) override;
     void CloseLogFile() override;
     void SetListCapturing(bool on) override { m_listCapturing = on; }
@@ -171,9 +173,14 @@ public:
     std::optional<QByteArray> RunPaymentDialog() override;
     std::optional<NewCharacter> RunNewCharacterDialog() override;
 
+    // Lines hidden by the rules marked "hide" since the player last looked (ResetHiddenCount).
+    int HiddenCount() const { return m_hiddenCount; }
+    void ResetHiddenCount();
+
 signals:
     // A received line asks for the player's attention (the character's name, an alert rule).
     void attentionWanted(const QString& line);
+    void hiddenCountChanged(int count);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -223,6 +230,9 @@ private:
     CDailyLogFile m_logFile;
     QPointer<CSurroundMapDlg> m_surroundMap;  // the newest; it deletes itself when closed
     CPlayerTools m_playerTools;
+    QElapsedTimer m_clock;  // the triggers' steady clock
+    int m_hiddenCount = 0;
+    bool m_hiddenFlushPosted = false;
 
     CMarkupEdit* m_log = nullptr;
     CMarkupEdit* m_commandLine = nullptr;

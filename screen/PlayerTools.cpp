@@ -65,14 +65,15 @@ PlayerTools::ReadResult PlayerTools::Parse(QByteArrayView bytes)
                 result.problems << LineProblem(number, "色が #rrggbb の形ではありません");
                 continue;
             }
-            if (!ReadFlags(f[2], "rba", flags)) {
-                result.problems << LineProblem(number, "フラグは - か r b a の組み合わせです");
+            if (!ReadFlags(f[2], "rbah", flags)) {
+                result.problems << LineProblem(number, "フラグは - か r b a h の組み合わせです");
                 continue;
             }
             rule.text = Sjis::toUnicode(f[3]);
             rule.regex = flags.contains('r');
             rule.bold = flags.contains('b');
             rule.alert = flags.contains('a');
+            rule.hide = flags.contains('h');
             if (rule.text.isEmpty()) {
                 result.problems << LineProblem(number, "文字列が空です");
                 continue;
@@ -106,6 +107,29 @@ PlayerTools::ReadResult PlayerTools::Parse(QByteArrayView bytes)
                 continue;
             }
             tools.alerts.push_back(rule);
+        } else if (kind == "trigger") {
+            QByteArray flags;
+            if (f.size() < 5 || !ReadFlags(f[1], "rq", flags) || f[2].isEmpty() || f[3].isEmpty()) {
+                result.problems << LineProblem(
+                    number, "trigger にはフラグ (- か r q)、名前、パターンと 1 行以上の送る行が要ります");
+                continue;
+            }
+            if (f.size() - 4 > TriggerRule::kMaxLines) {
+                result.problems << LineProblem(number, "trigger の送る行は 5 行までです");
+                continue;
+            }
+            TriggerRule trigger;
+            trigger.regex = flags.contains('r');
+            trigger.quiet = flags.contains('q');
+            trigger.name = Sjis::toUnicode(f[2]);
+            trigger.pattern = Sjis::toUnicode(f[3]);
+            for (qsizetype i = 4; i < f.size(); ++i)
+                trigger.lines.push_back(Sjis::toUnicode(f[i]));
+            if (trigger.regex && !CHighlighter::RegexError(trigger.pattern).isEmpty()) {
+                result.problems << LineProblem(number, "正規表現が読めません");
+                continue;
+            }
+            tools.triggers.push_back(trigger);
         } else if (kind == "option") {
             const bool known =
                 f.size() == 3 && (f[1] == "notify" || f[1] == "sound") && (f[2] == "on" || f[2] == "off");
@@ -140,6 +164,8 @@ QByteArray PlayerTools::Serialize() const
             flags += 'b';
         if (r.alert)
             flags += 'a';
+        if (r.hide)
+            flags += 'h';
         line({"highlight", r.colour.name(QColor::HexRgb).toLatin1(), flags.isEmpty() ? "-" : flags,
               field(Sjis::fromUnicode(r.text))});
     }
@@ -151,6 +177,18 @@ QByteArray PlayerTools::Serialize() const
     }
     for (const HighlightRule& r : alerts)
         line({"alert", r.regex ? "r" : "-", field(Sjis::fromUnicode(r.text))});
+    for (const TriggerRule& t : triggers) {
+        QByteArray flags;
+        if (t.regex)
+            flags += 'r';
+        if (t.quiet)
+            flags += 'q';
+        QList<QByteArray> fields{"trigger", flags.isEmpty() ? "-" : flags, field(Sjis::fromUnicode(t.name)),
+                                 field(Sjis::fromUnicode(t.pattern))};
+        for (const QString& l : t.lines)
+            fields << field(Sjis::fromUnicode(l));
+        line(fields);
+    }
     line({"option", "notify", notify ? "on" : "off"});
     line({"option", "sound", sound ? "on" : "off"});
     return out;

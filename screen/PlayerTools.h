@@ -3,15 +3,18 @@
 // profile folder): Shift-JIS, CR LF, one rule a line, fields separated by a tab:
 //
 //   highlight <TAB> #rrggbb <TAB> flags <TAB> text      flags: "-" or any of r (regular expression),
-//                                                       b (bold), a (alert)
+//                                                       b (bold), a (alert), h (hide the line)
 //   alias <TAB> name <TAB> line [<TAB> line ...]
 //   alert <TAB> flags <TAB> text                        flags: "-" or r
+//   trigger <TAB> flags <TAB> name <TAB> pattern <TAB> line [<TAB> line ...]
+//                                                       flags: "-" or any of r, q (quiet)
 //   option <TAB> notify|sound <TAB> on|off
 //
 // Lines starting with "#" or ";" and empty lines are comments. A line that cannot be read is
 // skipped and reported; the rest of the file still counts.
 #include "CAliasExpander.h"
 #include "CHighlighter.h"
+#include "CTriggerEngine.h"
 
 #include <QString>
 #include <QStringList>
@@ -23,10 +26,14 @@ struct PlayerTools
     std::vector<HighlightRule> highlights;
     std::vector<AliasRule> aliases;
     std::vector<HighlightRule> alerts;  // no colour; alert always on
-    bool notify = false;                // a desktop notification with an alert
-    bool sound = false;                 // a short sound with an alert
+    std::vector<TriggerRule> triggers;
+    bool notify = false;  // a desktop notification with an alert
+    bool sound = false;   // a short sound with an alert
 
-    bool IsEmpty() const { return highlights.empty() && aliases.empty() && alerts.empty() && !notify && !sound; }
+    bool IsEmpty() const
+    {
+        return highlights.empty() && aliases.empty() && alerts.empty() && triggers.empty() && !notify && !sound;
+    }
     // Highlights first, then the alert words: the rules of a CHighlighter.
     std::vector<HighlightRule> MatchRules() const;
 

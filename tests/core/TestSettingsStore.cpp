@@ -100,6 +100,30 @@ private slots:
         QVERIFY(file.contains("log_time=False\r\n"));
     }
 
+    void clientsOwnKeysComeAfterTheTwentyOnceSet()
+    {
+        QTemporaryDir dir;
+        CVORNApp app;
+        app.SetProgramFolder(dir.path());
+        app.LoadStartupSettings();
+        app.settings.auto_reconnect = true;
+        app.settings.log_zoom = 150;
+        QVERIFY(app.SaveShutdownSettings());
+        QList<QByteArray> keys = KeysOf(ReadFile(app.iniPath), "Default");
+        QCOMPARE(keys.mid(20), (QList<QByteArray>{"auto_reconnect", "log_zoom"}));
+        QVERIFY(ReadFile(app.iniPath).contains("auto_reconnect=True\r\nlog_zoom=150\r\n"));
+
+        // Read back; set back to its default, a key already in the file stays in it.
+        CVORNApp again;
+        again.SetProgramFolder(dir.path());
+        again.LoadStartupSettings();
+        QVERIFY(again.settings.auto_reconnect);
+        QCOMPARE(again.settings.log_zoom, 150);
+        again.settings.auto_reconnect = false;
+        QVERIFY(again.SaveShutdownSettings());
+        QVERIFY(ReadFile(app.iniPath).contains("auto_reconnect=False\r\nlog_zoom=150\r\n"));
+    }
+
     void characterSectionDecides()
     {
         QTemporaryDir dir;

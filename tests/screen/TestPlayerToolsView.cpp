@@ -1,6 +1,7 @@
 // The player's tools in the game screen: aliases on the typed line by chat mode, highlights on top
 // of the server's markup in the log, alerts, and the rules file followed with the character.
 #include "CDailyLogFile.h"
+#include "CFindBar.h"
 #include "CLogReader.h"
 #include "CMarkupEdit.h"
 #include "CStatusPanel.h"
@@ -11,6 +12,7 @@
 #include "core/CVORNApp.h"
 #include "core/Sjis.h"
 
+#include <QLineEdit>
 #include <QtTest>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -162,6 +164,53 @@ private slots:
         QFile file(logs.filePath(CDailyLogFile::FileName(QDate::currentDate())));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("the Goblin hits you.\r\n"));
+    }
+
+    void hiddenLinesStayInTheLogFileOnly_data()
+    {
+        QTest::addColumn<QByteArray>("rules");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<int>("hidden");
+        QTest::newRow("plain, folded") << QByteArray("highlight\t#808080\th\tspam\r\n") << QStringList{"ham", "eggs"}
+                                       << 2;
+        QTest::newRow("regex") << QByteArray("highlight\t#808080\trh\t^(ham|eggs)$\r\n")
+                               << QStringList{"SPAM! buy now", "spam again"} << 2;
+        // A rule without h still colours and hides nothing.
+        QTest::newRow("no hide flag") << QByteArray("highlight\t#808080\t-\tspam\r\n")
+                                      << QStringList{"SPAM! buy now", "ham", "spam again", "eggs"} << 0;
+    }
+
+    void hiddenLinesStayInTheLogFileOnly()
+    {
+        QFETCH(QByteArray, rules);
+        QFETCH(QStringList, shown);
+        QFETCH(int, hidden);
+        QTemporaryDir logs;
+        theApp().settings.log_save = true;
+        profileFolder = logs.path() + u'/';
+        {
+            QFile file(logs.filePath(QString::fromLatin1(PlayerTools::kFileName)));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(rules);
+        }
+        view->OpenLogFile(profileFolder);
+        QSignalSpy counted(view, &CVORNView::hiddenCountChanged);
+        for (const char* line : {"/*cl=red*/SPAM/*.*/! buy now", "ham", "spam again", "eggs"})
+            view->DisplayLine(line);
+        QCOMPARE(LastLines(*view->Log(), 10), shown.join(u'|'));
+        QCOMPARE(view->HiddenCount(), hidden);
+        QCOMPARE(counted.size(), hidden);
+        // The find bar looks at what the log holds: the hidden lines are not found.
+        view->OpenFindBar();
+        view->FindBar()->Field()->setText(QStringLiteral("spam"));
+        QCOMPARE(view->FindMatches().size(), int(shown.filter(QStringLiteral("spam"), Qt::CaseInsensitive).size()));
+        view->CloseFindBar();
+        view->ResetHiddenCount();
+        QCOMPARE(view->HiddenCount(), 0);
+        view->CloseLogFile();
+        QFile file(logs.filePath(CDailyLogFile::FileName(QDate::currentDate())));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("SPAM! buy now\r\nham\r\nspam again\r\neggs\r\n"));
     }
 
     void highlightAcrossLineBreaks()
