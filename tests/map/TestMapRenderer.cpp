@@ -285,8 +285,9 @@ void TestMapRenderer::captionOnlyOnCompleteSevenMap()
     QVERIFY(grey);
 }
 
-// Opaque patches in the frame where it meets a figure, the legend, the compass, the sun and the
-// caption: the frame covers the figures, and everything drawn after it covers the frame.
+// Opaque patches in the frame where it meets a figure, a balloon, a name label, the legend, the
+// compass, the sun and the caption: the frame covers the figures with their balloons and labels, and
+// everything drawn after it covers the frame.
 void TestMapRenderer::layersWhereTheyOverlap()
 {
     const QRgb frameColour = qRgb(250, 10, 250);
@@ -335,6 +336,20 @@ void TestMapRenderer::layersWhereTheyOverlap()
     }
     QVERIFY(grey && black);
     QCOMPARE(banner.pixel(0, 0), frameColour);
+
+    // The name labels of the 7 x 7 map belong to the figures: under the frame, which hides them
+    // where it is opaque (the label of cell (2, 2) starts at (x0, y0 + 10)).
+    const QRect label(X0(2), Y0(2) + 10, 40, 14);
+    QPainter over(&frame);
+    over.fillRect(label, frameColour);
+    over.end();
+    m_display->Pictures().frame.Attach(frame);
+    m_display->Map57Line(Map7Cells('N', {}));
+    m_display->Map57Line(Map7One(2, 2, 'F', "Wolfgang"));
+    m_display->Map57Line("#m57 .");
+    const QImage labelled = Draw(kNoon, true);
+    QCOMPARE(labelled.copy(label), Draw(kNoon, false).copy(label));
+    QCOMPARE(labelled.pixel(label.center()), frameColour);
 }
 
 void TestMapRenderer::incompleteMapIsNotShown()
