@@ -1,5 +1,6 @@
 // The player's tools and the first start, with the real client on an X display: a highlight colours a
 // received word, an alias sends its lines, an alert asks for attention while another window is active,
+// a trigger answers a line, a hidden line stays off the screen, a dropped connection is taken up again,
 // and the client run from a fresh build folder finds its pictures or says what is missing.
 #include "CDesktop.h"
 #include "CPracticeWorlds.h"
@@ -7,6 +8,7 @@
 #include "core/Sjis.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -94,6 +96,44 @@ bool DemandsAttention(qulonglong window, QByteArray* seen)
     *seen = hints + state;
     return hints.contains("urgency hint bit is set") || state.contains("_NET_WM_STATE_DEMANDS_ATTENTION");
 }
+
+// A game server of the test's own in front of the ready character: it speaks when the test wants.
+struct OwnServer
+{
+    QTcpServer server;
+    QList<QTcpSocket*> peers;
+    QList<QByteArray> received;
+
+    // Points the ready character at this server; then the client's F1 comes here.
+    bool Listen(CPracticeWorlds& worlds)
+    {
+        if (!server.listen(QHostAddress::LocalHost))
+            return false;
+        const QByteArray at = "127.0.0.1 " + QByteArray::number(server.serverPort());
+        return WriteFile(worlds.ProfileDir() + "/.vokrc", "vlina0001\r\n" + at + "\r\n" + at + "\r\n");
+    }
+    // Waits for the next connection and its login block.
+    bool Accept(int timeoutMs = 8000)
+    {
+        if (!WaitFor([&] { return server.hasPendingConnections(); }, timeoutMs))
+            return false;
+        peers << server.nextPendingConnection();
+        received << QByteArray();
+        return WaitUntilReceived("see\n");
+    }
+    bool WaitUntilReceived(const QByteArray& text)
+    {
+        return WaitFor([&] {
+            received.last() += peers.last()->readAll();
+            return received.last().contains(text);
+        });
+    }
+    void Send(const QByteArray& bytes)
+    {
+        peers.last()->write(bytes);
+        peers.last()->flush();
+    }
+};
 
 }
 
@@ -245,6 +285,107 @@ private slots:
         QVERIFY2(WaitFor([&] { return !DemandsAttention(desk.MainWindow(), &seen); }), seen.constData());
         peer->write("#close\n");
         peer->flush();
+    }
+
+    void triggerLineReachesTheServer()
+    {
+        NEED_DISPLAY();
+        QTemporaryDir dir;
+        CPracticeWorlds worlds;
+        CDesktop desk;
+        OwnServer own;
+        QString error;
+        QVERIFY2(worlds.Start(dir.path(), kSmallWorld, {"play_bgm=False"}, &error), qPrintable(error));
+        QVERIFY(own.Listen(worlds));
+        QVERIFY(WriteFile(worlds.ProfileDir() + "/tools.txt",
+                          Sjis::fromUnicode(u"trigger\tr\t挨拶\t(\\w+) waves\twave $1\tsay やあ、$1！\r\n")));
+        QVERIFY2(desk.StartClient(worlds.RunDir(), &error), qPrintable(error));
+        QVERIFY(desk.Focus(desk.MainWindow()));
+        QVERIFY(desk.Keys({"F1"}));
+        QVERIFY(own.Accept());
+        own.Send("#name Lina\n/*cl=blue*/Mika/*.*/ waves at you\n");
+        const QByteArray expected = "wave Mika\n" + Sjis::fromUnicode(u"say やあ、Mika！\n");
+        QVERIFY2(own.WaitUntilReceived(expected), own.received.last().constData());
+        QVERIFY(own.received.last().endsWith("see\n" + expected));
+        desk.Screenshot(desk.MainWindow(), ShotPath("25-trigger-sent"));
+        own.Send("#close\n");
+    }
+
+    void gaggedLineIsNotShownButLogged()
+    {
+        NEED_DISPLAY();
+        QTemporaryDir dir;
+        CPracticeWorlds worlds;
+        CDesktop desk;
+        OwnServer own;
+        QString error;
+        QVERIFY2(worlds.Start(dir.path(), kSmallWorld, {"play_bgm=False"}, &error), qPrintable(error));
+        QVERIFY(own.Listen(worlds));
+        QVERIFY(WriteFile(worlds.ProfileDir() + "/tools.txt", "highlight\t#808080\th\tspam\r\n"));
+        QVERIFY2(desk.StartClient(worlds.RunDir(), &error), qPrintable(error));
+        QVERIFY(desk.Focus(desk.MainWindow()));
+        QVERIFY(desk.Keys({"F1"}));
+        QVERIFY(own.Accept());
+        own.Send("#name Lina\n/*cl=red*/SPAM SPAM SPAM SPAM/*.*/\n/*cl=blue*/BLUE BLUE BLUE BLUE/*.*/\n");
+        QThread::msleep(800);
+        const QString shot = ShotPath("26-gagged-line");
+        QVERIFY(desk.Screenshot(desk.MainWindow(), shot));
+        const QImage image(shot);
+        const QRect log(330, 0, image.width() - 330, image.height() - 60);
+        // The line after it is on screen; the hidden one is not.
+        QVERIFY2(CountNear(image, log, QColor(0, 0, 255)) > 20, qPrintable(shot));
+        QVERIFY2(CountNear(image, log, QColor(255, 0, 0), 40) == 0, qPrintable(shot));
+        own.Send("#close\n");
+        const QString logFile =
+            worlds.ProfileDir() + QDate::currentDate().toString(QStringLiteral("'/log'yyyyMMdd'.txt'"));
+        QByteArray logged;
+        QVERIFY2(WaitFor([&] {
+                     QFile file(logFile);
+                     logged = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+                     return logged.contains("BLUE BLUE");
+                 }),
+                 qPrintable(logFile));
+        QVERIFY2(logged.contains("SPAM SPAM SPAM SPAM\r\nBLUE BLUE BLUE BLUE\r\n"), logged.constData());
+    }
+
+    void droppedConnectionReconnects_data()
+    {
+        QTest::addColumn<bool>("on");
+        QTest::newRow("on") << true;
+        QTest::newRow("off") << false;
+    }
+
+    void droppedConnectionReconnects()
+    {
+        NEED_DISPLAY();
+        QFETCH(bool, on);
+        QTemporaryDir dir;
+        CPracticeWorlds worlds;
+        CDesktop desk;
+        OwnServer own;
+        QString error;
+        QStringList settings{"play_bgm=False"};
+        if (on)
+            settings << "auto_reconnect=True";
+        QVERIFY2(worlds.Start(dir.path(), kSmallWorld, settings, &error), qPrintable(error));
+        QVERIFY(own.Listen(worlds));
+        QVERIFY2(desk.StartClient(worlds.RunDir(), &error), qPrintable(error));
+        QVERIFY(desk.Focus(desk.MainWindow()));
+        QVERIFY(desk.Keys({"F1"}));
+        QVERIFY(own.Accept());
+        const QByteArray login = own.received.last();
+        own.Send("#name Lina\n");
+        QVERIFY(WaitFor([&] { return desk.WindowTitle(desk.MainWindow()) == QStringLiteral("VORN : Lina"); }));
+        own.peers.last()->abort();  // the line drops, no "#close"
+        QVERIFY(WaitFor([&] { return desk.WindowTitle(desk.MainWindow()).startsWith(QStringLiteral("VORN (切断)")); }));
+        if (!on) {
+            QVERIFY(!WaitFor([&] { return own.server.hasPendingConnections(); }, 4000));
+            return;
+        }
+        desk.Screenshot(desk.MainWindow(), ShotPath("27-reconnect-countdown"));
+        QVERIFY2(own.Accept(3000), "no second connection within 3 s");
+        QCOMPARE(own.received.last(), login);
+        own.Send("#close\n");
     }
 
     void freshBuildFolderFindsItsAssets()
