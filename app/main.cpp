@@ -5,6 +5,7 @@
 #include "CRunFolder.h"
 #include "CShellOptions.h"
 #include "FontSetup.h"
+#include "QtTranslation.h"
 #include "StartupOptions.h"
 
 #include "core/CVORNApp.h"
@@ -37,6 +38,9 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VORN"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/pictures/vorn.png")));
+    QString translationError;
+    if (!InstallQtTranslation(&translationError))
+        fprintf(stderr, "vorn: %s\n", qPrintable(translationError));
 
     const StartupOptions options = StartupOptions::Parse(QApplication::arguments(), qEnvironmentVariable("VORN_HOME"),
                                                          QApplication::applicationDirPath());

@@ -428,6 +428,12 @@ private slots:
         const QString text = QStringLiteral("オーディオデバイスを開けません。");
         QTRY_VERIFY(client.View().Log()->toPlainText().contains(text));
         QCOMPARE(client.View().Log()->toPlainText().count(text), 1);
+        // The line alone: the sound system's own words go to the standard error output.
+        client.View().Log()->Flush();
+        const QStringList lines = client.View().Log()->toPlainText().split(u'\n');
+        const qsizetype at = lines.indexOf(text);
+        QVERIFY2(at >= 0, qPrintable(lines.join(u'|')));
+        QCOMPARE(lines.mid(at + 1).join(QString()).trimmed(), QString());
         for (QWidget* w : QApplication::topLevelWidgets())
             QVERIFY(!qobject_cast<QMessageBox*>(w) || !w->isVisible());
     }
