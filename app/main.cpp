@@ -74,7 +74,7 @@ int main(int argc, char* argv[])
     frame.show();
     frame.repaint();
     client.AttachMusic(music);
-    client.View().ShowStartHint();
+    client.ShowStartHint();
     if (!missing.isEmpty()) {
         // A box of its own beside the main window; it does not hold up the game.
         auto* box =

@@ -248,6 +248,35 @@ private slots:
         }
     }
 
+    // The first-start hint names F1 only when F1 has a character to connect.
+    void startHint_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<bool>("namesF1");
+        QTest::newRow("no character") << QString() << false;
+        QTest::newRow("a character folder") << QStringLiteral("01_Lina.Chara") << true;
+    }
+
+    void startHint()
+    {
+        QFETCH(QString, folder);
+        QFETCH(bool, namesF1);
+        if (!folder.isEmpty()) {
+            QVERIFY(QDir(m_home.path()).mkdir(folder));
+            QFile profile(QDir(m_home.path()).filePath(folder + "/.vokrc"));
+            QVERIFY(profile.open(QIODevice::WriteOnly));
+            profile.write("vlina0001\n127.0.0.1 1\n127.0.0.1 1\n");
+        }
+        CGameClient client;
+        client.Frame().show();
+        client.ShowStartHint();
+        client.View().Log()->Flush();
+        const QString hint = client.View().Log()->toPlainText();
+        QCOMPARE(hint.contains(QStringLiteral("F1")), namesF1);
+        QVERIFY2(hint.contains(QStringLiteral("Ctrl+N")), qPrintable(hint));
+        QVERIFY2(hint.contains(QStringLiteral("ﾌｧｲﾙ メニュー")), qPrintable(hint));
+    }
+
     void noCharacterMenuOnceCaptionChanged()
     {
         QDir(m_home.path()).mkdir("01_Ann.Chara");

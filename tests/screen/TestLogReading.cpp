@@ -217,9 +217,10 @@ private slots:
     void openLogFolder()
     {
         QStringList opened;
-        view->SetFolderOpener([&opened](const QString& folder) {
+        bool opens = true;
+        view->SetFolderOpener([&](const QString& folder) {
             opened << folder;
-            return true;
+            return opens;
         });
         QTemporaryDir dir;
         folder = dir.filePath("03_Gone.Chara") + '/';
@@ -231,6 +232,15 @@ private slots:
         QVERIFY(view->OnCommand(CommandId::OpenLogFolder));
         QCOMPARE(opened, QStringList{dir.path() + '/'});
         QCOMPARE(shell->messages.size(), 1);
+        // The path is in the log whether or not a file manager shows it.
+        const QString line = "ログフォルダ: " + QDir::toNativeSeparators(folder);
+        view->Log()->Flush();
+        QCOMPARE(view->Log()->toPlainText().count(line), 1);
+        opens = false;
+        QVERIFY(view->OnCommand(CommandId::OpenLogFolder));
+        view->Log()->Flush();
+        QCOMPARE(view->Log()->toPlainText().count(line), 2);
+        QCOMPARE(shell->messages.size(), 2);
     }
 
     // --- find matching ----------------------------------------------------------------------------
