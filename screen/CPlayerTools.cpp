@@ -45,6 +45,10 @@ QString CPlayerTools::StoppedText(const CAliasExpander::Result& result)
         return QStringLiteral("エイリアス %1 は %2 段より深く展開するので送りませんでした。")
             .arg(name)
             .arg(CAliasExpander::kMaxDepth);
+    if (result.byteLimit)
+        return QStringLiteral("エイリアス %1 は %2 KiB より多く展開するので送りませんでした。")
+            .arg(name)
+            .arg(CAliasExpander::kMaxBytes / 1024);
     return QStringLiteral("エイリアス %1 は %2 行より多く展開するので送りませんでした。")
         .arg(name)
         .arg(CAliasExpander::kMaxLines);
