@@ -125,11 +125,63 @@ private slots:
         QCOMPARE(beeps, 1);
     }
 
+    void notificationBody_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("body");
+        const QString ell(QChar(0x2026));
+        QTest::newRow("short") << "Bob: hi Lina"
+                               << "Bob: hi Lina";
+        QTest::newRow("controls removed") << QString("a\x1b[31mb\x07"
+                                                     "c\x0b"
+                                                     "d\x08"
+                                                     "e\x7f\u0085"
+                                                     "f\tg")
+                                          << "a[31mbcdefg";
+        QTest::newRow("200 kept") << QString(200, 'x') << QString(200, 'x');
+        QTest::newRow("201 cut") << QString(201, 'x') << QString(200, 'x') + ell;
+        QTest::newRow("controls do not count") << QString(200, 'x') + "\x1b\x1b" << QString(200, 'x');
+        const QString clef = QString::fromUcs4(U"\U0001D11E");
+        QTest::newRow("a pair is one character") << clef.repeated(201) << clef.repeated(200) + ell;
+        // The character's name ten thousand times in a megabyte line.
+        QTest::newRow("long line") << QString("Lina\x1b ").repeated(180000) << QString("Lina ").repeated(40) + ell;
+    }
+
+    void notificationBody()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, body);
+        QCOMPARE(CAttention::NotificationBody(line), body);
+
+        QWidget window;
+        CAttention attention(&window);
+        QString notified;
+        attention.SetActiveTest([] { return false; });
+        attention.SetNotifier([&](const QString&, const QString& text) { notified = text; });
+        attention.SetBeeper([] {});
+        QVERIFY(attention.Raise(line, {true, false}));
+        QCOMPARE(notified, body);
+    }
+
     void desktopNotificationGoesToTheService()
     {
-        // A bus of the test's own: first without the service, then with it.
+        // A bus of the test's own, with no service folders (a notification daemon installed on the machine
+        // would be started for the first notice): first without the service, then with it.
+        QTemporaryDir busFolder;
+        const QString config = busFolder.filePath("bus.conf");
+        {
+            QFile file(config);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+                       " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                       "<busconfig><type>session</type><listen>unix:tmpdir="
+                       + QFile::encodeName(busFolder.path())
+                       + "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
+                         "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
+                         "<allow own=\"*\"/></policy></busconfig>\n");
+        }
         QProcess daemon;
-        daemon.start("dbus-daemon", {"--session", "--nofork", "--print-address"});
+        daemon.start("dbus-daemon", {"--config-file=" + config, "--nofork", "--print-address"});
         if (!daemon.waitForStarted(3000))
             QSKIP("dbus-daemon is not installed");
         QVERIFY(daemon.waitForReadyRead(5000));
