@@ -31,14 +31,16 @@ QByteArray PrivateBusConfig(const QString& socketFolder)
            " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
            "<busconfig>\n"
            "  <type>session</type>\n"
-           "  <listen>unix:dir=" + socketFolder.toUtf8() + "</listen>\n"
-           "  <auth>EXTERNAL</auth>\n"
-           "  <policy context=\"default\">\n"
-           "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
-           "    <allow eavesdrop=\"true\"/>\n"
-           "    <allow own=\"*\"/>\n"
-           "  </policy>\n"
-           "</busconfig>\n";
+           "  <listen>unix:dir="
+        + socketFolder.toUtf8()
+        + "</listen>\n"
+          "  <auth>EXTERNAL</auth>\n"
+          "  <policy context=\"default\">\n"
+          "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
+          "    <allow eavesdrop=\"true\"/>\n"
+          "    <allow own=\"*\"/>\n"
+          "  </policy>\n"
+          "</busconfig>\n";
 }
 
 QByteArray Read(const QString& path)
@@ -212,6 +214,27 @@ private slots:
         QDBusConnection::disconnectFromBus("service");
         daemon.kill();
         daemon.waitForFinished(3000);
+    }
+
+    void dialogShowsSwitchedOffRules()
+    {
+        PlayerTools tools;
+        HighlightRule slow;
+        slow.text = QStringLiteral("(a+)+$");
+        slow.regex = true;
+        slow.colour = QColor(255, 0, 0);
+        HighlightRule quick = slow;
+        quick.text = QStringLiteral("b+");
+        tools.highlights = {slow, quick};
+        tools.alerts = {slow};
+        CPlayerToolsDlg dlg(tools, QString());
+        dlg.SetSwitchedOff({slow.text});
+        QCOMPARE(dlg.ListWidget(CPlayerToolsDlg::Highlights)->item(0)->text(),
+                 QStringLiteral("(a+)+$  (#ff0000, 正規表現, 停止中)"));
+        QCOMPARE(dlg.ListWidget(CPlayerToolsDlg::Highlights)->item(1)->text(),
+                 QStringLiteral("b+  (#ff0000, 正規表現)"));
+        QCOMPARE(dlg.ListWidget(CPlayerToolsDlg::Alerts)->item(0)->text(),
+                 QStringLiteral("(a+)+$  (正規表現, 停止中)"));
     }
 
     void dialogTestFieldShowsWhatALineBecomes()
