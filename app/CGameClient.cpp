@@ -3,6 +3,7 @@
 #include "CMidiPlayer.h"
 #include "DesktopFolder.h"
 
+#include "core/BoundedFile.h"
 #include "core/CVORNApp.h"
 #include "core/CommandIds.h"
 #include "core/Sjis.h"
@@ -63,6 +64,9 @@ CGameClient::CGameClient() : m_view(new CVORNView(&m_frame)), m_doc(m_view)
         const PlayerTools& tools = m_view->Tools().Tools();
         m_attention.Raise(line, {tools.notify, tools.sound});
     });
+
+    // Files refused for their kind or size are named in the log, those of the start-up too.
+    BoundedFile::SetSink([this](const QString& notice) { m_view->DisplayPlainLine(Sjis::fromUnicode(notice)); });
     // Lines the rules hid, counted in the status bar until the player clicks the count.
     QObject::connect(m_view, &CVORNView::hiddenCountChanged, &m_frame, [this](int n) { m_frame.SetHiddenCount(n); });
     m_frame.SetHiddenCountReset([this] { m_view->ResetHiddenCount(); });
@@ -135,6 +139,7 @@ void CGameClient::WireReconnect()
 
 CGameClient::~CGameClient()
 {
+    BoundedFile::SetSink(nullptr);
     if (m_music && theApp().music == m_music)
         theApp().music = nullptr;
 }

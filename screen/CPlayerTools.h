@@ -30,9 +30,17 @@ public:
     void SetCharacterName(const QString& name) { m_alerts.SetAlertName(name.trimmed()); }
 
     // The stretches of a shown line that rules colour.
-    void Amend(const QString& text, std::vector<OverlaySpan>& overlays) const;
+    void Amend(const QString& text, std::vector<OverlaySpan>& overlays);
     // The line holds the character's name or matches an alert rule.
-    bool WantsAlert(const QString& text) const;
+    bool WantsAlert(const QString& text);
+    // Regular expressions switched off for the rest of the run for taking too long on a line.
+    const QSet<QString>& SwitchedOff() const { return m_highlighter.SwitchedOff(); }
+    // For tests: the time a regular expression may take on one line.
+    void SetRegexBudget(qint64 ns)
+    {
+        m_highlighter.SetRegexBudget(ns);
+        m_alerts.SetRegexBudget(ns);
+    }
     // What a typed line sends in the normal chat mode (the reason in the log when an alias stops).
     std::vector<QByteArray> Expand(const QByteArray& typed) const;
     // A received game line (markup removed) at the time nowMs of a steady clock: the triggers send
@@ -50,9 +58,12 @@ public:
     const CTriggerEngine& Triggers() const { return m_triggers; }
 
     static QString StoppedText(const CAliasExpander::Result& result);
+    static QString SwitchedOffText(const QString& pattern);
 
 private:
     void Report(const QString& text) const;
+    // Named once in the log, and off in both matchers.
+    void SwitchOff(const QStringList& patterns);
 
     Reporter m_reporter;
     Sender m_sender;
@@ -63,5 +74,6 @@ private:
     CHighlighter m_alerts;  // the alert rules alone (colouring nothing) and the character's name
     CAliasExpander m_expander;
     CTriggerEngine m_triggers;
-    CHighlighter m_gags;  // the rules marked hide
+    CHighlighter m_gags;    // the rules marked hide
+    QSet<QString> m_named;  // switched-off regular expressions already named in the log
 };

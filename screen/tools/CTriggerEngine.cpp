@@ -1,5 +1,6 @@
 #include "CTriggerEngine.h"
 
+#include "CHighlighter.h"
 #include "TextFold.h"
 
 #include <QRegularExpression>
@@ -55,6 +56,11 @@ bool CTriggerEngine::Match(int rule, QStringView line, std::vector<QString>& gro
 {
     const Compiled& c = m_compiled[size_t(rule)];
     groups.clear();
+    // As far into a long line as the highlights look.
+    qsizetype span = std::min(line.size(), CHighlighter::kRegexSpan);
+    if (span < line.size() && line[span - 1].isHighSurrogate())
+        --span;
+    line = line.first(span);
     const TextFold fold(line);
     if (!m_rules[size_t(rule)].regex) {
         if (c.folded.isEmpty())
