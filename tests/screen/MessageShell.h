@@ -8,6 +8,7 @@ class MessageShell : public IShellWindows
 {
 public:
     QStringList messages;
+    QStringList openedFolders;
     void OpenSettingsDialog() override { }
     void OpenBoardEditor() override { }
     void OpenWebPage(const QByteArray&) override { }
@@ -16,5 +17,10 @@ public:
     bool ChooseCharFormat(QTextCharFormat&) override { return false; }
     void SetCaption(const QByteArray&) override { }
     void SetStatusText(const QString&) override { }
+    bool OpenFolder(const QString& folder) override
+    {
+        openedFolders << folder;
+        return true;
+    }
     void ShowMessage(const QString& text) override { messages << text; }
 };
