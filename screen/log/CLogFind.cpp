@@ -64,10 +64,11 @@ void CLogFind::Close()
 
 void CLogFind::TextChanged(const QString& text)
 {
+    // Lines still waiting are laid out first: they would be matched on arrival and then again below.
+    m_log.Flush();
     m_matcher = CTextMatcher(text);
     m_matches.clear();
     m_current = -1;
-    m_log.Flush();
     MatchLines(m_split.History().FirstSerial());
     ShowMatches();
 }
@@ -101,20 +102,20 @@ void CLogFind::MatchLines(qint64 from)
     m_bar->ShowCount(m_current, int(m_matches.size()));
 }
 
-void CLogFind::Next(bool forward)
+void CLogFind::Next(bool older)
 {
     if (m_matches.isEmpty())
         return;
     const int count = int(m_matches.size());
     if (m_current >= 0) {
-        m_current = (m_current + (forward ? 1 : count - 1)) % count;
+        m_current = (m_current + (older ? count - 1 : 1)) % count;
     } else if (m_split.IsHeld()) {
-        // From where the player reads.
+        // From where the player reads: older is above the top line, newer from it down.
         const qint64 top = m_split.Follow().TopSerial();
         const auto after = std::lower_bound(m_matches.cbegin(), m_matches.cend(), top,
                                             [](const Match& m, qint64 serial) { return m.serial < serial; });
         const int at = int(after - m_matches.cbegin());
-        m_current = forward ? at % count : (at + count - 1) % count;
+        m_current = older ? (at + count - 1) % count : at % count;
     } else {
         // From the end: the newest match.
         m_current = count - 1;

@@ -34,7 +34,8 @@ public:
     CFindBar* Bar() const { return m_bar; }
     const QList<Match>& Matches() const { return m_matches; }
     int Current() const { return m_current; }
-    void Next(bool forward = true);
+    // One match older (up the log) or newer, wrapping round; the first step goes to the newest match.
+    void Next(bool older = true);
     // Takes the bar's height from the bottom of the log's place while the bar is open.
     void Place(QRect& logArea);
 
