@@ -22,6 +22,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QInputMethod>
 #include <QKeyEvent>
 #include <QListView>
 #include <QTextBlock>
@@ -39,7 +41,8 @@ CVORNView::CVORNView(IShellWindows* shell, QWidget* parent)
     m_log->setObjectName(QStringLiteral("log"));
     // Keys move and select in the log but never change it.
     m_log->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    m_log->setAttribute(Qt::WA_InputMethodEnabled, false);
+    // Game keys never go through an input method while the log has the focus.
+    m_log->SetInputMethodAllowed(false);
     m_log->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
     m_commandLine = new CMarkupEdit(CommandLineId, m_runs, this);
@@ -291,6 +294,11 @@ bool CVORNView::FilterKey(CMarkupEdit& source, QKeyEvent& event)
     if (event.modifiers() & Qt::AltModifier)
         return true;
     const int key = VirtualKeyMap::FromEvent(event);
+    // Enter that reaches the command line while an input method composes finishes the composition.
+    if (&source == m_commandLine && key == VirtualKey::Return && m_commandLine->IsComposing()) {
+        QGuiApplication::inputMethod()->commit();
+        return true;
+    }
     // A held key acts once per repeat; repeats that piled up go to the control.
     if (m_presses->IsPress(event) && key != 0) {
         if (HandleViewKey(key))
