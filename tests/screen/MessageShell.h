@@ -9,6 +9,7 @@ class MessageShell : public IShellWindows
 public:
     QStringList messages;
     QStringList openedFolders;
+    bool opensFolders = true;  // what OpenFolder answers
     void OpenSettingsDialog() override { }
     void OpenBoardEditor() override { }
     void OpenWebPage(const QByteArray&) override { }
@@ -20,7 +21,7 @@ public:
     bool OpenFolder(const QString& folder) override
     {
         openedFolders << folder;
-        return true;
+        return opensFolders;
     }
     void ShowMessage(const QString& text) override { messages << text; }
 };
