@@ -1,14 +1,14 @@
 #include "CGameClient.h"
 
 #include "CMidiPlayer.h"
-#include "DesktopFolder.h"
 
 #include "core/BoundedFile.h"
 #include "core/CVORNApp.h"
 #include "core/CommandIds.h"
 #include "core/Sjis.h"
-#include "screen/CLogReader.h"
-#include "screen/CMarkupEdit.h"
+#include "screen/log/CLogReader.h"
+#include "screen/log/CMarkupEdit.h"
+#include "screen/log/CSplitLog.h"
 
 namespace {
 
@@ -21,7 +21,6 @@ CGameClient::CGameClient() : m_view(new CVORNView(&m_frame)), m_doc(m_view)
     m_frame.SetView(m_view);
     // Commands go to the view, then the document, then the frame's own handlers.
     m_view->AttachDocument(m_doc);
-    m_view->SetFolderOpener(OpenFolderInFileManager);
     m_frame.AddCommandTarget([this](int id) { return m_view->OnCommand(id); });
     m_frame.AddCommandTarget([this](int id) { return m_doc.OnCommand(id); });
 
@@ -127,12 +126,12 @@ void CGameClient::WireReconnect()
                 return;
             const bool modifier = key.key() == Qt::Key_Shift || key.key() == Qt::Key_Control || key.key() == Qt::Key_Alt
                 || key.key() == Qt::Key_Meta;
-            const bool inLog = watched == m_view->Log() || watched == m_view->LogReader();
+            const bool inLog = watched == m_view->Log() || watched == m_view->SplitLog().Reader();
             if ((inLog && !modifier) || key.key() == Qt::Key_Escape)
                 m_reconnect.Stop();
         },
         &m_frame);
-    for (QObject* widget : {static_cast<QObject*>(m_view->Log()), static_cast<QObject*>(m_view->LogReader()),
+    for (QObject* widget : {static_cast<QObject*>(m_view->Log()), static_cast<QObject*>(m_view->SplitLog().Reader()),
                             static_cast<QObject*>(m_view->CommandLine())})
         m_keys->Watch(widget);
 }

@@ -3,7 +3,7 @@
 // with add, edit, remove and move up/down, the alert options, and a test field that shows what a line
 // would become (its highlights, whether it is hidden or alerts, what the triggers send, what an alias
 // sends). OK writes the rules file.
-#include "screen/PlayerTools.h"
+#include "screen/tools/PlayerTools.h"
 
 #include <QDialog>
 #include <QSet>

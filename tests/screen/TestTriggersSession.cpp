@@ -1,6 +1,7 @@
 #include "FakeGameServer.h"
 
 #include "CMarkupEdit.h"
+#include "CSplitLog.h"
 #include "CVORNView.h"
 
 #include "core/CVORNApp.h"
@@ -102,8 +103,8 @@ private slots:
         for (int i = 0; i < 60; ++i)
             s.view.DisplayLine("filler " + QByteArray::number(i));
         s.view.Log()->Flush();
-        s.view.HoldLog(s.view.LogHistory().EndSerial() - 50);
-        QVERIFY(s.view.IsLogHeld());
+        s.view.SplitLog().Hold(s.view.SplitLog().History().EndSerial() - 50);
+        QVERIFY(s.view.SplitLog().IsHeld());
         s.server.Send("ping\n");
         QTRY_COMPARE(s.Sent(), QByteArrayList{"pong"});
         s.view.Tools().SetTriggersPaused(true);
