@@ -50,6 +50,13 @@ public:
     // The last row of a list that kept fewer rows than it was sent; %1 is the number left out.
     static constexpr auto kListDroppedRows = "（ほか %1 行は表示していません）";
     static constexpr int kListRefreshMs = 50;
+    // What assistive technology calls the screen's parts; the map's description has the area and land.
+    static constexpr auto kLogName = "ゲームログ";
+    static constexpr auto kHeldLogName = "ゲームログ (読み返し)";
+    static constexpr auto kCommandLineName = "コマンド入力";
+    static constexpr auto kMapName = "地図";
+    static constexpr auto kMapDescription = "エリア: %1、土地: %2";
+    static constexpr auto kListName = "選択リスト";
     static constexpr int kMaxListRefreshMs = 1000;
 
     // What the view asks of the session document.
@@ -156,6 +163,7 @@ public:
     void SetPlayerCondition(const QByteArray& line) override;
     void ClearPlayerCondition() override;
     void SetMapCaption(const QByteArray& text) override;
+    void SetLandName(const QByteArray& name) override;
     void SetTileSet(const QByteArray& line) override;
     void SetPlayerName(const QByteArray& name) override;
     void StepAnimation() override;
@@ -207,6 +215,7 @@ private:
     void FindTextChanged(const QString& text);
     void MatchLines(qint64 from);
     void ShowFindMatches();
+    void DescribeMap();
     CColorList m_colors;
     MarkupRunTable m_runs;
     bool m_listCapturing = false;
@@ -250,4 +259,5 @@ private:
     QList<FindMatch> m_matches;
     qint64 m_matchedEnd = 0;  // history lines before this serial are searched
     int m_currentMatch = -1;
+    QString m_areaName, m_landName;
 };
