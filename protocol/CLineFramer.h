@@ -3,7 +3,11 @@
 // character in code page 932: the byte after a lead byte is its trail byte, never a terminator.
 // A line that grows past kMaxLineLength without a terminator is handed on as a line of its first
 // kMaxLineLength bytes (never splitting a double-byte character), so the buffer stays bounded.
+//
+// Lines are found with memchr and handed out as views into the buffer; the bytes taken are dropped
+// from its front once, when no complete line is left, not once per line.
 #include <QByteArray>
+#include <QByteArrayView>
 
 #include <optional>
 
@@ -14,13 +18,21 @@ public:
 
     void Append(QByteArrayView chunk);
     // The next complete line without its terminator, or nullopt while only a partial line is held.
+    // The view stays valid until the next call of Append or TakeLineView.
+    std::optional<QByteArrayView> TakeLineView();
     std::optional<QByteArray> TakeLine();
 
-    // Bytes held that do not form a complete line yet.
+    // Bytes held that do not form a complete line yet (once TakeLineView has returned nullopt).
     const QByteArray& Pending() const { return m_buffer; }
 
 private:
+    // Where a line without a terminator is cut, or -1 while the byte at the bound has not arrived.
+    qsizetype CutAtBound() const;
+    std::optional<QByteArrayView> Hand(qsizetype end, qsizetype next);
+
     QByteArray m_buffer;
-    // Bytes at the front already searched without a terminator; always a character boundary.
+    // Where the next line starts; the bytes before it have been handed out.
+    qsizetype m_start = 0;
+    // Bytes of the next line already searched without a terminator; always a character boundary.
     qsizetype m_scanned = 0;
 };

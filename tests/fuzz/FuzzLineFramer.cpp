@@ -1,5 +1,6 @@
 // Framing in chunks of a size the first byte picks (1 to 256): every byte is accounted for (a line, its
-// terminator or the partial line held) and no line holds a CR or LF outside a double-byte character.
+// terminator or the partial line held), no line holds a CR or LF outside a double-byte character, and
+// the lines are those of the stream walked character by character.
 #include "core/Sjis.h"
 #include "protocol/CLineFramer.h"
 
@@ -7,6 +8,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -30,18 +32,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     const qsizetype chunkSize = 1 + data[0];
     const QByteArrayView stream(reinterpret_cast<const char*>(data) + 1, qsizetype(size) - 1);
+    // The character walk: a terminator ends a line only where a character starts.
+    std::vector<QByteArrayView> walked;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < stream.size();) {
+        const auto b = static_cast<unsigned char>(stream[i]);
+        if (b == '\r' || b == '\n') {
+            walked.push_back(stream.sliced(start, i - start));
+            start = ++i;
+        } else {
+            i += Sjis::isLeadByte(b) ? 2 : 1;
+        }
+    }
+
     CLineFramer framer;
+    size_t taken = 0;
     qsizetype accounted = 0;
     for (qsizetype i = 0; i < stream.size(); i += chunkSize) {
         framer.Append(stream.sliced(i, std::min(chunkSize, stream.size() - i)));
         while (const auto line = framer.TakeLine()) {
             if (HasTerminatorOutsideCharacter(*line))
                 std::abort();
+            if (taken >= walked.size() || walked[taken++] != *line)
+                std::abort();
             // Inputs stay far below the line bound, so every line ended at a terminator.
             accounted += line->size() + 1;
         }
     }
-    if (accounted + framer.Pending().size() != stream.size())
+    if (accounted + framer.Pending().size() != stream.size() || taken != walked.size())
         std::abort();
     return 0;
 }
