@@ -60,6 +60,14 @@ std::optional<QByteArrayView> CLineFramer::TakeLineView()
         if (const qsizetype cut = CutAtBound(); cut >= 0)
             return Hand(cut, cut);
     }
+    if (size > m_start && (data[size - 1] == '\r' || data[size - 1] == '\n')) {
+        // No terminator was found, so this is a trail byte: the partial line goes.
+        m_dropped += size - m_start;
+        m_buffer.clear();
+        m_start = 0;
+        m_scanned = 0;
+        return std::nullopt;
+    }
     // A lead byte at the very end waits for its trail byte.
     if (size > from)
         from = size - LeadRunBefore(data, from, size) % 2;

@@ -3,6 +3,8 @@
 // character in code page 932: the byte after a lead byte is its trail byte, never a terminator.
 // A line that grows past kMaxLineLength without a terminator is handed on as a line of its first
 // kMaxLineLength bytes (never splitting a double-byte character), so the buffer stays bounded.
+// When the bytes held end with a CR or LF that is a trail byte, the partial line is dropped: the next
+// chunk starts a fresh line.
 //
 // Lines are found with memchr and handed out as views into the buffer; the bytes taken are dropped
 // from its front once, when no complete line is left, not once per line.
@@ -24,6 +26,8 @@ public:
 
     // Bytes held that do not form a complete line yet (once TakeLineView has returned nullopt).
     const QByteArray& Pending() const { return m_buffer; }
+    // Bytes dropped so far with partial lines that ended in a CR or LF trail byte.
+    qsizetype Dropped() const { return m_dropped; }
 
 private:
     // Where a line without a terminator is cut, or -1 while the byte at the bound has not arrived.
@@ -35,4 +39,5 @@ private:
     qsizetype m_start = 0;
     // Bytes of the next line already searched without a terminator; always a character boundary.
     qsizetype m_scanned = 0;
+    qsizetype m_dropped = 0;
 };

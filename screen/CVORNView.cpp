@@ -1004,10 +1004,11 @@ void CVORNView::CloseFindBar()
 
 void CVORNView::FindTextChanged(const QString& text)
 {
+    // Lines still waiting are laid out first: they would be matched on arrival and then again below.
+    m_log->Flush();
     m_matcher = CTextMatcher(text);
     m_matches.clear();
     m_currentMatch = -1;
-    m_log->Flush();
     MatchLines(m_history.FirstSerial());
     ShowFindMatches();
 }
@@ -1033,20 +1034,20 @@ void CVORNView::MatchLines(qint64 from)
     m_findBar->ShowCount(m_currentMatch, int(m_matches.size()));
 }
 
-void CVORNView::FindNext(bool forward)
+void CVORNView::FindNext(bool older)
 {
     if (m_matches.isEmpty())
         return;
     const int count = int(m_matches.size());
     if (m_currentMatch >= 0) {
-        m_currentMatch = (m_currentMatch + (forward ? 1 : count - 1)) % count;
+        m_currentMatch = (m_currentMatch + (older ? count - 1 : 1)) % count;
     } else if (m_follow.IsHolding()) {
-        // From where the player reads.
+        // From where the player reads: older is above the top line, newer from it down.
         const qint64 top = m_follow.TopSerial();
         const auto after = std::lower_bound(m_matches.cbegin(), m_matches.cend(), top,
                                             [](const FindMatch& m, qint64 serial) { return m.serial < serial; });
         const int at = int(after - m_matches.cbegin());
-        m_currentMatch = forward ? at % count : (at + count - 1) % count;
+        m_currentMatch = older ? (at + count - 1) % count : at % count;
     } else {
         // From the end: the newest match.
         m_currentMatch = count - 1;

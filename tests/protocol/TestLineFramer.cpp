@@ -32,23 +32,31 @@ QByteArrayList Feed(CLineFramer& framer, const QByteArrayList& chunks)
     return lines;
 }
 
-// What the framer must give: the stream walked character by character, a terminator ending a line only
-// where a character starts.
-QByteArrayList WalkLines(const QByteArray& stream, QByteArray* pending)
+// What the framer must give: the bytes held walked character by character after each chunk, a
+// terminator ending a line only where a character starts; a partial line that ends in a CR or LF
+// trail byte is dropped.
+QByteArrayList WalkLines(const QByteArrayList& chunks, QByteArray* pending)
 {
     QByteArrayList lines;
-    qsizetype start = 0;
-    qsizetype i = 0;
-    while (i < stream.size()) {
-        const auto b = static_cast<unsigned char>(stream[i]);
-        if (b == '\r' || b == '\n') {
-            lines << stream.mid(start, i - start);
-            start = ++i;
-            continue;
+    QByteArray held;
+    for (const QByteArray& chunk : chunks) {
+        held += chunk;
+        qsizetype start = 0;
+        qsizetype i = 0;
+        while (i < held.size()) {
+            const auto b = static_cast<unsigned char>(held[i]);
+            if (b == '\r' || b == '\n') {
+                lines << held.mid(start, i - start);
+                start = ++i;
+                continue;
+            }
+            i += Sjis::isLeadByte(b) ? 2 : 1;
         }
-        i += Sjis::isLeadByte(b) ? 2 : 1;
+        held = held.mid(start);
+        if (held.endsWith('\r') || held.endsWith('\n'))
+            held.clear();
     }
-    *pending = stream.mid(start);
+    *pending = held;
     return lines;
 }
 
@@ -77,9 +85,13 @@ void TestLineFramer::lines_data()
         << QByteArrayList{"a\x82\rb\n"} << QByteArrayList{"a\x82\rb"} << QByteArray();
     QTest::newRow("lead byte followed by LF")
         << QByteArrayList{"\x88\nz\r"} << QByteArrayList{"\x88\nz"} << QByteArray();
-    // The pair waits for its terminator however the chunks fall.
+    // A chunk that ends in a CR or LF trail byte drops its partial line: the next chunk starts clean.
     QTest::newRow("lead byte and CR end a chunk")
-        << QByteArrayList{"a\x82\r", "b\n"} << QByteArrayList{"a\x82\rb"} << QByteArray();
+        << QByteArrayList{"a\x82\r", "b\n"} << QByteArrayList{"b"} << QByteArray();
+    QTest::newRow("lead byte and LF end a chunk")
+        << QByteArrayList{"Y\x81\n", "#lag 3\nZ3\n"} << QByteArrayList{"#lag 3", "Z3"} << QByteArray();
+    QTest::newRow("lines before the dropped part are kept")
+        << QByteArrayList{"x\ny\x81\r", "z\n"} << QByteArrayList{"x", "z"} << QByteArray();
     QTest::newRow("single-byte katakana is no lead byte")
         << QByteArrayList{"\xb1\n"} << QByteArrayList{"\xb1"} << QByteArray();
     QTest::newRow("lead byte range ends at 0xFC")
@@ -186,7 +198,7 @@ void TestLineFramer::matchesCharacterWalk()
 
     CLineFramer framer;
     QByteArray pending;
-    QCOMPARE(Feed(framer, chunks), WalkLines(stream, &pending));
+    QCOMPARE(Feed(framer, chunks), WalkLines(chunks, &pending));
     QCOMPARE(framer.Pending(), pending);
 }
 

@@ -558,11 +558,11 @@ private slots:
         // The log control holds 43 and 53: both are marked where they are seen.
         QVERIFY(!view->Log()->extraSelections().isEmpty());
 
-        // Enter goes to the newest, F3 on (wrapping round), Shift+F3 back.
+        // Enter goes to the newest, Shift+F3 newer (wrapping round to the oldest), F3 older again.
         QTest::keyClick(bar->Field(), Qt::Key_Return);
         QVERIFY(view->IsLogHeld());
         QCOMPARE(view->CurrentFindMatch(), 5);
-        QTest::keyClick(bar->Field(), Qt::Key_F3);
+        QTest::keyClick(bar->Field(), Qt::Key_F3, Qt::ShiftModifier);
         QCOMPARE(view->CurrentFindMatch(), 0);
         CLogReader* reader = view->LogReader();
         const qint64 serial = view->FindMatches()[0].serial;
@@ -572,7 +572,7 @@ private slots:
                 >= int(serial - reader->FirstSerial()));
         QVERIFY(!reader->extraSelections().isEmpty());
         QCOMPARE(bar->CountText(), QStringLiteral("1/6"));
-        QTest::keyClick(bar->Field(), Qt::Key_F3, Qt::ShiftModifier);
+        QTest::keyClick(bar->Field(), Qt::Key_F3);
         QCOMPARE(view->CurrentFindMatch(), 5);
 
         // Lines keep arriving while the bar is open, and are searched.
@@ -585,6 +585,48 @@ private slots:
         QVERIFY(view->CommandLine()->hasFocus());
         QVERIFY(reader->extraSelections().isEmpty());
         QVERIFY(view->Log()->extraSelections().isEmpty());
+    }
+
+    // The counter after each key, three matches in the log: Enter and F3 go up the log, one older at a
+    // time, Shift with them goes newer; both wrap round.
+    void findOrder_data()
+    {
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<QStringList>("counts");
+        QTest::newRow("Enter goes older, then wraps to the newest")
+            << QStringList{"Return", "Return", "Return", "Return"} << QStringList{"3/3", "2/3", "1/3", "3/3"};
+        QTest::newRow("F3 as Enter") << QStringList{"F3", "F3"} << QStringList{"3/3", "2/3"};
+        QTest::newRow("Shift+Enter goes newer")
+            << QStringList{"Return", "Return", "Return", "Shift+Return"} << QStringList{"3/3", "2/3", "1/3", "2/3"};
+        QTest::newRow("Shift+F3 wraps from the newest to the oldest")
+            << QStringList{"Return", "Shift+F3", "Shift+F3"} << QStringList{"3/3", "1/3", "2/3"};
+        QTest::newRow("the first step is the newest either way") << QStringList{"Shift+Return"} << QStringList{"3/3"};
+    }
+
+    void findOrder()
+    {
+        QFETCH(QStringList, keys);
+        QFETCH(QStringList, counts);
+        Lines("quiet ", 1, 5);
+        view->DisplayLine("an orc\n");
+        Lines("quiet ", 6, 9);
+        view->DisplayLine("two orcs\n");
+        view->DisplayLine("three orcs\n");  // still waiting to be laid out when the bar opens
+        view->OnCommand(CommandId::FindInLog);
+        CFindBar* bar = view->FindBar();
+        bar->Field()->insert(QStringLiteral("orc"));
+        QCOMPARE(bar->CountText(), QStringLiteral("3 件"));
+        QStringList shown;
+        for (const QString& key : keys) {
+            const QKeySequence sequence(key);
+            QTest::keyClick(bar->Field(), sequence[0].key(), sequence[0].keyboardModifiers());
+            shown << bar->CountText();
+        }
+        QCOMPARE(shown, counts);
+        // The current match is the one the counter names, counted from the top.
+        const qint64 serial = view->FindMatches()[view->CurrentFindMatch()].serial;
+        QCOMPARE(view->LogReader()->BlockOf(serial).text(),
+                 (QStringList{"an orc", "two orcs", "three orcs"}[counts.last().left(1).toInt() - 1]));
     }
 };
 
