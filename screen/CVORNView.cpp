@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QInputMethod>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -92,7 +93,8 @@ CVORNView::CVORNView(IShellWindows* shell, QWidget* parent) : QWidget(parent), m
     m_log->setObjectName(QStringLiteral("log"));
     // Keys move and select in the log but never change it.
     m_log->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    m_log->setAttribute(Qt::WA_InputMethodEnabled, false);
+    // Game keys never go through an input method while the log has the focus.
+    m_log->SetInputMethodAllowed(false);
     m_log->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_log->SetLogWrap(theApp().settings.log_wrap);
 
@@ -496,6 +498,11 @@ bool CVORNView::FilterKey(CMarkupEdit& source, QKeyEvent& event)
     if (event.modifiers() & Qt::AltModifier)
         return true;
     const int key = VirtualKeyMap::FromEvent(event);
+    // Enter that reaches the command line while an input method composes finishes the composition.
+    if (&source == m_commandLine && key == VirtualKey::Return && m_commandLine->IsComposing()) {
+        QGuiApplication::inputMethod()->commit();
+        return true;
+    }
     // A held key acts once per repeat; repeats that piled up go to the control.
     if (IsPress(event) && key != 0) {
         if (HandleViewKey(key))

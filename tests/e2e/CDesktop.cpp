@@ -41,7 +41,7 @@ bool CDesktop::StartClient(const QString& runDir, QString* error)
 
 bool CDesktop::StartProgram(const QString& program, const QStringList& args, const QString& logPath, QString* error)
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment env = m_env;
     env.insert("QT_QPA_PLATFORM", "xcb");
     env.remove("VORN_HOME");
     m_client.setProcessEnvironment(env);

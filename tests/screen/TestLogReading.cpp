@@ -275,6 +275,61 @@ private slots:
         QCOMPARE(CTextMatcher(pattern).FindAll(line.text), matches);
     }
 
+    // A character that folds to several units is found whole or not at all: a half-width kana with
+    // its sound mark is one character, as is a ligature or a squared word.
+    void matchKeepsFoldedCharactersWhole_data()
+    {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QList<CTextMatcher::Match>>("matches");
+        using M = CTextMatcher::Match;
+        QTest::newRow("the kana of a half-width voiced kana") << "カ"
+                                                              << "ｶﾞ" << QList<M>{};
+        QTest::newRow("its half-width form") << "ｶ"
+                                             << "ｶﾞ" << QList<M>{};
+        QTest::newRow("its sound mark") << "ﾞ"
+                                        << "ｶﾞ" << QList<M>{};
+        QTest::newRow("the whole half-width voiced kana") << "ガ"
+                                                          << "ｶﾞ" << QList<M>{{0, 2}};
+        QTest::newRow("the half-width voiced kana in a full-width text") << "ｶﾞ"
+                                                                         << "ガ" << QList<M>{{0, 1}};
+        QTest::newRow("the kana before, not the one with the mark") << "ｶ"
+                                                                    << "ｶｶﾞ" << QList<M>{{0, 1}};
+        QTest::newRow("the one with the mark after a plain one") << "ガ"
+                                                                 << "ｶｶﾞ" << QList<M>{{1, 2}};
+        QTest::newRow("semi-voiced, ends inside") << "ﾊ"
+                                                  << "ﾊﾟﾝ" << QList<M>{};
+        QTest::newRow("semi-voiced, starts inside") << "ﾟﾝ"
+                                                    << "ﾊﾟﾝ" << QList<M>{};
+        QTest::newRow("semi-voiced, whole") << "パン"
+                                            << "ﾊﾟﾝ" << QList<M>{{0, 3}};
+        QTest::newRow("after the semi-voiced kana") << "ﾝ"
+                                                    << "ﾊﾟﾝ" << QList<M>{{2, 1}};
+        QTest::newRow("a kana with a combining mark") << "カ"
+                                                      << "カ\u3099" << QList<M>{};
+        QTest::newRow("the first letter of a ligature") << "f"
+                                                        << "\uFB01re" << QList<M>{};
+        QTest::newRow("from inside a ligature") << "ire"
+                                                << "\uFB01re" << QList<M>{};
+        QTest::newRow("the whole ligature") << "fi"
+                                            << "\uFB01re" << QList<M>{{0, 1}};
+        QTest::newRow("the ligature and more") << "fire"
+                                               << "a \uFB01re" << QList<M>{{2, 3}};
+        QTest::newRow("after the ligature") << "re"
+                                            << "\uFB01re" << QList<M>{{1, 2}};
+        QTest::newRow("half of a squared word") << "キ"
+                                                << "\u3314" << QList<M>{};
+        QTest::newRow("the squared word") << "ｷﾛ"
+                                          << "5\u3314" << QList<M>{{1, 1}};
+    }
+    void matchKeepsFoldedCharactersWhole()
+    {
+        QFETCH(QString, pattern);
+        QFETCH(QString, text);
+        QFETCH(QList<CTextMatcher::Match>, matches);
+        QCOMPARE(CTextMatcher(pattern).FindAll(text), matches);
+    }
+
     // --- the follow/hold rule ---------------------------------------------------------------------
 
     void followRule_data()
