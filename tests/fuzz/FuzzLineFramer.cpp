@@ -52,7 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 i += Sjis::isLeadByte(b) ? 2 : 1;
             }
         }
-        held = held.mid(start);
+        if (start > 0)
+            held = held.mid(start);
         scanned = i - start;
         if (held.endsWith('\r') || held.endsWith('\n')) {
             held.clear();
