@@ -69,3 +69,5 @@ void CGameClient::AttachMusic(CMidiPlayer& music)
     music.SetMusicFolder(theApp().programFolder);
     theApp().music = &music;
 }
+
+void CGameClient::ShowStartHint() { m_view->ShowStartHint(m_doc.state() != CVORNDoc::State::NoCharacter); }

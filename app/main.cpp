@@ -5,6 +5,7 @@
 #include "CRunFolder.h"
 #include "CShellOptions.h"
 #include "FontSetup.h"
+#include "QtTranslation.h"
 #include "StartupOptions.h"
 
 #include "core/CVORNApp.h"
@@ -37,6 +38,9 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VORN"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/pictures/vorn.png")));
+    QString translationError;
+    if (!InstallQtTranslation(&translationError))
+        fprintf(stderr, "vorn: %s\n", qPrintable(translationError));
 
     const StartupOptions options = StartupOptions::Parse(QApplication::arguments(), qEnvironmentVariable("VORN_HOME"),
                                                          QApplication::applicationDirPath());
@@ -70,7 +74,7 @@ int main(int argc, char* argv[])
     frame.show();
     frame.repaint();
     client.AttachMusic(music);
-    client.View().ShowStartHint();
+    client.ShowStartHint();
     if (!missing.isEmpty()) {
         // A box of its own beside the main window; it does not hold up the game.
         auto* box =

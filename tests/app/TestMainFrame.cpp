@@ -248,6 +248,35 @@ private slots:
         }
     }
 
+    // The first-start hint names F1 only when F1 has a character to connect.
+    void startHint_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<bool>("namesF1");
+        QTest::newRow("no character") << QString() << false;
+        QTest::newRow("a character folder") << QStringLiteral("01_Lina.Chara") << true;
+    }
+
+    void startHint()
+    {
+        QFETCH(QString, folder);
+        QFETCH(bool, namesF1);
+        if (!folder.isEmpty()) {
+            QVERIFY(QDir(m_home.path()).mkdir(folder));
+            QFile profile(QDir(m_home.path()).filePath(folder + "/.vokrc"));
+            QVERIFY(profile.open(QIODevice::WriteOnly));
+            profile.write("vlina0001\n127.0.0.1 1\n127.0.0.1 1\n");
+        }
+        CGameClient client;
+        client.Frame().show();
+        client.ShowStartHint();
+        client.View().Log()->Flush();
+        const QString hint = client.View().Log()->toPlainText();
+        QCOMPARE(hint.contains(QStringLiteral("F1")), namesF1);
+        QVERIFY2(hint.contains(QStringLiteral("Ctrl+N")), qPrintable(hint));
+        QVERIFY2(hint.contains(QStringLiteral("ﾌｧｲﾙ メニュー")), qPrintable(hint));
+    }
+
     void noCharacterMenuOnceCaptionChanged()
     {
         QDir(m_home.path()).mkdir("01_Ann.Chara");
@@ -428,6 +457,12 @@ private slots:
         const QString text = QStringLiteral("オーディオデバイスを開けません。");
         QTRY_VERIFY(client.View().Log()->toPlainText().contains(text));
         QCOMPARE(client.View().Log()->toPlainText().count(text), 1);
+        // The line alone: the sound system's own words go to the standard error output.
+        client.View().Log()->Flush();
+        const QStringList lines = client.View().Log()->toPlainText().split(u'\n');
+        const qsizetype at = lines.indexOf(text);
+        QVERIFY2(at >= 0, qPrintable(lines.join(u'|')));
+        QCOMPARE(lines.mid(at + 1).join(QString()).trimmed(), QString());
         for (QWidget* w : QApplication::topLevelWidgets())
             QVERIFY(!qobject_cast<QMessageBox*>(w) || !w->isVisible());
     }

@@ -2,6 +2,7 @@
 #include "app/CPlayerToolsDlg.h"
 #include "app/CMenuTable.h"
 #include "app/CRunFolder.h"
+#include "app/QtTranslation.h"
 
 #include "core/CommandIds.h"
 #include "core/Sjis.h"
@@ -9,8 +10,10 @@
 #include <QtTest>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDialogButtonBox>
 #include <QListWidget>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextEdit>
 
@@ -223,6 +226,17 @@ private slots:
         };
         walk(MenuBarTemplate());
         QCOMPARE(seen.value(CommandId::ToolsDialog), QStringLiteral("ハイライトとエイリアス..."));
+    }
+
+    // Qt's own button texts are Japanese like the rest of the program, once the start-up translation is in.
+    void standardButtonsInJapanese()
+    {
+        QString error;
+        QVERIFY2(InstallQtTranslation(&error), qPrintable(error));
+        CPlayerToolsDlg dlg(PlayerTools{}, QString());
+        auto* buttons = dlg.findChild<QDialogButtonBox*>();
+        QVERIFY(buttons);
+        QCOMPARE(buttons->button(QDialogButtonBox::Cancel)->text(), QStringLiteral("キャンセル"));
     }
 
     void dialogSavesTheFile()
