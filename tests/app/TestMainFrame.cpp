@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QTabWidget>
 #include <QTextBrowser>
 #include <QMimeData>
 #include <QTcpServer>
@@ -430,8 +431,16 @@ private slots:
         QVERIFY(help);
         QVERIFY(help->isVisible());
         QVERIFY(!help->isModal());
-        QCOMPARE(help->windowTitle(), QStringLiteral("VORN 練習の世界 — 遊び方"));
-        const QString text = help->Browser()->toPlainText();
+        // The client's own page first, built in, then the practice world's how-to-play page.
+        QCOMPARE(help->windowTitle(), QStringLiteral("VORN ヘルプ"));
+        QCOMPARE(help->Pages()->currentIndex(), int(CHelpDlg::Client));
+        QCOMPARE(help->Browser(CHelpDlg::Client)->documentTitle(), QStringLiteral("VORN クライアントの使い方"));
+        const QString client = help->Browser(CHelpDlg::Client)->toPlainText();
+        for (const char* topic : {"ログと入力欄のキー", "ログを読み返す", "ログを検索する", "入力した行", "ハイライト",
+                                  "エイリアス", "アラート", "Shift+F3", "Ctrl+End"})
+            QVERIFY2(client.contains(QString::fromUtf8(topic)), topic);
+        QCOMPARE(help->Browser(CHelpDlg::World)->documentTitle(), QStringLiteral("VORN 練習の世界 — 遊び方"));
+        const QString text = help->Browser(CHelpDlg::World)->toPlainText();
         QVERIFY2(text.contains(QStringLiteral("テンキー")), qPrintable(text));
         // Given again, the command brings the same window forward.
         frame.CommandAction(CommandId::HelpIndex)->trigger();
