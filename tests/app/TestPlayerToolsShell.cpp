@@ -34,14 +34,16 @@ QByteArray PrivateBusConfig(const QString& socketFolder)
            " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
            "<busconfig>\n"
            "  <type>session</type>\n"
-           "  <listen>unix:dir=" + socketFolder.toUtf8() + "</listen>\n"
-           "  <auth>EXTERNAL</auth>\n"
-           "  <policy context=\"default\">\n"
-           "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
-           "    <allow eavesdrop=\"true\"/>\n"
-           "    <allow own=\"*\"/>\n"
-           "  </policy>\n"
-           "</busconfig>\n";
+           "  <listen>unix:dir="
+        + socketFolder.toUtf8()
+        + "</listen>\n"
+          "  <auth>EXTERNAL</auth>\n"
+          "  <policy context=\"default\">\n"
+          "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
+          "    <allow eavesdrop=\"true\"/>\n"
+          "    <allow own=\"*\"/>\n"
+          "  </policy>\n"
+          "</busconfig>\n";
 }
 
 QByteArray Read(const QString& path)
@@ -145,6 +147,44 @@ private slots:
         QCOMPARE(beeps, 1);
     }
 
+    void notificationBody_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("body");
+        const QString ell(QChar(0x2026));
+        QTest::newRow("short") << "Bob: hi Lina"
+                               << "Bob: hi Lina";
+        QTest::newRow("controls removed") << QString("a\x1b[31mb\x07"
+                                                     "c\x0b"
+                                                     "d\x08"
+                                                     "e\x7f\u0085"
+                                                     "f\tg")
+                                          << "a[31mbcdefg";
+        QTest::newRow("200 kept") << QString(200, 'x') << QString(200, 'x');
+        QTest::newRow("201 cut") << QString(201, 'x') << QString(200, 'x') + ell;
+        QTest::newRow("controls do not count") << QString(200, 'x') + "\x1b\x1b" << QString(200, 'x');
+        const QString clef = QString::fromUcs4(U"\U0001D11E");
+        QTest::newRow("a pair is one character") << clef.repeated(201) << clef.repeated(200) + ell;
+        // The character's name ten thousand times in a megabyte line.
+        QTest::newRow("long line") << QString("Lina\x1b ").repeated(180000) << QString("Lina ").repeated(40) + ell;
+    }
+
+    void notificationBody()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, body);
+        QCOMPARE(CAttention::NotificationBody(line), body);
+
+        QWidget window;
+        CAttention attention(&window);
+        QString notified;
+        attention.SetActiveTest([] { return false; });
+        attention.SetNotifier([&](const QString&, const QString& text) { notified = text; });
+        attention.SetBeeper([] {});
+        QVERIFY(attention.Raise(line, {true, false}));
+        QCOMPARE(notified, body);
+    }
+
     void desktopNotificationGoesToTheService()
     {
         // A bus of the test's own: first without the service, then with it. Its configuration names no
@@ -177,6 +217,27 @@ private slots:
         QDBusConnection::disconnectFromBus("service");
         daemon.kill();
         daemon.waitForFinished(3000);
+    }
+
+    void dialogShowsSwitchedOffRules()
+    {
+        PlayerTools tools;
+        HighlightRule slow;
+        slow.text = QStringLiteral("(a+)+$");
+        slow.regex = true;
+        slow.colour = QColor(255, 0, 0);
+        HighlightRule quick = slow;
+        quick.text = QStringLiteral("b+");
+        tools.highlights = {slow, quick};
+        tools.alerts = {slow};
+        CPlayerToolsDlg dlg(tools, QString());
+        dlg.SetSwitchedOff({slow.text});
+        QCOMPARE(dlg.ListWidget(CPlayerToolsDlg::Highlights)->item(0)->text(),
+                 QStringLiteral("(a+)+$  (#ff0000, 正規表現, 停止中)"));
+        QCOMPARE(dlg.ListWidget(CPlayerToolsDlg::Highlights)->item(1)->text(),
+                 QStringLiteral("b+  (#ff0000, 正規表現)"));
+        QCOMPARE(dlg.ListWidget(CPlayerToolsDlg::Alerts)->item(0)->text(),
+                 QStringLiteral("(a+)+$  (正規表現, 停止中)"));
     }
 
     void dialogTestFieldShowsWhatALineBecomes()
