@@ -9,7 +9,7 @@
 #include "core/CommandIds.h"
 #include "core/Sjis.h"
 #include "protocol/CVORNDoc.h"
-#include "screen/CMarkupEdit.h"
+#include "screen/log/CMarkupEdit.h"
 
 #include <QAction>
 #include <QDir>
