@@ -176,9 +176,7 @@ bool CMarkupEdit::ApplyBatch(qint64 budgetNs)
     constexpr int kLinesPerDrop = 256;
     QElapsedTimer elapsed;
     elapsed.start();
-    const auto spent = [&] {
-        return budgetNs >= 0 && (elapsed.nsecsElapsed() >= budgetNs || (m_inputProbe && m_inputProbe()));
-    };
+    const auto spent = [&] { return budgetNs >= 0 && elapsed.nsecsElapsed() >= budgetNs; };
     QTextDocument* doc = document();
     QTextCursor cursor(doc);
     cursor.beginEditBlock();

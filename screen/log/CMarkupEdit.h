@@ -51,9 +51,6 @@ public:
     void SetLineWriter(LineWriter writer) { m_lineWriter = std::move(writer); }
     void SetLineDecorator(LineDecorator decorator) { m_lineDecorator = std::move(decorator); }
     void SetLineObserver(LineObserver observer) { m_lineObserver = std::move(observer); }
-    // True when the player's key or click waits: a timed step then stops at once and the rest of the
-    // batch follows in the next turn of the event loop.
-    void SetInputProbe(std::function<bool()> probe) { m_inputProbe = std::move(probe); }
     // On: lines wrap at the right edge; off: a horizontal scroll bar, no wrapping.
     void SetLogWrap(bool wrap);
     // Off (the log): the control answers that it takes no input method, so keys reach it as keys; text an
@@ -125,7 +122,6 @@ private:
     LineWriter m_lineWriter;
     LineDecorator m_lineDecorator;
     LineObserver m_lineObserver;
-    std::function<bool()> m_inputProbe;
     CLogBuffer m_buffer;
     // Taken from m_buffer, being put into the document.
     struct Batch

@@ -187,28 +187,6 @@ private slots:
             qInfo("every batch fitted in one step on this machine");
     }
 
-    // While the player's input waits, a timed step stops after each line; the end is the same.
-    void waitingInputEndsEachStep()
-    {
-        theApp().settings.log_cnt = 1000;
-        CMarkupEdit timed(101, runs);
-        CMarkupEdit single(101, runs);
-        int asked = 0;
-        timed.SetInputProbe([&] {
-            ++asked;
-            return true;
-        });
-        for (int n = 0; n < 200; ++n) {
-            const QByteArray line = "/*cl=red*/line " + QByteArray::number(n);
-            timed.AppendMarkupLine(line);
-            single.AppendMarkupLine(line);
-        }
-        single.Flush();
-        QTRY_VERIFY(!timed.HasPendingLines());
-        QCOMPARE(timed.document()->toHtml(), single.document()->toHtml());
-        QVERIFY2(asked >= 199, qPrintable(QString::number(asked)));
-    }
-
     // A decorator amends the runs of server lines before they are shown, only of those shown.
     void decoratorAmendsShownLines()
     {
