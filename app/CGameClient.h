@@ -3,6 +3,7 @@
 // view (log, command line, map, status panel, list), the session document, and the music player once
 // it is given. main() and the whole-client tests build the client through this class alone.
 #include "CAttention.h"
+#include "CInputProbe.h"
 #include "CMainFrame.h"
 #include "KeyWatcher.h"
 
@@ -42,4 +43,5 @@ private:
     CAttention m_attention{&m_frame};
     CReconnectTimer m_reconnect;
     KeyWatcher* m_keys = nullptr;  // a child of the frame
+    std::unique_ptr<CInputProbe> m_inputProbe = CInputProbe::ForDisplay();
 };
