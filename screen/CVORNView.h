@@ -39,9 +39,13 @@ public:
     // The same while no character is loaded, when F1 would only say so in a box.
     static constexpr auto kStartHintNoCharacter = "Ctrl+N: 新しいキャラを作って始めます。\n"
                                                   "作ったキャラは ﾌｧｲﾙ メニューから選べます。";
+    // What assistive technology calls the screen's parts (the map describes itself: CMapWnd).
+    static constexpr auto kLogName = "ゲームログ";
+    static constexpr auto kCommandLineName = "コマンド入力";
+    static constexpr auto kMapName = "地図";
 
     explicit CVORNView(IShellWindows* shell = nullptr, QWidget* parent = nullptr);
-    ~CVORNView() override;
+    ~CVORNView() override = default;
 
     // Where the player's lines, keys and the connect command go.
     void SetSession(ISessionCommands* session) { m_session = session; }
@@ -102,6 +106,7 @@ public:
     void SetPlayerCondition(const QByteArray& line) override;
     void ClearPlayerCondition() override;
     void SetMapCaption(const QByteArray& text) override;
+    void SetLandName(const QByteArray& name) override;
     void SetTileSet(const QByteArray& line) override;
     void SetPlayerName(const QByteArray& name) override;
     void StepAnimation() override;

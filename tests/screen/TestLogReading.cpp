@@ -434,6 +434,52 @@ private slots:
         QCOMPARE(history.At(2990).text, QStringLiteral("line 2990"));
     }
 
+    // Long lines are held to the bytes as well: the oldest go, the newest stays, and a line over the
+    // cut is kept cut with the mark.
+    void historyCapsBytes()
+    {
+        CLogHistory history(20000, 1024 * 1024);
+        for (int i = 0; i < 40; ++i) {
+            CLogBuffer::Block line;
+            line.text = QString(100 * 1024, QChar(u'a' + i % 26));
+            history.Append(line);
+            QVERIFY(history.Bytes() <= 1024 * 1024);
+        }
+        // Five lines of 200 KiB fit in 1 MiB, a sixth does not.
+        QCOMPARE(history.Size(), 5);
+        QCOMPARE(history.FirstSerial(), qint64(35));
+        QCOMPARE(history.Text(35), QString(100 * 1024, QChar(u'a' + 35 % 26)));
+        QCOMPARE(history.Text(39), QString(100 * 1024, QChar(u'a' + 39 % 26)));
+
+        CLogBuffer::Block huge;
+        huge.text = QString(CLogHistory::kMaxLineChars, 'x') + "tail";
+        MarkupRun inside;
+        inside.kind = MarkupRun::Bold;
+        inside.position = 10;
+        MarkupRun beyond = inside;
+        beyond.position = CLogHistory::kMaxLineChars + 2;
+        huge.runs = {inside, beyond};
+        history.Append(huge);
+        const CLogBuffer::Block kept = history.At(40);
+        QCOMPARE(kept.text, QString(CLogHistory::kMaxLineChars, 'x') + QString::fromUtf16(CLogHistory::kCutMark));
+        QCOMPARE(kept.runs.size(), size_t(1));
+        QCOMPARE(kept.runs[0].position, 10);
+        // It alone is over the capacity, and still kept: the newest line always is.
+        QCOMPARE(history.Size(), 1);
+        QCOMPARE(history.FirstSerial(), qint64(40));
+
+        // Short lines after it fill the history up again, one chunk after another.
+        CLogBuffer::Block small;
+        for (int i = 0; i < 3000; ++i) {
+            small.text = QStringLiteral("line %1").arg(i);
+            history.Append(small);
+        }
+        QCOMPARE(history.Size(), 3000);
+        QCOMPARE(history.Text(history.FirstSerial()), QStringLiteral("line 0"));
+        QCOMPARE(history.Text(history.EndSerial() - 1), QStringLiteral("line 2999"));
+        QCOMPARE(history.Text(41 + 1536), QStringLiteral("line 1536"));
+    }
+
     // --- the split log ----------------------------------------------------------------------------
 
     void splitPlaces_data()
