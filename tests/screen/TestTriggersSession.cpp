@@ -36,7 +36,8 @@ struct Session
     {
         theApp().settings = CSettings();
         theApp().settings.log_save = false;
-        view.AttachDocument(document);
+        document.SetScreen(&view);
+        view.SetSession(&document);
         view.Tools().SetTools(tools);
         CCharacterProfile profile;
         profile.userId = "vtest0001";
