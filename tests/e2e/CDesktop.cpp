@@ -44,6 +44,8 @@ bool CDesktop::StartProgram(const QString& program, const QStringList& args, con
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "xcb");
     env.remove("VORN_HOME");
+    for (const QString& variable : m_environment)
+        env.insert(variable.section(u'=', 0, 0), variable.section(u'=', 1));
     m_client.setProcessEnvironment(env);
     m_client.setProcessChannelMode(QProcess::MergedChannels);
     m_client.setStandardOutputFile(logPath);
@@ -83,6 +85,19 @@ bool CDesktop::CloseClient()
     return false;
 }
 
+int CDesktop::SignalClient(int signal, int timeoutMs)
+{
+    const qint64 pid = m_client.processId();
+    if (pid <= 0 || ::kill(pid_t(pid), signal) != 0)
+        return -1;
+    if (!m_client.waitForFinished(timeoutMs)) {
+        m_client.kill();
+        m_client.waitForFinished(3000);
+        return -1;
+    }
+    return m_client.exitStatus() == QProcess::NormalExit ? m_client.exitCode() : -1;
+}
+
 qulonglong CDesktop::WaitWindow(const QString& titlePattern, int timeoutMs) const
 {
     QDeadlineTimer deadline(timeoutMs);
@@ -113,6 +128,13 @@ QSize CDesktop::WindowSize(qulonglong window) const
     const QString text = QString::fromLatin1(shell);
     return QSize(QRegularExpression("WIDTH=(\\d+)").match(text).captured(1).toInt(),
                  QRegularExpression("HEIGHT=(\\d+)").match(text).captured(1).toInt());
+}
+
+bool CDesktop::ResizeWindow(qulonglong window, const QSize& size) const
+{
+    return Run("xdotool",
+               {"windowsize", "--sync", QString::number(window), QString::number(size.width()),
+                QString::number(size.height())});
 }
 
 bool CDesktop::WaitNoWindow(const QString& titlePattern, int timeoutMs) const

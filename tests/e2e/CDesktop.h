@@ -14,18 +14,24 @@ public:
     static bool HasDisplay();
     // Starts build/vorn --home runDir and waits for its main window.
     bool StartClient(const QString& runDir, QString* error);
+    // Variables ("NAME=value") added to the environment of the clients started from now on.
+    void SetEnvironment(const QStringList& variables) { m_environment = variables; }
     // Starts this client executable with these arguments (its output in logPath) and waits for its main window.
     bool StartProgram(const QString& program, const QStringList& args, const QString& logPath, QString* error);
     // Ends the client through its File menu (so it writes its settings), killing it if it does not go.
     // False when it had to be killed.
     bool CloseClient();
     bool ClientRunning() const { return m_client.state() != QProcess::NotRunning; }
+    // Sends the client a signal and waits for it to end; its exit code, or -1 when it did not end (it is
+    // then killed) or crashed.
+    int SignalClient(int signal, int timeoutMs = 8000);
 
     // The first visible window whose title matches the pattern, waiting up to timeoutMs; 0 if none.
     qulonglong WaitWindow(const QString& titlePattern, int timeoutMs = 8000) const;
     qulonglong MainWindow() const { return m_main; }
     QString WindowTitle(qulonglong window) const;
     QSize WindowSize(qulonglong window) const;
+    bool ResizeWindow(qulonglong window, const QSize& size) const;
     // Waits until no visible window matches the pattern; false if one is still there after timeoutMs.
     bool WaitNoWindow(const QString& titlePattern, int timeoutMs = 8000) const;
     bool Focus(qulonglong window) const;
@@ -49,6 +55,7 @@ public:
 private:
     static bool Run(const QString& program, const QStringList& args, QByteArray* out = nullptr, int timeoutMs = 10000);
 
+    QStringList m_environment;
     QProcess m_client;
     qulonglong m_main = 0;
 };

@@ -1,0 +1,197 @@
+// The client as a desktop program: ended by the signals of a logout, shown on a dark desktop palette.
+#include "CDesktop.h"
+#include "CPracticeWorlds.h"
+
+#include "core/Sjis.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+
+#include <csignal>
+#include <functional>
+
+namespace {
+
+const QString kSmallWorld = QStringLiteral(VORN_TEST_DATA "/tools/practice-world.txt");
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool WaitFor(const std::function<bool()>& done, int timeoutMs = 8000)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(50);
+    }
+    return true;
+}
+
+QString ShotPath(const QString& name)
+{
+    const QString dir = qEnvironmentVariableIsEmpty("VORN_E2E_SHOTS")
+        ? QStringLiteral(VORN_BUILD_DIR "/e2e-screenshots")
+        : qEnvironmentVariable("VORN_E2E_SHOTS");
+    return dir + '/' + name + ".png";
+}
+
+double Linear(double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); }
+
+double Luminance(QRgb c)
+{
+    return 0.2126 * Linear(qRed(c) / 255.0) + 0.7152 * Linear(qGreen(c) / 255.0) + 0.0722 * Linear(qBlue(c) / 255.0);
+}
+
+double Contrast(QRgb a, QRgb b)
+{
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The log's pixels: its background is the colour most of them have; the text's colour is the one of
+// its glyphs' cores, the pixel that stands out most among those the test picks.
+struct LogPixels
+{
+    QRgb background = 0;
+    QList<QRgb> pixels;
+
+    static LogPixels Of(const QImage& shot, const QRect& area)
+    {
+        LogPixels log;
+        QHash<QRgb, int> counts;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const QRgb c = shot.pixel(x, y) & 0xffffff;
+                log.pixels << c;
+                ++counts[c];
+            }
+        int most = 0;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+            if (it.value() > most) {
+                most = it.value();
+                log.background = it.key();
+            }
+        return log;
+    }
+
+    double BestContrast(const std::function<bool(QRgb)>& picked) const
+    {
+        double best = 1;
+        for (const QRgb c : pixels)
+            if (c != background && picked(c))
+                best = std::max(best, Contrast(c, background));
+        return best;
+    }
+};
+
+bool IsGrey(QRgb c) { return std::abs(qRed(c) - qGreen(c)) < 12 && std::abs(qGreen(c) - qBlue(c)) < 12; }
+bool IsBlue(QRgb c) { return qBlue(c) - std::max(qRed(c), qGreen(c)) > 60; }
+
+}
+
+#define LAUNCH(settings)                                                                                               \
+    if (!CDesktop::HasDisplay())                                                                                       \
+        QSKIP("no X display (scripts/e2e.sh runs these tests under Xvfb)");                                            \
+    QTemporaryDir dir;                                                                                                 \
+    CPracticeWorlds worlds;                                                                                            \
+    CDesktop desk;                                                                                                     \
+    {                                                                                                                  \
+        QString error;                                                                                                 \
+        QVERIFY2(worlds.Start(dir.path(), kSmallWorld, settings, &error), qPrintable(error));                          \
+        desk.SetEnvironment(environment);                                                                              \
+        QVERIFY2(desk.StartClient(worlds.RunDir(), &error), qPrintable(error));                                        \
+    }                                                                                                                  \
+    QVERIFY(desk.Focus(desk.MainWindow()));                                                                            \
+    QVERIFY(desk.Keys({"F1"}));                                                                                        \
+    QVERIFY2(worlds.WaitReceived(0, {"see"}, 15000), worlds.Transcript(0).constData());                                \
+    QVERIFY2(worlds.WaitSent(0, "#m57 ."), "the world sent no map")
+
+class TestDesktopEndToEnd : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // A logout (SIGTERM, SIGHUP) or Ctrl+C (SIGINT) saves what the exit command saves.
+    void signalsSaveLikeTheExitCommand_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGHUP") << int(SIGHUP);
+        QTest::newRow("SIGINT") << int(SIGINT);
+    }
+
+    void signalsSaveLikeTheExitCommand()
+    {
+        QFETCH(int, signal);
+        const QStringList environment;
+        LAUNCH({"play_bgm=False"});
+        const QSize size(780, 560);
+        QVERIFY(desk.ResizeWindow(desk.MainWindow(), size));
+        QVERIFY(WaitFor([&] { return desk.WindowSize(desk.MainWindow()) == size; }));
+        QVERIFY(desk.Keys({"Tab"}));
+        QVERIFY(desk.Type("kept through a signal"));
+        QVERIFY(desk.Keys({"Return"}));
+        QVERIFY2(worlds.WaitReceived(0, {"kept through a signal"}), worlds.Transcript(0).constData());
+
+        QCOMPARE(desk.SignalClient(signal), 0);
+        QCOMPARE(ReadFile(worlds.ProfileDir() + "/typed.txt"), QByteArray("kept through a signal\r\n"));
+        const QByteArray ini = ReadFile(worlds.RunDir() + "/vorn2001.ini");
+        QVERIFY2(ini.contains("WindowSizeX=788\r\n"), ini.constData());
+
+        QString error;
+        QVERIFY2(desk.StartClient(worlds.RunDir(), &error), qPrintable(error));
+        QCOMPARE(desk.WindowSize(desk.MainWindow()), size);
+        QVERIFY(desk.Focus(desk.MainWindow()));
+        QVERIFY(desk.Keys({"F1"}));
+        QVERIFY(WaitFor([&] { return worlds.CountSent(0, "#m57 .") >= 2; }, 15000));
+        QVERIFY(desk.Keys({"Tab", "Up", "Return"}));
+        QVERIFY2(WaitFor([&] { return worlds.CountReceived(0, "kept through a signal") == 2; }),
+                 worlds.Transcript(0).constData());
+    }
+
+    // On qt6ct's "darker" palette the log's own text and a server line in blue stand out by 4.5:1.
+    void darkPaletteIsReadable()
+    {
+        QTemporaryDir config;
+        QVERIFY(QDir().mkpath(config.filePath("qt6ct")));
+        QFile conf(config.filePath("qt6ct/qt6ct.conf"));
+        QVERIFY(conf.open(QIODevice::WriteOnly));
+        conf.write("[Appearance]\ncolor_scheme_path=/usr/share/qt6ct/colors/darker.conf\ncustom_palette=true\n"
+                   "style=Fusion\n");
+        conf.close();
+        if (!QFile::exists("/usr/share/qt6ct/colors/darker.conf"))
+            QSKIP("qt6ct is not installed (scripts/install-deps.sh installs it)");
+        const QStringList environment{"QT_QPA_PLATFORMTHEME=qt6ct", "XDG_CONFIG_HOME=" + config.path()};
+        LAUNCH({"play_bgm=False"});
+        QVERIFY(desk.Keys({"Tab"}));
+        QVERIFY(desk.Type("/*color=blue*/blue words in the log"));
+        QVERIFY(desk.Keys({"Return"}));
+        QVERIFY2(worlds.WaitSent(0, Sjis::fromUnicode(u"/*style=bold*/Lina")), worlds.Transcript(0).constData());
+        QThread::msleep(800);
+
+        const QString shot = ShotPath("desktop-dark-palette");
+        QVERIFY(desk.Screenshot(desk.MainWindow(), shot));
+        const QImage image(shot);
+        // The log: right of the map and the panel, above the command line.
+        const QRect area(340, 40, image.width() - 370, image.height() * 55 / 100 - 40);
+        const LogPixels log = LogPixels::Of(image, area);
+        QVERIFY2(Luminance(log.background) < 0.2, qPrintable(QString::number(log.background, 16)));
+        const double text = log.BestContrast(IsGrey);
+        const double blue = log.BestContrast(IsBlue);
+        QVERIFY2(text >= 4.5, qPrintable(QString("text %1:1").arg(text)));
+        QVERIFY2(blue >= 4.5, qPrintable(QString("blue %1:1").arg(blue)));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDesktopEndToEnd)
+#include "TestDesktopEndToEnd.moc"
