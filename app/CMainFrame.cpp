@@ -210,10 +210,17 @@ void CMainFrame::UpdateMenu(QMenu* menu)
     }
 }
 
+bool CMainFrame::IsAcceleratorLive(int id) const { return id == CommandId::Connect || IsCommandEnabled(id); }
+
 void CMainFrame::ExecuteCommand(int id)
 {
     if (!IsCommandEnabled(id))
         return;
+    RunCommand(id);
+}
+
+void CMainFrame::RunCommand(int id)
+{
     if (id >= CommandId::CharacterFirst && id < CommandId::CharacterFirst + m_characterItems.size())
         SelectCharacter(id - CommandId::CharacterFirst);
     for (const CommandHandler& target : m_targets) {
@@ -510,7 +517,7 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
         // A disabled command's keys stay with the control (Ctrl+Z undoes typing in the command line).
         auto* key = static_cast<QKeyEvent*>(event);
         const int id = CAcceleratorTable::CommandFor(key->keyCombination());
-        if (id && IsCommandEnabled(id)) {
+        if (id && IsAcceleratorLive(id)) {
             event->accept();
             return true;
         }
@@ -520,8 +527,8 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
         auto* key = static_cast<QKeyEvent*>(event);
         UpdateLockIndicators(key->nativeModifiers());
         const int id = CAcceleratorTable::CommandFor(key->keyCombination());
-        if (id && IsCommandEnabled(id)) {
-            ExecuteCommand(id);
+        if (id && IsAcceleratorLive(id)) {
+            RunCommand(id);
             return true;
         }
         return false;

@@ -50,6 +50,9 @@ public:
 
     void ExecuteCommand(int id);
     bool IsCommandEnabled(int id) const;
+    // Whether the command's accelerator runs it: an enabled command's does, and the connect key also
+    // while connected, so that the session can say it is connected already.
+    bool IsAcceleratorLive(int id) const;
     QAction* CommandAction(int id) const { return m_actions.value(id); }
 
     // Character menu: one File-menu item per "*.Chara" entry of the program folder.
@@ -94,6 +97,8 @@ private:
     void AddEntries(QMenu* menu, const std::vector<MenuEntry>& entries);
     void UpdateMenu(QMenu* menu);
     bool IsCommandChecked(int id) const;
+    // Runs the command, enabled or not.
+    void RunCommand(int id);
     bool HandleOwnCommand(int id);
     QString AskProfilePath(bool forSaving);
     void OnFileOpen();

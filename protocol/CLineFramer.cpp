@@ -28,6 +28,11 @@ std::optional<QByteArray> CLineFramer::TakeLine()
             break;  // a lead byte whose trail byte has not arrived yet
         i += width;
     }
+    if (size && (m_buffer.back() == '\r' || m_buffer.back() == '\n')) {
+        m_dropped += size;
+        m_buffer.clear();
+        i = 0;
+    }
     m_scanned = i;
     return std::nullopt;
 }

@@ -3,6 +3,8 @@
 // character in code page 932: the byte after a lead byte is its trail byte, never a terminator.
 // A line that grows past kMaxLineLength without a terminator is handed on as a line of its first
 // kMaxLineLength bytes (never splitting a double-byte character), so the buffer stays bounded.
+// When the bytes held end with a CR or LF that is a trail byte, the partial line is dropped: the next
+// chunk starts a fresh line.
 #include <QByteArray>
 
 #include <optional>
@@ -18,9 +20,12 @@ public:
 
     // Bytes held that do not form a complete line yet.
     const QByteArray& Pending() const { return m_buffer; }
+    // Bytes dropped so far with partial lines that ended in a CR or LF trail byte.
+    qsizetype Dropped() const { return m_dropped; }
 
 private:
     QByteArray m_buffer;
     // Bytes at the front already searched without a terminator; always a character boundary.
     qsizetype m_scanned = 0;
+    qsizetype m_dropped = 0;
 };

@@ -116,7 +116,9 @@ QString CProfileFolders::ProfilePathFor(const QString& programFolder, const QByt
     return folder.isEmpty() ? QString() : QDir(folder).filePath(kProfileFileName);
 }
 
-QByteArray CProfileFolders::WaitingCaption(const QByteArray& entryName)
+QByteArray CProfileFolders::WaitingCaption(const QByteArray& entryName) { return WaitingCaptionFor(entryName.mid(3)); }
+
+QByteArray CProfileFolders::WaitingCaptionFor(const QByteArray& characterName)
 {
-    return Sjis::fromUnicode(u"VORN (接続待ち) : ") + entryName.mid(3);
+    return Sjis::fromUnicode(u"VORN (接続待ち) : ") + characterName;
 }

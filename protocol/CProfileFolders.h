@@ -51,4 +51,6 @@ public:
     static QString ProfilePathFor(const QString& programFolder, const QByteArray& entryName);
     // "VORN (接続待ち) : " + the entry without its first three bytes.
     static QByteArray WaitingCaption(const QByteArray& entryName);
+    // "VORN (接続待ち) : " + the character's name.
+    static QByteArray WaitingCaptionFor(const QByteArray& characterName);
 };

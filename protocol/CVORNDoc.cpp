@@ -138,6 +138,10 @@ void CVORNDoc::ConnectToServer()
     }
     const auto mode = m_profile.userId == kNewUser ? CServerLink::Registration : CServerLink::Login;
     m_mainLink = OpenLink(m_profile.serverAddress, m_profile.serverPort, mode);
+    if (m_captionDisconnected) {
+        m_captionDisconnected = false;
+        screen().SetCaption(CProfileFolders::WaitingCaptionFor(m_captionName));
+    }
 }
 
 void CVORNDoc::StartNewCharacter()
@@ -155,6 +159,7 @@ void CVORNDoc::StartNewCharacter()
     m_profile.userId = kNewUser;
     m_profile.serverAddress = m_profile.transferAddress = answer->address;
     m_profile.serverPort = m_profile.transferPort = answer->port;
+    m_captionName = answer->name;  // the session the caption will speak of is the new character's
     ConnectToServer();
 }
 
@@ -172,7 +177,8 @@ void CVORNDoc::EndSession(const QByteArray& message)
 {
     screen().DisplayLine(message);
     // The caption no longer names a session in play.
-    screen().SetCaption(Text(u"VORN (切断) : ") + m_characterName);
+    screen().SetCaption(Text(u"VORN (切断) : ") + m_captionName);
+    m_captionDisconnected = true;
     theApp().StopMusic();
     DiscardLink(m_mainLink);
     // A transfer under way ends with the session: its link must not fail or log in later.
@@ -301,6 +307,8 @@ void CVORNDoc::OnName(const QByteArray& line)
 {
     m_characterName = Payload(line, "#name ");
     screen().SetPlayerName(line);
+    m_captionName = m_characterName;
+    m_captionDisconnected = false;
     screen().SetCaption("VORN : " + m_characterName);
     SaveProfile();
 }
@@ -485,6 +493,8 @@ void CVORNDoc::SelectCharacter(const QByteArray& entryName)
     const auto result = CProfileFolders::SelectCharacter(entryName, m_profile, m_profilePath, theApp(), m_session);
     if (!result.read)
         screen().ShowMessage(Sjis::fromUnicode(result.error));
+    m_captionName = entryName.mid(3);
+    m_captionDisconnected = false;
     ShowCaption(m_session.captionText);
 }
 

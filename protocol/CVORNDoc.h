@@ -133,6 +133,10 @@ private:
     ISessionScreen* m_screen;
     CCharacterProfile m_profile;  // user identity, server and transfer addresses and ports
     QByteArray m_characterName;
+    // The name the main window's caption shows (the chosen folder's, then the server's), and whether the
+    // caption says the session ended; a new connection then shows the waiting caption again.
+    QByteArray m_captionName;
+    bool m_captionDisconnected = false;
     CLineFramer m_framer;
     SessionState m_session;
     bool m_choicePrompt = false;

@@ -1,6 +1,7 @@
 #pragma once
 // The find bar under the game log: a field for the text, the count of matches, and its keys:
-// Enter and F3 go to the next match, Shift+F3 to the previous one, Esc closes the bar.
+// Enter and F3 go to the next match (one older, up the log), Shift+Enter and Shift+F3 to the previous
+// one (newer), Esc closes the bar.
 #include <QWidget>
 
 class QLabel;

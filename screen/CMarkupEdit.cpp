@@ -1,6 +1,7 @@
 #include "CMarkupEdit.h"
 #include "CLogDocumentLayout.h"
 #include "CaretLineEncoder.h"
+#include "CommittedKeys.h"
 #include "MarkupFormat.h"
 #include "MarkupRunTable.h"
 #include "ReadableColour.h"
@@ -8,6 +9,8 @@
 #include "core/CVORNApp.h"
 
 #include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QInputMethod>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QScrollBar>
@@ -352,6 +355,47 @@ void CMarkupEdit::mousePressEvent(QMouseEvent* event)
 {
     Flush();
     QPlainTextEdit::mousePressEvent(event);
+}
+
+void CMarkupEdit::SetInputMethodAllowed(bool allowed)
+{
+    m_inputMethodAllowed = allowed;
+    setAttribute(Qt::WA_InputMethodEnabled, allowed);
+    if (hasFocus())
+        QGuiApplication::inputMethod()->update(Qt::ImEnabled);
+}
+
+QVariant CMarkupEdit::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    // The text edit says yes whenever it is not read-only, whatever the widget attribute says.
+    if (query == Qt::ImEnabled && !m_inputMethodAllowed)
+        return false;
+    return QPlainTextEdit::inputMethodQuery(query);
+}
+
+void CMarkupEdit::inputMethodEvent(QInputMethodEvent* event)
+{
+    if (!m_inputMethodAllowed) {
+        event->accept();
+        if (!event->preeditString().isEmpty())
+            QGuiApplication::inputMethod()->reset();
+        CommittedKeys::Deliver(this, *event);
+        return;
+    }
+    Flush();
+    m_composing = !event->preeditString().isEmpty();
+    QPlainTextEdit::inputMethodEvent(event);
+}
+
+void CMarkupEdit::focusInEvent(QFocusEvent* event)
+{
+    QPlainTextEdit::focusInEvent(event);
+    // The focus moved between a control that takes an input method and one that does not: whatever
+    // was being composed is dropped, and the input method asks again whether to act.
+    m_composing = false;
+    QInputMethod* inputMethod = QGuiApplication::inputMethod();
+    inputMethod->reset();
+    inputMethod->update(Qt::ImEnabled);
 }
 
 bool CMarkupEdit::focusNextPrevChild(bool)

@@ -53,6 +53,14 @@ public:
     void SetLineObserver(LineObserver observer) { m_lineObserver = std::move(observer); }
     // On: lines wrap at the right edge; off: a horizontal scroll bar, no wrapping.
     void SetLogWrap(bool wrap);
+    // Off (the log): the control answers that it takes no input method, so keys reach it as keys; text an
+    // input method commits all the same is taken as the keys that typed it, and its preedit is dropped.
+    void SetInputMethodAllowed(bool allowed);
+    bool InputMethodAllowed() const { return m_inputMethodAllowed; }
+    // An input method's composition is under way (Enter commits it and does not send).
+    bool IsComposing() const { return m_composing; }
+    using QPlainTextEdit::inputMethodQuery;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
     // Time prefix (log_time), markup, the CR/LF rule, trimming to log_cnt, the log file (log_save),
     // formats from the runs, scrolled to the end.
@@ -88,6 +96,8 @@ protected:
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     bool focusNextPrevChild(bool next) override;
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
@@ -126,4 +136,6 @@ private:
     } m_batch;
     QTimer m_flushTimer;
     int m_flushDelayMs = kFlushMs;
+    bool m_inputMethodAllowed = true;
+    bool m_composing = false;
 };

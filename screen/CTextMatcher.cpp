@@ -1,5 +1,7 @@
 #include "CTextMatcher.h"
 
+#include "TextFold.h"
+
 #include <QStringView>
 
 CTextMatcher::CTextMatcher(const QString& pattern) { m_pattern = Fold(pattern, nullptr); }
@@ -23,23 +25,37 @@ QString CTextMatcher::Fold(QStringView text, QList<int>* origin) const
         }
         const qsizetype width = c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
         const char32_t code = width == 2 ? QChar::surrogateToUcs4(c, text[i + 1]) : c.unicode();
-        auto it = m_cache.constFind(code);
-        if (it == m_cache.constEnd()) {
-            QString part = text.mid(i, width).toString().normalized(QString::NormalizationForm_KD);
-            for (QChar& p : part) {
-                if (p.unicode() >= 'A' && p.unicode() <= 'Z')
-                    p = QChar(p.unicode() + 32);
-            }
-            it = m_cache.insert(code, part);
+        const QString part = Folded(code, text.mid(i, width));
+        folded.append(part);
+        qsizetype next = i + width;
+        // A sound mark that composes with the kana before it is part of that character (ｶﾞ is one
+        // ガ): no match ends between them or starts at the mark.
+        if (next < text.size() && TextFoldDetail::IsSoundMark(text[next].unicode()) && !part.isEmpty()
+            && TextFoldDetail::Compose(part.back().unicode(), text[next].unicode()) != 0) {
+            folded.append(Folded(text[next].unicode(), text.mid(next, 1)));
+            ++next;
         }
-        folded.append(*it);
         if (origin) {
-            for (qsizetype k = 0; k < it->size(); ++k)
+            while (origin->size() < folded.size())
                 origin->append(int(i));
         }
-        i += width;
+        i = next;
     }
     return folded;
+}
+
+QString CTextMatcher::Folded(char32_t code, QStringView character) const
+{
+    auto it = m_cache.constFind(code);
+    if (it == m_cache.constEnd()) {
+        QString part = character.toString().normalized(QString::NormalizationForm_KD);
+        for (QChar& p : part) {
+            if (p.unicode() >= 'A' && p.unicode() <= 'Z')
+                p = QChar(p.unicode() + 32);
+        }
+        it = m_cache.insert(code, part);
+    }
+    return *it;
 }
 
 QList<CTextMatcher::Match> CTextMatcher::FindAll(QStringView text) const

@@ -1,8 +1,9 @@
 #pragma once
 // Finds a pattern in lines of the log the way a player reads them: ASCII letters match in either
 // case, and the full-width and half-width forms of a letter, digit, sign or kana are the same (both
-// sides are compared in compatibility-decomposed form, so ｶﾞ and ガ match too). Positions are given
-// in the searched text's own units.
+// sides are compared in compatibility-decomposed form, so ｶﾞ and ガ match too). A match covers whole
+// characters only, a kana with the sound mark after it counting as one. Positions are given in the
+// searched text's own units.
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -28,6 +29,9 @@ public:
     QString Fold(QStringView text, QList<int>* origin) const;
 
 private:
+    // The folded form of one character (cached by its code).
+    QString Folded(char32_t code, QStringView character) const;
+
     QString m_pattern;  // folded
     mutable QHash<char32_t, QString> m_cache;
 };

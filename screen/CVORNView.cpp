@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QInputMethod>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -92,7 +93,8 @@ CVORNView::CVORNView(IShellWindows* shell, QWidget* parent) : QWidget(parent), m
     m_log->setObjectName(QStringLiteral("log"));
     // Keys move and select in the log but never change it.
     m_log->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    m_log->setAttribute(Qt::WA_InputMethodEnabled, false);
+    // Game keys never go through an input method while the log has the focus.
+    m_log->SetInputMethodAllowed(false);
     m_log->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_log->SetLogWrap(theApp().settings.log_wrap);
 
@@ -496,6 +498,11 @@ bool CVORNView::FilterKey(CMarkupEdit& source, QKeyEvent& event)
     if (event.modifiers() & Qt::AltModifier)
         return true;
     const int key = VirtualKeyMap::FromEvent(event);
+    // Enter that reaches the command line while an input method composes finishes the composition.
+    if (&source == m_commandLine && key == VirtualKey::Return && m_commandLine->IsComposing()) {
+        QGuiApplication::inputMethod()->commit();
+        return true;
+    }
     // A held key acts once per repeat; repeats that piled up go to the control.
     if (IsPress(event) && key != 0) {
         if (HandleViewKey(key))
@@ -1004,10 +1011,11 @@ void CVORNView::CloseFindBar()
 
 void CVORNView::FindTextChanged(const QString& text)
 {
+    // Lines still waiting are laid out first: they would be matched on arrival and then again below.
+    m_log->Flush();
     m_matcher = CTextMatcher(text);
     m_matches.clear();
     m_currentMatch = -1;
-    m_log->Flush();
     MatchLines(m_history.FirstSerial());
     ShowFindMatches();
 }
@@ -1033,20 +1041,20 @@ void CVORNView::MatchLines(qint64 from)
     m_findBar->ShowCount(m_currentMatch, int(m_matches.size()));
 }
 
-void CVORNView::FindNext(bool forward)
+void CVORNView::FindNext(bool older)
 {
     if (m_matches.isEmpty())
         return;
     const int count = int(m_matches.size());
     if (m_currentMatch >= 0) {
-        m_currentMatch = (m_currentMatch + (forward ? 1 : count - 1)) % count;
+        m_currentMatch = (m_currentMatch + (older ? count - 1 : 1)) % count;
     } else if (m_follow.IsHolding()) {
-        // From where the player reads.
+        // From where the player reads: older is above the top line, newer from it down.
         const qint64 top = m_follow.TopSerial();
         const auto after = std::lower_bound(m_matches.cbegin(), m_matches.cend(), top,
                                             [](const FindMatch& m, qint64 serial) { return m.serial < serial; });
         const int at = int(after - m_matches.cbegin());
-        m_currentMatch = forward ? at % count : (at + count - 1) % count;
+        m_currentMatch = older ? (at + count - 1) % count : at % count;
     } else {
         // From the end: the newest match.
         m_currentMatch = count - 1;

@@ -123,7 +123,8 @@ public:
     };
     const QList<FindMatch>& FindMatches() const { return m_matches; }
     int CurrentFindMatch() const { return m_currentMatch; }
-    void FindNext(bool forward = true);
+    // One match older (up the log) or newer, wrapping round; the first step goes to the newest match.
+    void FindNext(bool older = true);
 
     const CColorList& Colors() const { return m_colors; }
     CMarkupEdit* Log() const { return m_log; }

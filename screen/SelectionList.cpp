@@ -1,4 +1,9 @@
 #include "SelectionList.h"
+#include "CommittedKeys.h"
+
+#include <QGuiApplication>
+#include <QInputMethod>
+#include <QInputMethodEvent>
 
 void SelectionListModel::SetRows(const QStringList& rows, const QString& notice)
 {
@@ -48,4 +53,27 @@ QModelIndex SelectionListView::moveCursor(CursorAction action, Qt::KeyboardModif
             return index;
     }
     return {};
+}
+
+QVariant SelectionListView::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    if (query == Qt::ImEnabled)
+        return false;
+    return QListView::inputMethodQuery(query);
+}
+
+void SelectionListView::inputMethodEvent(QInputMethodEvent* event)
+{
+    event->accept();
+    if (!event->preeditString().isEmpty())
+        QGuiApplication::inputMethod()->reset();
+    CommittedKeys::Deliver(this, *event);
+}
+
+void SelectionListView::focusInEvent(QFocusEvent* event)
+{
+    QListView::focusInEvent(event);
+    QInputMethod* inputMethod = QGuiApplication::inputMethod();
+    inputMethod->reset();
+    inputMethod->update(Qt::ImEnabled);
 }

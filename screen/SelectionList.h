@@ -25,13 +25,18 @@ private:
     QString m_notice;
 };
 
-// The list view: End and Page Down go no further than the last row that can be chosen.
+// The list view: End and Page Down go no further than the last row that can be chosen. It takes no
+// input method: its digits are answers, and a digit an input method commits is taken as the key.
 class SelectionListView : public QListView
 {
     Q_OBJECT
 public:
     using QListView::QListView;
 
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
 protected:
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
 };

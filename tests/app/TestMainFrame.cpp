@@ -19,6 +19,7 @@
 #include <QMessageBox>
 #include <QTextBrowser>
 #include <QMimeData>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -207,6 +208,46 @@ private slots:
         QTEST(client.Frame().windowTitle(), "title");
     }
 
+    // The window title as a session ends and a new one starts: the ended session keeps the name the
+    // title showed, and F1 brings back the waiting title at once.
+    void captionsAcrossSessions_data()
+    {
+        QTest::addColumn<QByteArrayList>("steps");  // "F1" or a directive
+        QTest::addColumn<QStringList>("titles");    // after each step
+        const QString waiting = QStringLiteral("VORN (接続待ち) : ");
+        const QString ended = QStringLiteral("VORN (切断) : ");
+        QTest::newRow("never named by the server")
+            << QByteArrayList{"F1", "#close", "F1", "#x"}
+            << QStringList{waiting + "Alice", ended + "Alice", waiting + "Alice", ended + "Alice"};
+        QTest::newRow("named by the server")
+            << QByteArrayList{"F1", "#name Bob", "#close", "F1", "#name Bob"}
+            << QStringList{waiting + "Alice", "VORN : Bob", ended + "Bob", waiting + "Bob", "VORN : Bob"};
+    }
+
+    void captionsAcrossSessions()
+    {
+        QFETCH(QByteArrayList, steps);
+        QFETCH(QStringList, titles);
+        QTcpServer world;
+        QVERIFY(world.listen(QHostAddress::LocalHost));
+        const QByteArray address = "127.0.0.1 " + QByteArray::number(world.serverPort());
+        QVERIFY(QDir(m_home.path()).mkdir("03_Alice.Chara"));
+        QFile profile(QDir(m_home.path()).filePath("03_Alice.Chara/.vokrc"));
+        QVERIFY(profile.open(QIODevice::WriteOnly));
+        profile.write("valice0001\n" + address + "\n" + address + "\n");
+        profile.close();
+        CGameClient client;
+        client.Frame().show();
+        QCOMPARE(client.Frame().windowTitle(), QStringLiteral("VORN (接続待ち) : Alice"));
+        for (qsizetype i = 0; i < steps.size(); ++i) {
+            if (steps[i] == "F1")
+                QTest::keyClick(&client.Frame(), Qt::Key_F1);
+            else
+                client.Document().DispatchDirective(steps[i]);
+            QCOMPARE(client.Frame().windowTitle(), titles[i]);
+        }
+    }
+
     void noCharacterMenuOnceCaptionChanged()
     {
         QDir(m_home.path()).mkdir("01_Ann.Chara");
@@ -243,10 +284,14 @@ private slots:
         QTEST(frame.CommandAction(200)->isEnabled(), "character");
         QVERIFY(!frame.CommandAction(CommandId::RecentFile)->isEnabled());
 
-        // The accelerator follows the same state.
+        // The accelerators follow the same state, but F1 reaches the connect command while connected too:
+        // the session then logs that it is connected already.
         m_commands.clear();
         QTest::keyClick(&frame, Qt::Key_F1);
-        QCOMPARE(m_commands.contains(CommandId::Connect), state == 0);
+        QTest::keyClick(&frame, Qt::Key_F1, Qt::ShiftModifier);
+        const QList<int> reached = state == 0 ? QList<int>{CommandId::Connect}
+                                              : QList<int>{CommandId::Connect, CommandId::Disconnect};
+        QCOMPARE(m_commands, reached);
     }
 
     void debugEchoes()

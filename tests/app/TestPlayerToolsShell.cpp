@@ -24,6 +24,25 @@ void Write(const QString& path, const QByteArray& bytes)
     file.write(bytes);
 }
 
+// A session bus that only listens and lets everyone talk: no activatable services at all.
+QByteArray PrivateBusConfig(const QString& socketFolder)
+{
+    return "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+           " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+           "<busconfig>\n"
+           "  <type>session</type>\n"
+           "  <listen>unix:dir="
+        + socketFolder.toUtf8()
+        + "</listen>\n"
+          "  <auth>EXTERNAL</auth>\n"
+          "  <policy context=\"default\">\n"
+          "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
+          "    <allow eavesdrop=\"true\"/>\n"
+          "    <allow own=\"*\"/>\n"
+          "  </policy>\n"
+          "</busconfig>\n";
+}
+
 QByteArray Read(const QString& path)
 {
     QFile file(path);
@@ -131,17 +150,14 @@ private slots:
 
     void desktopNotificationGoesToTheService()
     {
-        // A bus of the test's own, with no service folders (a notification daemon installed on the
-        // machine would otherwise be started for the first notice): first without the service, then
-        // with it.
-        QTemporaryDir busDir;
-        Write(busDir.filePath("bus.conf"),
-              "<busconfig><type>session</type><listen>unix:tmpdir=" + QFile::encodeName(busDir.path())
-                  + "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
-                    "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
-                    "<allow own=\"*\"/></policy></busconfig>\n");
+        // A bus of the test's own: first without the service, then with it. Its configuration names no
+        // service folders, so no notification daemon installed on the machine can be started to answer.
+        QTemporaryDir busFolder;
+        QVERIFY(busFolder.isValid());
+        const QString config = busFolder.filePath("bus.conf");
+        Write(config, PrivateBusConfig(busFolder.path()));
         QProcess daemon;
-        daemon.start("dbus-daemon", {"--config-file=" + busDir.filePath("bus.conf"), "--nofork", "--print-address"});
+        daemon.start("dbus-daemon", {"--config-file=" + config, "--nofork", "--print-address"});
         if (!daemon.waitForStarted(3000))
             QSKIP("dbus-daemon is not installed");
         QVERIFY(daemon.waitForReadyRead(5000));

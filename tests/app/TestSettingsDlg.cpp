@@ -109,6 +109,64 @@ private slots:
         QTRY_VERIFY(dlg.isNull());  // destroyed once closed
     }
 
+    // Every box cleared but one, the two intervals apart: each text carries its own setting's value,
+    // read from the box the template gives it.
+    void okSendsEachSettingsOwnValue_data()
+    {
+        QTest::addColumn<int>("box");  // the one box ticked, 0 for none
+        QTest::addColumn<QByteArray>("size");
+        QTest::addColumn<QByteArray>("style");
+        QTest::addColumn<QByteArray>("switches");  // dmmesg, priv, psy
+        QTest::newRow("none") << 0 << QByteArray("#ex-map size=40\n") << QByteArray("#ex-map style=turn\nsee\n")
+                              << QByteArray("off off off");
+        QTest::newRow("1009 map_m57") << 1009 << QByteArray("#ex-map size=57\n#ex-switch eagleeye=form\n")
+                                      << QByteArray("#ex-map style=turn\nsee\n") << QByteArray("off off off");
+        QTest::newRow("1027 map_sld") << 1027 << QByteArray("#ex-map size=40\n")
+                                      << QByteArray("#ex-map style=solid\nsee\n") << QByteArray("off off off");
+        QTest::newRow("1033 attend_dmmesg") << 1033 << QByteArray("#ex-map size=40\n")
+                                            << QByteArray("#ex-map style=turn\nsee\n") << QByteArray("on off off");
+        QTest::newRow("1032 attend_priv") << 1032 << QByteArray("#ex-map size=40\n")
+                                          << QByteArray("#ex-map style=turn\nsee\n") << QByteArray("off on off");
+        QTest::newRow("1031 attend_psy") << 1031 << QByteArray("#ex-map size=40\n")
+                                         << QByteArray("#ex-map style=turn\nsee\n") << QByteArray("off off on");
+    }
+
+    void okSendsEachSettingsOwnValue()
+    {
+        QFETCH(int, box);
+        QFETCH(QByteArray, size);
+        QFETCH(QByteArray, style);
+        QFETCH(QByteArray, switches);
+        CSettingsDlg* dlg = new CSettingsDlg(Hooks(), nullptr);
+        for (int id : {1007, 1006, 1012, 1014, 1013, 1009, 1027, 1028, 1029, 1030, 1031, 1032, 1033, 1034}) {
+            QVERIFY(dlg->CheckBox(id));
+            dlg->CheckBox(id)->setChecked(id == box);
+        }
+        dlg->NumberField(1026)->setText("7");    // map_iv
+        dlg->NumberField(1021)->setText("300");  // status_iv
+        dlg->accept();
+
+        const QList<QByteArray> onOff = switches.split(' ');
+        QCOMPARE(m_sent,
+                 (QList<QByteArray>{
+                     "#map-iv 7\n",
+                     "#status-iv 300\n",
+                     size,
+                     style,
+                     "#ex-switch dmmesg=" + onOff[0] + '\n',
+                     "#ex-switch priv=" + onOff[1] + '\n',
+                     "#ex-switch psy=" + onOff[2] + '\n',
+                 }));
+        const CSettings& s = theApp().settings;
+        QCOMPARE(s.map_iv, 7);
+        QCOMPARE(s.status_iv, 300);
+        QCOMPARE(s.map_m57, box == 1009);
+        QCOMPARE(s.map_sld, box == 1027);
+        QCOMPARE(s.attend_dmmesg, box == 1033);
+        QCOMPARE(s.attend_priv, box == 1032);
+        QCOMPARE(s.attend_psy, box == 1031);
+    }
+
     void okWithoutChangesSendsCurrentValues()
     {
         CSettingsDlg* dlg = new CSettingsDlg(Hooks(), nullptr);

@@ -98,6 +98,9 @@ private slots:
         QTest::newRow("dotdot") << QByteArray("..") << false;
         QTest::newRow("absolute") << QByteArray("/etc/passwd") << false;
         QTest::newRow("nul") << QByteArray("a\0b", 3) << false;
+        QTest::newRow("0x7F") << QByteArray("a\x7F") << false;
+        QTest::newRow("0x7F is no trail byte") << QByteArray("\x82\x7F") << false;
+        QTest::newRow("trail bytes around 0x7F") << QByteArray("\x81\x7E\x81\x80") << true;
         QTest::newRow("empty") << QByteArray() << false;
     }
     void safeFileNames()

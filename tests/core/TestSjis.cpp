@@ -106,6 +106,92 @@ private slots:
         QCOMPARE(Sjis::fromUnicode(text), SjisReference::fromUnicode(text));
     }
 
+    // The edges of the tables, each value read off the converter (uconv -f windows-31j) or, for
+    // ASCII, kept as it is: the converter's IBM order would make 0x7F a U+001A.
+    void decodeAtTheEdges_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("0x7F alone") << QByteArray("\x7F") << QStringView(u"\u007F").toString();
+        QTest::newRow("0x7F among letters") << QByteArray("a\x7F"
+                                                          "b")
+                                            << QStringView(u"a\u007Fb").toString();
+        QTest::newRow("0x7F is no trail byte") << QByteArray("\x81\x7F") << QStringView(u"\uFFFD\u007F").toString();
+        QTest::newRow("0x7F after the last lead byte")
+            << QByteArray("\xFC\x7F") << QStringView(u"\uFFFD\u007F").toString();
+        QTest::newRow("trail 0x7E") << QByteArray("\x81\x7E") << QStringView(u"\u00D7").toString();
+        QTest::newRow("trail 0x80") << QByteArray("\x81\x80") << QStringView(u"\u00F7").toString();
+        QTest::newRow("first trail 0x40") << QByteArray("\x81\x40") << QStringView(u"\u3000").toString();
+        QTest::newRow("last trail 0xFC") << QByteArray("\x81\xFC") << QStringView(u"\u25EF").toString();
+        QTest::newRow("0x3F is no trail byte") << QByteArray("\x81\x3F") << QStringView(u"\uFFFD?").toString();
+        QTest::newRow("full-width A") << QByteArray("\x82\x60") << QStringView(u"\uFF21").toString();
+        QTest::newRow("full-width Z") << QByteArray("\x82\x79") << QStringView(u"\uFF3A").toString();
+        QTest::newRow("full-width a") << QByteArray("\x82\x81") << QStringView(u"\uFF41").toString();
+        QTest::newRow("full-width z") << QByteArray("\x82\x9A") << QStringView(u"\uFF5A").toString();
+        QTest::newRow("after full-width Z, unassigned") << QByteArray("\x82\x7A") << QStringView(u"\uFFFD").toString();
+        QTest::newRow("before full-width a, unassigned") << QByteArray("\x82\x80") << QStringView(u"\uFFFD").toString();
+        QTest::newRow("0x80 alone") << QByteArray("\x80") << QStringView(u"\uFFFD").toString();
+        QTest::newRow("0xA0 alone") << QByteArray("\xA0") << QStringView(u"\uFFFD").toString();
+        QTest::newRow("0xA1, first half-width kana") << QByteArray("\xA1") << QStringView(u"\uFF61").toString();
+        QTest::newRow("0xDF, last half-width kana") << QByteArray("\xDF") << QStringView(u"\uFF9F").toString();
+        QTest::newRow("0xFD alone") << QByteArray("\xFD") << QStringView(u"\uFFFD").toString();
+    }
+    void decodeAtTheEdges()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        QCOMPARE(Sjis::toUnicode(bytes), text);
+    }
+
+    void encodeAtTheEdges_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("U+007F") << QStringView(u"\u007F").toString() << QByteArray("\x7F");
+        QTest::newRow("U+001A") << QStringView(u"\u001A").toString() << QByteArray("\x1A");
+        QTest::newRow("U+001C") << QStringView(u"\u001C").toString() << QByteArray("\x1C");
+        QTest::newRow("trail 0x7E") << QStringView(u"\u00D7").toString() << QByteArray("\x81\x7E");
+        QTest::newRow("trail 0x80") << QStringView(u"\u00F7").toString() << QByteArray("\x81\x80");
+        QTest::newRow("full-width A") << QStringView(u"\uFF21").toString() << QByteArray("\x82\x60");
+        QTest::newRow("full-width Z") << QStringView(u"\uFF3A").toString() << QByteArray("\x82\x79");
+        QTest::newRow("full-width a") << QStringView(u"\uFF41").toString() << QByteArray("\x82\x81");
+        QTest::newRow("full-width z") << QStringView(u"\uFF5A").toString() << QByteArray("\x82\x9A");
+    }
+    void encodeAtTheEdges()
+    {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, bytes);
+        QCOMPARE(Sjis::fromUnicode(text), bytes);
+    }
+
+    // Ａ-Ｚ are 0x82 0x60-0x79, ａ-ｚ 0x82 0x81-0x9A.
+    void foldAtTheEdges_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QByteArray>("folded");
+        QTest::newRow("A and Z") << QByteArray("AZ") << QByteArray("az");
+        QTest::newRow("around A-Z") << QByteArray("@[`{") << QByteArray("@[`{");
+        QTest::newRow("full-width A") << QByteArray("\x82\x60") << QByteArray("\x82\x81");
+        QTest::newRow("full-width Z") << QByteArray("\x82\x79") << QByteArray("\x82\x9A");
+        QTest::newRow("full-width a stays") << QByteArray("\x82\x81") << QByteArray("\x82\x81");
+        QTest::newRow("full-width z stays") << QByteArray("\x82\x9A") << QByteArray("\x82\x9A");
+        QTest::newRow("before full-width A") << QByteArray("\x82\x5F") << QByteArray("\x82\x5F");
+        QTest::newRow("after full-width Z") << QByteArray("\x82\x7A") << QByteArray("\x82\x7A");
+        QTest::newRow("full-width 9") << QByteArray("\x82\x58") << QByteArray("\x82\x58");
+        QTest::newRow("same trail after another lead")
+            << QByteArray("\x81\x60\x83\x79") << QByteArray("\x81\x60\x83\x79");
+        QTest::newRow("trail bytes that are letters")
+            << QByteArray("\x83\x41\x83\x5A") << QByteArray("\x83\x41\x83\x5A");
+        QTest::newRow("0x7F between letters") << QByteArray("A\x7FZ") << QByteArray("a\x7Fz");
+        QTest::newRow("lead byte at the end") << QByteArray("Z\x82") << QByteArray("z\x82");
+    }
+    void foldAtTheEdges()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QByteArray, folded);
+        QCOMPARE(Sjis::toLower(bytes), folded);
+    }
+
     void jisFormsGetTheCodePagesCodes_data()
     {
         QTest::addColumn<QString>("typed");

@@ -41,11 +41,9 @@ bool CDesktop::StartClient(const QString& runDir, QString* error)
 
 bool CDesktop::StartProgram(const QString& program, const QStringList& args, const QString& logPath, QString* error)
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment env = m_env;
     env.insert("QT_QPA_PLATFORM", "xcb");
     env.remove("VORN_HOME");
-    for (const QString& variable : m_environment)
-        env.insert(variable.section(u'=', 0, 0), variable.section(u'=', 1));
     m_client.setProcessEnvironment(env);
     m_client.setProcessChannelMode(QProcess::MergedChannels);
     m_client.setStandardOutputFile(logPath);

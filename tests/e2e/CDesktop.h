@@ -2,6 +2,7 @@
 // The client on an X display, driven from outside as a player would: windows found by title, keys and
 // text sent through xdotool (XTEST, so they are real key events), screenshots taken with ImageMagick.
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -12,10 +13,10 @@ public:
     ~CDesktop();
 
     static bool HasDisplay();
+    // The environment the client is started with (default: this process's).
+    void SetEnvironment(const QProcessEnvironment& env) { m_env = env; }
     // Starts build/vorn --home runDir and waits for its main window.
     bool StartClient(const QString& runDir, QString* error);
-    // Variables ("NAME=value") added to the environment of the clients started from now on.
-    void SetEnvironment(const QStringList& variables) { m_environment = variables; }
     // Starts this client executable with these arguments (its output in logPath) and waits for its main window.
     bool StartProgram(const QString& program, const QStringList& args, const QString& logPath, QString* error);
     // Ends the client through its File menu (so it writes its settings), killing it if it does not go.
@@ -55,7 +56,7 @@ public:
 private:
     static bool Run(const QString& program, const QStringList& args, QByteArray* out = nullptr, int timeoutMs = 10000);
 
-    QStringList m_environment;
+    QProcessEnvironment m_env = QProcessEnvironment::systemEnvironment();
     QProcess m_client;
     qulonglong m_main = 0;
 };

@@ -108,7 +108,10 @@ bool IsBlue(QRgb c) { return qBlue(c) - std::max(qRed(c), qGreen(c)) > 60; }
     {                                                                                                                  \
         QString error;                                                                                                 \
         QVERIFY2(worlds.Start(dir.path(), kSmallWorld, settings, &error), qPrintable(error));                          \
-        desk.SetEnvironment(environment);                                                                              \
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();                                            \
+        for (const QString& variable : environment)                                                                    \
+            env.insert(variable.section(u'=', 0, 0), variable.section(u'=', 1));                                       \
+        desk.SetEnvironment(env);                                                                                      \
         QVERIFY2(desk.StartClient(worlds.RunDir(), &error), qPrintable(error));                                        \
     }                                                                                                                  \
     QVERIFY(desk.Focus(desk.MainWindow()));                                                                            \

@@ -536,6 +536,11 @@ private slots:
     {
         LAUNCH(kSmallWorld, {"play_bgm=False"});
         CONNECT();
+        // F1 again while connected: the log says so, and no second connection opens.
+        QVERIFY(desk.Keys({"F1"}));
+        const QString log = worlds.ProfileDir() + QDate::currentDate().toString("/'log'yyyyMMdd'.txt'");
+        QVERIFY2(WaitFor([&] { return ReadFile(log).contains(ToSjis("すでに接続されています。")); }), qPrintable(log));
+        QCOMPARE(worlds.CountReceived(0, "#open vlina0001"), 1);
         QVERIFY(desk.Keys({"shift+F1"}));
         EXPECT_RECEIVED(0, {"exit"});
         QVERIFY(worlds.WaitSent(0, "#close"));

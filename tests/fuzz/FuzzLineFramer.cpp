@@ -1,5 +1,5 @@
 // Framing in chunks of a size the first byte picks (1 to 256): every byte is accounted for (a line, its
-// terminator or the partial line held) and no line holds a CR or LF outside a double-byte character.
+// terminator, the partial line held or one dropped) and no line holds a CR or LF outside a double-byte character.
 #include "core/Sjis.h"
 #include "protocol/CLineFramer.h"
 
@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             accounted += line->size() + 1;
         }
     }
-    if (accounted + framer.Pending().size() != stream.size())
+    if (accounted + framer.Pending().size() + framer.Dropped() != stream.size())
         std::abort();
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "CMapDisplay.h"
 #include "MapFixtures.h"
 
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -43,6 +44,7 @@ private slots:
     void legendShowsFifteenNames();
     void nameLineInvertsToFigure();
     void captionOnlyOnCompleteSevenMap();
+    void layersWhereTheyOverlap();
     void incompleteMapIsNotShown();
     void timerAndStepAnimation();
     void badPicturesStillDraw();
@@ -281,6 +283,73 @@ void TestMapRenderer::captionOnlyOnCompleteSevenMap()
         for (int x = 82; x < 242; ++x)
             grey = grey || withCaption.pixel(x, y) == qRgb(128, 128, 128);
     QVERIFY(grey);
+}
+
+// Opaque patches in the frame where it meets a figure, a balloon, a name label, the legend, the
+// compass, the sun and the caption: the frame covers the figures with their balloons and labels, and
+// everything drawn after it covers the frame.
+void TestMapRenderer::layersWhereTheyOverlap()
+{
+    const QRgb frameColour = qRgb(250, 10, 250);
+    QImage frame(325, 305, QImage::Format_RGB32);
+    frame.fill(CDrawBitmap::kTeal);
+    QPainter painter(&frame);
+    painter.fillRect(60, 100, 30, 8, frameColour);    // across the figure of cell (1, 1)
+    painter.fillRect(190, 40, 70, 10, frameColour);   // behind the first legend name's top
+    painter.fillRect(0, 40, 40, 40, frameColour);     // behind the compass
+    painter.fillRect(270, 248, 50, 50, frameColour);  // behind the sun
+    painter.fillRect(0, 0, 325, 38, frameColour);     // the banner, behind the caption
+    painter.end();
+    m_display->Pictures().frame.Attach(frame);
+
+    // A small figure alone stands at (cx + 34, cy + 58): cell (1, 1) at (66, 90). The balloon of the
+    // second of two small figures in cell (4, 0) is 32 x 32 from (162, 34), so its last two columns
+    // lie under the legend's first box (64 x 16 from (192, 47)).
+    m_display->MapLine(Map5Cells('N', {}));
+    m_display->MapLine(Map5Figure(4, 0, 'F', "A"));
+    m_display->MapLine(Map5Figure(4, 0, 'F', "B", "20"));
+    m_display->MapLine(Map5Figure(1, 1, 'F', "C"));
+    m_display->MapLine("#map .");
+    const QImage canvas = Draw();
+    QCOMPARE(canvas.pixel(70, 95), Character(4, 64 + 5));              // the figure where the frame is clear
+    QCOMPARE(canvas.pixel(70, 104), frameColour);                      // the frame over the figure
+    QCOMPARE(canvas.pixel(191, 58), BlockColour(15, 1, kBalloonTag));  // the balloon beside the box
+    QCOMPARE(canvas.pixel(193, 58), qRgb(0, 0, 0));  // the legend box over the balloon, between two names
+    QCOMPARE(canvas.pixel(255, 48), qRgb(0, 0, 0));  // the legend box over the frame
+    QCOMPARE(canvas.pixel(255, 45), frameColour);    // the frame above the box
+    QCOMPARE(canvas.pixel(10, 48), BlockColour(0, 0, kCompassTag));  // the compass over the frame
+    QCOMPARE(canvas.pixel(4, 48), frameColour);
+    QCOMPARE(canvas.pixel(276, 254), BlockColour(0, 0, kSunMoonTag));  // the sun over the frame
+    QCOMPARE(canvas.pixel(271, 250), frameColour);
+
+    // The caption (7 x 7 map only) over the frame's banner.
+    m_display->SetCaption("Forest");
+    m_display->Map57Line(Map7Cells('N', {}));
+    m_display->Map57Line("#m57 .");
+    const QImage banner = Draw().copy(82, 0, 160, 38);
+    bool grey = false, black = false;
+    for (int y = 0; y < banner.height(); ++y) {
+        for (int x = 0; x < banner.width(); ++x) {
+            grey = grey || banner.pixel(x, y) == qRgb(128, 128, 128);
+            black = black || banner.pixel(x, y) == qRgb(0, 0, 0);
+        }
+    }
+    QVERIFY(grey && black);
+    QCOMPARE(banner.pixel(0, 0), frameColour);
+
+    // The name labels of the 7 x 7 map belong to the figures: under the frame, which hides them
+    // where it is opaque (the label of cell (2, 2) starts at (x0, y0 + 10)).
+    const QRect label(X0(2), Y0(2) + 10, 40, 14);
+    QPainter over(&frame);
+    over.fillRect(label, frameColour);
+    over.end();
+    m_display->Pictures().frame.Attach(frame);
+    m_display->Map57Line(Map7Cells('N', {}));
+    m_display->Map57Line(Map7One(2, 2, 'F', "Wolfgang"));
+    m_display->Map57Line("#m57 .");
+    const QImage labelled = Draw(kNoon, true);
+    QCOMPARE(labelled.copy(label), Draw(kNoon, false).copy(label));
+    QCOMPARE(labelled.pixel(label.center()), frameColour);
 }
 
 void TestMapRenderer::incompleteMapIsNotShown()

@@ -1,6 +1,7 @@
 #include "FakeGameServer.h"
 #include "RecordingScreen.h"
 #include "ResetApp.h"
+#include "core/CSettings.h"
 #include "protocol/CHandshakeBlocks.h"
 #include "protocol/CVORNDoc.h"
 
@@ -18,6 +19,8 @@ private slots:
     void init();
     void loginBlock_data();
     void loginBlock();
+    void blocksCarryEachSettingsOwnValue_data();
+    void blocksCarryEachSettingsOwnValue();
     void registrationBlock();
     void setUserIdSendsExtensionBlock();
     void nameSetsCaptionAndSavesProfile();
@@ -87,6 +90,51 @@ void TestHandshake::loginBlock()
     QCOMPARE(server.received(), block);
     // The daily log opens just before the login block is built.
     QCOMPARE(m_screen.calls, QByteArrayList{"OpenLogFile"});
+}
+
+// One setting on and the rest off, with the two intervals apart: a line that reads another setting's
+// value shows here, where with every setting at its default all lines look alike.
+void TestHandshake::blocksCarryEachSettingsOwnValue_data()
+{
+    QTest::addColumn<QByteArray>("on");  // the one flag switched on
+    QTest::addColumn<QByteArray>("map");
+    QTest::addColumn<QByteArray>("switches");
+    const QByteArray size40 = "#ex-map size=40\n";
+    const QByteArray size57 = "#ex-map size=57\n#ex-switch eagleeye=form\n";
+    const QByteArray turn = "#ex-map style=turn\n";
+    const QByteArray solid = "#ex-map style=solid\n";
+    const auto switches = [](const char* dmmesg, const char* priv, const char* psy) {
+        return "#ex-switch dmmesg=" + QByteArray(dmmesg) + "\n#ex-switch priv=" + priv + "\n#ex-switch psy=" + psy
+            + "\n";
+    };
+    QTest::newRow("none") << QByteArray() << size40 + turn << switches("off", "off", "off");
+    QTest::newRow("map_m57") << QByteArray("map_m57") << size57 + turn << switches("off", "off", "off");
+    QTest::newRow("map_sld") << QByteArray("map_sld") << size40 + solid << switches("off", "off", "off");
+    QTest::newRow("attend_dmmesg") << QByteArray("attend_dmmesg") << size40 + turn << switches("on", "off", "off");
+    QTest::newRow("attend_priv") << QByteArray("attend_priv") << size40 + turn << switches("off", "on", "off");
+    QTest::newRow("attend_psy") << QByteArray("attend_psy") << size40 + turn << switches("off", "off", "on");
+}
+
+void TestHandshake::blocksCarryEachSettingsOwnValue()
+{
+    QFETCH(QByteArray, on);
+    QFETCH(QByteArray, map);
+    QFETCH(QByteArray, switches);
+    CSettings settings;
+    settings.map_iv = 7;
+    settings.status_iv = 300;
+    settings.map_m57 = on == "map_m57";
+    settings.map_sld = on == "map_sld";
+    settings.attend_dmmesg = on == "attend_dmmesg";
+    settings.attend_priv = on == "attend_priv";
+    settings.attend_psy = on == "attend_psy";
+    const QByteArray intervals = "#version-cli 5200000\n#map-iv 7\n#status-iv 300\n";
+
+    QCOMPARE(CHandshakeBlocks::Login("abc", settings), "#open abc\n" + intervals + map + switches + "see\n");
+    QCOMPARE(CHandshakeBlocks::Extension(settings), map + "see\n");
+    QCOMPARE(CHandshakeBlocks::Registration("newuser", "Alice", "00abcd", settings),
+             "#open newuser\n" + intervals + "Alice\n00abcd\n@\ny\n");
+    QCOMPARE(CHandshakeBlocks::TransferCompletion(settings), "#ch-srv-ok\n" + intervals.chopped(1));
 }
 
 void TestHandshake::registrationBlock()

@@ -51,9 +51,13 @@ void TestLineFramer::lines_data()
         << QByteArrayList{"a\x82\rb\n"} << QByteArrayList{"a\x82\rb"} << QByteArray();
     QTest::newRow("lead byte followed by LF")
         << QByteArrayList{"\x88\nz\r"} << QByteArrayList{"\x88\nz"} << QByteArray();
-    // The pair waits for its terminator however the chunks fall.
+    // A chunk that ends in a CR or LF trail byte drops its partial line: the next chunk starts clean.
     QTest::newRow("lead byte and CR end a chunk")
-        << QByteArrayList{"a\x82\r", "b\n"} << QByteArrayList{"a\x82\rb"} << QByteArray();
+        << QByteArrayList{"a\x82\r", "b\n"} << QByteArrayList{"b"} << QByteArray();
+    QTest::newRow("lead byte and LF end a chunk")
+        << QByteArrayList{"Y\x81\n", "#lag 3\nZ3\n"} << QByteArrayList{"#lag 3", "Z3"} << QByteArray();
+    QTest::newRow("lines before the dropped part are kept")
+        << QByteArrayList{"x\ny\x81\r", "z\n"} << QByteArrayList{"x", "z"} << QByteArray();
     QTest::newRow("single-byte katakana is no lead byte")
         << QByteArrayList{"\xb1\n"} << QByteArrayList{"\xb1"} << QByteArray();
     QTest::newRow("lead byte range ends at 0xFC")

@@ -126,24 +126,35 @@ void TestSessionDocument::framingAcrossReads_data()
 {
     QTest::addColumn<QByteArrayList>("pieces");
     QTest::addColumn<QByteArrayList>("lines");
-    QTest::newRow("CR then LF") << QByteArrayList{"abc\r", "\n"} << QByteArrayList{"abc", ""};
-    QTest::newRow("LF then CR") << QByteArrayList{"abc\n", "\rd\n"} << QByteArrayList{"abc", "", "d"};
-    QTest::newRow("terminator in the next read") << QByteArrayList{"ab", "c\n"} << QByteArrayList{"abc"};
+    QTest::addColumn<QByteArray>("answers");  // what the client sends after its login block
+    QTest::newRow("CR then LF") << QByteArrayList{"abc\r", "\n"} << QByteArrayList{"abc", ""} << QByteArray();
+    QTest::newRow("LF then CR") << QByteArrayList{"abc\n", "\rd\n"} << QByteArrayList{"abc", "", "d"}
+                                << QByteArray();
+    QTest::newRow("terminator in the next read")
+        << QByteArrayList{"ab", "c\n"} << QByteArrayList{"abc"} << QByteArray();
     // "\x93\xfa" is one double-byte character.
-    QTest::newRow("lead byte ends a read") << QByteArrayList{"x\x93", "\xfa\n"} << QByteArrayList{"x\x93\xfa"};
-    QTest::newRow("lead byte before LF") << QByteArrayList{"x\x93\nz", "\n"} << QByteArrayList{"x\x93\nz"};
-    QTest::newRow("lead byte and CR end a read") << QByteArrayList{"x\x93\r", "z\r"} << QByteArrayList{"x\x93\rz"};
+    QTest::newRow("lead byte ends a read")
+        << QByteArrayList{"x\x93", "\xfa\n"} << QByteArrayList{"x\x93\xfa"} << QByteArray();
+    QTest::newRow("lead byte before LF")
+        << QByteArrayList{"x\x93\nz", "\n"} << QByteArrayList{"x\x93\nz"} << QByteArray();
+    // A read that ends in a CR or LF trail byte leaves nothing behind: the next read starts clean.
+    QTest::newRow("lead byte and CR end a read")
+        << QByteArrayList{"x\x93\r", "z\r"} << QByteArrayList{"z"} << QByteArray();
+    QTest::newRow("lead byte and LF end a read, a directive follows")
+        << QByteArrayList{"Y\x81\n", "#lag 3\nZ3\n"} << QByteArrayList{"Z3"} << QByteArray("#end-lag\n");
 }
 
 void TestSessionDocument::framingAcrossReads()
 {
     QFETCH(QByteArrayList, pieces);
     QFETCH(QByteArrayList, lines);
+    QFETCH(QByteArray, answers);
     FakeGameServer server;
     CVORNDoc doc(&m_screen);
     doc.SetProfile(Profile(server));
     doc.ConnectToServer();
     QTRY_VERIFY(server.received().endsWith(kLoginEnd));
+    const QByteArray block = server.received();
     // Each piece is read on its own before the next is sent: the framer then holds what a framer fed
     // only the pieces so far holds.
     CLineFramer sent;
@@ -151,12 +162,14 @@ void TestSessionDocument::framingAcrossReads()
     for (const QByteArray& piece : pieces) {
         server.Send(piece);
         sent.Append(piece);
-        while (sent.TakeLine())
-            ++linesSoFar;
+        while (const auto line = sent.TakeLine())
+            linesSoFar += line->startsWith('#') ? 0 : 1;  // directives are not logged
+        QTRY_COMPARE(doc.receiveBuffer().Dropped(), sent.Dropped());
         QTRY_COMPARE(doc.receiveBuffer().Pending(), sent.Pending());
         QTRY_COMPARE(m_screen.Log().size(), linesSoFar);
     }
     QTRY_COMPARE(m_screen.Log(), lines);
+    QTRY_COMPARE(server.received().mid(block.size()), answers);
 }
 
 void TestSessionDocument::commandBeforeConnectionStandsIsLost()

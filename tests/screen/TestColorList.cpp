@@ -51,6 +51,59 @@ private slots:
         QCOMPARE(matched, length);
     }
 
+    // The whole built-in table, in its order: each name gives its own red, green and blue, and each
+    // colour its own name.
+    void everyBuiltIn_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<int>("red");
+        QTest::addColumn<int>("green");
+        QTest::addColumn<int>("blue");
+        QTest::newRow("1 black") << 0 << QByteArray("black") << 0 << 0 << 0;
+        QTest::newRow("2 blue") << 1 << QByteArray("blue") << 0 << 0 << 255;
+        QTest::newRow("3 red") << 2 << QByteArray("red") << 255 << 0 << 0;
+        QTest::newRow("4 magenta") << 3 << QByteArray("magenta") << 255 << 0 << 255;
+        QTest::newRow("5 green") << 4 << QByteArray("green") << 0 << 255 << 0;
+        QTest::newRow("6 sky blue") << 5 << QByteArray("sky blue") << 135 << 206 << 235;
+        QTest::newRow("7 yellow") << 6 << QByteArray("yellow") << 255 << 255 << 0;
+        QTest::newRow("8 white") << 7 << QByteArray("white") << 224 << 224 << 224;
+        QTest::newRow("9 gray") << 8 << QByteArray("gray") << 169 << 169 << 169;
+        QTest::newRow("10 navy blue") << 9 << QByteArray("navy blue") << 0 << 0 << 128;
+        QTest::newRow("11 saddle brown") << 10 << QByteArray("saddle brown") << 139 << 69 << 19;
+        QTest::newRow("12 sienna") << 11 << QByteArray("sienna") << 160 << 82 << 45;
+        QTest::newRow("13 dark green") << 12 << QByteArray("dark green") << 0 << 100 << 0;
+        QTest::newRow("14 light sky blue") << 13 << QByteArray("light sky blue") << 135 << 206 << 250;
+        QTest::newRow("15 gold") << 14 << QByteArray("gold") << 255 << 215 << 0;
+        QTest::newRow("16 ivory") << 15 << QByteArray("ivory") << 255 << 255 << 240;
+        QTest::newRow("17 cyan") << 16 << QByteArray("cyan") << 0 << 191 << 255;
+        QTest::newRow("18 purple") << 17 << QByteArray("purple") << 160 << 32 << 240;
+        QTest::newRow("19 violet") << 18 << QByteArray("violet") << 238 << 130 << 238;
+        QTest::newRow("20 pink") << 19 << QByteArray("pink") << 255 << 192 << 203;
+    }
+
+    void everyBuiltIn()
+    {
+        QFETCH(int, index);
+        QFETCH(QByteArray, name);
+        QFETCH(int, red);
+        QFETCH(int, green);
+        QFETCH(int, blue);
+        CColorList colors;
+        QCOMPARE(colors.Entries().size(), 20);
+        const CColorList::Entry& entry = colors.Entries().at(index);
+        QCOMPARE(entry.name, name);
+        QCOMPARE(QList<int>({entry.red, entry.green, entry.blue}), QList<int>({red, green, blue}));
+        int matched = 0;
+        const QByteArray rgb =
+            QByteArray::number(red) + "," + QByteArray::number(green) + "," + QByteArray::number(blue);
+        QCOMPARE(Lookup(colors, name, &matched), rgb);
+        QCOMPARE(matched, int(name.size()));
+        // Followed by more of a value, as a tag's content runs on.
+        QCOMPARE(Lookup(colors, name + " sz=large"), rgb);
+        QCOMPARE(colors.FindColorName(red, green, blue), name);
+    }
+
     void nameOfColour()
     {
         CColorList colors;

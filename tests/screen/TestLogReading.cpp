@@ -275,6 +275,61 @@ private slots:
         QCOMPARE(CTextMatcher(pattern).FindAll(line.text), matches);
     }
 
+    // A character that folds to several units is found whole or not at all: a half-width kana with
+    // its sound mark is one character, as is a ligature or a squared word.
+    void matchKeepsFoldedCharactersWhole_data()
+    {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QList<CTextMatcher::Match>>("matches");
+        using M = CTextMatcher::Match;
+        QTest::newRow("the kana of a half-width voiced kana") << "カ"
+                                                              << "ｶﾞ" << QList<M>{};
+        QTest::newRow("its half-width form") << "ｶ"
+                                             << "ｶﾞ" << QList<M>{};
+        QTest::newRow("its sound mark") << "ﾞ"
+                                        << "ｶﾞ" << QList<M>{};
+        QTest::newRow("the whole half-width voiced kana") << "ガ"
+                                                          << "ｶﾞ" << QList<M>{{0, 2}};
+        QTest::newRow("the half-width voiced kana in a full-width text") << "ｶﾞ"
+                                                                         << "ガ" << QList<M>{{0, 1}};
+        QTest::newRow("the kana before, not the one with the mark") << "ｶ"
+                                                                    << "ｶｶﾞ" << QList<M>{{0, 1}};
+        QTest::newRow("the one with the mark after a plain one") << "ガ"
+                                                                 << "ｶｶﾞ" << QList<M>{{1, 2}};
+        QTest::newRow("semi-voiced, ends inside") << "ﾊ"
+                                                  << "ﾊﾟﾝ" << QList<M>{};
+        QTest::newRow("semi-voiced, starts inside") << "ﾟﾝ"
+                                                    << "ﾊﾟﾝ" << QList<M>{};
+        QTest::newRow("semi-voiced, whole") << "パン"
+                                            << "ﾊﾟﾝ" << QList<M>{{0, 3}};
+        QTest::newRow("after the semi-voiced kana") << "ﾝ"
+                                                    << "ﾊﾟﾝ" << QList<M>{{2, 1}};
+        QTest::newRow("a kana with a combining mark") << "カ"
+                                                      << "カ\u3099" << QList<M>{};
+        QTest::newRow("the first letter of a ligature") << "f"
+                                                        << "\uFB01re" << QList<M>{};
+        QTest::newRow("from inside a ligature") << "ire"
+                                                << "\uFB01re" << QList<M>{};
+        QTest::newRow("the whole ligature") << "fi"
+                                            << "\uFB01re" << QList<M>{{0, 1}};
+        QTest::newRow("the ligature and more") << "fire"
+                                               << "a \uFB01re" << QList<M>{{2, 3}};
+        QTest::newRow("after the ligature") << "re"
+                                            << "\uFB01re" << QList<M>{{1, 2}};
+        QTest::newRow("half of a squared word") << "キ"
+                                                << "\u3314" << QList<M>{};
+        QTest::newRow("the squared word") << "ｷﾛ"
+                                          << "5\u3314" << QList<M>{{1, 1}};
+    }
+    void matchKeepsFoldedCharactersWhole()
+    {
+        QFETCH(QString, pattern);
+        QFETCH(QString, text);
+        QFETCH(QList<CTextMatcher::Match>, matches);
+        QCOMPARE(CTextMatcher(pattern).FindAll(text), matches);
+    }
+
     // --- the follow/hold rule ---------------------------------------------------------------------
 
     void followRule_data()
@@ -558,11 +613,11 @@ private slots:
         // The log control holds 43 and 53: both are marked where they are seen.
         QVERIFY(!view->Log()->extraSelections().isEmpty());
 
-        // Enter goes to the newest, F3 on (wrapping round), Shift+F3 back.
+        // Enter goes to the newest, Shift+F3 newer (wrapping round to the oldest), F3 older again.
         QTest::keyClick(bar->Field(), Qt::Key_Return);
         QVERIFY(view->IsLogHeld());
         QCOMPARE(view->CurrentFindMatch(), 5);
-        QTest::keyClick(bar->Field(), Qt::Key_F3);
+        QTest::keyClick(bar->Field(), Qt::Key_F3, Qt::ShiftModifier);
         QCOMPARE(view->CurrentFindMatch(), 0);
         CLogReader* reader = view->LogReader();
         const qint64 serial = view->FindMatches()[0].serial;
@@ -572,7 +627,7 @@ private slots:
                 >= int(serial - reader->FirstSerial()));
         QVERIFY(!reader->extraSelections().isEmpty());
         QCOMPARE(bar->CountText(), QStringLiteral("1/6"));
-        QTest::keyClick(bar->Field(), Qt::Key_F3, Qt::ShiftModifier);
+        QTest::keyClick(bar->Field(), Qt::Key_F3);
         QCOMPARE(view->CurrentFindMatch(), 5);
 
         // Lines keep arriving while the bar is open, and are searched.
@@ -585,6 +640,48 @@ private slots:
         QVERIFY(view->CommandLine()->hasFocus());
         QVERIFY(reader->extraSelections().isEmpty());
         QVERIFY(view->Log()->extraSelections().isEmpty());
+    }
+
+    // The counter after each key, three matches in the log: Enter and F3 go up the log, one older at a
+    // time, Shift with them goes newer; both wrap round.
+    void findOrder_data()
+    {
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<QStringList>("counts");
+        QTest::newRow("Enter goes older, then wraps to the newest")
+            << QStringList{"Return", "Return", "Return", "Return"} << QStringList{"3/3", "2/3", "1/3", "3/3"};
+        QTest::newRow("F3 as Enter") << QStringList{"F3", "F3"} << QStringList{"3/3", "2/3"};
+        QTest::newRow("Shift+Enter goes newer")
+            << QStringList{"Return", "Return", "Return", "Shift+Return"} << QStringList{"3/3", "2/3", "1/3", "2/3"};
+        QTest::newRow("Shift+F3 wraps from the newest to the oldest")
+            << QStringList{"Return", "Shift+F3", "Shift+F3"} << QStringList{"3/3", "1/3", "2/3"};
+        QTest::newRow("the first step is the newest either way") << QStringList{"Shift+Return"} << QStringList{"3/3"};
+    }
+
+    void findOrder()
+    {
+        QFETCH(QStringList, keys);
+        QFETCH(QStringList, counts);
+        Lines("quiet ", 1, 5);
+        view->DisplayLine("an orc\n");
+        Lines("quiet ", 6, 9);
+        view->DisplayLine("two orcs\n");
+        view->DisplayLine("three orcs\n");  // still waiting to be laid out when the bar opens
+        view->OnCommand(CommandId::FindInLog);
+        CFindBar* bar = view->FindBar();
+        bar->Field()->insert(QStringLiteral("orc"));
+        QCOMPARE(bar->CountText(), QStringLiteral("3 件"));
+        QStringList shown;
+        for (const QString& key : keys) {
+            const QKeySequence sequence(key);
+            QTest::keyClick(bar->Field(), sequence[0].key(), sequence[0].keyboardModifiers());
+            shown << bar->CountText();
+        }
+        QCOMPARE(shown, counts);
+        // The current match is the one the counter names, counted from the top.
+        const qint64 serial = view->FindMatches()[view->CurrentFindMatch()].serial;
+        QCOMPARE(view->LogReader()->BlockOf(serial).text(),
+                 (QStringList{"an orc", "two orcs", "three orcs"}[counts.last().left(1).toInt() - 1]));
     }
 };
 

@@ -110,6 +110,17 @@ void TestStatusPanel::barWidth_data()
     QTest::newRow("above maximum, not limited") << 300 << 200 << 292;
     QTest::newRow("maximum 0") << 50 << 0 << 0;
     QTest::newRow("full") << 99999 << 99999 << 195;
+    // Five digits are the most a field holds; products and quotients above 2^16 (hand-computed).
+    QTest::newRow("65536/65536") << 65536 << 65536 << 195;
+    QTest::newRow("65535/65536") << 65535 << 65536 << 194;
+    QTest::newRow("65537/99999") << 65537 << 99999 << 127;
+    QTest::newRow("70000/99999") << 70000 << 99999 << 136;
+    QTest::newRow("99998/99999") << 99998 << 99999 << 194;
+    QTest::newRow("99999/99998") << 99999 << 99998 << 195;
+    QTest::newRow("99999/65536, above the maximum") << 99999 << 65536 << 297;
+    QTest::newRow("99999/1") << 99999 << 1 << 19499805;
+    QTest::newRow("512/99999") << 512 << 99999 << 0;
+    QTest::newRow("513/99999") << 513 << 99999 << 1;
 }
 
 void TestStatusPanel::barWidth()

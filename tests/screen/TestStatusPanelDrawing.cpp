@@ -117,6 +117,9 @@ void TestStatusPanelDrawing::gauges_data()
     QTest::newRow("maximum 0") << StatusLine(50, 0, 0, 0) << 0 << 0;
     // Not limited in width, but the bar picture ends at 195.
     QTest::newRow("300/200") << StatusLine(300, 200, 1, 195) << 195 << 1;
+    // Values above 2^16, read from the five-digit fields.
+    QTest::newRow("99990/99991, 65537/99999") << StatusLine(99990, 99991, 65537, 99999) << 194 << 127;
+    QTest::newRow("65535/65536, 70000/99999") << StatusLine(65535, 65536, 70000, 99999) << 194 << 136;
 }
 
 void TestStatusPanelDrawing::gauges()

@@ -7,6 +7,7 @@
 #include "core/CVORNApp.h"
 #include "core/CommandIds.h"
 #include "core/Sjis.h"
+#include "core/VirtualKey.h"
 #include "map/CMapWnd.h"
 #include "map/CSurroundMapDlg.h"
 
@@ -18,6 +19,7 @@
 #include <QListWidget>
 #include <QTemporaryDir>
 #include <QTextBlock>
+#include <QTextLayout>
 
 namespace {
 
@@ -165,6 +167,72 @@ private slots:
         QCOMPARE(keys, (QList<int>{Numpad8, Numpad8, 'E'}));
         QCOMPARE(view->Log()->toPlainText(), before);
         QVERIFY(view->Log()->hasFocus());
+    }
+
+    // The log and the list take no input method, whatever the toolkit's text edit would say; what an
+    // input method commits to them all the same acts as the keys that typed it, and its preedit is
+    // never shown. The command line takes one.
+    void inputMethodStaysOutOfGameKeys_data()
+    {
+        QTest::addColumn<QString>("commit");
+        QTest::addColumn<QList<int>>("expected");
+        QTest::newRow("full-width 8") << QString::fromUtf8("８") << QList<int>{Numpad8};
+        QTest::newRow("ASCII 8") << QStringLiteral("8") << QList<int>{Numpad8};
+        QTest::newRow("full-width letter") << QString::fromUtf8("ａ") << QList<int>{'A'};
+        QTest::newRow("pad signs as kana marks")
+            << QString::fromUtf8("ー。＋") << QList<int>{VirtualKey::Subtract, VirtualKey::Decimal, VirtualKey::Add};
+        QTest::newRow("kana: no key") << QString::fromUtf8("あ") << QList<int>{};
+    }
+    void inputMethodStaysOutOfGameKeys()
+    {
+        QFETCH(QString, commit);
+        QFETCH(QList<int>, expected);
+        QVERIFY(view->CommandLine()->inputMethodQuery(Qt::ImEnabled).toBool());
+        QVERIFY(!view->Log()->inputMethodQuery(Qt::ImEnabled).toBool());
+        QVERIFY(!view->SelectionList()->inputMethodQuery(Qt::ImEnabled).toBool());
+        view->Log()->setFocus();
+        view->DisplayLine("text");
+        view->Log()->Flush();
+        const QString before = view->Log()->toPlainText();
+
+        QInputMethodEvent preedit(commit, {});
+        QApplication::sendEvent(view->Log(), &preedit);
+        QInputMethodEvent committed;
+        committed.setCommitString(commit);
+        QApplication::sendEvent(view->Log(), &committed);
+        QCOMPARE(keys, expected);
+        QCOMPARE(view->Log()->toPlainText(), before);
+        QVERIFY(view->Log()->textCursor().block().layout()->preeditAreaText().isEmpty());
+    }
+
+    void inputMethodDigitAnswersTheList()
+    {
+        view->CommandLine()->setFocus();
+        FillList(5);
+        QInputMethodEvent committed;
+        committed.setCommitString(QString::fromUtf8("３"));
+        QApplication::sendEvent(view->SelectionList(), &committed);
+        QCOMPARE(sent, QByteArrayList{"3"});
+        QVERIFY(!view->IsListShown());
+    }
+
+    // Enter while an input method composes in the command line finishes the composition; the line goes
+    // out with the next Enter.
+    void enterWhileComposingDoesNotSend()
+    {
+        CMarkupEdit* line = view->CommandLine();
+        line->setFocus();
+        QInputMethodEvent preedit(QString::fromUtf8("きょう"), {});
+        QApplication::sendEvent(line, &preedit);
+        QVERIFY(line->IsComposing());
+        QTest::keyClick(line, Qt::Key_Return);
+        QVERIFY(sent.isEmpty());
+        QInputMethodEvent committed;
+        committed.setCommitString(QString::fromUtf8("今日"));
+        QApplication::sendEvent(line, &committed);
+        QVERIFY(!line->IsComposing());
+        QTest::keyClick(line, Qt::Key_Return);
+        QCOMPARE(sent, QByteArrayList{Sjis::fromUnicode(QString::fromUtf8("今日"))});
     }
 
     // A held key acts on each repeat the desktop delivers; repeats delivered together (they piled up

@@ -1,5 +1,9 @@
 #include "VirtualKeyMap.h"
 
+#include "core/CSettings.h"
+#include "protocol/CGameCommands.h"
+
+#include <QKeyEvent>
 #include <QtTest>
 
 class TestVirtualKeyMap : public QObject
@@ -46,6 +50,48 @@ private slots:
         QFETCH(int, modifiers);
         QFETCH(int, virtualKey);
         QCOMPARE(VirtualKeyMap::FromQtKey(key, Qt::KeyboardModifiers(modifiers)), virtualKey);
+    }
+
+    // With Num Lock off each pad key arrives as its navigation key: it is still the pad's digit and
+    // gives that digit's command, while the same key off the pad keeps its own meaning.
+    void padWithoutNumLock_data()
+    {
+        QTest::addColumn<int>("digit");
+        QTest::addColumn<int>("navigation");
+        QTest::addColumn<int>("navigationKey");   // its virtual key off the pad
+        QTest::addColumn<QByteArray>("command");  // turning map
+        QTest::newRow("0 Insert") << 0 << int(Qt::Key_Insert) << 0x2D << QByteArray("check\nlook");
+        QTest::newRow("1 End") << 1 << int(Qt::Key_End) << 0x23 << QByteArray("hit");
+        QTest::newRow("2 Down") << 2 << int(Qt::Key_Down) << 0x28 << QByteArray("go b");
+        QTest::newRow("3 PgDn") << 3 << int(Qt::Key_PageDown) << 0x22 << QByteArray("cast");
+        QTest::newRow("4 Left") << 4 << int(Qt::Key_Left) << 0x25 << QByteArray("go l");
+        QTest::newRow("5 Clear") << 5 << int(Qt::Key_Clear) << 0x0C << QByteArray("turn b");
+        QTest::newRow("6 Right") << 6 << int(Qt::Key_Right) << 0x27 << QByteArray("go r");
+        QTest::newRow("7 Home") << 7 << int(Qt::Key_Home) << 0x24 << QByteArray("turn l");
+        QTest::newRow("8 Up") << 8 << int(Qt::Key_Up) << 0x26 << QByteArray("go f");
+        QTest::newRow("9 PgUp") << 9 << int(Qt::Key_PageUp) << 0x21 << QByteArray("turn r");
+    }
+
+    void padWithoutNumLock()
+    {
+        QFETCH(int, digit);
+        QFETCH(int, navigation);
+        QFETCH(int, navigationKey);
+        QFETCH(QByteArray, command);
+        const QKeyEvent numLockOn(QEvent::KeyPress, Qt::Key_0 + digit, Qt::KeypadModifier, QString::number(digit));
+        const QKeyEvent numLockOff(QEvent::KeyPress, navigation, Qt::KeypadModifier);
+        const QKeyEvent offThePad(QEvent::KeyPress, navigation, Qt::NoModifier);
+        QCOMPARE(VirtualKeyMap::FromEvent(numLockOn), 0x60 + digit);
+        QCOMPARE(VirtualKeyMap::FromEvent(numLockOff), 0x60 + digit);
+        QCOMPARE(VirtualKeyMap::FromEvent(offThePad), navigationKey);
+
+        CSettings settings;
+        const auto on = CGameCommands::KeyToCommand(VirtualKeyMap::FromEvent(numLockOn), settings, 0, false);
+        const auto off = CGameCommands::KeyToCommand(VirtualKeyMap::FromEvent(numLockOff), settings, 0, false);
+        QVERIFY(on && off);
+        QCOMPARE(off->text, command);
+        QCOMPARE(on->text, command);
+        QVERIFY(!CGameCommands::KeyToCommand(navigationKey, settings, 0, false));
     }
 };
 

@@ -542,6 +542,40 @@ private slots:
         good.SendLines({"go N"});
         QVERIFY(!good.Next("#map .").isEmpty());
     }
+
+    // What the world takes as text, at the edges of the code page: printable ASCII and tab, the
+    // half-width kana 0xA1-0xDF, and pairs of a lead byte (0x81-0x9F, 0xE0-0xFC) with a trail byte
+    // (0x40-0x7E, 0x80-0xFC).
+    void textAtTheEdges_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("text");
+        QTest::newRow("blank and tilde") << QByteArray(" ~") << true;
+        QTest::newRow("tab") << QByteArray("a\tb") << true;
+        QTest::newRow("0x7F") << QByteArray("a\x7F") << false;
+        QTest::newRow("0x1F") << QByteArray("\x1F") << false;
+        QTest::newRow("CR") << QByteArray("a\rb") << false;
+        QTest::newRow("0x80 alone") << QByteArray("\x80") << false;
+        QTest::newRow("0xA0 alone") << QByteArray("\xA0") << false;
+        QTest::newRow("0xA1 and 0xDF, half-width kana") << QByteArray("\xA1\xDF") << true;
+        QTest::newRow("0xFD alone") << QByteArray("\xFD") << false;
+        QTest::newRow("first and last lead bytes") << QByteArray("\x81\x40\x9F\xFC\xE0\x40\xFC\x40") << true;
+        QTest::newRow("trail 0x7E") << QByteArray("\x81\x7E") << true;
+        QTest::newRow("0x7F is no trail byte") << QByteArray("\x81\x7F") << false;
+        QTest::newRow("trail 0x80") << QByteArray("\x81\x80") << true;
+        QTest::newRow("0x3F is no trail byte") << QByteArray("\x81\x3F") << false;
+        QTest::newRow("0xFD is no trail byte") << QByteArray("\x81\xFD") << false;
+        QTest::newRow("a control byte is no trail byte") << QByteArray("\x81\n") << false;
+        QTest::newRow("lead byte at the end") << QByteArray("ab\x81") << false;
+        QTest::newRow("0xA0 is no lead byte") << QByteArray("\xA0\x40") << false;
+        QTest::newRow("0xFD is no lead byte") << QByteArray("\xFD\x40") << false;
+    }
+    void textAtTheEdges()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, text);
+        QCOMPARE(WorldText::IsValidSjis(bytes), text);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestPracticeWorld)

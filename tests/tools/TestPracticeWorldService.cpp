@@ -1,6 +1,7 @@
 // The practice world among clients that misbehave: one that never reads what it is sent, one that
 // floods it with lines, one that never says who it is, too many at once, a forged hand-over, and no
 // descriptor left to accept with.
+#include "CLineSocket.h"
 #include "CWorldServer.h"
 #include "CWorldSession.h"
 #include "TestPracticeWorldClient.h"
@@ -8,12 +9,15 @@
 
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
 
 #include <netinet/in.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -55,6 +59,33 @@ int SmallWindowSocket(quint16 port)
     }
     return fd;
 }
+
+// Bytes that have arrived at the socket and wait in the system.
+int Unread(const QTcpSocket& socket)
+{
+    int n = -1;
+    return ::ioctl(int(socket.socketDescriptor()), FIONREAD, &n) == 0 ? n : -1;
+}
+
+// One connection seen from both ends: the world's line socket on the accepted side, a plain client
+// on the other.
+struct LinePair
+{
+    QTcpServer listener;
+    QTcpSocket client;
+    world::CLineSocket* lines = nullptr;
+
+    bool Open(const world::CLineSocket::Limits& limits)
+    {
+        if (!listener.listen(QHostAddress::LocalHost, 0))
+            return false;
+        client.connectToHost(QHostAddress::LocalHost, listener.serverPort());
+        if (!listener.waitForNewConnection(5000) || !client.waitForConnected(5000))
+            return false;
+        lines = new world::CLineSocket(listener.nextPendingConnection(), limits, &listener);
+        return true;
+    }
+};
 
 QByteArray ReadAll(const QString& path)
 {
@@ -108,6 +139,100 @@ private slots:
         good.SendLines({"#ulist"});
         QCOMPARE(good.Next("#user"), QByteArray("#user 0001 Alice"));
         QVERIFY(ReadAll(o.traceFile).contains(" ! output not read\n"));
+    }
+
+    // The bound counts what is already waiting and the block being written: a block that reaches it
+    // exactly is sent, one byte more drops the client.
+    void outputBoundCountsTheBlockBeingWritten_data()
+    {
+        QTest::addColumn<QList<int>>("blocks");  // line lengths, each written with its LF
+        QTest::addColumn<bool>("dropped");
+        QTest::newRow("one block at the bound") << QList<int>{99} << false;
+        QTest::newRow("one block a byte over") << QList<int>{100} << true;
+        QTest::newRow("two blocks at the bound") << QList<int>{49, 49} << false;
+        QTest::newRow("the second block a byte over") << QList<int>{49, 50} << true;
+        QTest::newRow("the last of many a byte over") << QList<int>{9, 9, 9, 9, 9, 9, 9, 9, 9, 10} << true;
+    }
+    void outputBoundCountsTheBlockBeingWritten()
+    {
+        QFETCH(QList<int>, blocks);
+        QFETCH(bool, dropped);
+        LinePair pair;
+        world::CLineSocket::Limits limits;
+        limits.maxPending = 100;
+        QVERIFY(pair.Open(limits));
+        QSignalSpy faults(pair.lines, &world::CLineSocket::BadLine);
+        QByteArray sent;
+        // No turn of the event loop between the writes: nothing leaves the socket's buffer meanwhile.
+        for (int length : blocks) {
+            const QByteArray line(length, 'x');
+            pair.lines->SendLine(line);
+            if (faults.isEmpty())
+                sent += line + '\n';
+        }
+        QCOMPARE(faults.size(), dropped ? 1 : 0);
+        if (dropped) {
+            QCOMPARE(faults.first().first().value<world::CLineSocket::Fault>(), world::CLineSocket::Fault::Unread);
+            QTRY_COMPARE(pair.client.state(), QAbstractSocket::UnconnectedState);
+        } else {
+            QTRY_COMPARE(pair.client.bytesAvailable(), sent.size());
+            QCOMPARE(pair.client.readAll(), sent);
+            QVERIFY(pair.lines->IsOpen());
+        }
+    }
+
+    // 2048 bytes are the longest line taken; a CR before the LF is not part of the line, also when
+    // the LF comes in a later packet.
+    void lineLengthAtTheLimit_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<QByteArray>("ending");
+        QTest::addColumn<bool>("splitBeforeLf");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("2047") << 2047 << QByteArray("\n") << false << true;
+        QTest::newRow("2048") << 2048 << QByteArray("\n") << false << true;
+        QTest::newRow("2049") << 2049 << QByteArray("\n") << false << false;
+        QTest::newRow("2047, CR LF") << 2047 << QByteArray("\r\n") << false << true;
+        QTest::newRow("2048, CR LF") << 2048 << QByteArray("\r\n") << false << true;
+        QTest::newRow("2049, CR LF") << 2049 << QByteArray("\r\n") << false << false;
+        QTest::newRow("2048, LF apart") << 2048 << QByteArray("\n") << true << true;
+        QTest::newRow("2049, LF apart") << 2049 << QByteArray("\n") << true << false;
+        QTest::newRow("2048, CR, LF apart") << 2048 << QByteArray("\r\n") << true << true;
+        QTest::newRow("2049, CR, LF apart") << 2049 << QByteArray("\r\n") << true << false;
+    }
+    void lineLengthAtTheLimit()
+    {
+        QFETCH(int, length);
+        QFETCH(QByteArray, ending);
+        QFETCH(bool, splitBeforeLf);
+        QFETCH(bool, taken);
+        LinePair pair;
+        QVERIFY(pair.Open({}));
+        QSignalSpy received(pair.lines, &world::CLineSocket::LineReceived);
+        QSignalSpy faults(pair.lines, &world::CLineSocket::BadLine);
+        const QByteArray line(length, 'a');
+        const QByteArray bytes = line + ending + "next\n";
+        if (splitBeforeLf) {
+            // Everything up to the LF first, and read by the world, before the rest.
+            const qsizetype lf = bytes.indexOf('\n');
+            QTcpSocket* accepted = pair.lines->findChild<QTcpSocket*>();
+            QVERIFY(accepted);
+            QSignalSpy readable(accepted, &QTcpSocket::readyRead);
+            pair.client.write(bytes.first(lf));
+            QVERIFY(pair.client.waitForBytesWritten(5000));
+            QTRY_VERIFY(!readable.isEmpty() && accepted->bytesAvailable() == 0 && Unread(*accepted) == 0);
+            pair.client.write(bytes.sliced(lf));
+        } else {
+            pair.client.write(bytes);
+        }
+        QTRY_VERIFY(!received.isEmpty() && received.last().first().toByteArray() == "next");
+        QList<QByteArray> lines;
+        for (const QList<QVariant>& args : received)
+            lines << args.first().toByteArray();
+        QCOMPARE(lines, taken ? (QList<QByteArray>{line, "next"}) : (QList<QByteArray>{"next"}));
+        QCOMPARE(faults.size(), taken ? 0 : 1);
+        if (!taken)
+            QCOMPARE(faults.first().first().value<world::CLineSocket::Fault>(), world::CLineSocket::Fault::TooLong);
     }
 
     void aFloodWaitsItsTurnAndLosesNothing()

@@ -75,7 +75,9 @@ void CLineSocket::ReadAvailable()
             if (m_socket->bytesAvailable() == 0)
                 return;
             m_buffer += m_socket->read(4096);
-            if (m_buffer.size() > kMaxLine && !m_buffer.contains('\n')) {
+            // A CR at the end may be the line's own end, which is not counted.
+            const qsizetype held = m_buffer.size() - (m_buffer.endsWith('\r') ? 1 : 0);
+            if (held > kMaxLine && !m_buffer.contains('\n')) {
                 m_buffer.clear();
                 if (!m_discarding)
                     emit BadLine(Fault::TooLong);
