@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QHash>
 #include <QImage>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
@@ -124,6 +125,45 @@ class TestDesktopEndToEnd : public QObject
     Q_OBJECT
 
 private slots:
+    // Installed into a prefix and started by a new user without --home, the client plays in the
+    // user's data folder, seeded from the install, and writes nothing beside the program.
+    void installedProgramUsesTheDataFolder()
+    {
+        if (!CDesktop::HasDisplay())
+            QSKIP("no X display (scripts/e2e.sh runs these tests under Xvfb)");
+        QTemporaryDir root;
+        const QString prefix = root.filePath("prefix");
+        QProcess install;
+        install.start("cmake", {"--install", VORN_BUILD_DIR, "--prefix", prefix});
+        QVERIFY(install.waitForFinished(120000));
+        QVERIFY2(install.exitCode() == 0, install.readAllStandardError().constData());
+        const QString games = prefix + "/games";
+        const QStringList installed = QDir(games).entryList(QDir::Files);
+
+        const QString home = root.filePath("home");
+        QVERIFY(QDir().mkpath(home));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", home);
+        for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "VORN_HOME"})
+            env.remove(name);
+        CDesktop desk;
+        desk.SetEnvironment(env);
+        QString error;
+        QVERIFY2(desk.StartProgram(games + "/vorn", {}, root.filePath("client.log"), &error), qPrintable(error));
+        QCOMPARE(desk.WindowTitle(desk.MainWindow()), QStringLiteral("VORN (新規接続)"));
+        QVERIFY(desk.WaitNoWindow("足りないファイル", 1500));
+        QVERIFY(desk.CloseClient());
+
+        const QString data = home + "/.local/share/vorn";
+        for (const char* file : {"CHIP/default.bmp", "CHARA/PLAYER.bmp", "midi/default.mid", "vorn2001.ini"})
+            QVERIFY2(QFile::exists(data + '/' + file), file);
+        const QByteArray worlds = ReadFile(data + "/worlds.ini");
+        QVERIFY(worlds.contains(Sjis::fromUnicode(u"[ヴォルン島 (練習の世界)]\r\n")));
+        QVERIFY(worlds.contains(Sjis::fromUnicode(u"[北の島 (練習の世界 その2)]\r\n")));
+        QVERIFY(worlds.contains("Port=20018\r\n"));
+        QCOMPARE(QDir(games).entryList(QDir::Files), installed);
+    }
+
     // A logout (SIGTERM, SIGHUP) or Ctrl+C (SIGINT) saves what the exit command saves.
     void signalsSaveLikeTheExitCommand_data()
     {
