@@ -83,10 +83,34 @@ bool CAttention::Raise(const QString& line, Options options)
         SetUrgencyHint(m_window, true);
     }
     if (options.notify)
-        m_notifier(QStringLiteral("VORN"), line);
+        m_notifier(QStringLiteral("VORN"), NotificationBody(line));
     if (options.sound)
         m_beeper();
     return true;
+}
+
+QString CAttention::NotificationBody(const QString& line)
+{
+    // One pass that stops at the cut: a line may be a megabyte long.
+    QString body;
+    int characters = 0;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const bool pair = line[i].isHighSurrogate() && i + 1 < line.size() && line[i + 1].isLowSurrogate();
+        const char32_t code = pair ? QChar::surrogateToUcs4(line[i], line[i + 1]) : line[i].unicode();
+        const qsizetype width = pair ? 2 : 1;
+        if (QChar::category(code) == QChar::Other_Control) {
+            i += width - 1;
+            continue;
+        }
+        if (characters == kMaxBodyCharacters) {
+            body += QChar(0x2026);
+            break;
+        }
+        body += line.mid(i, width);
+        ++characters;
+        i += width - 1;
+    }
+    return body;
 }
 
 void CAttention::Activate()

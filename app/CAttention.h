@@ -16,6 +16,7 @@ class CAttention : public QObject
 {
 public:
     static constexpr qint64 kMinGapMs = 5000;
+    static constexpr int kMaxBodyCharacters = 200;
 
     struct Options
     {
@@ -37,6 +38,9 @@ public:
     // True when an alert was given.
     bool Raise(const QString& line, Options options);
 
+    // A received line as a notification's body: control characters removed, cut after
+    // kMaxBodyCharacters characters (code points) with "…".
+    static QString NotificationBody(const QString& line);
     // The notification through org.freedesktop.Notifications on the bus (the session bus when none
     // is named), sent without waiting for an answer; with onDefault, a click on it calls onDefault.
     static void SendDesktopNotification(const QString& title, const QString& body, const QString& busName = QString(),

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cstdio>
 #include <mutex>
 
 namespace {
@@ -39,11 +40,14 @@ void InstallLogCapture()
     });
 }
 
+// The player reads the text; the sound system's own (English) detail goes to the standard error output.
 bool Fail(QString* error, const QString& text)
 {
     const QString detail = TakeLog();
+    if (!detail.isEmpty())
+        fprintf(stderr, "vorn: %s %s\n", qPrintable(text), qPrintable(detail.trimmed()));
     if (error)
-        *error = detail.isEmpty() ? text : text + QStringLiteral("\n") + detail;
+        *error = text;
     return false;
 }
 

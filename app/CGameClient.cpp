@@ -3,7 +3,9 @@
 #include "CMidiPlayer.h"
 #include "DesktopFolder.h"
 
+#include "core/BoundedFile.h"
 #include "core/CVORNApp.h"
+#include "core/Sjis.h"
 
 CGameClient::CGameClient() : m_view(new CVORNView(&m_frame)), m_doc(m_view)
 {
@@ -52,10 +54,14 @@ CGameClient::CGameClient() : m_view(new CVORNView(&m_frame)), m_doc(m_view)
         const PlayerTools& tools = m_view->Tools().Tools();
         m_attention.Raise(line, {tools.notify, tools.sound});
     });
+
+    // Files refused for their kind or size are named in the log, those of the start-up too.
+    BoundedFile::SetSink([this](const QString& notice) { m_view->DisplayPlainLine(Sjis::fromUnicode(notice)); });
 }
 
 CGameClient::~CGameClient()
 {
+    BoundedFile::SetSink(nullptr);
     if (m_music && theApp().music == m_music)
         theApp().music = nullptr;
 }
@@ -67,3 +73,5 @@ void CGameClient::AttachMusic(CMidiPlayer& music)
     music.SetMusicFolder(theApp().programFolder);
     theApp().music = &music;
 }
+
+void CGameClient::ShowStartHint() { m_view->ShowStartHint(m_doc.state() != CVORNDoc::State::NoCharacter); }

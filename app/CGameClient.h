@@ -20,6 +20,8 @@ public:
 
     // The music reports its failures through the frame; songs play from the program folder.
     void AttachMusic(CMidiPlayer& music);
+    // The first-start hint in the log, for the character chosen at start or for none.
+    void ShowStartHint();
 
     CMainFrame& Frame() { return m_frame; }
     CVORNView& View() { return *m_view; }

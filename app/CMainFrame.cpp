@@ -390,6 +390,7 @@ void CMainFrame::OpenPlayerToolsDialog()
     if (!tools)
         return;
     CPlayerToolsDlg dlg(tools->Tools(), tools->Folder(), this);
+    dlg.SetSwitchedOff(tools->SwitchedOff());
     if (dlg.exec() == QDialog::Accepted)
         tools->SetTools(dlg.Tools());
 }

@@ -129,6 +129,13 @@ int CPlayerToolsDlg::Count(List list) const
     return 0;
 }
 
+void CPlayerToolsDlg::SetSwitchedOff(const QSet<QString>& patterns)
+{
+    m_switchedOff = patterns;
+    Refill(Highlights, m_lists[Highlights]->currentRow());
+    Refill(Alerts, m_lists[Alerts]->currentRow());
+}
+
 QString CPlayerToolsDlg::RowText(List list, int row) const
 {
     if (list == Aliases) {
@@ -142,6 +149,8 @@ QString CPlayerToolsDlg::RowText(List list, int row) const
     QStringList marks;
     if (r.regex)
         marks << QStringLiteral("正規表現");
+    if (r.regex && m_switchedOff.contains(r.text))
+        marks << QStringLiteral("停止中");
     if (list == Highlights) {
         marks.prepend(r.colour.name());
         if (r.bold)

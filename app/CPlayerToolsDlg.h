@@ -5,6 +5,7 @@
 #include "screen/PlayerTools.h"
 
 #include <QDialog>
+#include <QSet>
 
 #include <functional>
 
@@ -26,6 +27,8 @@ public:
     CPlayerToolsDlg(const PlayerTools& tools, const QString& folder, QWidget* parent = nullptr);
 
     const PlayerTools& Tools() const { return m_tools; }
+    // Regular expressions the log has switched off for this run: their rows say so.
+    void SetSwitchedOff(const QSet<QString>& patterns);
     // Shows the list's page; the test field follows every change.
     void ShowList(List list);
     QListWidget* ListWidget(List list) const { return m_lists[list]; }
@@ -53,6 +56,7 @@ private:
     bool EditAlias(AliasRule& alias);
 
     PlayerTools m_tools;
+    QSet<QString> m_switchedOff;
     QString m_folder;
     QTabWidget* m_tabs = nullptr;
     QListWidget* m_lists[3] = {};

@@ -23,6 +23,24 @@ QSize FittedPageSize(const QWidget* parent)
     return kPageSize.boundedTo(room);
 }
 
+// Where a window of this (client) size stands centred over the parent window, on the parent's screen.
+// The parent's own window frame is taken as the new window's too; a window manager may still place it.
+QPoint CentredOver(const QWidget* parent, QSize size)
+{
+    const QRect outer = parent->frameGeometry();
+    const QRect inner = parent->geometry();
+    const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                         outer.bottom() - inner.bottom());
+    QRect window(QPoint(), size.grownBy(frame));
+    window.moveCenter(outer.center());
+    if (const QScreen* screen = parent->screen()) {
+        const QRect room = screen->availableGeometry();
+        window.moveLeft(qBound(room.left(), window.left(), qMax(room.left(), room.right() + 1 - window.width())));
+        window.moveTop(qBound(room.top(), window.top(), qMax(room.top(), room.bottom() + 1 - window.height())));
+    }
+    return window.topLeft();
+}
+
 }
 
 CWebPageDlg::CWebPageDlg(QWidget* parent)
@@ -32,6 +50,8 @@ CWebPageDlg::CWebPageDlg(QWidget* parent)
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
     resize(FittedPageSize(parent));
+    if (parent)
+        move(CentredOver(parent->window(), size()));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_browser);

@@ -6,6 +6,7 @@
 #include "CShellOptions.h"
 #include "FontSetup.h"
 #include "QuitOnSignals.h"
+#include "QtTranslation.h"
 #include "StartupOptions.h"
 
 #include "core/CVORNApp.h"
@@ -82,6 +83,9 @@ int main(int argc, char* argv[])
     QApplication::setApplicationVersion(QStringLiteral(VORN_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral(VORN_APP_ID));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/pictures/vorn.png")));
+    QString translationError;
+    if (!InstallQtTranslation(&translationError))
+        fprintf(stderr, "vorn: %s\n", qPrintable(translationError));
 
     const StartupOptions options = StartupOptions::Parse(
         QApplication::arguments(), qEnvironmentVariable("VORN_HOME"), QApplication::applicationDirPath(),
@@ -122,7 +126,7 @@ int main(int argc, char* argv[])
     frame.show();
     frame.repaint();
     client.AttachMusic(music);
-    client.View().ShowStartHint();
+    client.ShowStartHint();
     if (!missing.isEmpty())
         ShowBeside(frame, QString::fromUtf8(CRunFolder::kMissingTitle),
                    CRunFolder::MissingMessage(options.programFolder, missing, installed));

@@ -1,9 +1,8 @@
 #include "CPrivateProfile.h"
 
 #include "AtomicFile.h"
+#include "BoundedFile.h"
 #include "Sjis.h"
-
-#include <QFile>
 
 namespace {
 
@@ -23,10 +22,11 @@ CPrivateProfile::CPrivateProfile(const QString& path) : m_path(path) { }
 bool CPrivateProfile::Load()
 {
     m_lines.clear();
-    QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly))
+    const BoundedFile::Result read = BoundedFile::Read(m_path, BoundedFile::kSettingsLimit);
+    m_refused = read.outcome == BoundedFile::Outcome::Refused;
+    if (!read.ok())
         return false;
-    LoadFromBytes(file.readAll());
+    LoadFromBytes(read.bytes);
     return true;
 }
 
@@ -56,7 +56,14 @@ QByteArray CPrivateProfile::ToBytes() const
     return out;
 }
 
-bool CPrivateProfile::Save(QString* error) const { return WriteFileAtomically(m_path, ToBytes(), error); }
+bool CPrivateProfile::Save(QString* error) const
+{
+    // A file refused when it was read (named in the log then) is left as it stands: writing it would
+    // drop every section it holds.
+    if (m_refused)
+        return true;
+    return WriteFileAtomically(m_path, ToBytes(), error);
+}
 
 QByteArray CPrivateProfile::SectionName(const QByteArray& line, bool* isSection)
 {

@@ -12,7 +12,8 @@ public:
     CPrivateProfile() = default;
     explicit CPrivateProfile(const QString& path);
 
-    // Reads the file; a missing or unreadable file gives an empty profile.
+    // Reads the file; a missing or unreadable file gives an empty profile. A file that is not a regular
+    // file or is larger than 1 MiB is refused (and named in the log), and Save() then leaves it alone.
     bool Load();
     void LoadFromBytes(const QByteArray& bytes);
     // Writes the file (CR LF line ends) atomically; false when it could not be written.
@@ -20,6 +21,7 @@ public:
     QByteArray ToBytes() const;
 
     QString Path() const { return m_path; }
+    bool Refused() const { return m_refused; }
 
     QByteArray GetString(QByteArrayView section, QByteArrayView key, const QByteArray& fallback) const;
     // Decimal number with an optional minus sign, read up to the first other byte; a missing key or an
@@ -46,4 +48,5 @@ private:
 
     QString m_path;
     QList<QByteArray> m_lines;
+    bool m_refused = false;
 };

@@ -1,9 +1,10 @@
 #include "CAliasList.h"
 
+#include "core/BoundedFile.h"
 #include "core/Sjis.h"
 
 #include <QDir>
-#include <QFile>
+#include <QBuffer>
 
 void CAliasList::LoadAliases(const QString& folder)
 {
@@ -12,9 +13,12 @@ void CAliasList::LoadAliases(const QString& folder)
     const QStringList files =
         dir.entryList({QStringLiteral("*.ali")}, QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase);
     for (const QString& name : files) {
-        QFile file(dir.filePath(name));
-        if (!file.open(QIODevice::ReadOnly))
+        const BoundedFile::Result read = BoundedFile::Read(dir.filePath(name), BoundedFile::kSettingsLimit);
+        if (!read.ok())
             continue;
+        QBuffer file;
+        file.setData(read.bytes);
+        file.open(QIODevice::ReadOnly);
         while (!file.atEnd()) {
             QByteArray line = file.readLine();
             while (line.endsWith('\n') || line.endsWith('\r'))

@@ -1,5 +1,7 @@
 #include "CCharaCache.h"
 
+#include "PictureFile.h"
+
 #include "core/FileNames.h"
 #include "core/Sjis.h"
 
@@ -33,7 +35,7 @@ int CCharaCache::LoadPicture(QByteArrayView fileName)
     const QString path = FindChildFile(m_folder, fileName);
     if (path.isEmpty())
         return -1;
-    QImage image(path);
+    const QImage image = PictureFile::Read(path);
     if (image.isNull())
         return -1;
     if (m_count == kPlaces) {

@@ -1,5 +1,7 @@
 #include "CDrawBitmap.h"
 
+#include "PictureFile.h"
+
 #include <algorithm>
 
 namespace {
@@ -91,10 +93,7 @@ CDrawBitmap::~CDrawBitmap() = default;
 
 bool CDrawBitmap::Load(const QString& path)
 {
-    QImage image;
-    if (!path.isEmpty())
-        image.load(path);
-    Attach(image);
+    Attach(PictureFile::Read(path));
     return !IsEmpty();
 }
 

@@ -15,7 +15,8 @@ public:
     CDrawBitmap() = default;
     virtual ~CDrawBitmap();
 
-    // Loads a picture file or a Qt resource (":/pictures/130.png"); on failure the bitmap is empty.
+    // Loads a picture file (through PictureFile, within its bounds) or a Qt resource
+    // (":/pictures/130.png"); on failure the bitmap is empty.
     bool Load(const QString& path);
     // Replaces the picture (the old one is released first).
     void Attach(const QImage& image);

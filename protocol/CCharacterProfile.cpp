@@ -1,8 +1,10 @@
 #include "CCharacterProfile.h"
 
 #include "core/AtomicFile.h"
+#include "core/BoundedFile.h"
 
-#include <QFile>
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -41,13 +43,15 @@ CCharacterProfile CCharacterProfile::FromBytes(QByteArrayView bytes)
 
 bool CCharacterProfile::Load(const QString& path, QString* error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    const BoundedFile::Result read = BoundedFile::Read(path, BoundedFile::kSettingsLimit);
+    if (!read.ok()) {
+        const QString reason =
+            read.outcome == BoundedFile::Outcome::Missing ? QString::fromLocal8Bit(std::strerror(ENOENT)) : read.error;
         if (error)
-            *error = QStringLiteral("プロファイルを読み込めません: %1\n%2").arg(path, file.errorString());
+            *error = QStringLiteral("プロファイルを読み込めません: %1\n%2").arg(path, reason);
         return false;
     }
-    *this = FromBytes(file.readAll());
+    *this = FromBytes(read.bytes);
     return true;
 }
 

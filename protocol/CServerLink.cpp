@@ -82,6 +82,15 @@ void CServerLink::Close()
         socket->deleteLater();
 }
 
+void CServerLink::Abort()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    m_socket->disconnect(this);
+    m_socket->abort();
+}
+
 qint64 CServerLink::ParsePort(QByteArrayView text)
 {
     // Saturates far above any port, so a long text cannot overflow and still reads as out of range.

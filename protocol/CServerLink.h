@@ -31,6 +31,8 @@ public:
     qint64 SendLine(QByteArray text);
     // Stops all notifications and drops the connection; the document deletes the link afterwards.
     void Close();
+    // Close without waiting for what was sent last: the descriptor is released at once.
+    void Abort();
 
     // Where the link was to connect and why it could not, for the player: "address port: reason".
     QString FailureDetail() const;

@@ -199,7 +199,12 @@ void CVORNDoc::DiscardLink(CServerLink*& link)
 {
     if (!link)
         return;
-    link->Close();
+    // A transfer target gets nothing more: its connection goes at once, so that a burst of "#ch-srv"
+    // never holds more than the one being made.
+    if (link == m_pendingLink)
+        link->Abort();
+    else
+        link->Close();
     // Later: the link may be the one whose notification is running.
     link->deleteLater();
     link = nullptr;

@@ -88,7 +88,7 @@ private:
     void LinkClosed(CServerLink* link);
 
     CServerLink* OpenLink(const QByteArray& address, const QByteArray& port, CServerLink::Mode mode);
-    static void DiscardLink(CServerLink*& link);
+    void DiscardLink(CServerLink*& link);
     ISessionScreen& screen() const;
     void ShowCaption(const QByteArray& caption);
 

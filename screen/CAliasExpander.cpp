@@ -3,6 +3,7 @@
 #include <QList>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -39,13 +40,22 @@ const AliasRule* CAliasExpander::Find(const QByteArray& word) const
 
 QByteArray CAliasExpander::Substitute(const QByteArray& body, const QByteArray& arguments)
 {
+    QByteArray out;
+    Substitute(body, arguments, out, std::numeric_limits<qsizetype>::max());
+    return out;
+}
+
+bool CAliasExpander::Substitute(const QByteArray& body, const QByteArray& arguments, QByteArray& out, qsizetype limit)
+{
     const std::vector<QByteArray> words = Words(arguments);
     QByteArray all = arguments;
     while (all.endsWith(' '))
         all.chop(1);
-    QByteArray out;
-    out.reserve(body.size() + arguments.size());
+    out.clear();
+    out.reserve(std::min(body.size() + arguments.size(), limit));
     for (qsizetype i = 0; i < body.size(); ++i) {
+        if (out.size() > limit)
+            return false;
         const char c = body[i];
         const char next = i + 1 < body.size() ? body[i + 1] : '\0';
         if (c == '$' && next >= '1' && next <= '9') {
@@ -63,10 +73,11 @@ QByteArray CAliasExpander::Substitute(const QByteArray& body, const QByteArray& 
             out += c;
         }
     }
-    return out;
+    return out.size() <= limit;
 }
 
-void CAliasExpander::ExpandInto(const QByteArray& line, std::vector<const AliasRule*>& path, Result& result) const
+void CAliasExpander::ExpandInto(const QByteArray& line, std::vector<const AliasRule*>& path, Result& result,
+                                qsizetype& bytes) const
 {
     if (!result.stopped.isEmpty())
         return;
@@ -75,6 +86,13 @@ void CAliasExpander::ExpandInto(const QByteArray& line, std::vector<const AliasR
     if (!alias || std::find(path.begin(), path.end(), alias) != path.end()) {
         if (int(result.lines.size()) >= kMaxLines) {
             result.stopped = path.empty() ? word : path.back()->name;
+            return;
+        }
+        // A typed line that names no alias is sent as it stands, whatever its length.
+        bytes += path.empty() ? 0 : line.size() + 1;
+        if (bytes > kMaxBytes) {
+            result.stopped = path.empty() ? word : path.back()->name;
+            result.byteLimit = true;
             return;
         }
         result.lines.push_back(line);
@@ -86,8 +104,18 @@ void CAliasExpander::ExpandInto(const QByteArray& line, std::vector<const AliasR
         return;
     }
     path.push_back(alias);
-    for (const QByteArray& body : alias->lines)
-        ExpandInto(Substitute(body, arguments), path, result);
+    QByteArray expanded;
+    for (const QByteArray& body : alias->lines) {
+        // What a line grows to on the way is bounded too: "$* $*" ten deep doubles it ten times.
+        if (!Substitute(body, arguments, expanded, kMaxBytes)) {
+            result.stopped = alias->name;
+            result.byteLimit = true;
+            break;
+        }
+        ExpandInto(expanded, path, result, bytes);
+        if (!result.stopped.isEmpty())
+            break;
+    }
     path.pop_back();
 }
 
@@ -95,7 +123,8 @@ CAliasExpander::Result CAliasExpander::Expand(const QByteArray& line) const
 {
     Result result;
     std::vector<const AliasRule*> path;
-    ExpandInto(line, path, result);
+    qsizetype bytes = 0;
+    ExpandInto(line, path, result, bytes);
     // A runaway alias sends nothing rather than part of itself.
     if (!result.stopped.isEmpty())
         result.lines.clear();

@@ -1,9 +1,10 @@
 #include "CColorList.h"
 #include "MarkupRunTable.h"
 
+#include "core/BoundedFile.h"
 #include "core/Digits.h"
 
-#include <QFile>
+#include <QBuffer>
 
 CColorList::CColorList()
 {
@@ -33,9 +34,12 @@ CColorList::CColorList()
 
 void CColorList::LoadColorFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const BoundedFile::Result read = BoundedFile::Read(path, BoundedFile::kSettingsLimit);
+    if (!read.ok())
         return;
+    QBuffer file;
+    file.setData(read.bytes);
+    file.open(QIODevice::ReadOnly);
     const auto component = [](const QByteArray& line, qsizetype from) {
         return qBound(0, ParseDigits(line.mid(from, 3)), 255);
     };

@@ -1,6 +1,8 @@
 #include "CHighlighter.h"
 #include "TextFold.h"
 
+#include <QElapsedTimer>
+
 #include <algorithm>
 #include <climits>
 #include <deque>
@@ -9,9 +11,14 @@ namespace {
 
 constexpr int kNameRule = -1;
 
+// PCRE2's own bound on the backtracking of one match: the library's default (ten million steps) lets a
+// catastrophic pattern such as "(a+)+$" run for tens of milliseconds on one short line; this many
+// take a few milliseconds, which the per-line budget then sees.
+constexpr auto kMatchLimit = "(*LIMIT_MATCH=500000)";
+
 QRegularExpression RuleRegex(const QString& pattern)
 {
-    return QRegularExpression(TextFold::FoldPattern(pattern, false),
+    return QRegularExpression(QLatin1String(kMatchLimit) + TextFold::FoldPattern(pattern, false),
                               QRegularExpression::CaseInsensitiveOption
                                   | QRegularExpression::UseUnicodePropertiesOption);
 }
@@ -26,6 +33,15 @@ void CHighlighter::SetRules(std::vector<HighlightRule> rules)
 {
     m_rules = std::move(rules);
     Rebuild();
+}
+
+void CHighlighter::SwitchOff(const QString& pattern)
+{
+    if (m_off.contains(pattern))
+        return;
+    m_off.insert(pattern);
+    for (const Regex& r : m_regexes)
+        r.off = r.off || m_rules[size_t(r.rule)].text == pattern;
 }
 
 void CHighlighter::SetAlertName(const QString& name)
@@ -95,9 +111,9 @@ void CHighlighter::Rebuild()
             continue;
         if (rule.regex) {
             QRegularExpression regex = RuleRegex(rule.text);
-            if (regex.isValid()) {
+            if (regex.isValid() && !m_off.contains(rule.text)) {
                 regex.optimize();
-                m_regexes.emplace_back(std::move(regex), i);
+                m_regexes.push_back({std::move(regex), i});
             }
         } else {
             AddPattern(TextFold::FoldPattern(rule.text), i);
@@ -175,13 +191,29 @@ CHighlighter::Result CHighlighter::Match(QStringView line) const
         });
     }
     if (!m_regexes.empty()) {
-        const TextFold fold(line);
-        for (const auto& [regex, rule] : m_regexes) {
-            auto it = regex.globalMatch(fold.Text());
-            while (it.hasNext()) {
+        qsizetype span = std::min(line.size(), kRegexSpan);
+        if (span < line.size() && line[span - 1].isHighSurrogate())
+            --span;
+        const TextFold fold(line.first(span));
+        QElapsedTimer clock;
+        for (const Regex& r : m_regexes) {
+            if (r.off)
+                continue;
+            clock.start();
+            auto it = r.regex.globalMatch(fold.Text());
+            bool slow = false;
+            while (!slow && it.hasNext()) {
                 const QRegularExpressionMatch m = it.next();
                 if (m.capturedLength() > 0)
-                    mark(rule, fold.SourceBegin(int(m.capturedStart())), fold.SourceEnd(int(m.capturedEnd())));
+                    mark(r.rule, fold.SourceBegin(int(m.capturedStart())), fold.SourceEnd(int(m.capturedEnd())));
+                slow = clock.nsecsElapsed() > m_regexBudgetNs;
+            }
+            if (slow || clock.nsecsElapsed() > m_regexBudgetNs) {
+                // What it found on this line stays; from the next line on the rule matches nothing.
+                const QString& pattern = m_rules[size_t(r.rule)].text;
+                r.off = true;
+                m_off.insert(pattern);
+                result.switchedOff << pattern;
             }
         }
     }

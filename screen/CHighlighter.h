@@ -6,10 +6,15 @@
 // rules cost little more than one; each regular expression is a pass of its own.
 //
 // Where matches of several rules overlap, the rule earlier in the list wins for those characters.
+//
+// A regular expression looks at the first 16 Ki characters of a line only, and one that takes more
+// than 2 ms on a line is switched off for as long as this highlighter lives (its rule then matches
+// nothing, however often the rules are set again), so no rule can hold up the log.
 #include "MarkupLine.h"
 
 #include <QColor>
 #include <QRegularExpression>
+#include <QSet>
 #include <QString>
 
 #include <vector>
@@ -31,10 +36,14 @@ using HighlightSpan = OverlaySpan;
 class CHighlighter
 {
 public:
+    static constexpr qsizetype kRegexSpan = 16 * 1024;
+    static constexpr qint64 kRegexBudgetNs = 2'000'000;
+
     struct Result
     {
         std::vector<HighlightSpan> spans;  // in line order, not overlapping
         bool alert = false;
+        QStringList switchedOff;  // the regular expressions this line switched off
     };
 
     CHighlighter();
@@ -50,6 +59,13 @@ public:
 
     bool IsEmpty() const { return m_patternRules.empty() && m_regexes.empty(); }
     Result Match(QStringView line) const;
+
+    // Regular expressions (their rule texts) switched off for taking too long, and switching one off
+    // from outside (one the alert matcher switched off, for instance).
+    const QSet<QString>& SwitchedOff() const { return m_off; }
+    void SwitchOff(const QString& pattern);
+    // For tests: the time a regular expression may take on one line.
+    void SetRegexBudget(qint64 ns) { m_regexBudgetNs = ns; }
 
     // Checks a regular expression the way rules use it; the error text when it does not compile.
     static QString RegexError(const QString& pattern);
@@ -76,5 +92,13 @@ private:
     std::vector<int> m_patternRules;
     std::vector<int> m_patternLengths;  // in folded units
     size_t m_ringSize = 16;             // a power of two, at least the longest pattern
-    std::vector<std::pair<QRegularExpression, int>> m_regexes;
+    struct Regex
+    {
+        QRegularExpression regex;
+        int rule = 0;
+        mutable bool off = false;
+    };
+    std::vector<Regex> m_regexes;
+    mutable QSet<QString> m_off;
+    qint64 m_regexBudgetNs = kRegexBudgetNs;
 };

@@ -4,8 +4,11 @@
 #include "CMarkupEdit.h"
 #include "MarkupFormat.h"
 
+#include <QPainter>
+#include <QtMath>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextLayout>
 
 namespace {
 
@@ -127,4 +130,40 @@ bool CLogReader::AtEnd() const
 {
     const QScrollBar* bar = verticalScrollBar();
     return bar->value() >= bar->maximum();
+}
+
+int CLogReader::WholeLinesBottom() const
+{
+    // Blocks are placed as the base's painting places them: one under the other from the content offset.
+    const int height = viewport()->height();
+    QPointF offset = contentOffset();
+    int bottom = 0;
+    for (QTextBlock block = firstVisibleBlock(); block.isValid(); block = block.next()) {
+        const QRectF box = blockBoundingRect(block).translated(offset);
+        offset.ry() += box.height();
+        if (box.top() >= height)
+            break;
+        const QTextLayout* layout = block.layout();
+        for (int i = 0; layout && i < layout->lineCount(); ++i) {
+            const QRectF line = layout->lineAt(i).rect().translated(box.topLeft() + layout->position());
+            if (line.top() >= height)
+                return height;
+            if (line.bottom() > height)
+                return bottom > 0 ? bottom : height;  // a line too tall for the viewport is shown cut
+            bottom = qCeil(line.bottom());
+        }
+    }
+    return height;
+}
+
+void CLogReader::paintEvent(QPaintEvent* event)
+{
+    QPlainTextEdit::paintEvent(event);
+    // The bottom line that does not fit whole is not shown: the held part reads in whole lines.
+    const int bottom = WholeLinesBottom();
+    if (bottom >= viewport()->height())
+        return;
+    QPainter painter(viewport());
+    painter.fillRect(QRect(0, bottom, viewport()->width(), viewport()->height() - bottom),
+                     viewport()->palette().brush(viewport()->backgroundRole()));
 }

@@ -45,7 +45,13 @@ signals:
     // The player scrolled (wheel, scroll bar, keys); not sent for the reader's own moves.
     void scrolledByPlayer();
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
+    // Where the last line that fits the viewport whole ends; the viewport's height when none is cut.
+    int WholeLinesBottom() const;
+
     void Append(const CLogHistory& history, qint64 from, qint64 limit);
 
     std::function<void(CLogBuffer::Block&)> m_decorator;

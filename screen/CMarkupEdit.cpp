@@ -196,8 +196,8 @@ void CMarkupEdit::TakeBatch()
 
 bool CMarkupEdit::ApplyBatch(qint64 budgetNs)
 {
-    // Lines between two looks at the clock.
-    constexpr int kLinesPerCheck = 64;
+    // Lines dropped from the top between two looks at the clock.
+    constexpr int kLinesPerDrop = 256;
     QElapsedTimer elapsed;
     elapsed.start();
     const auto spent = [&] { return budgetNs >= 0 && elapsed.nsecsElapsed() >= budgetNs; };
@@ -206,7 +206,7 @@ bool CMarkupEdit::ApplyBatch(qint64 budgetNs)
     cursor.beginEditBlock();
     bool done = true;
     while (m_batch.drop > 0) {
-        const int lines = qMin(m_batch.drop, kLinesPerCheck * 4);
+        const int lines = qMin(m_batch.drop, kLinesPerDrop);
         cursor.setPosition(0);
         cursor.setPosition(doc->findBlockByNumber(lines).position(), QTextCursor::KeepAnchor);
         cursor.removeSelectedText();
@@ -218,14 +218,14 @@ bool CMarkupEdit::ApplyBatch(qint64 budgetNs)
     }
     if (done) {
         cursor.movePosition(QTextCursor::End);
-        int count = 0;
         while (!m_batch.blocks.empty()) {
             CLogBuffer::Block& block = m_batch.blocks.front();
             if (block.markup && m_lineDecorator)
                 m_lineDecorator(block);
             InsertLine(cursor, block);
             m_batch.blocks.pop_front();
-            if (++count % kLinesPerCheck == 0 && !m_batch.blocks.empty() && spent()) {
+            // After every line: one line's rules or length may cost as much as a whole step.
+            if (!m_batch.blocks.empty() && spent()) {
                 done = false;
                 break;
             }

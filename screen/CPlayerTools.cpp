@@ -29,14 +29,43 @@ void CPlayerTools::SetTools(const PlayerTools& tools)
     m_expander.SetAliases(tools.aliases);
 }
 
-void CPlayerTools::Amend(const QString& text, std::vector<OverlaySpan>& overlays) const
+void CPlayerTools::Amend(const QString& text, std::vector<OverlaySpan>& overlays)
 {
     if (m_highlighter.IsEmpty())
         return;
-    overlays = m_highlighter.Match(text).spans;
+    CHighlighter::Result result = m_highlighter.Match(text);
+    overlays = std::move(result.spans);
+    SwitchOff(result.switchedOff);
 }
 
-bool CPlayerTools::WantsAlert(const QString& text) const { return !m_alerts.IsEmpty() && m_alerts.Match(text).alert; }
+bool CPlayerTools::WantsAlert(const QString& text)
+{
+    if (m_alerts.IsEmpty())
+        return false;
+    const CHighlighter::Result result = m_alerts.Match(text);
+    SwitchOff(result.switchedOff);
+    return result.alert;
+}
+
+void CPlayerTools::SwitchOff(const QStringList& patterns)
+{
+    for (const QString& pattern : patterns) {
+        m_highlighter.SwitchOff(pattern);
+        m_alerts.SwitchOff(pattern);
+        if (!m_named.contains(pattern)) {
+            m_named.insert(pattern);
+            Report(SwitchedOffText(pattern));
+        }
+    }
+}
+
+QString CPlayerTools::SwitchedOffText(const QString& pattern)
+{
+    return QStringLiteral(
+               "ハイライトの正規表現 %1 は 1 行に %2 ミリ秒より長くかかったので、この実行のあいだ止めました。")
+        .arg(pattern)
+        .arg(CHighlighter::kRegexBudgetNs / 1'000'000);
+}
 
 QString CPlayerTools::StoppedText(const CAliasExpander::Result& result)
 {
@@ -45,6 +74,10 @@ QString CPlayerTools::StoppedText(const CAliasExpander::Result& result)
         return QStringLiteral("エイリアス %1 は %2 段より深く展開するので送りませんでした。")
             .arg(name)
             .arg(CAliasExpander::kMaxDepth);
+    if (result.byteLimit)
+        return QStringLiteral("エイリアス %1 は %2 KiB より多く展開するので送りませんでした。")
+            .arg(name)
+            .arg(CAliasExpander::kMaxBytes / 1024);
     return QStringLiteral("エイリアス %1 は %2 行より多く展開するので送りませんでした。")
         .arg(name)
         .arg(CAliasExpander::kMaxLines);

@@ -26,9 +26,17 @@ public:
     void SetCharacterName(const QString& name) { m_alerts.SetAlertName(name.trimmed()); }
 
     // The stretches of a shown line that rules colour.
-    void Amend(const QString& text, std::vector<OverlaySpan>& overlays) const;
+    void Amend(const QString& text, std::vector<OverlaySpan>& overlays);
     // The line holds the character's name or matches an alert rule.
-    bool WantsAlert(const QString& text) const;
+    bool WantsAlert(const QString& text);
+    // Regular expressions switched off for the rest of the run for taking too long on a line.
+    const QSet<QString>& SwitchedOff() const { return m_highlighter.SwitchedOff(); }
+    // For tests: the time a regular expression may take on one line.
+    void SetRegexBudget(qint64 ns)
+    {
+        m_highlighter.SetRegexBudget(ns);
+        m_alerts.SetRegexBudget(ns);
+    }
     // What a typed line sends in the normal chat mode (the reason in the log when an alias stops).
     std::vector<QByteArray> Expand(const QByteArray& typed) const;
 
@@ -36,9 +44,12 @@ public:
     const CAliasExpander& Aliases() const { return m_expander; }
 
     static QString StoppedText(const CAliasExpander::Result& result);
+    static QString SwitchedOffText(const QString& pattern);
 
 private:
     void Report(const QString& text) const;
+    // Named once in the log, and off in both matchers.
+    void SwitchOff(const QStringList& patterns);
 
     Reporter m_reporter;
     QString m_folder;
@@ -47,4 +58,5 @@ private:
     CHighlighter m_highlighter;
     CHighlighter m_alerts;  // the alert rules alone (colouring nothing) and the character's name
     CAliasExpander m_expander;
+    QSet<QString> m_named;  // switched-off regular expressions already named in the log
 };

@@ -1,10 +1,10 @@
 #include "CTypedLines.h"
 
 #include "core/AtomicFile.h"
+#include "core/BoundedFile.h"
 #include "core/Sjis.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 namespace CTypedLines {
@@ -44,17 +44,21 @@ QStringList Load(const QString& folder)
 {
     if (folder.isEmpty())
         return {};
-    QFile file(FilePath(folder));
-    if (!file.open(QIODevice::ReadOnly))
+    const BoundedFile::Result read = BoundedFile::Read(FilePath(folder), BoundedFile::kTypedLimit);
+    if (!read.ok())
         return {};
-    return Decode(file.readAll());
+    return Decode(read.bytes);
 }
 
 bool Save(const QString& folder, const QStringList& lines, QString* error)
 {
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         return true;
-    return WriteFileAtomically(FilePath(folder), Encode(lines), error);
+    // A file refused when it was read (named in the log then) is left as it stands.
+    const QString path = FilePath(folder);
+    if (BoundedFile::Check(path, BoundedFile::kTypedLimit) == BoundedFile::Outcome::Refused)
+        return true;
+    return WriteFileAtomically(path, Encode(lines), error);
 }
 
 }

@@ -19,9 +19,11 @@ QByteArray Encode(const QStringList& lines);
 // Empty for a torn file (see above).
 QStringList Decode(const QByteArray& bytes);
 
-// Empty when the folder is empty or the file is missing, unreadable or torn.
+// Empty when the folder is empty or the file is missing, unreadable or torn, or not a regular file
+// or larger than 1 MiB (then named in the log).
 QStringList Load(const QString& folder);
-// Writes nothing (and succeeds) when the folder is empty or does not exist.
+// Writes nothing (and succeeds) when the folder is empty or does not exist, or when the file there is
+// one that Load refuses.
 bool Save(const QString& folder, const QStringList& lines, QString* error = nullptr);
 
 }

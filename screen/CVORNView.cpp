@@ -301,7 +301,10 @@ void CVORNView::SettingsDialogClosed()
 
 bool CVORNView::IsNameLineShown() const { return m_map->IsNameLine(); }
 
-void CVORNView::ShowStartHint() { DisplayPlainLine(Sjis::fromUnicode(QString::fromUtf8(kStartHint))); }
+void CVORNView::ShowStartHint(bool characterLoaded)
+{
+    DisplayPlainLine(Sjis::fromUnicode(QString::fromUtf8(characterLoaded ? kStartHint : kStartHintNoCharacter)));
+}
 
 void CVORNView::FocusLog() { m_log->setFocus(); }
 
@@ -434,6 +437,8 @@ void CVORNView::OpenLogFolder()
             m_shell->ShowMessage(text);
         return;
     }
+    // The path first: a desktop without a file manager may take the request and show nothing.
+    DisplayPlainLine(Sjis::fromUnicode(QStringLiteral("ログフォルダ: %1").arg(QDir::toNativeSeparators(folder))));
     if ((!m_openFolder || !m_openFolder(folder)) && m_shell)
         m_shell->ShowMessage(QStringLiteral("ログフォルダを開けません: %1").arg(QDir::toNativeSeparators(folder)));
 }

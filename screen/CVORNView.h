@@ -44,6 +44,9 @@ public:
     // Shown in the log at start, before any connection; never written to the daily log file.
     static constexpr auto kStartHint = "F1: 選んであるキャラ (ﾌｧｲﾙ メニュー) で接続します。\n"
                                        "Ctrl+N: 新しいキャラを作って始めます。";
+    // The same while no character is loaded, when F1 would only say so in a box.
+    static constexpr auto kStartHintNoCharacter = "Ctrl+N: 新しいキャラを作って始めます。\n"
+                                                  "作ったキャラは ﾌｧｲﾙ メニューから選べます。";
     static constexpr int kHeldSyncLines = 2000;
     static constexpr auto kNoLogFolder = "ログフォルダがありません: %1";
     static constexpr auto kTypedLinesWarning = "入力履歴を保存できません: %1";
@@ -83,7 +86,7 @@ public:
     void SettingsDialogClosed();
     void FocusLog();
     // The hint of what to press first, in the log's plain style.
-    void ShowStartHint();
+    void ShowStartHint(bool characterLoaded = true);
     bool IsNameLineShown() const;
 
     // The command line's lines, kept per character in its profile folder (CTypedLines).

@@ -1,10 +1,10 @@
 #include "PlayerTools.h"
 
 #include "core/AtomicFile.h"
+#include "core/BoundedFile.h"
 #include "core/Sjis.h"
 
 #include <QDir>
-#include <QFile>
 
 #include <cstring>
 
@@ -160,10 +160,12 @@ QString PlayerTools::FilePath(const QString& folder) { return QDir(folder).fileP
 
 PlayerTools::ReadResult PlayerTools::Load(const QString& folder)
 {
-    QFile file(FilePath(folder));
-    if (folder.isEmpty() || !file.open(QIODevice::ReadOnly))
+    if (folder.isEmpty())
         return {};
-    return Parse(file.readAll());
+    const BoundedFile::Result read = BoundedFile::Read(FilePath(folder), BoundedFile::kToolsLimit);
+    if (!read.ok())
+        return {};
+    return Parse(read.bytes);
 }
 
 bool PlayerTools::Save(const QString& folder, QString* error) const

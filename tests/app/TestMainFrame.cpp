@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QTabWidget>
 #include <QTextBrowser>
 #include <QMimeData>
 #include <QTcpServer>
@@ -248,6 +249,35 @@ private slots:
         }
     }
 
+    // The first-start hint names F1 only when F1 has a character to connect.
+    void startHint_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<bool>("namesF1");
+        QTest::newRow("no character") << QString() << false;
+        QTest::newRow("a character folder") << QStringLiteral("01_Lina.Chara") << true;
+    }
+
+    void startHint()
+    {
+        QFETCH(QString, folder);
+        QFETCH(bool, namesF1);
+        if (!folder.isEmpty()) {
+            QVERIFY(QDir(m_home.path()).mkdir(folder));
+            QFile profile(QDir(m_home.path()).filePath(folder + "/.vokrc"));
+            QVERIFY(profile.open(QIODevice::WriteOnly));
+            profile.write("vlina0001\n127.0.0.1 1\n127.0.0.1 1\n");
+        }
+        CGameClient client;
+        client.Frame().show();
+        client.ShowStartHint();
+        client.View().Log()->Flush();
+        const QString hint = client.View().Log()->toPlainText();
+        QCOMPARE(hint.contains(QStringLiteral("F1")), namesF1);
+        QVERIFY2(hint.contains(QStringLiteral("Ctrl+N")), qPrintable(hint));
+        QVERIFY2(hint.contains(QStringLiteral("ﾌｧｲﾙ メニュー")), qPrintable(hint));
+    }
+
     void noCharacterMenuOnceCaptionChanged()
     {
         QDir(m_home.path()).mkdir("01_Ann.Chara");
@@ -401,8 +431,16 @@ private slots:
         QVERIFY(help);
         QVERIFY(help->isVisible());
         QVERIFY(!help->isModal());
-        QCOMPARE(help->windowTitle(), QStringLiteral("VORN 練習の世界 — 遊び方"));
-        const QString text = help->Browser()->toPlainText();
+        // The client's own page first, built in, then the practice world's how-to-play page.
+        QCOMPARE(help->windowTitle(), QStringLiteral("VORN ヘルプ"));
+        QCOMPARE(help->Pages()->currentIndex(), int(CHelpDlg::Client));
+        QCOMPARE(help->Browser(CHelpDlg::Client)->documentTitle(), QStringLiteral("VORN クライアントの使い方"));
+        const QString client = help->Browser(CHelpDlg::Client)->toPlainText();
+        for (const char* topic : {"ログと入力欄のキー", "ログを読み返す", "ログを検索する", "入力した行", "ハイライト",
+                                  "エイリアス", "アラート", "Shift+F3", "Ctrl+End"})
+            QVERIFY2(client.contains(QString::fromUtf8(topic)), topic);
+        QCOMPARE(help->Browser(CHelpDlg::World)->documentTitle(), QStringLiteral("VORN 練習の世界 — 遊び方"));
+        const QString text = help->Browser(CHelpDlg::World)->toPlainText();
         QVERIFY2(text.contains(QStringLiteral("テンキー")), qPrintable(text));
         // Given again, the command brings the same window forward.
         frame.CommandAction(CommandId::HelpIndex)->trigger();
@@ -428,6 +466,12 @@ private slots:
         const QString text = QStringLiteral("オーディオデバイスを開けません。");
         QTRY_VERIFY(client.View().Log()->toPlainText().contains(text));
         QCOMPARE(client.View().Log()->toPlainText().count(text), 1);
+        // The line alone: the sound system's own words go to the standard error output.
+        client.View().Log()->Flush();
+        const QStringList lines = client.View().Log()->toPlainText().split(u'\n');
+        const qsizetype at = lines.indexOf(text);
+        QVERIFY2(at >= 0, qPrintable(lines.join(u'|')));
+        QCOMPARE(lines.mid(at + 1).join(QString()).trimmed(), QString());
         for (QWidget* w : QApplication::topLevelWidgets())
             QVERIFY(!qobject_cast<QMessageBox*>(w) || !w->isVisible());
     }

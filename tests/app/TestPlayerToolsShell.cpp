@@ -2,6 +2,7 @@
 #include "app/CPlayerToolsDlg.h"
 #include "app/CMenuTable.h"
 #include "app/CRunFolder.h"
+#include "app/QtTranslation.h"
 
 #include "core/CommandIds.h"
 #include "core/Sjis.h"
@@ -9,8 +10,10 @@
 #include <QtTest>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDialogButtonBox>
 #include <QListWidget>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextEdit>
 
@@ -148,6 +151,44 @@ private slots:
         QCOMPARE(beeps, 1);
     }
 
+    void notificationBody_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("body");
+        const QString ell(QChar(0x2026));
+        QTest::newRow("short") << "Bob: hi Lina"
+                               << "Bob: hi Lina";
+        QTest::newRow("controls removed") << QString("a\x1b[31mb\x07"
+                                                     "c\x0b"
+                                                     "d\x08"
+                                                     "e\x7f\u0085"
+                                                     "f\tg")
+                                          << "a[31mbcdefg";
+        QTest::newRow("200 kept") << QString(200, 'x') << QString(200, 'x');
+        QTest::newRow("201 cut") << QString(201, 'x') << QString(200, 'x') + ell;
+        QTest::newRow("controls do not count") << QString(200, 'x') + "\x1b\x1b" << QString(200, 'x');
+        const QString clef = QString::fromUcs4(U"\U0001D11E");
+        QTest::newRow("a pair is one character") << clef.repeated(201) << clef.repeated(200) + ell;
+        // The character's name ten thousand times in a megabyte line.
+        QTest::newRow("long line") << QString("Lina\x1b ").repeated(180000) << QString("Lina ").repeated(40) + ell;
+    }
+
+    void notificationBody()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, body);
+        QCOMPARE(CAttention::NotificationBody(line), body);
+
+        QWidget window;
+        CAttention attention(&window);
+        QString notified;
+        attention.SetActiveTest([] { return false; });
+        attention.SetNotifier([&](const QString&, const QString& text) { notified = text; });
+        attention.SetBeeper([] {});
+        QVERIFY(attention.Raise(line, {true, false}));
+        QCOMPARE(notified, body);
+    }
+
     void desktopNotificationGoesToTheService()
     {
         // A bus of the test's own: first without the service, then with it. Its configuration names no
@@ -203,6 +244,27 @@ private slots:
         daemon.waitForFinished(3000);
     }
 
+    void dialogShowsSwitchedOffRules()
+    {
+        PlayerTools tools;
+        HighlightRule slow;
+        slow.text = QStringLiteral("(a+)+$");
+        slow.regex = true;
+        slow.colour = QColor(255, 0, 0);
+        HighlightRule quick = slow;
+        quick.text = QStringLiteral("b+");
+        tools.highlights = {slow, quick};
+        tools.alerts = {slow};
+        CPlayerToolsDlg dlg(tools, QString());
+        dlg.SetSwitchedOff({slow.text});
+        QCOMPARE(dlg.ListWidget(CPlayerToolsDlg::Highlights)->item(0)->text(),
+                 QStringLiteral("(a+)+$  (#ff0000, 正規表現, 停止中)"));
+        QCOMPARE(dlg.ListWidget(CPlayerToolsDlg::Highlights)->item(1)->text(),
+                 QStringLiteral("b+  (#ff0000, 正規表現)"));
+        QCOMPARE(dlg.ListWidget(CPlayerToolsDlg::Alerts)->item(0)->text(),
+                 QStringLiteral("(a+)+$  (正規表現, 停止中)"));
+    }
+
     void dialogTestFieldShowsWhatALineBecomes()
     {
         PlayerTools tools;
@@ -250,6 +312,17 @@ private slots:
         };
         walk(MenuBarTemplate());
         QCOMPARE(seen.value(CommandId::ToolsDialog), QStringLiteral("ハイライトとエイリアス..."));
+    }
+
+    // Qt's own button texts are Japanese like the rest of the program, once the start-up translation is in.
+    void standardButtonsInJapanese()
+    {
+        QString error;
+        QVERIFY2(InstallQtTranslation(&error), qPrintable(error));
+        CPlayerToolsDlg dlg(PlayerTools{}, QString());
+        auto* buttons = dlg.findChild<QDialogButtonBox*>();
+        QVERIFY(buttons);
+        QCOMPARE(buttons->button(QDialogButtonBox::Cancel)->text(), QStringLiteral("キャンセル"));
     }
 
     void dialogSavesTheFile()

@@ -118,14 +118,22 @@ QString CDesktop::WindowTitle(qulonglong window) const
     return QString::fromUtf8(out.trimmed());
 }
 
-QSize CDesktop::WindowSize(qulonglong window) const
+QRect CDesktop::WindowGeometry(qulonglong window) const
 {
     QByteArray shell;
     if (!Run("xdotool", {"getwindowgeometry", "--shell", QString::number(window)}, &shell))
-        return QSize();
+        return QRect();
     const QString text = QString::fromLatin1(shell);
-    return QSize(QRegularExpression("WIDTH=(\\d+)").match(text).captured(1).toInt(),
-                 QRegularExpression("HEIGHT=(\\d+)").match(text).captured(1).toInt());
+    const auto value = [&text](const char* name) {
+        return QRegularExpression(QStringLiteral("%1=(-?\\d+)").arg(QLatin1String(name))).match(text).captured(1).toInt();
+    };
+    return QRect(value("X"), value("Y"), value("WIDTH"), value("HEIGHT"));
+}
+
+bool CDesktop::MoveWindow(qulonglong window, const QPoint& to) const
+{
+    return Run("xdotool", {"windowmove", "--sync", QString::number(window), QString::number(to.x()),
+                           QString::number(to.y())});
 }
 
 bool CDesktop::ResizeWindow(qulonglong window, const QSize& size) const

@@ -3,6 +3,7 @@
 // text sent through xdotool (XTEST, so they are real key events), screenshots taken with ImageMagick.
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -31,7 +32,9 @@ public:
     qulonglong WaitWindow(const QString& titlePattern, int timeoutMs = 8000) const;
     qulonglong MainWindow() const { return m_main; }
     QString WindowTitle(qulonglong window) const;
-    QSize WindowSize(qulonglong window) const;
+    QSize WindowSize(qulonglong window) const { return WindowGeometry(window).size(); }
+    QRect WindowGeometry(qulonglong window) const;
+    bool MoveWindow(qulonglong window, const QPoint& to) const;
     bool ResizeWindow(qulonglong window, const QSize& size) const;
     // Waits until no visible window matches the pattern; false if one is still there after timeoutMs.
     bool WaitNoWindow(const QString& titlePattern, int timeoutMs = 8000) const;

@@ -368,6 +368,8 @@ private slots:
     void openTheHelpPage()
     {
         LAUNCH(kSmallWorld, {"play_bgm=False"});
+        // Away from the screen's corner, so that a window placed there does not pass for a centred one.
+        QVERIFY(desk.MoveWindow(desk.MainWindow(), QPoint(300, 150)));
         CONNECT();
         QVERIFY(desk.Keys({"Tab"}));
         QVERIFY(desk.Type("help"));
@@ -383,6 +385,9 @@ private slots:
         const QSize size = desk.WindowSize(page);
         QVERIFY2(size.width() >= 640 && size.height() >= 480,
                  qPrintable(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height())));
+        // Centred over the main window (the display has no window manager to place it otherwise).
+        const QPoint offset = desk.WindowGeometry(page).center() - desk.WindowGeometry(desk.MainWindow()).center();
+        QVERIFY2(offset.manhattanLength() <= 2, qPrintable(QStringLiteral("%1, %2").arg(offset.x()).arg(offset.y())));
         QVERIFY(desk.Focus(page));
         QVERIFY(desk.Keys({"Escape"}));
         QVERIFY2(desk.WaitNoWindow(QStringLiteral("遊び方"), 5000), "Esc left the web page window open");

@@ -5,8 +5,11 @@
 #include "core/Sjis.h"
 #include "protocol/CVORNDoc.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/resource.h>
 
 // Servers that go away at the wrong moment: in the middle of a line, before the opening block, at
 // every step of a transfer (either server), and a transfer target that never answers the connect.
@@ -23,6 +26,7 @@ private slots:
     void closeMidTransfer();
     void stalledTargetLeavesSessionRunning();
     void stalledTargetEndsWithItsSession();
+    void burstOfTransfersHoldsFewDescriptors();
 
 private:
     void Connect(CVORNDoc& doc, FakeGameServer& server, qsizetype client = 0);
@@ -294,6 +298,50 @@ void TestLinkFaults::stalledTargetEndsWithItsSession()
     QVERIFY(doc.hasMainLink());
     QVERIFY(doc.IsConnected());
     QVERIFY(m_screen.Log().isEmpty());
+}
+
+void TestLinkFaults::burstOfTransfersHoldsFewDescriptors()
+{
+    FakeGameServer oldServer;
+    StalledListener stalled;
+    FakeGameServer newServer;
+    CVORNDoc doc(&m_screen);
+    Connect(doc, oldServer);
+
+    // Room for 64 more descriptors than are open: 1,100 targets that never answer would need them all.
+    const auto openDescriptors = [] { return QDir(QStringLiteral("/proc/self/fd")).count() - 2; };
+    const rlimit before = [] {
+        rlimit limit{};
+        getrlimit(RLIMIT_NOFILE, &limit);
+        return limit;
+    }();
+    struct Restore
+    {
+        rlimit limit;
+        ~Restore() { setrlimit(RLIMIT_NOFILE, &limit); }
+    } restore{before};
+    rlimit tight = before;
+    tight.rlim_cur = rlim_t(openDescriptors() + 64);
+    QCOMPARE(setrlimit(RLIMIT_NOFILE, &tight), 0);
+    const qint64 baseline = openDescriptors();
+
+    QByteArray burst;
+    for (int i = 0; i < 1100; ++i)
+        burst += "#ch-srv 127.0.0.1 " + stalled.portText() + "\n";
+    oldServer.Send(burst + "after the burst\n");
+    QTRY_COMPARE(m_screen.Log(), QByteArrayList{"after the burst"});
+    const qint64 afterBurst = openDescriptors();
+
+    // The last target of all is a real one, and the transfer to it completes.
+    oldServer.Send("#ch-srv 127.0.0.1 " + newServer.portText() + "\n");
+    QTRY_COMPARE(newServer.received(), QByteArray("#reserve u1\n"));
+    newServer.Send("#rsv-ok\n");
+    QTRY_VERIFY(oldServer.received().endsWith("#trans 127.0.0.1 " + newServer.portText() + "\n"));
+    oldServer.Send("#trs-ok\n");
+    QTRY_VERIFY(newServer.received().endsWith(kExtensionEnd));
+
+    QVERIFY2(afterBurst - baseline <= 4, qPrintable(QString::number(afterBurst - baseline)));
+    QVERIFY(!m_screen.Log().contains(Failed()));
 }
 
 QTEST_GUILESS_MAIN(TestLinkFaults)

@@ -121,6 +121,61 @@ private slots:
         QVERIFY(!result.stopped.isEmpty());
         QVERIFY(!result.depthLimit);
     }
+
+    void bytesAreCapped_data()
+    {
+        QTest::addColumn<int>("typedBytes");
+        QTest::addColumn<int>("depth");  // aliases d0 ... d<depth-1>, each "d<next> $* $*", the last "tell $*$*"
+        QTest::addColumn<bool>("sent");
+        // 2,003 typed bytes doubled ten times would send 2 MiB in one line.
+        QTest::newRow("doubling ten deep") << 2000 << 10 << false;
+        // "tell " and 16,382 bytes doubled twice with a blank between: 65,536 bytes with the LF.
+        QTest::newRow("at the limit") << 16382 << 2 << true;
+        QTest::newRow("over the limit") << 16383 << 2 << false;
+    }
+
+    void bytesAreCapped()
+    {
+        QFETCH(int, typedBytes);
+        QFETCH(int, depth);
+        QFETCH(bool, sent);
+        std::vector<AliasRule> rules;
+        for (int i = 0; i < depth; ++i)
+            rules.push_back(
+                Alias("d" + QByteArray::number(i),
+                      {i + 1 < depth ? "d" + QByteArray::number(i + 1) + " $* $*" : QByteArray("tell $*$*")}));
+        CAliasExpander x;
+        x.SetAliases(rules);
+        const CAliasExpander::Result result = x.Expand("d0 " + QByteArray(typedBytes, 'a'));
+        QCOMPARE(!result.lines.empty(), sent);
+        QCOMPARE(result.byteLimit, !sent);
+        QCOMPARE(result.stopped.isEmpty(), sent);
+        if (sent)
+            QCOMPARE(result.lines.front().size() + 1, CAliasExpander::kMaxBytes);
+    }
+
+    void manyLinesOverTheBytesAreRefused()
+    {
+        // 90 lines (within the line limit) of 1,000 bytes each.
+        AliasRule rule{"big", std::vector<QByteArray>(90, "say $1")};
+        CAliasExpander x;
+        x.SetAliases({rule});
+        const CAliasExpander::Result result = x.Expand("big " + QByteArray(1000, 'b'));
+        QVERIFY(result.lines.empty());
+        QCOMPARE(result.stopped, QByteArray("big"));
+        QVERIFY(result.byteLimit);
+        QVERIFY(!result.depthLimit);
+    }
+
+    void aLongLineWithoutAnAliasIsSent()
+    {
+        CAliasExpander x;
+        x.SetAliases({Alias("gg", {"get $1"})});
+        const QByteArray line = "say " + QByteArray(200 * 1024, 'c');
+        const CAliasExpander::Result result = x.Expand(line);
+        QCOMPARE(result.lines.size(), size_t(1));
+        QCOMPARE(result.lines.front(), line);
+    }
 };
 
 QTEST_APPLESS_MAIN(TestAliasExpander)

@@ -105,6 +105,41 @@ private slots:
         QCOMPARE(Describe(h.Match(QStringLiteral("a w17x b w299x w300x"))), "2+4:#110000 9+5:#2b0000");
     }
 
+    void slowRegexIsSwitchedOff()
+    {
+        // Catastrophic backtracking on every line of this shape, bounded by the match limit to a few
+        // milliseconds (over the budget of 0.2 ms set here, so that the test does not hang on the speed
+        // of the machine); the plain rule and the quick regular expression go on.
+        const QString slow = QStringLiteral("(a+)+$");
+        CHighlighter h;
+        h.SetRegexBudget(200'000);
+        h.SetRules({Rule(slow, kRed, true), Rule("!", kBlue), Rule("b+", kBlue, true)});
+        const QString line = QString(30, 'a') + "!";
+        QCOMPARE(h.Match(line).switchedOff, QStringList{slow});
+        QVERIFY(h.SwitchedOff().contains(slow));
+        QCOMPARE(Describe(h.Match(line + "bb")), "30+1:#0000ff 31+2:#0000ff");
+        QVERIFY(h.Match(line).switchedOff.isEmpty());
+        // Setting the rules again (the dialog's OK) does not bring it back.
+        h.SetRules({Rule(slow, kRed, true)});
+        QCOMPARE(Describe(h.Match(QStringLiteral("aaa"))), "");
+        CHighlighter fresh;
+        fresh.SetRules({Rule(slow, kRed, true)});
+        QCOMPARE(Describe(fresh.Match(QStringLiteral("aaa"))), "0+3:#ff0000");
+        fresh.SwitchOff(slow);
+        QCOMPARE(Describe(fresh.Match(QStringLiteral("aaa"))), "");
+    }
+
+    void regexLooksAtTheFirst16KiB()
+    {
+        CHighlighter h;
+        h.SetRules({Rule("needle", kRed, true), Rule("pin", kBlue)});
+        const QString head(CHighlighter::kRegexSpan - 6, 'x');
+        QCOMPARE(Describe(h.Match(head + "needle pin")),
+                 QStringLiteral("%1+6:#ff0000 %2+3:#0000ff").arg(head.size()).arg(head.size() + 7));
+        // One character further and the regular expression no longer sees it; the plain rule does.
+        QCOMPARE(Describe(h.Match(head + "xneedle pin")), QStringLiteral("%1+3:#0000ff").arg(head.size() + 8));
+    }
+
     void alerts_data()
     {
         QTest::addColumn<QList<HighlightRule>>("rules");

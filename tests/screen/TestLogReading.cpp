@@ -217,9 +217,10 @@ private slots:
     void openLogFolder()
     {
         QStringList opened;
-        view->SetFolderOpener([&opened](const QString& folder) {
+        bool opens = true;
+        view->SetFolderOpener([&](const QString& folder) {
             opened << folder;
-            return true;
+            return opens;
         });
         QTemporaryDir dir;
         folder = dir.filePath("03_Gone.Chara") + '/';
@@ -231,6 +232,15 @@ private slots:
         QVERIFY(view->OnCommand(CommandId::OpenLogFolder));
         QCOMPARE(opened, QStringList{dir.path() + '/'});
         QCOMPARE(shell->messages.size(), 1);
+        // The path is in the log whether or not a file manager shows it.
+        const QString line = "ログフォルダ: " + QDir::toNativeSeparators(folder);
+        view->Log()->Flush();
+        QCOMPARE(view->Log()->toPlainText().count(line), 1);
+        opens = false;
+        QVERIFY(view->OnCommand(CommandId::OpenLogFolder));
+        view->Log()->Flush();
+        QCOMPARE(view->Log()->toPlainText().count(line), 2);
+        QCOMPARE(shell->messages.size(), 2);
     }
 
     // --- find matching ----------------------------------------------------------------------------
@@ -565,6 +575,42 @@ private slots:
         QCOMPARE(HeldTopText(), QStringLiteral("line 11"));
         QCOMPARE(view->LogReader()->document()->blockCount() - 1, 100);
         QCOMPARE(view->LogFollow().TopSerial(), view->LogHistory().FirstSerial());
+    }
+
+    // The held part shows whole lines: one that does not fit at its bottom is not drawn half.
+    void heldPartShowsWholeLines()
+    {
+        CLogHistory history;
+        for (int i = 1; i <= 40; ++i) {
+            CLogBuffer::Block line;
+            line.text = QStringLiteral("■■■■■■■■■■ %1").arg(i);
+            history.Append(line);
+        }
+        CLogReader reader;
+        reader.resize(300, 200);
+        reader.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&reader));
+        reader.Load(history);
+        const QRect third = reader.cursorRect(QTextCursor(reader.document()->findBlockByNumber(2)));
+        const int fourthTop = reader.cursorRect(QTextCursor(reader.document()->findBlockByNumber(3))).top();
+        const int lineHeight = fourthTop - third.top();
+        QVERIFY(lineHeight > 4);
+        // The viewport ends in the middle of the fourth line.
+        reader.resize(300, reader.height() - reader.viewport()->height() + fourthTop + lineHeight / 2);
+        QCoreApplication::processEvents();
+        QCOMPARE(reader.viewport()->height(), fourthTop + lineHeight / 2);
+
+        const QImage shot = reader.viewport()->grab().toImage();
+        const QRgb background = reader.viewport()->palette().color(reader.viewport()->backgroundRole()).rgb();
+        const auto ink = [&](int fromY, int toY) {
+            int count = 0;
+            for (int y = fromY; y < toY && y < shot.height(); ++y)
+                for (int x = 0; x < shot.width(); ++x)
+                    count += shot.pixel(x, y) != background ? 1 : 0;
+            return count;
+        };
+        QVERIFY(ink(third.top(), fourthTop) > 0);
+        QCOMPARE(ink(fourthTop, shot.height()), 0);
     }
 
     // Server lines amended for the log control (highlights) look the same in the held part; echoes not.

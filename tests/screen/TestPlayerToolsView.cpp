@@ -189,6 +189,25 @@ private slots:
         QCOMPARE(Look(cursor.charFormat()), QStringLiteral("#ff0000 -"));
     }
 
+    void slowRegexIsSwitchedOffOnce()
+    {
+        // The player's own rule backtracks on every line of this shape: after the first line it is off,
+        // named once in the log; the plain rule still colours.
+        WriteTools("highlight\t#ff0000\tr\t(a+)+$\r\nhighlight\t#0000ff\t-\tgoblin\r\n");
+        profileFolder = folder.path();
+        view->Tools().SetRegexBudget(200'000);
+        for (int i = 0; i < 2000; ++i)
+            view->DisplayLine(QByteArray(30, 'a') + "! goblin");
+        view->Log()->Flush();
+        view->Log()->Flush();
+        const QString text = view->Log()->toPlainText();
+        const QString notice = QStringLiteral(
+            "ハイライトの正規表現 (a+)+$ は 1 行に 2 ミリ秒より長くかかったので、この実行のあいだ止めました。");
+        QCOMPARE(text.count(notice), 1);
+        QCOMPARE(view->Tools().SwitchedOff(), QSet<QString>{"(a+)+$"});
+        QCOMPARE(Look(FormatAt(*view->Log(), 1999, 33)), QStringLiteral("#0000ff -"));
+    }
+
     void plainLinesAreNotHighlighted()
     {
         view->DisplayPlainLine("<SEND> [goblin]");

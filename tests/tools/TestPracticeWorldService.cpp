@@ -320,7 +320,9 @@ private slots:
         QVERIFY(first.Connect(world->Port()));
         QVERIFY(!Enter(first, "Alice").isEmpty());
         QVERIFY(second.Connect(world->Port()));
+        QVERIFY(!Enter(second, "Carol").isEmpty());
         QVERIFY(third.Connect(world->Port()));
+        QVERIFY(!Enter(third, "Dave").isEmpty());
         fourth.Socket().connectToHost(QHostAddress::LocalHost, world->Port());
         QVERIFY(fourth.Next("/*color=red*/").contains(Sjis("満員")));
         QVERIFY(fourth.WaitClosed());
@@ -335,6 +337,119 @@ private slots:
         TestPracticeWorldClient fifth;
         QVERIFY(fifth.Connect(world->Port()));
         QVERIFY(!Enter(fifth, "Bob").isEmpty());
+    }
+
+    void connectionsOnTheirWayInHoldNoPlace()
+    {
+        // Three connections that logged in and never said "see", and one that never greeted: the one
+        // place of the world is still there for a player.
+        QTemporaryDir dir;
+        CWorldOptions o;
+        o.maxConnections = 1;
+        auto world = StartWorld(dir.path(), o);
+        std::vector<std::unique_ptr<TestPracticeWorldClient>> lobby;
+        for (int i = 0; i < 4; ++i) {
+            lobby.push_back(std::make_unique<TestPracticeWorldClient>());
+            QVERIFY(lobby.back()->Connect(world->Port()));
+            if (i < 3) {
+                lobby.back()->SendLines(RegistrationBlock("Waiter" + QByteArray::number(i)));
+                QVERIFY(!lobby.back()->Next("#name ").isEmpty());
+            }
+        }
+        TestPracticeWorldClient bob;
+        QVERIFY(bob.Connect(world->Port()));
+        QVERIFY(!Enter(bob, "Bob").isEmpty());
+        // The world is full now: a lobby connection that says "see" is turned away.
+        lobby.front()->SendLines({"see"});
+        QVERIFY(lobby.front()->Next("/*color=red*/").contains(Sjis("満員")));
+        QVERIFY(lobby.front()->WaitClosed());
+    }
+
+    void idleConnectionsAreClosed_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("lines");  // sent after connecting
+        QTest::addColumn<QByteArray>("reason");
+        QTest::newRow("logged in, never \"see\"") << QList<QByteArray>{"#open ID"} << Sjis("世界に入らない");
+        QTest::newRow("reserved, never \"#ch-srv-ok\"") << QList<QByteArray>{"#reserve ID"} << Sjis("世界に入らない");
+        QTest::newRow("in the world, no command")
+            << QList<QByteArray>{"#open ID", "see"} << Sjis("しばらく何もなかった");
+    }
+    void idleConnectionsAreClosed()
+    {
+        QFETCH(QList<QByteArray>, lines);
+        QFETCH(QByteArray, reason);
+        QTemporaryDir dir;
+        CWorldOptions o;
+        o.lobbyMs = 400;
+        o.idleMs = 1200;
+        o.peerSecret = "s3cret";
+        o.traceFile = dir.filePath("trace.txt");
+        auto world = StartWorld(dir.path(), o);
+        TestPracticeWorldClient first;
+        QVERIFY(first.Connect(world->Port()));
+        const QByteArray id = Enter(first, "Alice");
+        QVERIFY(!id.isEmpty());
+        first.SendLines({"exit"});
+        QVERIFY(first.WaitClosed());
+        if (lines.front().startsWith("#reserve")) {
+            TestPracticeWorldClient peer;
+            QVERIFY(peer.Connect(world->Port()));
+            peer.SendLines({"#peer-arrive s3cret " + id + "\tAlice\t1\t1\t0\t1\t1\t1\t1\t0\t5\t1\t1\t1\t1\t\t-------"});
+            QCOMPARE(peer.Next("#peer-"), QByteArray("#peer-ok"));
+        }
+
+        TestPracticeWorldClient idle, busy;
+        QVERIFY(idle.Connect(world->Port()));
+        for (QByteArray line : lines)
+            idle.SendLines({line.replace("ID", id)});
+        // A player who keeps playing stays meanwhile; answering "#lag" alone does not count as playing.
+        QVERIFY(busy.Connect(world->Port()));
+        QVERIFY(!Enter(busy, "Bob").isEmpty());
+        QElapsedTimer clock;
+        clock.start();
+        QByteArray closing;
+        while (clock.elapsed() < 2500 && closing.isEmpty()) {
+            busy.SendLines({"look"});
+            idle.SendLines({"#end-lag"});
+            for (const QByteArray& l : idle.Drain(100))
+                if (l.startsWith("/*color=red*/"))
+                    closing = l;
+        }
+        QVERIFY2(closing.contains(reason), closing.constData());
+        QVERIFY(idle.WaitClosed());
+        busy.Drain(100);
+        QCOMPARE(busy.Socket().state(), QAbstractSocket::ConnectedState);
+    }
+
+    void guessedSecretsAreThrottled()
+    {
+        QTemporaryDir dir;
+        CWorldOptions o;
+        o.peerSecret = "s3cret";
+        o.handOverBlockMs = 800;
+        auto world = StartWorld(dir.path(), o);
+        TestPracticeWorldClient player;
+        QVERIFY(player.Connect(world->Port()));
+        const QByteArray id = Enter(player, "Alice");
+        player.SendLines({"exit"});
+        QVERIFY(player.WaitClosed());
+        const auto handOver = [&](const QByteArray& secret) {
+            TestPracticeWorldClient peer;
+            if (!peer.Connect(world->Port()))
+                return QByteArray();
+            peer.SendLines(
+                {"#peer-arrive " + secret + ' ' + id + "\tAlice\t1\t1\t0\t1\t1\t1\t1\t0\t5\t1\t1\t1\t1\t\t-------"});
+            return peer.Next("#peer-");
+        };
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(handOver("guess" + QByteArray::number(i)), QByteArray("#peer-no"));
+        QCOMPARE(handOver("s3cret"), QByteArray("#peer-ok"));  // four wrong ones in a minute are forgiven
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(handOver("guess" + QByteArray::number(i)), QByteArray("#peer-no"));
+        // After five, not even the secret is taken, until the block has passed.
+        QCOMPARE(handOver("s3cret"), QByteArray("#peer-no"));
+        QTest::qWait(900);
+        QCOMPARE(handOver("s3cret"), QByteArray("#peer-ok"));
     }
 
     void aForgedHandOverIsRefused_data()

@@ -121,7 +121,13 @@ void CWorldServer::Accept()
 {
     while (QTcpSocket* socket = m_server->nextPendingConnection()) {
         Trace(m_nextNumber, '+', socket->peerAddress().toString().toLatin1());
-        if (m_sessions.size() >= m_options.maxConnections) {
+        // Only players in the world hold a place; connections on their way in have one of their own,
+        // each held for seconds at most.
+        qsizetype waiting = 0;
+        for (const CWorldSession* s : m_sessions)
+            waiting += s->CurrentState() != CWorldSession::State::InWorld
+                && s->CurrentState() != CWorldSession::State::Leaving;
+        if (!HasRoom() || waiting >= m_options.maxWaiting) {
             Trace(m_nextNumber, '!', "full");
             m_nextNumber = m_nextNumber % 9999 + 1;
             connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
@@ -138,6 +144,8 @@ void CWorldServer::Accept()
         });
     }
 }
+
+bool CWorldServer::HasRoom() const { return Players().size() < m_options.maxConnections; }
 
 QList<CWorldSession*> CWorldServer::Players() const
 {
@@ -342,19 +350,32 @@ void CWorldServer::HandOver(const CCharacter& ch, QObject* context, std::functio
     socket->connectToHost(QString::fromLatin1(m_options.peerHost), m_options.peerPort);
 }
 
-bool CWorldServer::AcceptHandOver(const QByteArray& payload)
+bool CWorldServer::AcceptHandOver(const QByteArray& payload, const QHostAddress& from)
 {
+    const qint64 now = Now();
+    Guesses& guesses = m_guesses[from.toString()];
+    if (now < guesses.blockedUntil)
+        return false;
     const int blank = payload.indexOf(' ');
     const QByteArray secret = payload.left(blank);
     CCharacter ch;
     if (blank < 0 || !CCharacter::FromRecord(payload.mid(blank + 1), &ch))
         return false;
     // Every player is on this machine too: only a peer that knows the shared secret hands players over.
-    if (m_options.peerSecret.isEmpty() || secret != m_options.peerSecret)
+    if (m_options.peerSecret.isEmpty() || secret != m_options.peerSecret) {
+        guesses.failures.append(now);
+        while (!guesses.failures.isEmpty() && guesses.failures.first() <= now - m_options.handOverWindowMs)
+            guesses.failures.removeFirst();
+        if (guesses.failures.size() >= m_options.handOverFailures) {
+            guesses.failures.clear();
+            guesses.blockedUntil = now + m_options.handOverBlockMs;
+            Trace(0, '!', "hand-over secrets guessed from " + from.toString().toLatin1());
+        }
         return false;
+    }
+    m_guesses.remove(from.toString());
     ch.pos = m_map.Arrival();
     ch.facing = m_map.ArrivalFacing();
-    const qint64 now = Now();
     for (auto it = m_reservations.begin(); it != m_reservations.end();)
         it = it->expires < now ? m_reservations.erase(it) : std::next(it);
     m_reservations.insert(ch.id, {ch, now + kReservationMs});

@@ -11,6 +11,7 @@
 #include <functional>
 #include <QFile>
 #include <QHash>
+#include <QHostAddress>
 #include <QObject>
 #include <QRandomGenerator>
 
@@ -78,7 +79,10 @@ public:
     // done runs only while context lives.
     void HandOver(const CCharacter& ch, QObject* context, std::function<void(bool)> done);
     // A hand-over from the peer (the line after "#peer-arrive "); true when it carries the shared secret.
-    bool AcceptHandOver(const QByteArray& payload);
+    // An address that keeps guessing the secret is refused for a while, the right secret too.
+    bool AcceptHandOver(const QByteArray& payload, const QHostAddress& from);
+    // Whether one more player fits into the world.
+    bool HasRoom() const;
     // The reserved character for a "#reserve" of this identity, taken out of the reservations.
     bool TakeReservation(const QByteArray& id, CCharacter* out);
 
@@ -110,6 +114,12 @@ private:
         qint64 expires = 0;
     };
     QHash<QByteArray, Reservation> m_reservations;
+    struct Guesses
+    {
+        QList<qint64> failures;  // within the window
+        qint64 blockedUntil = -1;
+    };
+    QHash<QString, Guesses> m_guesses;  // by peer address
     QFile m_trace;
 };
 

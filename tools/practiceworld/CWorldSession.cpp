@@ -4,6 +4,8 @@
 #include "CWorldServer.h"
 #include "WorldText.h"
 
+#include <QTcpSocket>
+
 namespace world {
 
 using WorldText::Sjis;
@@ -38,6 +40,7 @@ CWorldSession::CWorldSession(CWorldServer& server, QTcpSocket* socket, int numbe
     , m_link(new CLineSocket(socket, LinkLimits(server.Options()), this))
     , m_commands(new CGameCommands(server, *this))
     , m_number(number)
+    , m_peer(socket->peerAddress())
 {
     connect(m_link, &CLineSocket::LineReceived, this, &CWorldSession::TakeLine);
     connect(m_link, &CLineSocket::BadLine, this, &CWorldSession::TakeBadLine);
@@ -55,6 +58,22 @@ CWorldSession::CWorldSession(CWorldServer& server, QTcpSocket* socket, int numbe
         Error("この世界に入るには #open で名乗ってください。");
     });
     m_greetingTimer.start(server.Options().greetingMs);
+    // Then a little longer to enter the world, and once in it a player who sends no command is closed.
+    m_lobbyTimer.setSingleShot(true);
+    connect(&m_lobbyTimer, &QTimer::timeout, this, [this] {
+        if (m_state != State::LoggedIn && m_state != State::Reserved)
+            return;
+        m_server.Trace(m_number, '!', "did not enter");
+        Error("世界に入らないまま時間が過ぎたので接続を閉じます。");
+    });
+    m_idleTimer.setSingleShot(true);
+    m_idleTimer.setInterval(server.Options().idleMs);
+    connect(&m_idleTimer, &QTimer::timeout, this, [this] {
+        if (m_state != State::InWorld)
+            return;
+        m_server.Trace(m_number, '!', "idle");
+        Error("しばらく何もなかったので接続を閉じます。");
+    });
     m_mapTimer.setInterval(2000);
     m_statusTimer.setInterval(2000);
     m_lagTimer.setInterval(60000);
@@ -163,7 +182,7 @@ void CWorldSession::TakeLine(const QByteArray& line)
         break;
     case State::Reserved:
         if (line == "#ch-srv-ok") {
-            m_state = State::LoggedIn;
+            EnterLobby(State::LoggedIn);
             m_server.SaveCharacter(m_ch);
         }
         break;
@@ -172,8 +191,11 @@ void CWorldSession::TakeLine(const QByteArray& line)
             EnterWorld();
         break;
     case State::InWorld:
-        if (!TakeSessionDirective(line))
+        // Only commands count as the player being there: the client answers "#lag" by itself.
+        if (!TakeSessionDirective(line)) {
+            m_idleTimer.start();
             m_commands->Take(line);
+        }
         break;
     case State::Leaving: break;
     }
@@ -218,13 +240,13 @@ void CWorldSession::Greet(const QByteArray& line)
         }
         if (CWorldSession* old = m_server.PlayerById(m_ch.id))
             old->End(true);
-        m_state = State::Reserved;
+        EnterLobby(State::Reserved);
         Send("#rsv-ok");
         return;
     }
     if (line.startsWith("#peer-arrive ")) {
         m_state = State::Leaving;
-        m_link->SendLine(m_server.AcceptHandOver(line.mid(13)) ? "#peer-ok" : "#peer-no");
+        m_link->SendLine(m_server.AcceptHandOver(line.mid(13), m_peer) ? "#peer-ok" : "#peer-no");
         m_link->CloseAfterSending();
         return;
     }
@@ -242,7 +264,7 @@ void CWorldSession::Login(const QByteArray& id)
         return;
     }
     m_ch = *known;
-    m_state = State::LoggedIn;
+    EnterLobby(State::LoggedIn);
     Send("#version-srv 100");
     Send("#name " + m_ch.name);
 }
@@ -272,7 +294,7 @@ void CWorldSession::Register(const QByteArray& line)
     m_ch.facing = m_server.Map().StartFacing();
     m_ch.items = {1, 2};
     m_server.SaveCharacter(m_ch);
-    m_state = State::LoggedIn;
+    EnterLobby(State::LoggedIn);
     Send("#version-srv 100");
     Send("#set-user-id " + m_ch.id);
     Send("#name " + m_ch.name);
@@ -334,9 +356,23 @@ bool CWorldSession::TakeSessionDirective(const QByteArray& line)
 
 void CWorldSession::SetInterval(QTimer& timer, const QByteArray& value) { timer.setInterval(IntervalMs(value)); }
 
+void CWorldSession::EnterLobby(State state)
+{
+    m_state = state;
+    m_greetingTimer.stop();
+    m_lobbyTimer.start(m_server.Options().lobbyMs);
+}
+
 void CWorldSession::EnterWorld()
 {
+    m_lobbyTimer.stop();
+    if (!m_server.HasRoom()) {
+        m_server.Trace(m_number, '!', "full");
+        Error("この世界はいま満員です。しばらくしてからお越しください。");
+        return;
+    }
     m_state = State::InWorld;
+    m_idleTimer.start();
     const QByteArray land = m_server.Land();
     Send(Sjis("/*color=navy blue style=bold*/") + land + Sjis("へようこそ、") + m_ch.name + Sjis("！/*.*/"));
     Send(Sjis("「help」と打てば遊び方のページが開きます。テンキーで歩き、0で周りを調べます。"));
@@ -361,6 +397,7 @@ void CWorldSession::LeaveWorld(const QByteArray& farewell)
     m_mapTimer.stop();
     m_statusTimer.stop();
     m_lagTimer.stop();
+    m_idleTimer.stop();
     m_server.SaveCharacter(m_ch);
     m_server.Tell(m_ch.pos, -1, m_ch.name + farewell, this);
     m_server.Touch({m_ch.pos});

@@ -6,6 +6,7 @@
 #include "CLineSocket.h"
 #include "CMapEncoder.h"
 
+#include <QHostAddress>
 #include <QObject>
 #include <QTimer>
 
@@ -62,6 +63,7 @@ private:
     void Register(const QByteArray& line);
     bool TakeSessionDirective(const QByteArray& line);  // true when the line was one
     void Login(const QByteArray& id);
+    void EnterLobby(State state);
     void EnterWorld();
     void LeaveWorld(const QByteArray& farewell);
     void SetInterval(QTimer& timer, const QByteArray& value);
@@ -82,7 +84,10 @@ private:
     QByteArray m_transferTarget;  // "host port" while a transfer is offered
     bool m_lagAsked = false;
     qint64 m_lagSent = -1;
+    QHostAddress m_peer;
     QTimer m_greetingTimer;
+    QTimer m_lobbyTimer;
+    QTimer m_idleTimer;
     QTimer m_mapTimer;
     QTimer m_statusTimer;
     QTimer m_lagTimer;
