@@ -2,6 +2,8 @@
 
 #include <fluidsynth.h>
 
+#include "core/BoundedFile.h"
+
 #include <QFileInfo>
 
 #include <algorithm>
@@ -166,11 +168,18 @@ CFluidSequencer::Device* CFluidSequencer::Find(int deviceId, QString* error)
 
 int CFluidSequencer::Open(const QString& path, QString* error)
 {
-    if (!QFileInfo(path).isFile()) {
+    // Read once, within the song limit, and handed over from memory: FluidSynth reads a file it is
+    // given by name on the audio thread, under the render lock, however large it is.
+    const BoundedFile::Result read = BoundedFile::Read(path, BoundedFile::kSongLimit);
+    if (read.outcome == BoundedFile::Outcome::Missing) {
         Fail(error, QStringLiteral("ファイル %1 が見つかりません。").arg(path));
         return 0;
     }
-    if (!fluid_is_midifile(path.toLocal8Bit().constData())) {
+    if (!read.ok()) {
+        Fail(error, read.error);
+        return 0;
+    }
+    if (!read.bytes.startsWith("MThd")) {
         Fail(error, QStringLiteral("%1 は MIDI ファイルではありません。").arg(path));
         return 0;
     }
@@ -178,9 +187,11 @@ int CFluidSequencer::Open(const QString& path, QString* error)
         return 0;
     Device device;
     device.path = path;
+    device.song = read.bytes;
     std::lock_guard<std::mutex> lock(m_renderLock);
     device.player = new_fluid_player(m_synth);
-    if (!device.player || fluid_player_add(device.player, path.toLocal8Bit().constData()) != FLUID_OK) {
+    if (!device.player
+        || fluid_player_add_mem(device.player, device.song.constData(), size_t(device.song.size())) != FLUID_OK) {
         if (device.player)
             delete_fluid_player(device.player);
         Fail(error, QStringLiteral("%1 を開けません。").arg(path));
@@ -227,7 +238,7 @@ bool CFluidSequencer::SeekToStart(int deviceId, QString* error)
     // A finished FluidSynth player cannot be rewound; a fresh one on the same file starts at the top.
     std::lock_guard<std::mutex> lock(m_renderLock);
     fluid_player_t* fresh = new_fluid_player(m_synth);
-    if (!fresh || fluid_player_add(fresh, d->path.toLocal8Bit().constData()) != FLUID_OK) {
+    if (!fresh || fluid_player_add_mem(fresh, d->song.constData(), size_t(d->song.size())) != FLUID_OK) {
         if (fresh)
             delete_fluid_player(fresh);
         return Fail(error, QStringLiteral("%1 を先頭に戻せません。").arg(d->path));
@@ -252,7 +263,11 @@ bool CFluidSequencer::Close(int deviceId, QString* error)
 
 bool CFluidSequencer::CollectEnds(QList<QPair<int, int>>& finished)
 {
-    std::lock_guard<std::mutex> lock(m_renderLock);
+    // The audio thread holds the lock while FluidSynth reads a song it has just been given: the poll
+    // looks again next time rather than wait for it.
+    std::unique_lock<std::mutex> lock(m_renderLock, std::try_to_lock);
+    if (!lock.owns_lock())
+        return true;
     bool anyPlaying = false;
     for (auto it = m_devices.begin(); it != m_devices.end(); ++it) {
         Device& d = it.value();

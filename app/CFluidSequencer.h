@@ -40,6 +40,7 @@ private:
     struct Device
     {
         QString path;
+        QByteArray song;  // the file as read: FluidSynth never opens the path itself
         _fluid_player_t* player = nullptr;
         bool playing = false;
         bool started = false;  // the song has been read: an end is the song's end, not a failure

@@ -1,7 +1,6 @@
 #include "CGameClient.h"
 
 #include "CMidiPlayer.h"
-#include "DesktopFolder.h"
 
 #include "core/BoundedFile.h"
 #include "core/CVORNApp.h"
@@ -12,7 +11,6 @@ CGameClient::CGameClient() : m_view(new CVORNView(&m_frame)), m_doc(m_view)
     m_frame.SetView(m_view);
     // Commands go to the view, then the document, then the frame's own handlers.
     m_view->AttachDocument(m_doc);
-    m_view->SetFolderOpener(OpenFolderInFileManager);
     m_frame.AddCommandTarget([this](int id) { return m_view->OnCommand(id); });
     m_frame.AddCommandTarget([this](int id) { return m_doc.OnCommand(id); });
 

@@ -9,6 +9,7 @@
 #include "CNewCharacterDlg.h"
 #include "CPaymentDlg.h"
 #include "CPlayerToolsDlg.h"
+#include "DesktopFolder.h"
 #include "CSettingsDlg.h"
 #include "CWebAddress.h"
 #include "CWebPageDlg.h"
@@ -18,7 +19,7 @@
 #include "protocol/CVORNDoc.h"
 #include "core/CommandIds.h"
 #include "core/Sjis.h"
-#include "screen/CPlayerTools.h"
+#include "screen/tools/CPlayerTools.h"
 
 #include <QAction>
 #include <QApplication>
@@ -366,6 +367,8 @@ void CMainFrame::SetStatusText(const QString& text)
 }
 
 void CMainFrame::SetCaption(const QByteArray& caption) { setWindowTitle(Sjis::toUnicode(caption)); }
+
+bool CMainFrame::OpenFolder(const QString& folder) { return OpenFolderInFileManager(folder); }
 
 void CMainFrame::ShowMessage(const QString& text)
 {

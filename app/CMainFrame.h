@@ -85,6 +85,7 @@ public:
     bool ChooseCharFormat(QTextCharFormat& format) override;
     void SetCaption(const QByteArray& caption) override;
     void SetStatusText(const QString& text) override;
+    bool OpenFolder(const QString& folder) override;
     void ShowMessage(const QString& text) override;
 
 protected:

@@ -2,6 +2,7 @@
 
 #include "IMidiSequencer.h"
 
+#include "core/BoundedFile.h"
 #include "core/FileNames.h"
 
 #include <QDir>
@@ -39,6 +40,12 @@ int CMidiPlayer::PlayRequested()
     const QString requestedPath = SongPath(m_requestedSong);
     if (requestedPath.isEmpty() || !QFileInfo::exists(requestedPath))
         m_requestedSong = kFallbackSong;
+    // A song that is no regular file or over its size limit is named in the log and not played; what
+    // plays goes on.
+    if (BoundedFile::Check(SongPath(m_requestedSong), BoundedFile::kSongLimit) == BoundedFile::Outcome::Refused) {
+        m_requestedSong = m_currentSong;
+        return 1;
+    }
     if (m_currentSong == m_requestedSong)
         return 1;
     const QString path = SongPath(m_requestedSong);

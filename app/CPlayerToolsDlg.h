@@ -2,7 +2,7 @@
 // "ハイライトとエイリアス": the character's highlights, aliases and alert words in three lists with
 // add, edit, remove and move up/down, the alert options, and a test field that shows what a line
 // would become (its highlights, whether it alerts, what an alias sends). OK writes the rules file.
-#include "screen/PlayerTools.h"
+#include "screen/tools/PlayerTools.h"
 
 #include <QDialog>
 #include <QSet>

@@ -1,6 +1,7 @@
 // FloodBench: a loopback server floods the client with game text, a third of the lines marked up,
 // then sends "#lag"; the time to the client's "#end-lag" gives lines per second. Runs the real
 // document and view (offscreen) with log_save on, and the same stream through framing alone.
+#include "CSplitLog.h"
 #include "FloodServer.h"
 
 #include "CMarkupEdit.h"
@@ -79,7 +80,7 @@ Result RunSession(int logLimit, std::vector<int> rounds, bool held = false)
     profile.serverPort = QByteArray::number(server.Port());
     document.SetProfile(profile);
     if (held)
-        view.HoldLog(0);
+        view.SplitLog().Hold(0);
 
     server.Start(rounds, [&loop] { QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection); });
     document.ConnectToServer();

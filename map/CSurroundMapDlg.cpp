@@ -20,6 +20,19 @@ CSurroundMapDlg::CSurroundMapDlg(const QByteArray& areaName, const QByteArray& l
     m_miniatures.Load(CMapPictures::BuiltInPath(CMapPictures::kMiniatures));
 }
 
+CSurroundMapDlg* CSurroundMapDlg::Open(CSurroundMapDlg* open, const QByteArray& areaName, const QByteArray& landName,
+                                       QWidget* parent)
+{
+    if (open) {
+        open->Restart(areaName, landName);
+        open->raise();
+        return open;
+    }
+    open = new CSurroundMapDlg(areaName, landName, parent);
+    open->show();
+    return open;
+}
+
 void CSurroundMapDlg::Restart(const QByteArray& areaName, const QByteArray& landName)
 {
     m_areaName = areaName;

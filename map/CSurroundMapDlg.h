@@ -17,6 +17,10 @@ public:
     explicit CSurroundMapDlg(const QByteArray& areaName = {}, const QByteArray& landName = {},
                              QWidget* parent = nullptr);
 
+    // The window that shows these names: the one open (or none) started over in place and raised,
+    // or a new one of its own that closes with the parent's window.
+    static CSurroundMapDlg* Open(CSurroundMapDlg* open, const QByteArray& areaName, const QByteArray& landName,
+                                 QWidget* parent);
     // Starts over as a new window with these names would: every square unseen.
     void Restart(const QByteArray& areaName, const QByteArray& landName);
     void AddRow(const QByteArray& payload);

@@ -29,6 +29,8 @@ public:
 
     virtual void SetCaption(const QByteArray& caption) = 0;
     virtual void SetStatusText(const QString& text) = 0;  // the status bar's message pane
+    // Shows a local folder in the desktop's file manager; false when it could not.
+    virtual bool OpenFolder(const QString& folder) = 0;
     // A box with OK, modal to the main window; returns at once, the player closes it later.
     virtual void ShowMessage(const QString& text) = 0;
 };

@@ -9,7 +9,7 @@
 #include "core/CommandIds.h"
 #include "core/Sjis.h"
 #include "protocol/CVORNDoc.h"
-#include "screen/CMarkupEdit.h"
+#include "screen/log/CMarkupEdit.h"
 
 #include <QAction>
 #include <QDir>
@@ -319,8 +319,8 @@ private slots:
         m_commands.clear();
         QTest::keyClick(&frame, Qt::Key_F1);
         QTest::keyClick(&frame, Qt::Key_F1, Qt::ShiftModifier);
-        const QList<int> reached = state == 0 ? QList<int>{CommandId::Connect}
-                                              : QList<int>{CommandId::Connect, CommandId::Disconnect};
+        const QList<int> reached =
+            state == 0 ? QList<int>{CommandId::Connect} : QList<int>{CommandId::Connect, CommandId::Disconnect};
         QCOMPARE(m_commands, reached);
     }
 

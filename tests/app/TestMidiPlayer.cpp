@@ -6,6 +6,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "core/BoundedFile.h"
+
+#include <sys/stat.h>
+
 namespace {
 
 // Records every device call; Open and Play can be made to fail.
@@ -93,6 +97,45 @@ private slots:
         QCOMPARE(m_seq->calls,
                  (QStringList{"open town.mid", "play 1", "stop 1", "close 1", "open castle.mid", "play 2"}));
         QCOMPARE(m_player->DeviceId(), 2);
+    }
+
+    void refusedSongIsNotPlayed_data()
+    {
+        QTest::addColumn<QString>("song");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("over 8 MiB") << "huge"
+                                    << "8 MiB を超えています";
+        QTest::newRow("a FIFO") << "fifo"
+                                << "通常のファイルではありません";
+        QTest::newRow("a link to /dev/zero") << "zero"
+                                             << "通常のファイルではありません";
+    }
+    void refusedSongIsNotPlayed()
+    {
+        QFETCH(QString, song);
+        QFETCH(QString, reason);
+        const QString path = QDir(m_home.path()).filePath("midi/" + song + ".mid");
+        if (song == "huge") {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QVERIFY(f.resize(8 * 1024 * 1024 + 1));
+        } else if (song == "fifo") {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else {
+            QVERIFY(QFile::link("/dev/zero", path));
+        }
+        QStringList notices;
+        BoundedFile::SetSink([&](const QString& notice) { notices << notice; });
+        m_player->Play("town");
+        m_player->Play(song.toLatin1());
+        BoundedFile::SetSink(nullptr);
+        // Named in the log, never opened, and what played goes on.
+        QCOMPARE(m_seq->calls, (QStringList{"open town.mid", "play 1"}));
+        QCOMPARE(m_player->CurrentSong(), QByteArray("town"));
+        QCOMPARE(notices.size(), 1);
+        QVERIFY2(notices.front().contains(reason) && notices.front().contains(song + ".mid"),
+                 qPrintable(notices.front()));
+        QVERIFY(m_reports.isEmpty());
     }
 
     void songNamedInCapitalsFindsItsFile()

@@ -125,15 +125,18 @@ QRect CDesktop::WindowGeometry(qulonglong window) const
         return QRect();
     const QString text = QString::fromLatin1(shell);
     const auto value = [&text](const char* name) {
-        return QRegularExpression(QStringLiteral("%1=(-?\\d+)").arg(QLatin1String(name))).match(text).captured(1).toInt();
+        return QRegularExpression(QStringLiteral("%1=(-?\\d+)").arg(QLatin1String(name)))
+            .match(text)
+            .captured(1)
+            .toInt();
     };
     return QRect(value("X"), value("Y"), value("WIDTH"), value("HEIGHT"));
 }
 
 bool CDesktop::MoveWindow(qulonglong window, const QPoint& to) const
 {
-    return Run("xdotool", {"windowmove", "--sync", QString::number(window), QString::number(to.x()),
-                           QString::number(to.y())});
+    return Run("xdotool",
+               {"windowmove", "--sync", QString::number(window), QString::number(to.x()), QString::number(to.y())});
 }
 
 bool CDesktop::ResizeWindow(qulonglong window, const QSize& size) const

@@ -80,13 +80,13 @@ void TestNoticesWhileReceiving::linesRunOnWhileANoticeIsOpen_data()
         << QString() << 0;
     QTest::newRow("log file cannot be opened at login")
         << Fault::LogOpen << QByteArrayList{"#lag\n", "#set-user-id b2\n"} << "#end-lag\n" + extension
-        << QString::fromUtf8(CVORNView::kLogOpenWarning) << 0;
+        << QStringLiteral("*WARNING* ログファイルを開けません！") << 0;
     // A line longer than the file's buffer fails its write at once; the file is closed then, so the
     // second long line raises no second notice.
     const QByteArray longLine(20000, 'a');
     QTest::newRow("log write fails in a live session")
         << Fault::LogWrite << QByteArrayList{longLine + "\n#lag\n", longLine + "\n#lag\n"}
-        << QByteArray("#end-lag\n#end-lag\n") << QString::fromUtf8(CVORNView::kLogWriteWarning) << 1;
+        << QByteArray("#end-lag\n#end-lag\n") << QStringLiteral("*WARNING* ログファイルに書き込めません！") << 1;
 }
 
 void TestNoticesWhileReceiving::linesRunOnWhileANoticeIsOpen()

@@ -1,3 +1,4 @@
+#include "CDailyLog.h"
 #include "FailDevice.h"
 #include "FileSizeLimit.h"
 #include "../protocol/RecordingScreen.h"
@@ -209,7 +210,7 @@ void TestWriteFailures::logClosedOnFullDisk()
         view.DisplayLine("last words");
         view.CloseLogFile();  // the session ends before the lines were handed on
     }
-    QCOMPARE(shell.messages, QStringList{QString::fromUtf8(CVORNView::kLogWriteWarning)});
+    QCOMPARE(shell.messages, QStringList{QStringLiteral("*WARNING* ログファイルに書き込めません！")});
 }
 
 void TestWriteFailures::logWriteOnFullDisk()
@@ -224,12 +225,12 @@ void TestWriteFailures::logWriteOnFullDisk()
     WriteFile(path, old);
     theApp().settings.log_save = true;
     view.OpenLogFile(folder);
-    QVERIFY(view.LogFile().IsOpen());
+    QVERIFY(view.DailyLog().File().IsOpen());
     {
         FileSizeLimit full(old.size() + room);
         for (int i = 0; i < 3; ++i)
             view.DisplayLine("line " + QByteArray::number(i));
-        QTRY_COMPARE(shell.messages, QStringList{QString::fromUtf8(CVORNView::kLogWriteWarning)});
+        QTRY_COMPARE(shell.messages, QStringList{QStringLiteral("*WARNING* ログファイルに書き込めません！")});
         // Told once; the lines that follow still reach the screen.
         for (int i = 3; i < 6; ++i)
             view.DisplayLine("line " + QByteArray::number(i));

@@ -128,15 +128,14 @@ void TestSessionDocument::framingAcrossReads_data()
     QTest::addColumn<QByteArrayList>("lines");
     QTest::addColumn<QByteArray>("answers");  // what the client sends after its login block
     QTest::newRow("CR then LF") << QByteArrayList{"abc\r", "\n"} << QByteArrayList{"abc", ""} << QByteArray();
-    QTest::newRow("LF then CR") << QByteArrayList{"abc\n", "\rd\n"} << QByteArrayList{"abc", "", "d"}
-                                << QByteArray();
+    QTest::newRow("LF then CR") << QByteArrayList{"abc\n", "\rd\n"} << QByteArrayList{"abc", "", "d"} << QByteArray();
     QTest::newRow("terminator in the next read")
         << QByteArrayList{"ab", "c\n"} << QByteArrayList{"abc"} << QByteArray();
     // "\x93\xfa" is one double-byte character.
     QTest::newRow("lead byte ends a read")
         << QByteArrayList{"x\x93", "\xfa\n"} << QByteArrayList{"x\x93\xfa"} << QByteArray();
-    QTest::newRow("lead byte before LF")
-        << QByteArrayList{"x\x93\nz", "\n"} << QByteArrayList{"x\x93\nz"} << QByteArray();
+    QTest::newRow("lead byte before LF") << QByteArrayList{"x\x93\nz", "\n"} << QByteArrayList{"x\x93\nz"}
+                                         << QByteArray();
     // A read that ends in a CR or LF trail byte leaves nothing behind: the next read starts clean.
     QTest::newRow("lead byte and CR end a read")
         << QByteArrayList{"x\x93\r", "z\r"} << QByteArrayList{"z"} << QByteArray();

@@ -8,6 +8,8 @@ class MessageShell : public IShellWindows
 {
 public:
     QStringList messages;
+    QStringList openedFolders;
+    bool opensFolders = true;  // what OpenFolder answers
     void OpenSettingsDialog() override { }
     void OpenBoardEditor() override { }
     void OpenWebPage(const QByteArray&) override { }
@@ -16,5 +18,10 @@ public:
     bool ChooseCharFormat(QTextCharFormat&) override { return false; }
     void SetCaption(const QByteArray&) override { }
     void SetStatusText(const QString&) override { }
+    bool OpenFolder(const QString& folder) override
+    {
+        openedFolders << folder;
+        return opensFolders;
+    }
     void ShowMessage(const QString& text) override { messages << text; }
 };

@@ -1,5 +1,8 @@
 // Reading the game log back: the kept typed lines, find matching, the follow/hold rule, and the split
 // log, the find bar and the log folder item on a real view.
+#include "CCommandLineLines.h"
+#include "CLogFind.h"
+#include "CSplitLog.h"
 #include "CFindBar.h"
 #include "CLogFollow.h"
 #include "CLogHistory.h"
@@ -71,7 +74,7 @@ class TestLogReading : public QObject
 
     QString HeldTopText() const
     {
-        CLogReader* reader = view->LogReader();
+        CLogReader* reader = view->SplitLog().Reader();
         return reader->BlockOf(reader->TopSerial()).text();
     }
 
@@ -160,13 +163,13 @@ private slots:
         view->LoadTypedLines();
         QTest::keyClicks(view->CommandLine(), "hello ann");
         QTest::keyClick(view->CommandLine(), Qt::Key_Return);
-        QCOMPARE(view->TypedLines(), QStringList{"hello ann"});
+        QCOMPARE(view->TypedLines().Lines(), QStringList{"hello ann"});
         QVERIFY(view->SaveTypedLines());
         QCOMPARE(ReadFile(ann + "typed.txt"), QByteArray("hello ann\r\n"));
 
         folder = bob;
         view->LoadTypedLines();
-        QCOMPARE(view->TypedLines(), QStringList());
+        QCOMPARE(view->TypedLines().Lines(), QStringList());
         QCOMPARE(view->CommandLine()->toPlainText(), QString());
 
         folder = ann;
@@ -216,27 +219,21 @@ private slots:
 
     void openLogFolder()
     {
-        QStringList opened;
-        bool opens = true;
-        view->SetFolderOpener([&](const QString& folder) {
-            opened << folder;
-            return opens;
-        });
         QTemporaryDir dir;
         folder = dir.filePath("03_Gone.Chara") + '/';
         QVERIFY(view->OnCommand(CommandId::OpenLogFolder));
         QCOMPARE(shell->messages, QStringList{"ログフォルダがありません: " + QDir::toNativeSeparators(folder)});
-        QVERIFY(opened.isEmpty());
+        QVERIFY(shell->openedFolders.isEmpty());
 
         folder = dir.path() + '/';
         QVERIFY(view->OnCommand(CommandId::OpenLogFolder));
-        QCOMPARE(opened, QStringList{dir.path() + '/'});
+        QCOMPARE(shell->openedFolders, QStringList{dir.path() + '/'});
         QCOMPARE(shell->messages.size(), 1);
         // The path is in the log whether or not a file manager shows it.
         const QString line = "ログフォルダ: " + QDir::toNativeSeparators(folder);
         view->Log()->Flush();
         QCOMPARE(view->Log()->toPlainText().count(line), 1);
-        opens = false;
+        shell->opensFolders = false;
         QVERIFY(view->OnCommand(CommandId::OpenLogFolder));
         view->Log()->Flush();
         QCOMPARE(view->Log()->toPlainText().count(line), 2);
@@ -427,6 +424,52 @@ private slots:
         QCOMPARE(history.At(2990).text, QStringLiteral("line 2990"));
     }
 
+    // Long lines are held to the bytes as well: the oldest go, the newest stays, and a line over the
+    // cut is kept cut with the mark.
+    void historyCapsBytes()
+    {
+        CLogHistory history(20000, 1024 * 1024);
+        for (int i = 0; i < 40; ++i) {
+            CLogBuffer::Block line;
+            line.text = QString(100 * 1024, QChar(u'a' + i % 26));
+            history.Append(line);
+            QVERIFY(history.Bytes() <= 1024 * 1024);
+        }
+        // Five lines of 200 KiB fit in 1 MiB, a sixth does not.
+        QCOMPARE(history.Size(), 5);
+        QCOMPARE(history.FirstSerial(), qint64(35));
+        QCOMPARE(history.Text(35), QString(100 * 1024, QChar(u'a' + 35 % 26)));
+        QCOMPARE(history.Text(39), QString(100 * 1024, QChar(u'a' + 39 % 26)));
+
+        CLogBuffer::Block huge;
+        huge.text = QString(CLogHistory::kMaxLineChars, 'x') + "tail";
+        MarkupRun inside;
+        inside.kind = MarkupRun::Bold;
+        inside.position = 10;
+        MarkupRun beyond = inside;
+        beyond.position = CLogHistory::kMaxLineChars + 2;
+        huge.runs = {inside, beyond};
+        history.Append(huge);
+        const CLogBuffer::Block kept = history.At(40);
+        QCOMPARE(kept.text, QString(CLogHistory::kMaxLineChars, 'x') + QString::fromUtf16(CLogHistory::kCutMark));
+        QCOMPARE(kept.runs.size(), size_t(1));
+        QCOMPARE(kept.runs[0].position, 10);
+        // It alone is over the capacity, and still kept: the newest line always is.
+        QCOMPARE(history.Size(), 1);
+        QCOMPARE(history.FirstSerial(), qint64(40));
+
+        // Short lines after it fill the history up again, one chunk after another.
+        CLogBuffer::Block small;
+        for (int i = 0; i < 3000; ++i) {
+            small.text = QStringLiteral("line %1").arg(i);
+            history.Append(small);
+        }
+        QCOMPARE(history.Size(), 3000);
+        QCOMPARE(history.Text(history.FirstSerial()), QStringLiteral("line 0"));
+        QCOMPARE(history.Text(history.EndSerial() - 1), QStringLiteral("line 2999"));
+        QCOMPARE(history.Text(41 + 1536), QStringLiteral("line 1536"));
+    }
+
     // --- the split log ----------------------------------------------------------------------------
 
     void splitPlaces_data()
@@ -464,8 +507,8 @@ private slots:
         CMarkupEdit* log = view->Log();
         const QRect whole = log->geometry();
         Wheel(log->viewport(), 120 * 3);
-        QVERIFY(view->IsLogHeld());
-        CLogReader* reader = view->LogReader();
+        QVERIFY(view->SplitLog().IsHeld());
+        CLogReader* reader = view->SplitLog().Reader();
         QVERIFY(reader->isVisible());
         const QString top = HeldTopText();
         QVERIFY2(top.startsWith("line "), qPrintable(top));
@@ -477,11 +520,11 @@ private slots:
         QVERIFY(qAbs(log->height() - whole.height() / 3) <= ViewLayout::kSplitHandle);
 
         Lines("new ", 1, 30);
-        view->SyncHeldLog();
+        view->SplitLog().Sync();
         QCOMPARE(HeldTopText(), top);
         QCOMPARE(reader->verticalScrollBar()->value(), value);
-        QCOMPARE(view->NewLinesMarker()->text(), QStringLiteral("新着 30 行"));
-        QVERIFY(view->NewLinesMarker()->isVisible());
+        QCOMPARE(view->SplitLog().NewLinesMarker()->text(), QStringLiteral("新着 30 行"));
+        QVERIFY(view->SplitLog().NewLinesMarker()->isVisible());
         const auto lastShown = log->cursorForPosition(QPoint(2, log->viewport()->height() - 4)).block().text();
         QVERIFY2(lastShown == "new 30" || log->document()->lastBlock().previous().text() == "new 30",
                  qPrintable(lastShown));
@@ -489,7 +532,7 @@ private slots:
 
         // Scrolling the held part to its end follows again.
         reader->verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
-        QVERIFY(!view->IsLogHeld());
+        QVERIFY(!view->SplitLog().IsHeld());
         QVERIFY(!reader->isVisible());
         QCOMPARE(log->geometry(), whole);
         Lines("after ", 1, 3);
@@ -516,17 +559,17 @@ private slots:
         else
             log->verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepSub);
         QCoreApplication::processEvents();
-        QVERIFY(view->IsLogHeld());
+        QVERIFY(view->SplitLog().IsHeld());
         // What the player read stays on screen: the held part starts where the log was scrolled to,
         // or one page further back for Page Up.
-        const qint64 top = view->LogReader()->TopSerial();
+        const qint64 top = view->SplitLog().Reader()->TopSerial();
         QVERIFY2(top > 0 && top < 80 - 10, qPrintable(QString::number(top)));
         // The live pane is at its end, and the number pad still plays from the log.
         QCOMPARE(log->verticalScrollBar()->value(), log->verticalScrollBar()->maximum());
         QTest::keyClick(log, Qt::Key_8, Qt::KeypadModifier);
         QCOMPARE(gameKeys.last(), 0x68);
-        QCOMPARE(view->LogReader()->TopSerial(), top);
-        QVERIFY(view->IsLogHeld());
+        QCOMPARE(view->SplitLog().Reader()->TopSerial(), top);
+        QVERIFY(view->SplitLog().IsHeld());
     }
 
     void endKeysAndClicksFollow_data()
@@ -542,11 +585,11 @@ private slots:
         Lines("line ", 1, 80);
         view->Log()->setFocus();
         QTest::keyClick(view->Log(), Qt::Key_PageUp);
-        QVERIFY(view->IsLogHeld());
+        QVERIFY(view->SplitLog().IsHeld());
         // The pad's Page Up (9 with Num Lock off) is a game key, not a page.
-        const qint64 top = view->LogReader()->TopSerial();
+        const qint64 top = view->SplitLog().Reader()->TopSerial();
         QTest::keyClick(view->Log(), Qt::Key_PageUp, Qt::KeypadModifier);
-        QCOMPARE(view->LogReader()->TopSerial(), top);
+        QCOMPARE(view->SplitLog().Reader()->TopSerial(), top);
         if (how == 0) {
             QTest::keyClick(view->Log(), Qt::Key_End);
         } else if (how == 1) {
@@ -554,27 +597,27 @@ private slots:
         } else {
             QTest::mouseClick(view->Log()->viewport(), Qt::LeftButton);
         }
-        QVERIFY(!view->IsLogHeld());
+        QVERIFY(!view->SplitLog().IsHeld());
     }
 
     // The history keeps what the log trimmed; when the line read is dropped, the oldest kept is on top.
     void heldPartReadsTheHistory()
     {
         theApp().settings.log_cnt = 20;
-        view->SetLogHistoryCapacity(100);
+        view->SplitLog().History().SetCapacity(100);
         Lines("line ", 1, 60);
         QCOMPARE(view->Log()->document()->firstBlock().text(), QStringLiteral("line 41"));
-        view->HoldLog(view->LogHistory().FirstSerial() + 4);
+        view->SplitLog().Hold(view->SplitLog().History().FirstSerial() + 4);
         QCOMPARE(HeldTopText(), QStringLiteral("line 5"));
         Lines("more ", 1, 30);
-        view->SyncHeldLog();
+        view->SplitLog().Sync();
         QCOMPARE(HeldTopText(), QStringLiteral("line 5"));
         Lines("more ", 31, 50);  // 110 lines in all: line 1 to 10 are gone, line 5 with them
-        view->SyncHeldLog();
-        QVERIFY(view->IsLogHeld());
+        view->SplitLog().Sync();
+        QVERIFY(view->SplitLog().IsHeld());
         QCOMPARE(HeldTopText(), QStringLiteral("line 11"));
-        QCOMPARE(view->LogReader()->document()->blockCount() - 1, 100);
-        QCOMPARE(view->LogFollow().TopSerial(), view->LogHistory().FirstSerial());
+        QCOMPARE(view->SplitLog().Reader()->document()->blockCount() - 1, 100);
+        QCOMPARE(view->SplitLog().Follow().TopSerial(), view->SplitLog().History().FirstSerial());
     }
 
     // The held part shows whole lines: one that does not fit at its bottom is not drawn half.
@@ -628,9 +671,9 @@ private slots:
         view->DisplayLine("you find gold\n");
         view->DisplayPlainLine("<SEND> [gold]");
         Lines("line ", 41, 80);
-        view->HoldLog(view->LogHistory().FirstSerial());
-        CLogReader* reader = view->LogReader();
-        const qint64 gold = view->LogHistory().FirstSerial() + 40;
+        view->SplitLog().Hold(view->SplitLog().History().FirstSerial());
+        CLogReader* reader = view->SplitLog().Reader();
+        const qint64 gold = view->SplitLog().History().FirstSerial() + 40;
         QCOMPARE(reader->BlockOf(gold).text(), QStringLiteral("you find gold"));
         QCOMPARE(reader->BlockOf(gold).begin().fragment().charFormat().fontWeight(), int(QFont::Bold));
         QCOMPARE(reader->BlockOf(gold + 1).text(), QStringLiteral("<SEND> [gold]"));
@@ -650,23 +693,23 @@ private slots:
         view->Log()->Flush();
         view->CommandLine()->setFocus();
         QVERIFY(view->OnCommand(CommandId::FindInLog));  // Ctrl+F, an accelerator of the main frame
-        CFindBar* bar = view->FindBar();
+        CFindBar* bar = view->Find().Bar();
         QVERIFY(bar->isVisible());
         QVERIFY(bar->Field()->hasFocus());
         bar->Field()->insert(QStringLiteral("ｄｒａｇｏｎ"));  // typed through the input method
-        QCOMPARE(view->FindMatches().size(), 6);               // 3, 13, ... 53: four of them only in the history
+        QCOMPARE(view->Find().Matches().size(), 6);            // 3, 13, ... 53: four of them only in the history
         QCOMPARE(bar->CountText(), QStringLiteral("6 件"));
         // The log control holds 43 and 53: both are marked where they are seen.
         QVERIFY(!view->Log()->extraSelections().isEmpty());
 
         // Enter goes to the newest, Shift+F3 newer (wrapping round to the oldest), F3 older again.
         QTest::keyClick(bar->Field(), Qt::Key_Return);
-        QVERIFY(view->IsLogHeld());
-        QCOMPARE(view->CurrentFindMatch(), 5);
+        QVERIFY(view->SplitLog().IsHeld());
+        QCOMPARE(view->Find().Current(), 5);
         QTest::keyClick(bar->Field(), Qt::Key_F3, Qt::ShiftModifier);
-        QCOMPARE(view->CurrentFindMatch(), 0);
-        CLogReader* reader = view->LogReader();
-        const qint64 serial = view->FindMatches()[0].serial;
+        QCOMPARE(view->Find().Current(), 0);
+        CLogReader* reader = view->SplitLog().Reader();
+        const qint64 serial = view->Find().Matches()[0].serial;
         QCOMPARE(reader->BlockOf(serial).text(), QStringLiteral("3 a Dragon"));
         QVERIFY(serial >= reader->TopSerial());
         QVERIFY(reader->cursorForPosition(QPoint(0, reader->viewport()->height() - 1)).blockNumber()
@@ -674,12 +717,12 @@ private slots:
         QVERIFY(!reader->extraSelections().isEmpty());
         QCOMPARE(bar->CountText(), QStringLiteral("1/6"));
         QTest::keyClick(bar->Field(), Qt::Key_F3);
-        QCOMPARE(view->CurrentFindMatch(), 5);
+        QCOMPARE(view->Find().Current(), 5);
 
         // Lines keep arriving while the bar is open, and are searched.
         view->DisplayLine("61 another dragon\n");
         view->Log()->Flush();
-        QCOMPARE(view->FindMatches().size(), 7);
+        QCOMPARE(view->Find().Matches().size(), 7);
 
         QTest::keyClick(bar->Field(), Qt::Key_Escape);
         QVERIFY(!bar->isVisible());
@@ -714,7 +757,7 @@ private slots:
         view->DisplayLine("two orcs\n");
         view->DisplayLine("three orcs\n");  // still waiting to be laid out when the bar opens
         view->OnCommand(CommandId::FindInLog);
-        CFindBar* bar = view->FindBar();
+        CFindBar* bar = view->Find().Bar();
         bar->Field()->insert(QStringLiteral("orc"));
         QCOMPARE(bar->CountText(), QStringLiteral("3 件"));
         QStringList shown;
@@ -725,8 +768,8 @@ private slots:
         }
         QCOMPARE(shown, counts);
         // The current match is the one the counter names, counted from the top.
-        const qint64 serial = view->FindMatches()[view->CurrentFindMatch()].serial;
-        QCOMPARE(view->LogReader()->BlockOf(serial).text(),
+        const qint64 serial = view->Find().Matches()[view->Find().Current()].serial;
+        QCOMPARE(view->SplitLog().Reader()->BlockOf(serial).text(),
                  (QStringList{"an orc", "two orcs", "three orcs"}[counts.last().left(1).toInt() - 1]));
     }
 };

@@ -1,5 +1,6 @@
 // The player's tools in the game screen: aliases on the typed line by chat mode, highlights on top
 // of the server's markup in the log, alerts, and the rules file followed with the character.
+#include "CSplitLog.h"
 #include "CDailyLogFile.h"
 #include "CLogReader.h"
 #include "CMarkupEdit.h"
@@ -177,12 +178,12 @@ private slots:
     {
         // Read back, the log's held part colours what the live log colours.
         theApp().settings.log_cnt = 20;
-        view->SetLogHistoryCapacity(100);
+        view->SplitLog().History().SetCapacity(100);
         for (int i = 1; i <= 40; ++i)
             view->DisplayLine(i == 5 ? QByteArray("a goblin!") : "line " + QByteArray::number(i));
         view->Log()->Flush();
-        view->HoldLog(view->LogHistory().FirstSerial());
-        const QTextBlock goblin = view->LogReader()->BlockOf(view->LogHistory().FirstSerial() + 4);
+        view->SplitLog().Hold(view->SplitLog().History().FirstSerial());
+        const QTextBlock goblin = view->SplitLog().Reader()->BlockOf(view->SplitLog().History().FirstSerial() + 4);
         QCOMPARE(goblin.text(), QStringLiteral("a goblin!"));
         QTextCursor cursor(goblin);
         cursor.setPosition(goblin.position() + 3);
@@ -277,7 +278,10 @@ private slots:
         view->ShowStartHint();
         view->DisplayLine("/*cl=red*/first");
         view->CloseLogFile();
-        QCOMPARE(LastLines(*view->Log(), 3), QString::fromUtf8(CVORNView::kStartHint).replace(u'\n', u'|') + "|first");
+        QCOMPARE(
+            LastLines(*view->Log(), 3),
+            QStringLiteral("F1: 選んであるキャラ (ﾌｧｲﾙ メニュー) で接続します。|Ctrl+N: 新しいキャラを作って始めます。")
+                + "|first");
         QCOMPARE(Look(FormatAt(*view->Log(), 0, 0)), QStringLiteral("#000000 -"));
         QFile file(logs.filePath(CDailyLogFile::FileName(QDate::currentDate())));
         QVERIFY(file.open(QIODevice::ReadOnly));

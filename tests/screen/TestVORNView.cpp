@@ -1,3 +1,5 @@
+#include "CSelectionListPane.h"
+#include "CDailyLog.h"
 #include "CMarkupEdit.h"
 #include "CStatusPanel.h"
 #include "CVORNView.h"
@@ -43,6 +45,11 @@ public:
     }
     void SetCaption(const QByteArray&) override { }
     void SetStatusText(const QString& text) override { statusText = text; }
+    bool OpenFolder(const QString& folder) override
+    {
+        events << "folder " + folder;
+        return true;
+    }
     void ShowMessage(const QString& text) override { events << "message " + text; }
 };
 
@@ -456,7 +463,7 @@ private slots:
     {
         view->Log()->setFocus();
         FillList(3);
-        QCOMPARE(shell->statusText, QString::fromUtf8(CVORNView::kListStatusText));
+        QCOMPARE(shell->statusText, QStringLiteral("キャンセルは[ESC] または [.] ボタン"));
         QCOMPARE(ListCount(), 3);
         QCOMPARE(ListText(0), QStringLiteral("01 row"));
         QVERIFY(view->Log()->toPlainText().isEmpty());
@@ -557,7 +564,7 @@ private slots:
         QCOMPARE(view->SelectionListCount(), 4);
         QListView* list = view->SelectionList();
         QCOMPARE(ListCount(), 5);
-        QCOMPARE(ListText(4), QString::fromUtf8(CVORNView::kListDroppedRows).arg(2));
+        QCOMPARE(ListText(4), QStringLiteral("（ほか 2 行は表示していません）"));
         QVERIFY(!(ListIndex(4).flags() & Qt::ItemIsSelectable));
         view->SelectFirstListRow();
         view->FocusSelectionList();
@@ -619,7 +626,7 @@ private slots:
         view->CommandLine()->setFocus();
         FillList(12);
         Select({8});
-        view->SendListChoice();  // next page: offset 8
+        view->ListPane().SendChoice();  // next page: offset 8
         sent.clear();
         FillList(12);
         QTest::keyClick(view->SelectionList(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
@@ -655,14 +662,14 @@ private slots:
         for (const int row : before) {
             FillList(12);
             Select({row});
-            view->SendListChoice();
+            view->ListPane().SendChoice();
         }
         sent.clear();
         FillList(12);
         Select(rows);
-        view->SendListChoice();
+        view->ListPane().SendChoice();
         QCOMPARE(sent, expected);
-        QCOMPARE(view->ListPageOffset(), offset);
+        QCOMPARE(view->ListPane().PageOffset(), offset);
         QVERIFY(!view->IsListShown());
     }
 
@@ -682,7 +689,7 @@ private slots:
         view->ShowSelectionList(true);
         view->DisplayLine("1 row");
         view->SendCommandLine("look");
-        QVERIFY(!view->IsListCapturing());
+        QVERIFY(!view->ListPane().IsCapturing());
         QVERIFY(!view->IsListShown());
         view->DisplayLine("back in the log");
         view->Log()->Flush();
@@ -775,15 +782,15 @@ private slots:
     void logFileOpening()
     {
         view->OpenLogFile({});  // no character yet: nothing, no message
-        QVERIFY(!view->LogFile().IsOpen());
+        QVERIFY(!view->DailyLog().File().IsOpen());
         QVERIFY(shell->events.isEmpty());
 
         view->OpenLogFile(QStringLiteral("/nonexistent/01_Alice.Chara/"));
-        QCOMPARE(shell->events, (QStringList{"message " + QString::fromUtf8(CVORNView::kLogOpenWarning)}));
+        QCOMPARE(shell->events, (QStringList{"message " + QStringLiteral("*WARNING* ログファイルを開けません！")}));
 
         QTemporaryDir dir;
         view->OpenLogFile(dir.path() + u'/');
-        QVERIFY(view->LogFile().IsOpen());
+        QVERIFY(view->DailyLog().File().IsOpen());
         view->DisplayLine("/*cl=red*/saved");
         view->DisplayPlainLine("<SEND> [look]");
         view->CloseLogFile();

@@ -1,5 +1,6 @@
 #include "FakeGameServer.h"
 
+#include "CDailyLogFile.h"
 #include "CMarkupEdit.h"
 #include "CVORNView.h"
 

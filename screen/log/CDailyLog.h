@@ -1,0 +1,30 @@
+#pragma once
+// The game log's daily log file (CDailyLogFile) while a character plays: opened in its profile
+// folder, written with each line the log shows, handed to the system after each batch, and closed;
+// every failure is said once as a warning.
+#include "CDailyLogFile.h"
+
+#include <QObject>
+
+class CDailyLog : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr auto kOpenWarning = "*WARNING* ログファイルを開けません！";
+    static constexpr auto kWriteWarning = "*WARNING* ログファイルに書き込めません！";
+
+    using QObject::QObject;
+
+    // Today's file in the folder; nothing for an empty folder.
+    void Open(const QString& folder);
+    void Close();
+    void WriteLine(QByteArrayView line);
+    void Flush();
+    const CDailyLogFile& File() const { return m_file; }
+
+signals:
+    void warning(const QString& text);
+
+private:
+    CDailyLogFile m_file;
+};

@@ -1,0 +1,62 @@
+#pragma once
+// Find in the game log (Ctrl+F): the find bar under the log, the matches of its text in the log's
+// history, the way from match to match through the held part, and their marks on the lines shown.
+#include "CTextMatcher.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+
+class CFindBar;
+class CMarkupEdit;
+class CSplitLog;
+class QRect;
+class QWidget;
+
+class CLogFind : public QObject
+{
+    Q_OBJECT
+public:
+    // A match in the history, as (serial, position, length).
+    struct Match
+    {
+        qint64 serial;
+        CTextMatcher::Match match;
+    };
+
+    // The bar becomes a child of the log's parent; focus goes back to fallbackFocus when the bar
+    // closes and nothing else had it.
+    CLogFind(CMarkupEdit& log, CSplitLog& split, QWidget* fallbackFocus);
+
+    void Open();
+    void Close();
+    bool IsOpen() const;
+    CFindBar* Bar() const { return m_bar; }
+    const QList<Match>& Matches() const { return m_matches; }
+    int Current() const { return m_current; }
+    // One match older (up the log) or newer, wrapping round; the first step goes to the newest match.
+    void Next(bool older = true);
+    // Takes the bar's height from the bottom of the log's place while the bar is open.
+    void Place(QRect& logArea);
+
+signals:
+    // The bar opened or closed.
+    void layoutWanted();
+
+private:
+    void TextChanged(const QString& text);
+    // Searches the history from the serial on; matches in lines the history dropped go.
+    void MatchLines(qint64 from);
+    void LinesFlushed();
+    void ShowMatches();
+
+    CMarkupEdit& m_log;
+    CSplitLog& m_split;
+    QWidget* m_fallbackFocus;
+    CFindBar* m_bar = nullptr;
+    QPointer<QWidget> m_focusBefore;
+    CTextMatcher m_matcher;
+    QList<Match> m_matches;
+    qint64 m_matchedEnd = 0;  // history lines before this serial are searched
+    int m_current = -1;
+};
