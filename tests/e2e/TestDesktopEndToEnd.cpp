@@ -10,6 +10,8 @@
 #include <QHash>
 #include <QImage>
 #include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
@@ -100,6 +102,22 @@ bool IsBlue(QRgb c) { return qBlue(c) - std::max(qRed(c), qGreen(c)) > 60; }
 
 }
 
+// Installs the build into root/prefix and makes a fresh home for a new user: games, home, env.
+#define INSTALL(root)                                                                                                  \
+    const QString games = root.filePath("prefix") + "/games";                                                          \
+    const QString home = root.filePath("home");                                                                        \
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();                                                \
+    {                                                                                                                  \
+        QProcess install;                                                                                              \
+        install.start("cmake", {"--install", VORN_BUILD_DIR, "--prefix", root.filePath("prefix")});                    \
+        QVERIFY(install.waitForFinished(120000));                                                                      \
+        QVERIFY2(install.exitCode() == 0, install.readAllStandardError().constData());                                 \
+        QVERIFY(QDir().mkpath(home));                                                                                  \
+        env.insert("HOME", home);                                                                                      \
+        for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "VORN_HOME"})                                     \
+            env.remove(name);                                                                                          \
+    }
+
 #define LAUNCH(settings)                                                                                               \
     if (!CDesktop::HasDisplay())                                                                                       \
         QSKIP("no X display (scripts/e2e.sh runs these tests under Xvfb)");                                            \
@@ -132,20 +150,8 @@ private slots:
         if (!CDesktop::HasDisplay())
             QSKIP("no X display (scripts/e2e.sh runs these tests under Xvfb)");
         QTemporaryDir root;
-        const QString prefix = root.filePath("prefix");
-        QProcess install;
-        install.start("cmake", {"--install", VORN_BUILD_DIR, "--prefix", prefix});
-        QVERIFY(install.waitForFinished(120000));
-        QVERIFY2(install.exitCode() == 0, install.readAllStandardError().constData());
-        const QString games = prefix + "/games";
+        INSTALL(root);
         const QStringList installed = QDir(games).entryList(QDir::Files);
-
-        const QString home = root.filePath("home");
-        QVERIFY(QDir().mkpath(home));
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("HOME", home);
-        for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "VORN_HOME"})
-            env.remove(name);
         CDesktop desk;
         desk.SetEnvironment(env);
         QString error;
@@ -162,6 +168,38 @@ private slots:
         QVERIFY(worlds.contains(Sjis::fromUnicode(u"[北の島 (練習の世界 その2)]\r\n")));
         QVERIFY(worlds.contains("Port=20018\r\n"));
         QCOMPARE(QDir(games).entryList(QDir::Files), installed);
+    }
+
+    // The desktop entry's action: both islands start on loopback (on free ports here), then the client;
+    // the islands it started stop with the client.
+    void desktopActionStartsThePracticeWorld()
+    {
+        if (!CDesktop::HasDisplay())
+            QSKIP("no X display (scripts/e2e.sh runs these tests under Xvfb)");
+        QTemporaryDir root;
+        INSTALL(root);
+        quint16 ports[2];
+        for (quint16& port : ports) {
+            QTcpServer probe;
+            QVERIFY(probe.listen(QHostAddress::LocalHost));
+            port = probe.serverPort();
+        }
+        env.insert("VORN_WORLD_PORT_A", QString::number(ports[0]));
+        env.insert("VORN_WORLD_PORT_B", QString::number(ports[1]));
+        auto listening = [](quint16 port) {
+            QTcpSocket socket;
+            socket.connectToHost(QHostAddress::LocalHost, port);
+            return socket.waitForConnected(1000);
+        };
+        CDesktop desk;
+        desk.SetEnvironment(env);
+        QString error;
+        QVERIFY2(desk.StartProgram(games + "/vorn-desktop", {}, root.filePath("desktop.log"), &error),
+                 qPrintable(error + ReadFile(root.filePath("desktop.log"))));
+        QVERIFY2(listening(ports[0]) && listening(ports[1]), ReadFile(root.filePath("desktop.log")).constData());
+        QVERIFY(QFile::exists(home + "/.local/share/vorn/world-data/a"));
+        QVERIFY(desk.CloseClient());
+        QVERIFY(WaitFor([&] { return !listening(ports[0]) && !listening(ports[1]); }));
     }
 
     // A logout (SIGTERM, SIGHUP) or Ctrl+C (SIGINT) saves what the exit command saves.
