@@ -41,11 +41,14 @@ CNewCharacterDlg::CNewCharacterDlg(const QString& worldsPath, QWidget* parent) :
     du.Place(cancel, 77, 142, 50, 14);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
-    du.Place(new QLabel(QStringLiteral("世界の選択"), this), 7, 51, 41, 11);
-    du.Place(new QLabel(QStringLiteral("キャラクターの名前"), this), 7, 7, 59, 10);
+    auto* worldLabel = new QLabel(QStringLiteral("世界の選択"), this);
+    du.Place(worldLabel, 7, 51, 41, 11);
+    auto* nameLabel = new QLabel(QStringLiteral("キャラクターの名前"), this);
+    du.Place(nameLabel, 7, 7, 59, 10);
 
     m_name = new QLineEdit(this);
     du.Place(m_name, 69, 7, 111, 12);
+    nameLabel->setBuddy(m_name);
 
     auto* note = new QLabel(QStringLiteral("※キャラクターの名前は、半角英数字で31文字までです。"
                                            "あとで変更するのは大変ですので、よく考えて決めましょう。"),
@@ -56,6 +59,7 @@ CNewCharacterDlg::CNewCharacterDlg(const QString& worldsPath, QWidget* parent) :
 
     // A drop-down list: the template's height is that of the open list.
     m_worlds = new QComboBox(this);
+    worldLabel->setBuddy(m_worlds);
     const QRect worldRect = du.Rect(53, 48, 127, 92);
     const int closedHeight = m_worlds->sizeHint().height();
     m_worlds->setGeometry(worldRect.x(), worldRect.y(), worldRect.width(), closedHeight);
@@ -79,8 +83,9 @@ CNewCharacterDlg::CNewCharacterDlg(const QString& worldsPath, QWidget* parent) :
     // The player starts with the name, then picks the world; OK and Cancel come last.
     setTabOrder(m_name, m_worlds);
     setTabOrder(m_worlds, m_description);
-    setTabOrder(m_description, ok);
-    setTabOrder(ok, cancel);
+    // Left to right on the buttons' row: Cancel, then OK.
+    setTabOrder(m_description, cancel);
+    setTabOrder(cancel, ok);
     m_name->setFocus();
 }
 

@@ -16,9 +16,11 @@ CPaymentDlg::CPaymentDlg(QWidget* parent) : QDialog(parent)
     const CDialogUnits du(font());
     setFixedSize(du.Size(115, 45));
 
-    du.Place(new QLabel(QStringLiteral("いくら払いますか？:"), this), 7, 7, 61, 10);
+    auto* label = new QLabel(QStringLiteral("いくら払いますか？:"), this);
+    du.Place(label, 7, 7, 61, 10);
     m_amount = new QLineEdit(this);
     du.Place(m_amount, 72, 7, 37, 12);
+    label->setBuddy(m_amount);
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     du.Place(ok, 59, 23, 50, 14);
     ok->setDefault(true);
@@ -26,6 +28,9 @@ CPaymentDlg::CPaymentDlg(QWidget* parent) : QDialog(parent)
     auto* cancel = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"), this);
     du.Place(cancel, 7, 23, 50, 14);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    // Left to right on the buttons' row: Cancel, then OK.
+    setTabOrder(m_amount, cancel);
+    setTabOrder(cancel, ok);
     m_amount->setFocus();
 }
 

@@ -63,8 +63,10 @@ CPlayerToolsDlg::CPlayerToolsDlg(const PlayerTools& tools, const QString& folder
     layout->addWidget(m_sound);
 
     auto* testRow = new QHBoxLayout;
-    testRow->addWidget(new QLabel(QStringLiteral("試す:"), this));
+    auto* testLabel = new QLabel(QStringLiteral("試す:"), this);
+    testRow->addWidget(testLabel);
     m_testField = new QLineEdit(this);
+    testLabel->setBuddy(m_testField);
     m_testField->setObjectName(QStringLiteral("testField"));
     m_testField->setPlaceholderText(QStringLiteral("受け取る行か打つ行を入れてください"));
     testRow->addWidget(m_testField);
@@ -72,6 +74,7 @@ CPlayerToolsDlg::CPlayerToolsDlg(const PlayerTools& tools, const QString& folder
     m_testResult = new QTextEdit(this);
     m_testResult->setObjectName(QStringLiteral("testResult"));
     m_testResult->setReadOnly(true);
+    m_testResult->setAccessibleName(QStringLiteral("試した結果"));
     m_testResult->setFixedHeight(fontMetrics().height() * 5);
     layout->addWidget(m_testResult);
     connect(m_testField, &QLineEdit::textChanged, this, &CPlayerToolsDlg::UpdateTest);

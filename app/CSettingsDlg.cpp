@@ -31,6 +31,7 @@ CSettingsDlg::CSettingsDlg(ViewHooks hooks, QWidget* parent) : QDialog(parent), 
         l->setWordWrap(true);
         l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         AddToTemplate(l, x, y, w, h);
+        return l;
     };
 
     group(QStringLiteral("基本設定"), 3, 3, 126, 154);
@@ -58,12 +59,10 @@ CSettingsDlg::CSettingsDlg(ViewHooks hooks, QWidget* parent) : QDialog(parent), 
     AddToTemplate(sunken, 130, 124, 147, 33);
 
     group(QStringLiteral("マップ・ログ・操作"), 231, 3, 99, 118);
-    label(QStringLiteral("マップ更新時間"), 238, 17, 46, 8);
-    AddNumberField(MapInterval, 301, 13, 23, 12);
-    label(QStringLiteral("ステータス更新時間"), 238, 31, 59, 8);
-    AddNumberField(StatusInterval, 301, 27, 23, 12);
-    label(QStringLiteral("ログ行数"), 238, 45, 27, 8);
-    AddNumberField(LogCount, 301, 41, 23, 12);
+    label(QStringLiteral("マップ更新時間"), 238, 17, 46, 8)->setBuddy(AddNumberField(MapInterval, 301, 13, 23, 12));
+    label(QStringLiteral("ステータス更新時間"), 238, 31, 59, 8)
+        ->setBuddy(AddNumberField(StatusInterval, 301, 27, 23, 12));
+    label(QStringLiteral("ログ行数"), 238, 45, 27, 8)->setBuddy(AddNumberField(LogCount, 301, 41, 23, 12));
     AddCheckBox(LogSave, QStringLiteral("ログを保存する"), 239, 61, 84, 9);
     AddCheckBox(Map57, QStringLiteral("マップサイズを7x7にする"), 239, 75, 88, 10);
     AddCheckBox(MapSolid, QStringLiteral("マップを北向き固定にする"), 239, 91, 91, 10);

@@ -416,6 +416,7 @@ void CVORNDoc::OnExNotice(const QByteArray& line)
         screen().SetMapCaption(m_session.areaName);
     } else if (payload.startsWith("land=")) {
         m_session.landName = Payload(payload, "land=");
+        screen().SetLandName(m_session.landName);
     }
 }
 

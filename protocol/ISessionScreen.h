@@ -35,6 +35,8 @@ public:
     virtual void SetPlayerCondition(const QByteArray& line) = 0;
     virtual void ClearPlayerCondition() = 0;
     virtual void SetMapCaption(const QByteArray& text) = 0;
+    // The land name of "#ex-notice land="; only described to assistive technology.
+    virtual void SetLandName(const QByteArray&) { }
     virtual void SetTileSet(const QByteArray& line) = 0;
     virtual void SetPlayerName(const QByteArray& name) = 0;
     virtual void StepAnimation() = 0;

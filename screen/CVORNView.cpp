@@ -39,20 +39,24 @@ CVORNView::CVORNView(IShellWindows* shell, QWidget* parent)
 
     m_log = new CMarkupEdit(LogId, m_runs, this);
     m_log->setObjectName(QStringLiteral("log"));
+    m_log->setAccessibleName(QString::fromUtf8(kLogName));
     // Keys move and select in the log but never change it.
     m_log->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     // Game keys never go through an input method while the log has the focus.
     m_log->SetInputMethodAllowed(false);
+    m_log->AnnounceLinesOneByOne();
     m_log->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
     m_commandLine = new CMarkupEdit(CommandLineId, m_runs, this);
     m_commandLine->setObjectName(QStringLiteral("commandLine"));
+    m_commandLine->setAccessibleName(QString::fromUtf8(kCommandLineName));
     m_commandLine->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_commandLine->setUndoRedoEnabled(true);  // Ctrl+Z undoes typing
     m_typedLines = new CCommandLineLines(*m_commandLine);
 
     m_map = new CMapWnd(this);
     m_map->setObjectName(QStringLiteral("map"));
+    m_map->setAccessibleName(QString::fromUtf8(kMapName));
 
     m_statusPanel = new CStatusPanel(this);
     m_statusPanel->setObjectName(QStringLiteral("statusPanel"));
@@ -380,7 +384,23 @@ void CVORNView::SetPlayerCondition(const QByteArray& line) { m_map->SetPlayerCon
 
 void CVORNView::ClearPlayerCondition() { m_map->ClearPlayerCondition(); }
 
-void CVORNView::SetMapCaption(const QByteArray& text) { m_map->SetCaption(text); }
+void CVORNView::SetMapCaption(const QByteArray& text)
+{
+    m_map->SetCaption(text);
+    m_areaName = Sjis::toUnicode(text);
+    DescribeMap();
+}
+
+void CVORNView::SetLandName(const QByteArray& name)
+{
+    m_landName = Sjis::toUnicode(name);
+    DescribeMap();
+}
+
+void CVORNView::DescribeMap()
+{
+    m_map->setAccessibleDescription(QString::fromUtf8(kMapDescription).arg(m_areaName, m_landName));
+}
 
 void CVORNView::SetTileSet(const QByteArray& line) { m_map->SetTileSet(line); }
 

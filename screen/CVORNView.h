@@ -42,6 +42,11 @@ public:
     static constexpr auto kStartHintNoCharacter = "Ctrl+N: 新しいキャラを作って始めます。\n"
                                                   "作ったキャラは ﾌｧｲﾙ メニューから選べます。";
     static constexpr auto kNoLogFolder = "ログフォルダがありません: %1";
+    // What assistive technology calls the screen's parts; the map's description has the area and land.
+    static constexpr auto kLogName = "ゲームログ";
+    static constexpr auto kCommandLineName = "コマンド入力";
+    static constexpr auto kMapName = "地図";
+    static constexpr auto kMapDescription = "エリア: %1、土地: %2";
 
     // What the view asks of the session document.
     struct Session
@@ -113,6 +118,7 @@ public:
     void SetPlayerCondition(const QByteArray& line) override;
     void ClearPlayerCondition() override;
     void SetMapCaption(const QByteArray& text) override;
+    void SetLandName(const QByteArray& name) override;
     void SetTileSet(const QByteArray& line) override;
     void SetPlayerName(const QByteArray& name) override;
     void StepAnimation() override;
@@ -147,6 +153,7 @@ private:
     void ChooseStyle();
     void SetNormalFormat();
     void Warn(const QString& text);
+    void DescribeMap();
     QString CharacterFolder() const;
 
     CColorList m_colors;
@@ -167,4 +174,5 @@ private:
     CLogFind* m_find = nullptr;
     CDailyLog* m_dailyLog = nullptr;
     CCommandLineLines* m_typedLines = nullptr;
+    QString m_areaName, m_landName;
 };

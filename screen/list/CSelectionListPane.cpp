@@ -18,6 +18,7 @@ CSelectionListPane::CSelectionListPane(QWidget* commandLine, QWidget* log)
 {
     m_list = new SelectionListView(commandLine->parentWidget());
     m_list->setObjectName(QStringLiteral("selectionList"));
+    m_list->setAccessibleName(QStringLiteral("選択リスト"));
     // Rows are put in order by m_rows, all at once; the view only shows them.
     m_model = new SelectionListModel(m_list);
     m_list->setModel(m_model);

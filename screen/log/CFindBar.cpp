@@ -10,14 +10,19 @@ CFindBar::CFindBar(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("findBar"));
     setAutoFillBackground(true);
+    setAccessibleName(QStringLiteral("検索バー"));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(4, 2, 4, 2);
-    layout->addWidget(new QLabel(QStringLiteral("検索:"), this));
+    auto* label = new QLabel(QStringLiteral("検索:"), this);
+    layout->addWidget(label);
     m_field = new QLineEdit(this);
     m_field->setObjectName(QStringLiteral("findField"));
+    m_field->setAccessibleName(QStringLiteral("ログ内を検索"));
+    label->setBuddy(m_field);
     layout->addWidget(m_field, 1);
     m_count = new QLabel(this);
     m_count->setObjectName(QStringLiteral("findCount"));
+    m_count->setAccessibleName(QStringLiteral("一致した数"));
     m_count->setMinimumWidth(m_count->fontMetrics().horizontalAdvance(QStringLiteral("00000/00000")));
     layout->addWidget(m_count);
     auto* close = new QToolButton(this);
@@ -25,6 +30,7 @@ CFindBar::CFindBar(QWidget* parent) : QWidget(parent)
     close->setAutoRaise(true);
     close->setFocusPolicy(Qt::NoFocus);
     close->setToolTip(QStringLiteral("閉じる (Esc)"));
+    close->setAccessibleName(QStringLiteral("検索を閉じる"));
     layout->addWidget(close);
 
     m_field->installEventFilter(this);

@@ -8,6 +8,7 @@
 
 #include "core/CVORNApp.h"
 
+#include <QAccessible>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QInputMethod>
@@ -201,6 +202,9 @@ bool CMarkupEdit::ApplyBatch(qint64 budgetNs)
     QElapsedTimer elapsed;
     elapsed.start();
     const auto spent = [&] { return budgetNs >= 0 && elapsed.nsecsElapsed() >= budgetNs; };
+    const bool announce = m_announceLines && QAccessible::isActive();
+    int removedChars = 0;
+    std::vector<std::pair<int, QString>> inserted;  // where each line went, for assistive technology
     QTextDocument* doc = document();
     QTextCursor cursor(doc);
     cursor.beginEditBlock();
@@ -209,6 +213,7 @@ bool CMarkupEdit::ApplyBatch(qint64 budgetNs)
         const int lines = qMin(m_batch.drop, kLinesPerDrop);
         cursor.setPosition(0);
         cursor.setPosition(doc->findBlockByNumber(lines).position(), QTextCursor::KeepAnchor);
+        removedChars += cursor.selectionEnd();
         cursor.removeSelectedText();
         m_batch.drop -= lines;
         if (spent()) {
@@ -222,6 +227,8 @@ bool CMarkupEdit::ApplyBatch(qint64 budgetNs)
             CLogBuffer::Block& block = m_batch.blocks.front();
             if (block.markup && m_lineDecorator)
                 m_lineDecorator(block);
+            if (announce)
+                inserted.emplace_back(cursor.position(), block.text + QLatin1Char('\n'));
             InsertLine(cursor, block);
             m_batch.blocks.pop_front();
             // After every line: one line's rules or length may cost as much as a whole step.
@@ -232,8 +239,33 @@ bool CMarkupEdit::ApplyBatch(qint64 budgetNs)
         }
     }
     cursor.endEditBlock();
+    if (announce)
+        AnnounceChanges(removedChars, inserted);
     m_batch.workNs += elapsed.nsecsElapsed();
     return done;
+}
+
+void CMarkupEdit::AnnounceChanges(int removedChars, const std::vector<std::pair<int, QString>>& inserted)
+{
+    if (removedChars > 0) {
+        // Like the text control, the removed characters are counted, not repeated.
+        QAccessibleTextRemoveEvent removed(this, 0, QString(removedChars, QLatin1Char(' ')));
+        QAccessible::updateAccessibility(&removed);
+    }
+    for (const auto& [position, text] : inserted) {
+        QAccessibleTextInsertEvent line(this, position, text);
+        QAccessible::updateAccessibility(&line);
+    }
+}
+
+void CMarkupEdit::AnnounceLinesOneByOne()
+{
+    m_announceLines = true;
+    // The text control reports each change of the document as one event: a batch of lines, or its
+    // trimmed lines and new ones as one update. The log reports its lines one by one instead.
+    for (QObject* child : children())
+        if (child->inherits("QWidgetTextControl"))
+            disconnect(document(), &QTextDocument::contentsChange, child, nullptr);
 }
 
 void CMarkupEdit::InsertLine(QTextCursor& cursor, const CLogBuffer::Block& block)

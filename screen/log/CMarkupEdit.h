@@ -20,6 +20,8 @@
 #include <QTimer>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 class CLogHistory;
 class MarkupRunTable;
@@ -59,6 +61,9 @@ public:
     bool InputMethodAllowed() const { return m_inputMethodAllowed; }
     // An input method's composition is under way (Enter commits it and does not send).
     bool IsComposing() const { return m_composing; }
+    // For the log: each line put into the document is reported to assistive technology as a text
+    // insertion of its own, in the batch that puts it there, and the lines trimmed as one removal.
+    void AnnounceLinesOneByOne();
     using QPlainTextEdit::inputMethodQuery;
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
@@ -116,6 +121,7 @@ private:
     // Applies the batch for at most budgetNs (negative: all of it); true when it is done.
     bool ApplyBatch(qint64 budgetNs);
     void FinishBatch();
+    void AnnounceChanges(int removedChars, const std::vector<std::pair<int, QString>>& inserted);
     // Lines the document holds once the batch under way is applied.
     int SettledLines() const;
 
@@ -138,4 +144,5 @@ private:
     int m_flushDelayMs = kFlushMs;
     bool m_inputMethodAllowed = true;
     bool m_composing = false;
+    bool m_announceLines = false;
 };

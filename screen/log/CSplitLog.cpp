@@ -47,6 +47,7 @@ CSplitLog::CSplitLog(CMarkupEdit& log) : QObject(&log), m_log(log)
     QWidget* parent = log.parentWidget();
     m_log.SetHistory(&m_history);
     m_reader = new CLogReader(parent);
+    m_reader->setAccessibleName(QStringLiteral("ゲームログ (読み返し)"));
     m_reader->hide();
     m_splitHandle = new SplitHandle(parent, *this);
     m_splitHandle->hide();

@@ -1,8 +1,11 @@
 #include "CStatusPanel.h"
 
+#include "StatusPanelAccessible.h"
+
 #include "core/VirtualKey.h"
 #include "core/Sjis.h"
 
+#include <QAccessible>
 #include <QFont>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -59,6 +62,14 @@ constexpr ChatButton kChatButtons[] = {
 constexpr int kChatButtonWidth = 52;
 constexpr int kChatButtonHeight = 20;
 
+// As the artwork shows them, row by row.
+const char* const kKeypadCaptions[kKeypadButtons] = {
+    "7", "8", "9", "Equip", "Use", "Put", "4", "5", "6", "CHK", "Get", "Pay", "1", "2", "3", "Read", "Erase", "Write"};
+const char* const kKeypadDescriptions[kKeypadButtons] = {
+    "左を向く", "前へ進む",   "右を向く",     "装備する",     "使う",         "置く",
+    "左へ進む", "振り返る",   "右へ進む",     "周りを調べる", "拾う",         "支払う",
+    "攻撃する", "後ろへ進む", "呪文を唱える", "掲示板を読む", "掲示板を消す", "掲示板に書く"};
+
 QFont FixedFont(int pixelSize = 14)
 {
     QFont font;
@@ -90,6 +101,7 @@ QString Number(const char* format, int value) { return QString::asprintf(format,
 
 CStatusPanel::CStatusPanel(QWidget* parent) : QWidget(parent)
 {
+    StatusPanelAccessible::InstallFactory();
     setObjectName(QStringLiteral("statusPanel"));
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -115,6 +127,7 @@ void CStatusPanel::SetStatus(const QByteArray& line)
     DrawGauges();
     DrawPage();
     update();
+    AnnounceValues();
 }
 
 void CStatusPanel::SetConditions(const QByteArray& line)
@@ -123,6 +136,24 @@ void CStatusPanel::SetConditions(const QByteArray& line)
     DrawGauges();
     DrawPage();
     update();
+    AnnounceValues();
+}
+
+void CStatusPanel::AnnounceValues()
+{
+    if (!QAccessible::isActive())
+        return;
+    auto* panel = static_cast<StatusPanelAccessible*>(QAccessible::queryAccessibleInterface(this));
+    if (!panel)
+        return;
+    const int current[] = {m_values.hp, m_values.mp};
+    for (int which = 0; which < 2; ++which) {
+        QAccessibleValueChangeEvent event(panel->Gauge(which), current[which]);
+        QAccessible::updateAccessibility(&event);
+    }
+    // The state page's texts are names of their items.
+    QAccessibleEvent changed(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&changed);
 }
 
 void CStatusPanel::AddUser(const QByteArray& entry)
@@ -217,17 +248,8 @@ void CStatusPanel::DrawPage()
         QPainter painter(&m_picture);
         painter.setFont(FixedFont());
         const QColor grey(128, 128, 128);
-        const auto text = [&](int x, int y, const QString& s) {
-            DrawShadowedText(painter, x, y, 1, 0, s, Qt::black, grey);
-        };
-        text(45, 98, QStringLiteral("Name:") + Sjis::toUnicode(m_values.name));
-        text(45, 116, Number("F:%04d", m_values.fValue));
-        text(109, 116, Number("W:%04d", m_values.wValue));
-        text(179, 116, Number("Exp:%08d", m_values.experience));
-        text(45, 134, Number("M:%04d", m_values.mValue));
-        text(109, 134, Number("C:%04d", m_values.cValue));
-        text(179, 134, Number("Gp :%04dgp", m_values.gold));
-        text(45, 152, QStringLiteral("St:") + Sjis::toUnicode(m_values.conditionText));
+        for (const PageText& text : StateTexts())
+            DrawShadowedText(painter, text.at.x(), text.at.y(), 1, 0, text.text, Qt::black, grey);
         break;
     }
     case ChatPage:
@@ -241,6 +263,84 @@ void CStatusPanel::DrawPage()
         }
         break;
     }
+}
+
+QList<CStatusPanel::PageText> CStatusPanel::StateTexts() const
+{
+    return {
+        {{45, 98}, QStringLiteral("Name:") + Sjis::toUnicode(m_values.name)},
+        {{45, 116}, Number("F:%04d", m_values.fValue)},
+        {{109, 116}, Number("W:%04d", m_values.wValue)},
+        {{179, 116}, Number("Exp:%08d", m_values.experience)},
+        {{45, 134}, Number("M:%04d", m_values.mValue)},
+        {{109, 134}, Number("C:%04d", m_values.cValue)},
+        {{179, 134}, Number("Gp :%04dgp", m_values.gold)},
+        {{45, 152}, QStringLiteral("St:") + Sjis::toUnicode(m_values.conditionText)},
+    };
+}
+
+QString CStatusPanel::KeypadCaption(int index)
+{
+    return index >= 0 && index < kKeypadButtons ? QString::fromLatin1(kKeypadCaptions[index]) : QString();
+}
+
+QString CStatusPanel::KeypadDescription(int index)
+{
+    return index >= 0 && index < kKeypadButtons ? QString::fromUtf8(kKeypadDescriptions[index]) : QString();
+}
+
+QString CStatusPanel::ChatButtonCaption(int mode)
+{
+    switch (mode) {
+    case ChatShout: return QStringLiteral("Shout");
+    case ChatAction: return QStringLiteral("Action");
+    case ChatStyled: return QStringLiteral("Style");
+    case ChatNormal: return QStringLiteral("Normal");
+    case ChatPrivate: return QStringLiteral("Priv");
+    default: return {};
+    }
+}
+
+QString CStatusPanel::TabCaption(int page)
+{
+    switch (page) {
+    case MovePage: return QStringLiteral("Move");
+    case StatePage: return QStringLiteral("State");
+    case ChatPage: return QStringLiteral("Chat");
+    default: return {};
+    }
+}
+
+QRect CStatusPanel::ChatButtonRect(int mode)
+{
+    for (const ChatButton& button : kChatButtons)
+        if (button.mode == mode)
+            return QRect(button.at, QSize(kChatButtonWidth, kChatButtonHeight));
+    return {};
+}
+
+QRect CStatusPanel::TabRect(int page)
+{
+    static constexpr int kLeft[] = {38, 125, 208, 292};
+    if (page < MovePage || page > ChatPage)
+        return {};
+    return QRect(QPoint(kLeft[page], 70), QPoint(kLeft[page + 1], 88));
+}
+
+QList<int> CStatusPanel::ChatModes()
+{
+    QList<int> modes;
+    for (const ChatButton& button : kChatButtons)
+        modes.append(button.mode);
+    return modes;
+}
+
+void CStatusPanel::PressKeypadButton(int index)
+{
+    if (index == kKeypadButtons - 1)
+        emit writeBoardRequested();
+    else if (index >= 0 && index < kKeypadButtons)
+        emit keyPressed(KeypadKeyCode(index));
 }
 
 int CStatusPanel::TabAt(QPoint p)
@@ -351,12 +451,8 @@ void CStatusPanel::mouseReleaseEvent(QMouseEvent* event)
         return;
     const int pressed = m_pressedButton;
     m_pressedButton = -1;
-    if (pressed >= 0 && KeypadButtonAt(m_pointer) == pressed) {
-        if (pressed == kKeypadButtons - 1)
-            emit writeBoardRequested();
-        else if (pressed < kKeypadButtons)
-            emit keyPressed(KeypadKeyCode(pressed));
-    }
+    if (pressed >= 0 && KeypadButtonAt(m_pointer) == pressed)
+        PressKeypadButton(pressed);
     DrawPage();
     update();
 }

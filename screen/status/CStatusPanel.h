@@ -63,6 +63,27 @@ public:
     static int ChatButtonAt(QPoint position);
     // A chosen font height mapped to the markup heights 140, 180 and 300 (ties give 140).
     static int StyleHeightTwips(int twips);
+    // The captions the artwork shows, and what each button does, for assistive technology.
+    static QString KeypadCaption(int index);
+    static QString KeypadDescription(int index);
+    static QString ChatButtonCaption(int mode);
+    static QString TabCaption(int page);
+    static QRect ChatButtonRect(int mode);
+    static QRect TabRect(int page);
+    // The state page's texts where they are drawn.
+    struct PageText
+    {
+        QPoint at;
+        QString text;
+    };
+    QList<PageText> StateTexts() const;
+    QListWidget* UserList() const { return m_userList; }
+    // What a click does: a keypad button pressed and released, a chat page button pressed.
+    void PressKeypadButton(int index);
+    void PressChatButton(int mode);
+    // The chat modes in the order of their buttons (row by row).
+    static QList<int> ChatModes();
+
     // What the command line sends for a typed text in a chat mode: one "priv" line per selected
     // user and then the empty line in private mode, a single line otherwise.
     static QList<QByteArray> ChatLines(int chatMode, const QByteArray& text, const QList<QByteArray>& selectedUsers);
@@ -83,7 +104,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
-    void PressChatButton(int mode);
+    void AnnounceValues();
     void UpdateUserListVisibility();
     void EnsurePictureHeight(int height);
 

@@ -212,7 +212,7 @@ bool CPrivateSession::StartAtSpi(QString* error)
         *error = "at-spi2-registryd is not installed";
         return false;
     }
-    // The accessibility bus is a second bus of the same kind; programs find it by AT_SPI_BUS_ADDRESS.
+    // The accessibility bus is a second bus of the same kind.
     const QString config = Folder("a11y-bus.conf");
     QDir().mkpath(Folder("a11y"));
     if (!WriteFile(config, BusConfig(Folder("a11y")))) {
@@ -226,9 +226,14 @@ bool CPrivateSession::StartAtSpi(QString* error)
         *error = "the accessibility bus does not start";
         return false;
     }
-    m_env.insert("AT_SPI_BUS_ADDRESS", address);
+    // Programs find it through org.a11y.Bus on the session bus, served here as a desktop's launcher does.
+    QProcess* service =
+        Spawn("/usr/bin/python3", {QStringLiteral(VORN_SOURCE_DIR "/tests/e2e/a11y-bus-service.py"), address}, {});
+    if (!service || !service->waitForReadyRead(15000) || !service->readAll().contains("ready")) {
+        *error = "the org.a11y.Bus stand-in does not start";
+        return false;
+    }
     m_env.remove("NO_AT_BRIDGE");
-    m_env.insert("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
     if (!Spawn(registry, {}, "at-spi2-registryd.log")) {
         *error = "at-spi2-registryd does not start";
         return false;

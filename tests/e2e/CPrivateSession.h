@@ -27,7 +27,7 @@ public:
     bool StartIbus(QString* error);
     // fcitx5 with anthy as its second input method, switched on; QT_IM_MODULE=fcitx.
     bool StartFcitx5(QString* error);
-    // The accessibility bus and its registry, reached through this session bus.
+    // The accessibility bus and its registry, and org.a11y.Bus on the session bus naming it.
     bool StartAtSpi(QString* error);
 
     // Runs a program in the session and returns its standard output; false when it fails.

@@ -1,6 +1,7 @@
 #include "CStatusPanel.h"
 #include "core/Sjis.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QListWidget>
 #include <QSignalSpy>
@@ -47,8 +48,67 @@ private slots:
     void userList();
     void chatLines_data();
     void chatLines();
+    void accessibleItems();
     void screenshots();
 };
+
+// A screen reader finds the gauges with their values, the tabs and the shown page's buttons and texts,
+// and pressing a button or a tab through it does what a click does.
+void TestStatusPanel::accessibleItems()
+{
+    CStatusPanel panel;
+    panel.resize(325, 229);
+    panel.show();
+    QAccessibleInterface* root = QAccessible::queryAccessibleInterface(&panel);
+    QVERIFY(root);
+    QCOMPARE(root->text(QAccessible::Name), QStringLiteral("ステータス"));
+    QAccessibleInterface* hp = root->child(0);
+    QCOMPARE(hp->role(), QAccessible::ProgressBar);
+    QCOMPARE(hp->text(QAccessible::Name), QStringLiteral("HP"));
+    QVERIFY(!hp->valueInterface()->currentValue().isValid());  // no "#status" yet
+    panel.SetStatus(StatusLine("Lina", {"   50", "  200", "   40", "   60"}));
+    QCOMPARE(hp->valueInterface()->currentValue().toInt(), 50);
+    QCOMPARE(hp->valueInterface()->maximumValue().toInt(), 200);
+    QCOMPARE(root->child(1)->valueInterface()->maximumValue().toInt(), 60);
+    QCOMPARE(hp->text(QAccessible::Value), QStringLiteral("50/200"));
+    QCOMPARE(root->indexOfChild(hp), 0);
+    QCOMPARE(hp->parent(), root);
+
+    // The move page: 18 buttons with the artwork's captions, in their places.
+    QCOMPARE(root->childCount(), 3 + 18);
+    QAccessibleInterface* eight = root->child(3 + 1);
+    QCOMPARE(eight->role(), QAccessible::Button);
+    QCOMPARE(eight->text(QAccessible::Name), QStringLiteral("8"));
+    QCOMPARE(root->child(3 + 17)->text(QAccessible::Name), QStringLiteral("Write"));
+    const QPoint centre = panel.mapToGlobal(CStatusPanel::KeypadButtonRect(1).center());
+    QCOMPARE(root->childAt(centre.x(), centre.y()), eight);
+    QSignalSpy keys(&panel, &CStatusPanel::keyPressed);
+    eight->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(keys.size(), 1);
+    QCOMPARE(keys.at(0).at(0).toInt(), 0x68);  // keypad 8
+
+    // The tabs: pressing State shows the state page, whose texts are read.
+    QAccessibleInterface* tabs = root->child(2);
+    QCOMPARE(tabs->role(), QAccessible::PageTabList);
+    QCOMPARE(tabs->childCount(), 3);
+    QVERIFY(tabs->child(0)->state().selected);
+    tabs->child(1)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(panel.CurrentPage(), int(CStatusPanel::StatePage));
+    QCOMPARE(root->childCount(), 3 + 8);
+    QCOMPARE(root->child(3)->text(QAccessible::Name),
+             QStringLiteral("Name:") + QByteArray("Lina").leftJustified(31, ' '));
+
+    // The chat page: the mode buttons, the current one checked, and the user list.
+    tabs->child(2)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(root->childCount(), 3 + 5 + 1);
+    QAccessibleInterface* shout = root->child(3);
+    QCOMPARE(shout->text(QAccessible::Name), QStringLiteral("Shout"));
+    QVERIFY(!shout->state().checked);
+    shout->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(panel.ChatMode(), int(CStatusPanel::ChatShout));
+    QVERIFY(shout->state().checked);
+    QCOMPARE(root->child(3 + 5)->object(), panel.UserList());
+}
 
 void TestStatusPanel::numberField_data()
 {

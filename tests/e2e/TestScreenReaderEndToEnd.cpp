@@ -1,0 +1,128 @@
+// The real client as a screen reader sees it, over AT-SPI on a bus of the test's own: the main window's
+// controls have names, the HP gauge has the value of the last "#status", the log's text holds the
+// received lines, and each line shown reaches the screen reader as one insertion of text.
+#include "CDesktop.h"
+#include "CPracticeWorlds.h"
+#include "CPrivateSession.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+
+namespace {
+
+const QString kSmallWorld = QStringLiteral(VORN_TEST_DATA "/tools/practice-world.txt");
+const QString kProbe = QStringLiteral(VORN_SOURCE_DIR "/tests/e2e/atspi-probe.py");
+
+QString ShotPath(const QString& name)
+{
+    const QString dir = qEnvironmentVariableIsEmpty("VORN_E2E_SHOTS")
+        ? QStringLiteral(VORN_BUILD_DIR "/e2e-screenshots")
+        : qEnvironmentVariable("VORN_E2E_SHOTS");
+    return dir + '/' + name + ".png";
+}
+
+// The first object of the tree with this name (and role, when given).
+QJsonObject Find(const QJsonArray& tree, const QString& name, const QString& role = {})
+{
+    for (const QJsonValue& node : tree) {
+        const QJsonObject object = node.toObject();
+        if (object["name"].toString() == name && (role.isEmpty() || object["role"].toString() == role))
+            return object;
+    }
+    return {};
+}
+
+}
+
+class TestScreenReaderEndToEnd : public QObject
+{
+    Q_OBJECT
+
+    CPrivateSession session;
+
+    QByteArray m_probeOutput;
+
+    QJsonArray Tree()
+    {
+        QProcess probe;
+        probe.setProcessEnvironment(session.Environment());
+        probe.start("/usr/bin/python3", {kProbe, "tree", "VORN"});
+        probe.waitForFinished(30000);
+        const QByteArray out = probe.readAllStandardOutput();
+        m_probeOutput = out + probe.readAllStandardError();
+        return QJsonDocument::fromJson(out).array();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        if (!CDesktop::HasDisplay())
+            QSKIP("no X display (scripts/e2e.sh runs these tests under Xvfb)");
+        QString error;
+        QVERIFY2(session.Start(&error), qPrintable(error));
+        QVERIFY2(session.StartAtSpi(&error), qPrintable(error));
+    }
+
+    void screenReaderReadsTheGame()
+    {
+        QTemporaryDir dir;
+        CPracticeWorlds worlds;
+        CDesktop desk;
+        desk.SetEnvironment(session.Environment());
+        QString error;
+        QVERIFY2(worlds.Start(dir.path(), kSmallWorld, {"play_bgm=False"}, &error), qPrintable(error));
+        QVERIFY2(desk.StartClient(worlds.RunDir(), &error), qPrintable(error));
+        QVERIFY(desk.Focus(desk.MainWindow()));
+        QVERIFY(desk.Keys({"F1"}));
+        QVERIFY2(worlds.WaitConnected(0, 15000), "the client did not connect");
+        QVERIFY(worlds.WaitSent(0, "#status"));
+        QVERIFY(worlds.WaitSent(0, "#m57 ."));
+        QThread::msleep(1000);
+
+        const QJsonArray tree = Tree();
+        QVERIFY2(!tree.isEmpty(), m_probeOutput.left(2000).constData());
+        QVERIFY(!Find(tree, QStringLiteral("コマンド入力")).isEmpty());
+        QVERIFY(!Find(tree, QStringLiteral("ステータス")).isEmpty());
+        const QJsonObject map = Find(tree, QStringLiteral("地図"));
+        QVERIFY(!map.isEmpty());
+        QVERIFY2(map["description"].toString().contains(QStringLiteral("エリア: ")),
+                 qPrintable(map["description"].toString()));
+        for (const char* tab : {"Move", "State", "Chat"})
+            QVERIFY2(!Find(tree, tab, "page tab").isEmpty(), tab);
+        for (const char* button : {"7", "8", "Equip", "CHK", "Write"})
+            QVERIFY2(!Find(tree, button, "push button").isEmpty(), button);
+
+        // The gauge has the values of the world's "#status": Lina has 120 of 120 HP.
+        const QJsonObject hp = Find(tree, "HP", "progress bar");
+        QCOMPARE(hp["value"].toDouble(), 120.0);
+        QCOMPARE(hp["maximum"].toDouble(), 120.0);
+
+        const QJsonObject log = Find(tree, QStringLiteral("ゲームログ"));
+        QVERIFY(log["text"].toString().contains(QStringLiteral("へようこそ、Lina")));
+
+        // New lines reach the screen reader one by one, as they are shown.
+        QProcess listener;
+        listener.setProcessEnvironment(session.Environment());
+        listener.start("/usr/bin/python3", {kProbe, "listen", "VORN", QStringLiteral("ゲームログ"), "5"});
+        QVERIFY(listener.waitForReadyRead(15000));
+        QVERIFY(listener.readLine().contains("listening"));
+        QVERIFY(desk.Focus(desk.MainWindow()));
+        QVERIFY(desk.Keys({"KP_0"}));
+        QVERIFY(listener.waitForFinished(20000));
+        const QJsonArray inserted = QJsonDocument::fromJson(listener.readAll())["inserted"].toArray();
+        QVERIFY2(!inserted.isEmpty(), "no text reached the screen reader");
+        for (const QJsonValue& text : inserted) {
+            const QString line = text.toString();
+            QVERIFY2(line.endsWith('\n') && line.count('\n') == 1, qPrintable(line));
+        }
+        desk.Screenshot(desk.MainWindow(), ShotPath("80-screen-reader"));
+        desk.CloseClient();
+    }
+};
+
+QTEST_GUILESS_MAIN(TestScreenReaderEndToEnd)
+#include "TestScreenReaderEndToEnd.moc"
