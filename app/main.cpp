@@ -78,8 +78,8 @@ int main(int argc, char* argv[])
 
     PrepareWebEngine();
     QApplication app(argc, argv);
-    // The user's data folder is ~/.local/share/vorn; the taskbar matches the window to its desktop entry.
-    QApplication::setApplicationName(QStringLiteral("vorn"));
+    // The name accessibility tools know the program by; the taskbar matches the window to its desktop entry.
+    QApplication::setApplicationName(QStringLiteral("VORN"));
     QApplication::setApplicationVersion(QStringLiteral(VORN_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral(VORN_APP_ID));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/pictures/vorn.png")));
@@ -89,7 +89,8 @@ int main(int argc, char* argv[])
 
     const StartupOptions options = StartupOptions::Parse(
         QApplication::arguments(), qEnvironmentVariable("VORN_HOME"), QApplication::applicationDirPath(),
-        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+        // The user's data folder, ~/.local/share/vorn (the application's name is in capitals).
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/vorn"));
 
     CVORNApp& vorn = theApp();
     vorn.SetProgramFolder(options.programFolder);
