@@ -18,7 +18,7 @@ Overloaded(Ts...) -> Overloaded<Ts...>;
 
 using enum CSettings::DialogControl;
 
-const std::array<CSettings::Key, 23> kKeys = {{
+const std::array<CSettings::Key, 22> kKeys = {{
     {"map_iv", &CSettings::map_iv, MapInterval},
     {"status_iv", &CSettings::status_iv, StatusInterval},
     {"log_cnt", &CSettings::log_cnt, LogCount},
@@ -39,9 +39,8 @@ const std::array<CSettings::Key, 23> kKeys = {{
     {"attend_priv", &CSettings::attend_priv, AttendPriv},
     {"attend_psy", &CSettings::attend_psy, AttendPsy},
     {"nameon", &CSettings::nameon, NameOn},
+    {"readable_color", &CSettings::readable_color, ReadableColor, true},
     {"auto_reconnect", &CSettings::auto_reconnect, NotShown, true},
-    {"log_zoom", &CSettings::log_zoom, NotShown, true},
-    {"log_split", &CSettings::log_split, NotShown, true},
 }};
 
 }
@@ -68,17 +67,14 @@ void CSettings::Save(CPrivateProfile& ini, QByteArrayView section, int windowSiz
     CSettings written = *this;
     written.WindowSizeX = windowSizeX;
     written.WindowSizeY = windowSizeY;
-    const CSettings defaults;
-    const QByteArray absent = "\x01";
     for (const Key& key : kKeys) {
-        if (key.own && ini.GetString(section, key.name, absent) == absent) {
-            const bool isDefault = std::visit([&](auto m) { return written.*m == defaults.*m; }, key.member);
-            if (isDefault)
-                continue;
-        }
         std::visit(Overloaded{
                        [&](int CSettings::*m) { ini.SetString(section, key.name, QByteArray::number(written.*m)); },
-                       [&](bool CSettings::*m) { ini.SetString(section, key.name, FlagText(written.*m)); },
+                       [&](bool CSettings::*m) {
+                           if (key.added && !(written.*m) && ini.GetString(section, key.name, "\n") == "\n")
+                               return;
+                           ini.SetString(section, key.name, FlagText(written.*m));
+                       },
                        [&](QByteArray CSettings::*m) { ini.SetString(section, key.name, written.*m); },
                    },
                    key.member);

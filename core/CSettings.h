@@ -1,9 +1,7 @@
 #pragma once
-// The twenty settings of vorn2001.ini, and the client's own after them. Member names are the INI keys;
-// the initialisers are the built-in defaults; CSettings::Keys() is the one table of the keys that drives
-// reading, writing and the settings dialog. The client's own keys are written only once they differ
-// from their defaults (or stand in the section already), so a player who leaves them alone keeps the
-// file of the twenty.
+// The twenty settings of vorn2001.ini. Member names are the INI keys; the initialisers are the
+// built-in defaults; CSettings::Keys() is the one table of the keys that drives reading, writing and
+// the settings dialog.
 #include <QByteArray>
 
 #include <span>
@@ -33,10 +31,11 @@ struct CSettings
     bool attend_priv = true;
     bool attend_psy = true;
     bool nameon = true;
-    // The client's own.
-    bool auto_reconnect = false;  // reconnect after a dropped connection
-    int log_zoom = 100;           // text size of the log and the command line, in percent (70-300)
-    int log_split = 0;            // the log's share of the right column in per mille; 0: the built-in one
+    // Beyond the twenty keys: the log shows server colours lighter or darker until they stand out
+    // (always on a dark palette). Written only once the player has turned it on.
+    bool readable_color = false;
+    // Reconnect after a dropped connection. Written only once the player has turned it on.
+    bool auto_reconnect = false;
 
     bool operator==(const CSettings&) const = default;
 
@@ -60,16 +59,18 @@ struct CSettings
         AttendPriv = 1032,
         AttendDmmesg = 1033,
         NameOn = 1034,
+        ReadableColor = 1035,
     };
 
     // One key of the file: its name, the member it holds, and the settings dialog's control for it
-    // (NotShown for keys the dialog does not show).
+    // (NotShown for keys the dialog does not show). An added flag is written only when on or already
+    // in the section, so that a file of a player who never used it keeps the twenty keys.
     struct Key
     {
         const char* name;
         std::variant<int CSettings::*, bool CSettings::*, QByteArray CSettings::*> member;
         int dialogControl;
-        bool own = false;  // the client's own: written only when set
+        bool added = false;
     };
     // In the order the keys are written to a section.
     static std::span<const Key> Keys();

@@ -100,28 +100,44 @@ private slots:
         QVERIFY(file.contains("log_time=False\r\n"));
     }
 
-    void clientsOwnKeysComeAfterTheTwentyOnceSet()
+    // The added flag follows the twenty keys once turned on, and stays (as False) when turned off again.
+    void readableColourIsWrittenOnceUsed()
+    {
+        QTemporaryDir dir;
+        CVORNApp app;
+        app.SetProgramFolder(dir.path());
+        app.LoadStartupSettings();
+        app.settings.readable_color = true;
+        QVERIFY(app.SaveShutdownSettings());
+        QList<QByteArray> keys = KeysOf(ReadFile(app.iniPath), "Default");
+        QCOMPARE(keys.size(), 21);
+        QCOMPARE(keys.last(), QByteArray("readable_color"));
+        QVERIFY(ReadFile(app.iniPath).contains("nameon=True\r\nreadable_color=True\r\n"));
+
+        CVORNApp next;
+        next.SetProgramFolder(dir.path());
+        next.LoadStartupSettings();
+        QVERIFY(next.settings.readable_color);
+        next.settings.readable_color = false;
+        QVERIFY(next.SaveShutdownSettings());
+        QVERIFY(ReadFile(app.iniPath).contains("nameon=True\r\nreadable_color=False\r\n"));
+    }
+
+    void reconnectIsWrittenOnceUsed()
     {
         QTemporaryDir dir;
         CVORNApp app;
         app.SetProgramFolder(dir.path());
         app.LoadStartupSettings();
         app.settings.auto_reconnect = true;
-        app.settings.log_zoom = 150;
         QVERIFY(app.SaveShutdownSettings());
-        QList<QByteArray> keys = KeysOf(ReadFile(app.iniPath), "Default");
-        QCOMPARE(keys.mid(20), (QList<QByteArray>{"auto_reconnect", "log_zoom"}));
-        QVERIFY(ReadFile(app.iniPath).contains("auto_reconnect=True\r\nlog_zoom=150\r\n"));
-
-        // Read back; set back to its default, a key already in the file stays in it.
-        CVORNApp again;
-        again.SetProgramFolder(dir.path());
-        again.LoadStartupSettings();
-        QVERIFY(again.settings.auto_reconnect);
-        QCOMPARE(again.settings.log_zoom, 150);
-        again.settings.auto_reconnect = false;
-        QVERIFY(again.SaveShutdownSettings());
-        QVERIFY(ReadFile(app.iniPath).contains("auto_reconnect=False\r\nlog_zoom=150\r\n"));
+        const QList<QByteArray> keys = KeysOf(ReadFile(app.iniPath), "Default");
+        QCOMPARE(keys.size(), 21);
+        QCOMPARE(keys.last(), QByteArray("auto_reconnect"));
+        CVORNApp next;
+        next.SetProgramFolder(dir.path());
+        next.LoadStartupSettings();
+        QVERIFY(next.settings.auto_reconnect);
     }
 
     void characterSectionDecides()
