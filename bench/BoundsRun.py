@@ -11,6 +11,8 @@ longest stall of the GUI thread a key ran into), the number of keys, and the cli
   bench/BoundsRun.py [--vorn build/vorn] [--cases NAME,...] [--base OTHER/vorn]
 """
 import argparse
+import ctypes
+import ctypes.util
 import os
 import resource
 import shutil
@@ -21,9 +23,39 @@ import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from FloodRun import KeyPresser, Session, Xvfb, key_latencies, status_kib, write_sjis_ini, xdotool  # noqa: E402
+from FloodRun import Session, Xvfb, key_latencies, status_kib, write_sjis_ini, xdotool  # noqa: E402
 
 MIB = 1024 * 1024
+
+
+class KeyPresser:
+    """Number-pad keys through XTEST: the time is taken just before the key goes to the X server."""
+
+    def __init__(self, display):
+        self.x11 = ctypes.CDLL(ctypes.util.find_library("X11"))
+        self.xtst = ctypes.CDLL(ctypes.util.find_library("Xtst"))
+        self.x11.XOpenDisplay.restype = ctypes.c_void_p
+        self.x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        self.x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        self.x11.XStringToKeysym.argtypes = [ctypes.c_char_p]
+        self.x11.XStringToKeysym.restype = ctypes.c_ulong
+        self.x11.XFlush.argtypes = [ctypes.c_void_p]
+        self.x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self.xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+        self.dpy = self.x11.XOpenDisplay(display.encode())
+        if not self.dpy:
+            raise RuntimeError("cannot open " + display)
+
+    def press(self, name):
+        code = self.x11.XKeysymToKeycode(self.dpy, self.x11.XStringToKeysym(name.encode()))
+        sent = time.monotonic()
+        self.xtst.XTestFakeKeyEvent(self.dpy, code, 1, 0)
+        self.xtst.XTestFakeKeyEvent(self.dpy, code, 0, 0)
+        self.x11.XFlush(self.dpy)
+        return sent
+
+    def close(self):
+        self.x11.XCloseDisplay(self.dpy)
 
 
 def sparse(path, size, head=b""):
