@@ -11,6 +11,7 @@ CGameClient::CGameClient() : m_view(new CVORNView(&m_frame)), m_doc(m_view)
     m_frame.SetView(m_view);
     // Commands go to the view, then the document, then the frame's own handlers.
     m_view->AttachDocument(m_doc);
+    m_view->SetSpeaker(&m_speaker);
     m_frame.AddCommandTarget([this](int id) { return m_view->OnCommand(id); });
     m_frame.AddCommandTarget([this](int id) { return m_doc.OnCommand(id); });
 

@@ -4,9 +4,11 @@
 // it is given. main() and the whole-client tests build the client through this class alone.
 #include "CAttention.h"
 #include "CMainFrame.h"
+#include "CSpeechEngine.h"
 
 #include "protocol/CVORNDoc.h"
 #include "screen/CVORNView.h"
+#include "screen/tools/CLineSpeaker.h"
 
 class CMidiPlayer;
 
@@ -28,6 +30,9 @@ public:
     CVORNDoc& Document() { return m_doc; }
 
 private:
+    // Made before the frame, the voice outlives the view that reads through it.
+    CSpeechEngine m_voice;
+    CLineSpeaker m_speaker{m_voice};
     CMainFrame m_frame;
     CVORNView* m_view;  // owned by the frame
     // Made after the frame, the document ends before the view it reaches.

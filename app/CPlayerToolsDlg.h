@@ -13,6 +13,7 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QSpinBox;
 class QTabWidget;
 class QTextEdit;
 
@@ -21,6 +22,9 @@ class CPlayerToolsDlg : public QDialog
     Q_OBJECT
 public:
     static constexpr auto kTitle = "ハイライトとエイリアス";
+    static constexpr auto kSpeech = "受信した行を読み上げる";
+    static constexpr auto kNoSpeech = "受信した行を読み上げる (読み上げエンジンがありません)";
+    static constexpr auto kSilentRule = "読み上げない";
     enum List : int { Highlights = 0, Aliases = 1, Alerts = 2 };
 
     // folder: the character's profile folder; empty when no character is chosen (nothing is saved).
@@ -62,6 +66,8 @@ private:
     QListWidget* m_lists[3] = {};
     QCheckBox* m_notify = nullptr;
     QCheckBox* m_sound = nullptr;
+    QCheckBox* m_speech = nullptr;
+    QSpinBox* m_speechRate = nullptr;
     QLineEdit* m_testField = nullptr;
     QTextEdit* m_testResult = nullptr;
 };

@@ -28,6 +28,7 @@ class CStatusPanel;
 class CVORNDoc;
 class IShellWindows;
 class QKeyEvent;
+class CLineSpeaker;
 class QListView;
 
 class CVORNView : public QWidget, public ISessionScreen
@@ -118,6 +119,8 @@ public:
     void SetPlayerCondition(const QByteArray& line) override;
     void ClearPlayerCondition() override;
     void SetMapCaption(const QByteArray& text) override;
+    // Reads received lines aloud when the character's tools ask for it; not owned.
+    void SetSpeaker(CLineSpeaker* speaker) { m_speaker = speaker; }
     void SetLandName(const QByteArray& name) override;
     void SetTileSet(const QByteArray& line) override;
     void SetPlayerName(const QByteArray& name) override;
@@ -154,6 +157,8 @@ private:
     void SetNormalFormat();
     void Warn(const QString& text);
     void DescribeMap();
+    // A received line: alerts while the window is not active, and speech.
+    void ObserveLine(const QString& text);
     QString CharacterFolder() const;
 
     CColorList m_colors;
@@ -175,4 +180,5 @@ private:
     CDailyLog* m_dailyLog = nullptr;
     CCommandLineLines* m_typedLines = nullptr;
     QString m_areaName, m_landName;
+    CLineSpeaker* m_speaker = nullptr;
 };

@@ -26,6 +26,7 @@ struct HighlightRule
     QColor colour;  // not valid: the rule colours nothing (an alert word)
     bool bold = false;
     bool alert = false;
+    bool silent = false;  // its lines are not read aloud
 
     bool operator==(const HighlightRule&) const = default;
 };

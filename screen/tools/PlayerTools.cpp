@@ -65,14 +65,15 @@ PlayerTools::ReadResult PlayerTools::Parse(QByteArrayView bytes)
                 result.problems << LineProblem(number, "色が #rrggbb の形ではありません");
                 continue;
             }
-            if (!ReadFlags(f[2], "rba", flags)) {
-                result.problems << LineProblem(number, "フラグは - か r b a の組み合わせです");
+            if (!ReadFlags(f[2], "rbam", flags)) {
+                result.problems << LineProblem(number, "フラグは - か r b a m の組み合わせです");
                 continue;
             }
             rule.text = Sjis::toUnicode(f[3]);
             rule.regex = flags.contains('r');
             rule.bold = flags.contains('b');
             rule.alert = flags.contains('a');
+            rule.silent = flags.contains('m');
             if (rule.text.isEmpty()) {
                 result.problems << LineProblem(number, "文字列が空です");
                 continue;
@@ -106,6 +107,20 @@ PlayerTools::ReadResult PlayerTools::Parse(QByteArrayView bytes)
                 continue;
             }
             tools.alerts.push_back(rule);
+        } else if (kind == "option" && f.size() == 3 && f[1] == "speech-rate") {
+            bool isNumber = false;
+            const int rate = f[2].toInt(&isNumber);
+            if (!isNumber || rate < -10 || rate > 10) {
+                result.problems << LineProblem(number, "speech-rate は -10 から 10 の数です");
+                continue;
+            }
+            tools.speechRate = rate;
+        } else if (kind == "option" && f.size() == 3 && f[1] == "speech") {
+            if (f[2] != "on" && f[2] != "off") {
+                result.problems << LineProblem(number, "option speech は on か off です");
+                continue;
+            }
+            tools.speech = f[2] == "on";
         } else if (kind == "option") {
             const bool known =
                 f.size() == 3 && (f[1] == "notify" || f[1] == "sound") && (f[2] == "on" || f[2] == "off");
@@ -140,6 +155,8 @@ QByteArray PlayerTools::Serialize() const
             flags += 'b';
         if (r.alert)
             flags += 'a';
+        if (r.silent)
+            flags += 'm';
         line({"highlight", r.colour.name(QColor::HexRgb).toLatin1(), flags.isEmpty() ? "-" : flags,
               field(Sjis::fromUnicode(r.text))});
     }
@@ -153,6 +170,11 @@ QByteArray PlayerTools::Serialize() const
         line({"alert", r.regex ? "r" : "-", field(Sjis::fromUnicode(r.text))});
     line({"option", "notify", notify ? "on" : "off"});
     line({"option", "sound", sound ? "on" : "off"});
+    // Only when used: the file of a player who never reads aloud stays as it was.
+    if (speech)
+        line({"option", "speech", "on"});
+    if (speechRate != 0)
+        line({"option", "speech-rate", QByteArray::number(speechRate)});
     return out;
 }
 
