@@ -138,34 +138,53 @@ void CLogFind::ShowMatches()
     QTextCharFormat current;
     current.setBackground(QColor(255, 150, 50));
 
-    const auto selections = [&](QTextDocument* doc, qint64 baseSerial, std::pair<int, int> blocks) {
+    // Marks only what the viewport shows, give or take a margin, and one mark for matches that touch:
+    // a line of 65,536 "a" found on "a" is one mark, not 65,536 (which the text control handles in
+    // time quadratic in their number).
+    constexpr int kMargin = 4096;
+    const auto selections = [&](QPlainTextEdit* edit, qint64 baseSerial) {
         QList<QTextEdit::ExtraSelection> list;
         if (!IsOpen() || m_matches.isEmpty())
             return list;
-        const qint64 from = baseSerial + blocks.first;
-        const qint64 to = baseSerial + blocks.second;
-        auto it = std::lower_bound(m_matches.cbegin(), m_matches.cend(), from,
+        QTextDocument* doc = edit->document();
+        const QRect area = edit->viewport()->rect();
+        const QTextCursor top = edit->cursorForPosition(area.topLeft());
+        const QTextCursor bottom = edit->cursorForPosition(area.bottomRight());
+        const int shownFrom = top.position() - kMargin;
+        const int shownTo = bottom.position() + kMargin;
+        auto it = std::lower_bound(m_matches.cbegin(), m_matches.cend(), baseSerial + top.blockNumber(),
                                    [](const Match& m, qint64 serial) { return m.serial < serial; });
-        for (; it != m_matches.cend() && it->serial <= to; ++it) {
-            const QTextBlock block = doc->findBlockByNumber(int(it->serial - baseSerial));
+        QTextBlock block;
+        for (; it != m_matches.cend() && it->serial <= baseSerial + bottom.blockNumber(); ++it) {
+            if (!block.isValid() || block.blockNumber() != int(it->serial - baseSerial))
+                block = doc->findBlockByNumber(int(it->serial - baseSerial));
             // A line the part does not show yet (the held part catches up on a timer).
             if (!block.isValid() || it->match.position + it->match.length > block.length() - 1)
                 continue;
+            const int start = block.position() + it->match.position;
+            const int end = start + it->match.length;
+            if (end < shownFrom)
+                continue;
+            if (start > shownTo)
+                break;
+            const QTextCharFormat& format = (it - m_matches.cbegin()) == m_current ? current : found;
+            if (!list.isEmpty() && list.back().cursor.selectionEnd() == start && list.back().format == format) {
+                list.back().cursor.setPosition(end, QTextCursor::KeepAnchor);
+                continue;
+            }
             QTextEdit::ExtraSelection selection;
             selection.cursor = QTextCursor(doc);
-            selection.cursor.setPosition(block.position() + it->match.position);
-            selection.cursor.setPosition(block.position() + it->match.position + it->match.length,
-                                         QTextCursor::KeepAnchor);
-            selection.format = (it - m_matches.cbegin()) == m_current ? current : found;
+            selection.cursor.setPosition(start);
+            selection.cursor.setPosition(end, QTextCursor::KeepAnchor);
+            selection.format = format;
             list.append(selection);
         }
         return list;
     };
     CLogReader* reader = m_split.Reader();
     if (m_split.IsHeld())
-        reader->setExtraSelections(
-            selections(reader->document(), reader->FirstSerial(), CSplitLog::VisibleBlocks(reader)));
+        reader->setExtraSelections(selections(reader, reader->FirstSerial()));
     else
         reader->setExtraSelections({});
-    m_log.setExtraSelections(selections(m_log.document(), m_split.LogBaseSerial(), CSplitLog::VisibleBlocks(&m_log)));
+    m_log.setExtraSelections(selections(&m_log, m_split.LogBaseSerial()));
 }

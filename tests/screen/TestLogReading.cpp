@@ -731,6 +731,37 @@ private slots:
         QVERIFY(view->Log()->extraSelections().isEmpty());
     }
 
+    // One line of 65,536 "a" found on "a": every match counts, and the marks are a few, covering what the
+    // log shows (one mark per match made the control quadratic in their number).
+    void findMarksFewOnALongLine()
+    {
+        view->DisplayLine(QByteArray(65536, 'a') + '\n');
+        view->DisplayLine("b\n");
+        view->Log()->Flush();
+        QVERIFY(view->OnCommand(CommandId::FindInLog));
+        CFindBar* bar = view->Find().Bar();
+        bar->Field()->insert(QStringLiteral("a"));
+        QCOMPARE(view->Find().Matches().size(), 65536);
+        const QList<QTextEdit::ExtraSelection> marks = view->Log()->extraSelections();
+        QVERIFY(!marks.isEmpty());
+        QVERIFY2(marks.size() <= 2, qPrintable(QString::number(marks.size())));
+        const QTextBlock line = view->Log()->document()->findBlockByNumber(
+            int(view->Find().Matches().front().serial - view->SplitLog().LogBaseSerial()));
+        QCOMPARE(line.length() - 1, 65536);
+        const QRect area = view->Log()->viewport()->rect();
+        const int shownFrom = view->Log()->cursorForPosition(area.topLeft()).position();
+        const int shownTo = view->Log()->cursorForPosition(area.bottomRight()).position();
+        // Marked: at least what is shown of the line, and at most the line.
+        int markedFrom = INT_MAX, markedTo = 0;
+        for (const QTextEdit::ExtraSelection& mark : marks) {
+            markedFrom = std::min(markedFrom, mark.cursor.selectionStart());
+            markedTo = std::max(markedTo, mark.cursor.selectionEnd());
+        }
+        QVERIFY(markedFrom <= std::max(shownFrom, line.position()));
+        QVERIFY(markedTo >= std::min(shownTo, line.position() + 65536));
+        QVERIFY(markedFrom >= line.position() && markedTo <= line.position() + 65536);
+    }
+
     // The counter after each key, three matches in the log: Enter and F3 go up the log, one older at a
     // time, Shift with them goes newer; both wrap round.
     void findOrder_data()

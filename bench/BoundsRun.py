@@ -1,0 +1,259 @@
+#!/usr/bin/env python3
+"""BoundsRun: hostile input against the real client, measured from outside as a player gets it.
+
+Each case starts Xvfb's client afresh (`vorn --home` on a new program folder, a game server of its own on a
+free port), presses F1 to connect, then does what the case does (server lines, files planted in the
+program folder before the start) while a number-pad key (KP_8) is pressed every 10 ms through XTEST and
+timed to the arrival of its game command at the server. Printed per case: the longest key wait (the
+longest stall of the GUI thread a key ran into), the number of keys, and the client's peak resident size
+(VmHWM). Nothing here passes or fails.
+
+  bench/BoundsRun.py [--vorn build/vorn] [--cases NAME,...] [--base OTHER/vorn]
+"""
+import argparse
+import os
+import resource
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from FloodRun import KeyPresser, Session, Xvfb, key_latencies, status_kib, write_sjis_ini, xdotool  # noqa: E402
+
+MIB = 1024 * 1024
+
+
+def sparse(path, size, head=b""):
+    with open(path, "wb") as f:
+        f.write(head)
+        f.truncate(size)
+
+
+def rle8_bitmap(width, height):
+    """An 8-bit RLE8 BMP that holds only its end mark: about 1 KiB for any size."""
+    le = lambda v, n: v.to_bytes(n, "little")
+    pixels = b"\x00\x01"
+    offset = 14 + 40 + 1024
+    out = b"BM" + le(offset + len(pixels), 4) + le(0, 4) + le(offset, 4)
+    out += le(40, 4) + le(width, 4) + le(height, 4) + le(1, 2) + le(8, 2) + le(1, 4) + le(len(pixels), 4)
+    out += le(2835, 4) * 2 + le(256, 4) + le(0, 4)
+    out += b"".join(le(i * 0x010101, 4) for i in range(256))
+    return out + pixels
+
+
+def stalled_port():
+    """A loopback port whose accept queue is full: connects to it hang."""
+    import socket
+    listener = socket.socket()
+    listener.bind(("127.0.0.1", 0))
+    listener.listen(0)
+    port = listener.getsockname()[1]
+    fillers = []
+    for _ in range(3):
+        s = socket.socket()
+        s.setblocking(False)
+        try:
+            s.connect(("127.0.0.1", port))
+        except BlockingIOError:
+            pass
+        fillers.append(s)
+        time.sleep(0.02)
+    return port, [listener] + fillers
+
+
+# --- The cases --------------------------------------------------------------------------------------
+# Each: files to plant before the start (fn(home, profile)), what to send (fn(session) -> bytes), the
+# limit of descriptors.
+
+def plant_none(home, profile):
+    pass
+
+
+def regex_rule(home, profile):
+    with open(os.path.join(profile, "tools.txt"), "wb") as f:
+        f.write(b"highlight\t#ff0000\tr\t(a+)+$\r\n")
+
+
+def regex_lines(_):
+    return b"".join(b"a" * 30 + b"!\n" for _ in range(2000))
+
+
+def long_lines(_):
+    return b"".join((b"%07d" % i) + b"x" * (MIB - 8) + b"\n" for i in range(300))
+
+
+def link_zero(name):
+    def plant(home, profile):
+        folder = home if name == "vorn2001.ini" else profile
+        path = os.path.join(folder, name)
+        if os.path.exists(path):
+            os.remove(path)
+        os.symlink("/dev/zero", path)
+    return plant
+
+
+def fifo(name):
+    def plant(home, profile):
+        folder = home if name == "vorn2001.ini" else profile
+        path = os.path.join(folder, name)
+        if os.path.exists(path):
+            os.remove(path)
+        os.mkfifo(path)
+    return plant
+
+
+def big_file(name, size):
+    def plant(home, profile):
+        sparse(os.path.join(profile, name), size, b"alias\tx\ty\r\n")
+    return plant
+
+
+def big_song(home, profile):
+    os.makedirs(os.path.join(home, "midi"), exist_ok=True)
+    sparse(os.path.join(home, "midi", "huge.mid"), 200 * MIB, b"MThd\x00\x00\x00\x06\x00\x01\x00\x01\x01\xe0")
+
+
+def bgm_lines(_):
+    return b"#bgm huge\n"
+
+
+def big_picture(home, profile):
+    os.makedirs(os.path.join(home, "CHIP"), exist_ok=True)
+    with open(os.path.join(home, "CHIP", "huge.bmp"), "wb") as f:
+        f.write(rle8_bitmap(5700, 5700))
+
+
+def mapset_lines(_):
+    return b"".join(b"#mapset huge\n#mapset default\n" for _ in range(20))
+
+
+def transfer_lines(session):
+    port, keep = stalled_port()
+    session.keep = keep
+    return b"".join(b"#ch-srv 127.0.0.1 %d\n" % port for _ in range(1100))
+
+
+def name_lines(_):
+    return b"#name Lina\n" + (b"Lina " * 200000)[:MIB - 1] + b"\n"
+
+
+CASES = {
+    "regex-rule": (regex_rule, regex_lines, None),
+    "long-lines": (plant_none, long_lines, None),
+    "ini-dev-zero": (link_zero("vorn2001.ini"), None, None),
+    "tools-dev-zero": (link_zero("tools.txt"), None, None),
+    "typed-dev-zero": (link_zero("typed.txt"), None, None),
+    "ini-fifo": (fifo("vorn2001.ini"), None, None),
+    "tools-fifo": (fifo("tools.txt"), None, None),
+    "typed-fifo": (fifo("typed.txt"), None, None),
+    "tools-200mb": (big_file("tools.txt", 200 * MIB), None, None),
+    "typed-200mb": (big_file("typed.txt", 200 * MIB), None, None),
+    "bgm-200mb": (big_song, bgm_lines, None),
+    "rle8-picture": (big_picture, mapset_lines, None),
+    "ch-srv-1100": (plant_none, transfer_lines, 1024),
+    "name-in-1mib-line": (plant_none, name_lines, None),
+}
+
+
+def run_case(vorn, display, name):
+    plant, lines, nofile = CASES[name]
+    home = tempfile.mkdtemp(prefix="boundsrun-")
+    session = Session()
+    client = None
+    presser = None
+    try:
+        build = os.path.dirname(os.path.abspath(vorn))
+        for sub in ("CHIP", "CHARA", "midi"):
+            if os.path.isdir(os.path.join(build, "assets", sub)):
+                shutil.copytree(os.path.join(build, "assets", sub), os.path.join(home, sub))
+        profile = os.path.join(home, "01_Lina.Chara")
+        os.makedirs(profile)
+        with open(os.path.join(profile, ".vokrc"), "wb") as f:
+            f.write(b"lina0001\r\n127.0.0.1 %d\r\n127.0.0.1 %d\r\n" % (session.port, session.port))
+        settings = "use_chara=01_Lina\nlog_cnt=100\nlog_save=True\nlog_time=False\nplay_bgm=True\n"
+        write_sjis_ini(os.path.join(home, "vorn2001.ini"), f"[Default]\n{settings}[Lina]\n{settings}")
+        plant(home, profile)
+
+        env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb")
+        env.pop("VORN_HOME", None)
+
+        def limits():
+            if nofile:
+                resource.setrlimit(resource.RLIMIT_NOFILE, (nofile, nofile))
+        started = time.monotonic()
+        client = subprocess.Popen([vorn, "--home", home], env=env, stdout=subprocess.DEVNULL,
+                                  stderr=subprocess.DEVNULL, preexec_fn=limits)
+        found = xdotool(display, "search", "--sync", "--onlyvisible", "--pid", str(client.pid), timeout=120)
+        window = found.stdout.split()[0] if found.stdout.split() else None
+        if not window:
+            return {"case": name, "error": "no window"}
+        shown = time.monotonic() - started
+        time.sleep(0.5)
+        xdotool(display, "windowfocus", "--sync", window)
+        xdotool(display, "key", "F1")
+        session.accept(30)
+        time.sleep(0.5)
+        presser = KeyPresser(display)
+        with session.cond:
+            start_index = len(session.lines)
+        data = lines(session) if lines else b""
+        stop = threading.Event()
+        sent_times = []
+
+        def probe():
+            while not stop.is_set() and len(sent_times) < 1500:
+                sent_times.append(presser.press("KP_8"))
+                stop.wait(0.010)
+        prober = threading.Thread(target=probe)
+        prober.start()
+        view = memoryview(data + b"#lag\n")
+        for at in range(0, len(view), 65536):
+            session.send(view[at:at + 65536])
+        _, t_end = session.wait_line(b"#end-lag", start_index, timeout=600)
+        time.sleep(1.0)   # keys after the case's lines
+        stop.set()
+        prober.join()
+        time.sleep(0.3)
+        latencies = key_latencies(session, sent_times, start_index)
+        return {"case": name, "shown": shown, "keys": len(sent_times), "answered": len(latencies),
+                "max": max(latencies) if latencies else None, "peak": status_kib(client.pid, "VmHWM"),
+                "ended": t_end is not None}
+    finally:
+        if presser:
+            presser.close()
+        if client:
+            client.terminate()
+            try:
+                client.wait(5)
+            except subprocess.TimeoutExpired:
+                client.kill()
+                client.wait()
+        session.close()
+        shutil.rmtree(home, ignore_errors=True)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--vorn", default="build/vorn")
+    parser.add_argument("--cases", default=",".join(CASES))
+    args = parser.parse_args()
+    xvfb = Xvfb()
+    try:
+        print(f"{'case':<20} {'window s':>9} {'keys':>5} {'answered':>8} {'longest ms':>10} {'peak MiB':>9}")
+        for name in args.cases.split(","):
+            r = run_case(args.vorn, xvfb.display, name)
+            if "error" in r:
+                print(f"{name:<20} {r['error']}")
+                continue
+            longest = f"{r['max'] * 1000:.1f}" if r["max"] is not None else "-"
+            print(f"{name:<20} {r['shown']:>9.2f} {r['keys']:>5} {r['answered']:>8} {longest:>10} "
+                  f"{r['peak'] / 1024:>9.0f}{'' if r['ended'] else '  (no #end-lag)'}", flush=True)
+    finally:
+        xvfb.stop()
+
+
+if __name__ == "__main__":
+    main()
