@@ -3,6 +3,7 @@
 // view (log, command line, map, status panel, list), the session document, and the music player once
 // it is given. main() and the whole-client tests build the client through this class alone.
 #include "CAttention.h"
+#include "CInputProbe.h"
 #include "CMainFrame.h"
 #include "CSpeechEngine.h"
 
@@ -39,4 +40,5 @@ private:
     CVORNDoc m_doc;
     CMidiPlayer* m_music = nullptr;
     CAttention m_attention{&m_frame};
+    std::unique_ptr<CInputProbe> m_inputProbe = CInputProbe::ForDisplay();
 };

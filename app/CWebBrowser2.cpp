@@ -10,43 +10,7 @@
 #include <QVBoxLayout>
 
 #ifdef VORN_HAVE_WEBENGINE
-#include <QWebEnginePage>
-#include <QWebEngineView>
-
-namespace {
-
-class WebPage : public QWebEnginePage
-{
-public:
-    WebPage(CWebBrowser2* browser, QObject* parent) : QWebEnginePage(parent), m_browser(browser) { }
-
-protected:
-    // Links and scripts of a page may not lead to file:, data: or other schemes either.
-    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override
-    {
-        return CWebAddress::IsWebPage(url) || url == QUrl(QStringLiteral("about:blank"));
-    }
-
-    // The toolkit's own dialogs are application-modal: a page could lock the game with them.
-    void javaScriptAlert(const QUrl&, const QString& text) override
-    {
-        m_browser->RunScriptDialog(CWebBrowser2::ScriptDialog::Alert, text, QString(), nullptr);
-    }
-    // Also asked when the page wants to keep the player from leaving it.
-    bool javaScriptConfirm(const QUrl&, const QString& text) override
-    {
-        return m_browser->RunScriptDialog(CWebBrowser2::ScriptDialog::Confirm, text, QString(), nullptr);
-    }
-    bool javaScriptPrompt(const QUrl&, const QString& text, const QString& proposed, QString* answer) override
-    {
-        return m_browser->RunScriptDialog(CWebBrowser2::ScriptDialog::Prompt, text, proposed, answer);
-    }
-
-private:
-    CWebBrowser2* m_browser;
-};
-
-}
+#include "WebEngineModule.h"
 #endif
 
 namespace {
@@ -62,51 +26,53 @@ QLabel* NoticeLine(QWidget* parent)
 
 }
 
-#ifdef VORN_HAVE_WEBENGINE
-
-CWebBrowser2::CWebBrowser2(QWidget* parent)
-    : QWidget(parent)
-    , m_notice(NoticeLine(this))
-    , m_view(new QWebEngineView(this))
-{
-    m_view->setPage(new WebPage(this, m_view));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(m_view, 1);
-    layout->addWidget(m_notice);
-    connect(m_view, &QWebEngineView::loadStarted, this, &CWebBrowser2::PageStarted);
-    connect(m_view, &QWebEngineView::loadFinished, this, &CWebBrowser2::LoadFinished);
-}
-
-void CWebBrowser2::Navigate(const QUrl& url) { m_view->load(url); }
-
-QString CWebBrowser2::Title() const { return m_view->title(); }
-
-QUrl CWebBrowser2::Url() const { return m_view->url(); }
-
-#else
-
-// Built without Qt WebEngine: the window names the page instead of showing it.
 CWebBrowser2::CWebBrowser2(QWidget* parent) : QWidget(parent), m_notice(NoticeLine(this))
 {
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(this));
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+#ifdef VORN_HAVE_WEBENGINE
+    WebPageCallbacks callbacks;
+    callbacks.loadStarted = [this] { PageStarted(); };
+    callbacks.loadFinished = [this](bool ok) { emit LoadFinished(ok); };
+    callbacks.mayNavigate = [](const QUrl& url) {
+        // Links and scripts of a page may not lead to file:, data: or other schemes either.
+        return CWebAddress::IsWebPage(url) || url == QUrl(QStringLiteral("about:blank"));
+    };
+    callbacks.scriptDialog = [this](WebScriptDialog kind, const QString& text, const QString& proposed,
+                                    QString* answer) { return RunScriptDialog(kind, text, proposed, answer); };
+    QString error;
+    m_view = WebEngineModule::CreateView(this, callbacks, &error);
+    if (m_view) {
+        layout->addWidget(m_view->Widget(), 1);
+        layout->addWidget(m_notice);
+        return;
+    }
+    m_notice->setText(QStringLiteral("ウェブページを表示できません: %1").arg(error));
+    m_notice->show();
+#endif
+    // Without the web engine the window names the page instead of showing it.
+    m_address = new QLabel(this);
+    layout->addWidget(m_address, 1);
     layout->addWidget(m_notice);
 }
 
 void CWebBrowser2::Navigate(const QUrl& url)
 {
+    if (m_view) {
+        m_view->Navigate(url);
+        return;
+    }
     m_url = url;
-    findChild<QLabel*>()->setText(url.toString());
+    m_address->setText(url.toString());
     emit LoadFinished(false);
 }
 
-QString CWebBrowser2::Title() const { return QString(); }
+QString CWebBrowser2::Title() const { return m_view ? m_view->Title() : QString(); }
 
-QUrl CWebBrowser2::Url() const { return m_url; }
+QUrl CWebBrowser2::Url() const { return m_view ? m_view->Url() : m_url; }
 
-#endif
+QWidget* CWebBrowser2::View() const { return m_view ? m_view->Widget() : nullptr; }
 
 void CWebBrowser2::PageStarted()
 {

@@ -2,19 +2,20 @@
 // The browser control of the web page window. Navigate opens an address; a page can only lead on to
 // other http and https pages. A page's script dialogs (alert, confirm, prompt, leaving the page) are
 // modal to the page window only, and after a few in a row the page gets no more of them.
+#include "IWebPageView.h"
+
 #include <QUrl>
 #include <QWidget>
 
 class QDialog;
 class QEventLoop;
 class QLabel;
-class QWebEngineView;
 
 class CWebBrowser2 : public QWidget
 {
     Q_OBJECT
 public:
-    enum class ScriptDialog { Alert, Confirm, Prompt };
+    using ScriptDialog = WebScriptDialog;
     // Dialogs one page may show without the player touching the page in between.
     static constexpr int kDialogsInARow = 3;
 
@@ -33,9 +34,8 @@ public:
     // A click or key in the page: the dialogs after it no longer count as "in a row".
     void PlayerActed() { m_dialogsInARow = 0; }
     QString NoticeText() const;
-#ifdef VORN_HAVE_WEBENGINE
-    QWebEngineView* View() const { return m_view; }
-#endif
+    // The page's view; nullptr when the web engine is not there.
+    QWidget* View() const;
 
 signals:
     void LoadFinished(bool ok);
@@ -49,9 +49,8 @@ private:
     int m_dialogsInARow = 0;
     bool m_dialogsSuppressed = false;
     bool m_shutDown = false;
-#ifdef VORN_HAVE_WEBENGINE
-    QWebEngineView* m_view;
-#else
+    IWebPageView* m_view = nullptr;
+    // Without a view: the label naming the page, and the page's address.
+    QLabel* m_address = nullptr;
     QUrl m_url;
-#endif
 };

@@ -1,28 +1,39 @@
 #!/usr/bin/env python3
 """FloodRun: the real client under a flood, measured from outside as a player gets it.
 
-Starts Xvfb, a loopback game server on a free port and `vorn --home` on a fresh program folder, presses
-F1 to connect, sends a stream of game text (about 78 bytes a line: a third ASCII, a third Japanese, a
-third with inline markup) followed by "#lag", and times from the first byte to the client's "#end-lag".
-During the flood a number-pad key (KP_8) is pressed every few milliseconds through XTEST and timed to
-the arrival of its game command at the server: the longest wait is the longest stall of the GUI.
-Prints lines per second, peak resident size, the key times, and checks the daily log file line by line
-against the stream. When TinyFugue (tf5) is installed the same stream goes through it too.
+Starts Xvfb, a loopback game server on a free port and `vorn --home` on a complete program folder of
+its own (pictures, songs, world list: no warning box over the log), presses F1 to connect and sends a
+stream of game text (about 78 bytes a line: a third ASCII, a third Japanese, a third with inline
+markup), then a marker line (a row of "■" in a colour the stream never uses) and "#lag". The clock runs
+from the first byte sent to the first screen grab that shows the marker where the newest line of the
+log sits: the last batch is drawn, nothing is left queued. (The client's "#end-lag" only says that the
+line was read.) Where that is, is found once per session with a marker line of its own.
 
-  bench/FloodRun.py [--vorn build/vorn] [--base OTHER/vorn] [--lines 200000] [--runs 3]
-                    [--endurance] [--install-tf]
+Keys: a small C program (probes/XKeyPresser.c) presses KP_8 through XTEST every 10 ms during the flood
+and prints each press's time; each key is timed to the arrival of its game command at the server
+(p50, p95, max). Screen grabs come from probes/XScreenWatch.c (shared-memory grabs of a small
+rectangle), the floor from probes/BareReader.c (reads the stream and answers "#lag", nothing else).
+The programs are compiled with cc at start (libx11-dev, libxext-dev, libxtst-dev).
 
---base runs a second build (for example the client before a change) in the same run, for the ratio.
---endurance adds a run of 100,000 then 900,000 lines at log_cnt 100 for the resident size, and a
-run of 1,000,000 lines at log_cnt 10,000 with keys pressed throughout.
---install-tf installs the Debian package tf5 when it is missing (apt-get, as root or through sudo).
-Nothing here passes or fails on a time.
+After each session the server sends "#close" and the daily log file is compared byte for byte with what
+the stream must give (markup removed, blanks trimmed, CR LF).
+
+TinyFugue (tf5) gets the same stream twice in an 80x24 pseudo-terminal with /log: once as it stands
+(Shift-JIS, markup as text) and once as plain ASCII with ANSI colours; its clock stops at its "#end-lag"
+(it has written every line before it to the terminal by then).
+
+  bench/FloodRun.py [--vorn build/vorn] [--base OTHER/vorn] [--lines 200000] [--runs 5]
+                    [--log-cnt 100 10000] [--keys] [--startup N] [--install-tf]
+
+Runs are interleaved: in each run every client (this one, --base, the bare reader, TinyFugue twice)
+gets the stream once, one after the other, and ratios are taken within a run, pair by pair; the
+summary gives min / median / max over the runs with the machine's load average beside each figure.
+--keys adds 1,000,000-line floods at log_cnt 100 and 10,000 with keys every 10 ms: at the end of the
+log, scrolled back, and with the find bar open. --startup N times exec to the first drawn window
+and the resident size after two idle seconds, N pairs. Nothing here passes or fails on a time.
 """
 import argparse
-import ctypes
-import ctypes.util
 import datetime
-import errno
 import fcntl
 import hashlib
 import os
@@ -42,6 +53,7 @@ import threading
 import time
 
 SOURCE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+PROBES = os.path.join(SOURCE, "bench", "probes")
 
 # --- The stream ------------------------------------------------------------------------------------
 
@@ -51,11 +63,20 @@ JAPANESE = [
     "宿屋の主人「いらっしゃい。一晩五十ゴールドだよ。食事は別料金だ」",
     "アリスは剣を鞘に収めて、広場の噴水のそばに静かに腰を下ろした。",
 ]
+# The same lines for a client without Shift-JIS, of about the same length in bytes.
+JAPANESE_AS_ASCII = [
+    "You walk north. A cold wind blows and far away the old city wall shows itself.",
+    "A goblin appears! The goblin raises its club high and comes at you at once!!",
+    "Innkeeper: welcome. Fifty gold a night, and the meals are paid on their own.",
+    "Alice puts her sword back in its sheath and sits quietly beside the fountain.",
+]
 ASCII = [
     "Alice says: has anyone seen the ferry to the northern isle this morning??",
     "You hear the bell of the old harbour tower ring twice across the quiet bay.",
     "Bob waves at you and points at the notice board beside the inn's door.",
 ]
+# Marker colours: none of them occurs in the stream or in the window's own drawing.
+MARKER_COLOURS = [("magenta", "ff00ff"), ("violet", "ee82ee"), ("purple", "a020f0")]
 
 
 def sjis(text):
@@ -75,6 +96,22 @@ def stream_line(i):
             + sjis("アリス") + b"/*sz=large*/ Gold!")
 
 
+def ansi_line(i):
+    """Line i as plain ASCII with ANSI colours instead of the markup."""
+    n = str(i).encode()
+    kind = i % 3
+    k = (i // 3) % 4
+    if kind == 0:
+        return ASCII[k % 3].encode() + b" #" + n
+    if kind == 1:
+        return JAPANESE_AS_ASCII[k].encode() + b" (" + n + b")"
+    return b"\x1b[31mGoblin attacks!\x1b[0m HP -" + n + b" \x1b[1mAlice\x1b[0m Gold! Gold! Gold!"
+
+
+def marker_line(colour):
+    return b"/*cl=" + colour.encode() + b"*/" + sjis("■" * 16) + b"/*.*/"
+
+
 TAG = re.compile(rb"/\*.*?\*/")
 
 
@@ -84,17 +121,33 @@ def logged_line(line):
     return plain + b"\r\n" if plain else b""
 
 
-def build_stream(lines, first=0):
-    return [stream_line(i) for i in range(first, first + lines)]
+def build_stream(lines, first=0, make=stream_line):
+    return [make(i) for i in range(first, first + lines)]
+
+
+def load():
+    return os.getloadavg()[0]
 
 
 # --- Processes --------------------------------------------------------------------------------------
 
+def build_probes():
+    folder = tempfile.mkdtemp(prefix="floodrun-probes-")
+    programs = {}
+    for name, libs in (("XKeyPresser", ["-lX11", "-lXtst"]), ("XScreenWatch", ["-lX11", "-lXext"]),
+                       ("BareReader", [])):
+        out = os.path.join(folder, name)
+        subprocess.run(["cc", "-O2", "-o", out, os.path.join(PROBES, name + ".c"), *libs], check=True)
+        programs[name] = out
+    return folder, programs
+
+
 class Xvfb:
     def __init__(self):
         read_fd, write_fd = os.pipe()
+        # A black root: a window's first drawing is what changes it.
         self.proc = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-br"],
             pass_fds=[write_fd], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_fd)
         data = b""
@@ -111,34 +164,46 @@ class Xvfb:
         self.proc.wait(5)
 
 
-class KeyPresser:
-    """Number-pad keys through XTEST: the time is taken just before the key goes to the X server."""
+class Keys:
+    """XKeyPresser in the background: KP_8 every interval until stopped; the press times at the end."""
 
-    def __init__(self, display):
-        self.x11 = ctypes.CDLL(ctypes.util.find_library("X11"))
-        self.xtst = ctypes.CDLL(ctypes.util.find_library("Xtst"))
-        self.x11.XOpenDisplay.restype = ctypes.c_void_p
-        self.x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-        self.x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
-        self.x11.XStringToKeysym.argtypes = [ctypes.c_char_p]
-        self.x11.XStringToKeysym.restype = ctypes.c_ulong
-        self.x11.XFlush.argtypes = [ctypes.c_void_p]
-        self.x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
-        self.xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
-        self.dpy = self.x11.XOpenDisplay(display.encode())
-        if not self.dpy:
-            raise RuntimeError("cannot open " + display)
+    def __init__(self, program, display, interval_ms, limit=100000):
+        self.proc = subprocess.Popen([program, display, "KP_8", str(interval_ms), str(limit)],
+                                     stdout=subprocess.PIPE, text=True)
 
-    def press(self, name):
-        code = self.x11.XKeysymToKeycode(self.dpy, self.x11.XStringToKeysym(name.encode()))
-        sent = time.monotonic()
-        self.xtst.XTestFakeKeyEvent(self.dpy, code, 1, 0)
-        self.xtst.XTestFakeKeyEvent(self.dpy, code, 0, 0)
-        self.x11.XFlush(self.dpy)
-        return sent
+    def stop(self):
+        self.proc.send_signal(signal.SIGTERM)
+        out, _ = self.proc.communicate(10)
+        return [float(t) for t in out.split()]
 
-    def close(self):
-        self.x11.XCloseDisplay(self.dpy)
+
+def press_keys(program, display, count, interval_ms):
+    out = subprocess.run([program, display, "KP_8", str(interval_ms), str(count)], capture_output=True,
+                         text=True, check=True).stdout
+    return [float(t) for t in out.split()]
+
+
+class Watch:
+    """XScreenWatch in the background: the time of the first grab with enough pixels of a colour."""
+
+    def __init__(self, program, display, colour, min_pixels, interval_ms, timeout_ms, rect=None):
+        args = [program, display, colour, str(min_pixels), str(interval_ms), str(timeout_ms)]
+        if rect:
+            args += [str(v) for v in rect]
+        self.proc = subprocess.Popen(args, stdout=subprocess.PIPE, text=True)
+
+    def result(self, timeout=None):
+        """(time, (x0, y0, x1, y1)) or None."""
+        try:
+            out, _ = self.proc.communicate(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            self.proc.communicate()
+            return None
+        fields = out.split()
+        if self.proc.returncode != 0 or len(fields) != 5:
+            return None
+        return float(fields[0]), tuple(int(v) for v in fields[1:])
 
 
 def xdotool(display, *args, timeout=20):
@@ -160,6 +225,40 @@ def status_kib(pid, field):
 def write_sjis_ini(path, text):
     with open(path, "wb") as f:
         f.write(text.replace("\n", "\r\n").encode("cp932"))
+
+
+def program_folder(vorn, port, log_cnt):
+    """A complete program folder: the build's pictures and songs, a world list, the flood's character."""
+    home = tempfile.mkdtemp(prefix="floodrun-")
+    build = os.path.dirname(os.path.abspath(vorn))
+    for sub in ("CHIP", "CHARA", "midi"):
+        source = os.path.join(build, "assets", sub)
+        if os.path.isdir(source):
+            shutil.copytree(source, os.path.join(home, sub))
+    write_sjis_ini(os.path.join(home, "worlds.ini"), f"[Flood]\nLine1=flood\nAddress=127.0.0.1\nPort={port}\n")
+    profile = os.path.join(home, "01_Flood.Chara")
+    os.makedirs(profile)
+    with open(os.path.join(profile, ".vokrc"), "wb") as f:
+        f.write(b"flood0001\r\n127.0.0.1 %d\r\n127.0.0.1 %d\r\n" % (port, port))
+    settings = f"use_chara=01_Flood\nlog_cnt={log_cnt}\nlog_save=True\nlog_time=False\n"
+    write_sjis_ini(os.path.join(home, "vorn2001.ini"), f"[Default]\n{settings}[Flood]\n{settings}")
+    return home, profile
+
+
+def start_client(vorn, display, home):
+    env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb")
+    env.pop("VORN_HOME", None)
+    return subprocess.Popen([vorn, "--home", home], env=env, stdout=subprocess.DEVNULL,
+                            stderr=None if os.environ.get("FLOODRUN_CLIENT_STDERR") else subprocess.DEVNULL)
+
+
+def stop_client(client):
+    client.terminate()
+    try:
+        client.wait(5)
+    except subprocess.TimeoutExpired:
+        client.kill()
+        client.wait()
 
 
 # --- One session against the client -----------------------------------------------------------------
@@ -204,6 +303,10 @@ class Session:
                     self.lines.append((now, line.rstrip(b"\r")))
                 self.cond.notify_all()
 
+    def mark(self):
+        with self.cond:
+            return len(self.lines)
+
     def wait_line(self, wanted, start_index=0, timeout=600):
         """Index and time of the first line from start_index that equals wanted."""
         deadline = time.monotonic() + timeout
@@ -223,31 +326,30 @@ class Session:
                 self.cond.wait(left)
 
     def send(self, data):
-        self.conn.sendall(data)
+        view = memoryview(data)
+        for at in range(0, len(view), 65536):
+            self.conn.sendall(view[at:at + 65536])
 
     def close(self):
         for s in (self.conn, self.listener):
             if s:
                 try:
+                    if s is self.conn:
+                        s.shutdown(socket.SHUT_RDWR)
                     s.close()
                 except OSError:
                     pass
 
 
-def probe_keys(presser, stop, interval, sent_times, limit=100):
-    # A bounded number, so a client that falls behind on keys still reaches the end of the stream.
-    while not stop.is_set() and len(sent_times) < limit:
-        sent_times.append(presser.press("KP_8"))
-        stop.wait(interval)
-
-
-def key_latencies(session, sent_times, after_index):
+def key_latencies(session, sent_times, after_index, until=None):
     """Each key's wait: from its press to the first command line the server got after it."""
     with session.cond:
         commands = [(t, l) for t, l in session.lines[after_index:] if l is not None and l != b"#end-lag"]
     latencies = []
     j = 0
     for sent in sent_times:
+        if until is not None and sent > until:
+            break
         while j < len(commands) and commands[j][0] < sent:
             j += 1
         if j < len(commands):
@@ -256,28 +358,21 @@ def key_latencies(session, sent_times, after_index):
     return latencies
 
 
-def run_vorn(vorn, display, rounds, log_cnt, probe_ms):
-    """rounds: list of line counts sent one after the other, each closed by "#lag"."""
-    home = tempfile.mkdtemp(prefix="floodrun-")
-    session = Session()
-    client = None
-    presser = None
-    try:
-        build = os.path.dirname(os.path.abspath(vorn))
-        for sub in ("CHIP", "CHARA"):
-            if os.path.isdir(os.path.join(build, "assets", sub)):
-                shutil.copytree(os.path.join(build, "assets", sub), os.path.join(home, sub))
-        profile = os.path.join(home, "01_Flood.Chara")
-        os.makedirs(profile)
-        with open(os.path.join(profile, ".vokrc"), "wb") as f:
-            f.write(b"flood0001\r\n127.0.0.1 %d\r\n127.0.0.1 %d\r\n" % (session.port, session.port))
-        settings = f"use_chara=01_Flood\nlog_cnt={log_cnt}\nlog_save=True\nlog_time=False\n"
-        write_sjis_ini(os.path.join(home, "vorn2001.ini"), f"[Default]\n{settings}[Flood]\n{settings}")
+def percentile(values, p):
+    if not values:
+        return 0.0
+    ordered = sorted(values)
+    return ordered[min(len(ordered) - 1, int(round(p / 100.0 * (len(ordered) - 1))))]
 
-        env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb")
-        env.pop("VORN_HOME", None)
-        client = subprocess.Popen([vorn, "--home", home], env=env, stdout=subprocess.DEVNULL,
-                                  stderr=None if os.environ.get("FLOODRUN_CLIENT_STDERR") else subprocess.DEVNULL)
+
+def run_vorn(vorn, display, probes, rounds, log_cnt, key_ms=None, mode="end"):
+    """rounds: line counts sent one after the other, each closed by a marker line and "#lag".
+    mode: "end" (the log follows), "back" (scrolled back before the flood), "find" (find bar open)."""
+    session = Session()
+    home, profile = program_folder(vorn, session.port, log_cnt)
+    client = None
+    try:
+        client = start_client(vorn, display, home)
         found = xdotool(display, "search", "--sync", "--onlyvisible", "--pid", str(client.pid))
         window = found.stdout.split()[0] if found.stdout.split() else None
         if not window:
@@ -286,48 +381,56 @@ def run_vorn(vorn, display, rounds, log_cnt, probe_ms):
         xdotool(display, "windowfocus", "--sync", window)
         xdotool(display, "key", "F1")
         session.accept(15)
-        time.sleep(0.3)   # the login block, the focus moves to the log
+        time.sleep(0.3)   # the login block; the focus moves to the log
 
-        presser = KeyPresser(display)
-        # Keys with nothing arriving: what the way from XTEST to the server costs by itself.
-        with session.cond:
-            idle_index = len(session.lines)
-        idle_times = []
-        for _ in range(20):
-            idle_times.append(presser.press("KP_8"))
-            time.sleep(probe_ms / 1000 if probe_ms else 0.03)
+        # Where the newest line of a full log is drawn: a marker of its own after enough lines.
+        colour, rgb = MARKER_COLOURS[0]
+        watch = Watch(probes["XScreenWatch"], display, rgb, 200, 5, 30000)
+        session.send(b"".join(l + b"\n" for l in build_stream(300, 10 ** 7)) + marker_line(colour) + b"\n")
+        spot = watch.result(40)
+        if not spot:
+            raise RuntimeError("the marker line never showed")
+        x0, y0, x1, y1 = spot[1]
+        rect = (x0 - 2, y0 - 2, x1 - x0 + 5, y1 - y0 + 5)
+        calibration = (b"".join(logged_line(l) for l in build_stream(300, 10 ** 7))
+                       + logged_line(marker_line(colour)))
+        if mode == "back":
+            xdotool(display, "mousemove", str(x0 + 40), str(max(y0 - 80, 0)), "click", "--repeat", "5", "4")
+        elif mode == "find":
+            xdotool(display, "key", "ctrl+f")
+            xdotool(display, "type", "Alice")
+            xdotool(display, "mousemove", str(x0 + 40), str(max(y0 - 80, 0)), "click", "1")
         time.sleep(0.3)
-        idle = key_latencies(session, idle_times, idle_index)
+
+        idle_index = session.mark()
+        idle = key_latencies(session, press_keys(probes["XKeyPresser"], display, 20, 30), idle_index)
+        time.sleep(0.2)
         results = []
         first = 0
-        for count in rounds:
-            data = b"".join(line + b"\n" for line in build_stream(count, first)) + b"#lag\n"
+        for n, count in enumerate(rounds):
+            colour, rgb = MARKER_COLOURS[1 + n % 2]
+            data = b"".join(line + b"\n" for line in build_stream(count, first)) + marker_line(colour) + b"\n#lag\n"
             first += count
-            with session.cond:
-                start_index = len(session.lines)
-            stop = threading.Event()
-            sent_times = []
-            prober = None
-            if probe_ms:
-                prober = threading.Thread(target=probe_keys, args=(presser, stop, probe_ms / 1000, sent_times))
+            start_index = session.mark()
+            watch = Watch(probes["XScreenWatch"], display, rgb, 200, 1, 600000, rect) if mode == "end" else None
+            keys = Keys(probes["XKeyPresser"], display, key_ms) if key_ms else None
+            load_before = load()
             t0 = time.monotonic()
-            if prober:
-                prober.start()
-            view = memoryview(data)
-            for at in range(0, len(view), 65536):
-                session.send(view[at:at + 65536])
-            _, t_end = session.wait_line(b"#end-lag", start_index)
-            stop.set()
-            if prober:
-                prober.join()
-            if t_end is None:
-                raise RuntimeError("no #end-lag")
+            session.send(data)
+            _, t_answer = session.wait_line(b"#end-lag", start_index)
+            seen = watch.result(600) if watch else None
+            # Idle: every line read (the answer) and the last one drawn (the marker seen).
+            t_end = max(seen[0], t_answer) if seen and t_answer else t_answer
+            sent_times = keys.stop() if keys else []
+            if t_answer is None or (watch and not seen):
+                raise RuntimeError("no #end-lag" if t_answer is None else "the marker line never showed")
             time.sleep(0.3)   # the last keys' commands
-            latencies = key_latencies(session, sent_times, start_index)
+            latencies = key_latencies(session, sent_times, start_index, until=t_end)
             results.append({
                 "lines": count, "seconds": t_end - t0, "rate": count / (t_end - t0),
-                "rss": status_kib(client.pid, "VmRSS"), "keys": latencies, "pressed": len(sent_times),
-                "idle": idle,
+                "answered": t_answer - t0, "rss": status_kib(client.pid, "VmRSS"), "keys": latencies,
+                "pressed": len([t for t in sent_times if t <= t_end]), "idle": idle,
+                "load": (load_before + load()) / 2,
             })
         peak = status_kib(client.pid, "VmHWM")
         # "#close" ends the session, which closes the daily log file.
@@ -338,19 +441,51 @@ def run_vorn(vorn, display, rounds, log_cnt, probe_ms):
         for name in sorted(logs):
             with open(os.path.join(profile, name), "rb") as f:
                 log_bytes += f.read()
+        if log_bytes.startswith(calibration):
+            log_bytes = log_bytes[len(calibration):]
         return results, peak, log_bytes
     finally:
-        if presser:
-            presser.close()
         if client:
-            client.terminate()
-            try:
-                client.wait(5)
-            except subprocess.TimeoutExpired:
-                client.kill()
-                client.wait()
+            stop_client(client)
         session.close()
         shutil.rmtree(home, ignore_errors=True)
+
+
+def run_startup(vorn, display, probes):
+    """exec to the first drawn window, and the resident size after two idle seconds."""
+    session = Session()
+    home, _ = program_folder(vorn, session.port, 100)
+    client = None
+    try:
+        watch = Watch(probes["XScreenWatch"], display, "nonblack", 100000, 2, 20000)
+        time.sleep(0.1)   # the watch's first grab has been made
+        t0 = time.monotonic()
+        client = start_client(vorn, display, home)
+        seen = watch.result(30)
+        time.sleep(2.0)
+        rss = status_kib(client.pid, "VmRSS")
+        return (seen[0] - t0 if seen else None), rss
+    finally:
+        if client:
+            stop_client(client)
+        session.close()
+        shutil.rmtree(home, ignore_errors=True)
+        time.sleep(0.3)   # the window is gone, the root black again
+
+
+def run_bare(program, count):
+    session = Session()
+    reader = subprocess.Popen([program, "127.0.0.1", str(session.port)])
+    try:
+        session.accept(15)
+        data = b"".join(line + b"\n" for line in build_stream(count)) + marker_line("magenta") + b"\n#lag\n"
+        t0 = time.monotonic()
+        session.send(data)
+        _, t_end = session.wait_line(b"#end-lag")
+        return None if t_end is None else {"lines": count, "seconds": t_end - t0, "rate": count / (t_end - t0)}
+    finally:
+        session.close()
+        reader.wait(10)
 
 
 # --- TinyFugue --------------------------------------------------------------------------------------
@@ -370,8 +505,8 @@ def install_tf():
     subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
-def run_tf(tf, count):
-    """The same stream through TinyFugue in an 80x24 pseudo-terminal, logging all output to a file."""
+def run_tf(tf, count, make=stream_line):
+    """The stream through TinyFugue in an 80x24 pseudo-terminal, logging all output to a file."""
     folder = tempfile.mkdtemp(prefix="floodrun-tf-")
     session = Session()
     rc = os.path.join(folder, "tfrc")
@@ -398,11 +533,9 @@ def run_tf(tf, count):
         drainer.start()
         session.accept(15)
         time.sleep(0.5)
-        data = b"".join(line + b"\n" for line in build_stream(count)) + b"#lag\n"
+        data = b"".join(line + b"\n" for line in build_stream(count, make=make)) + b"#lag\n"
         t0 = time.monotonic()
-        view = memoryview(data)
-        for at in range(0, len(view), 65536):
-            session.send(view[at:at + 65536])
+        session.send(data)
         _, t_end = session.wait_line(b"#end-lag")
         stop.set()
         peak = status_kib(pid, "VmHWM")
@@ -425,13 +558,16 @@ def run_tf(tf, count):
 def spread(values, fmt="{:,.0f}"):
     if not values:
         return "-"
-    lo, hi = min(values), max(values)
-    med = statistics.median(values)
-    return f"{fmt.format(lo)} – {fmt.format(hi)} (median {fmt.format(med)})"
+    return f"{fmt.format(min(values))} / {fmt.format(statistics.median(values))} / {fmt.format(max(values))}"
 
 
 def ms(seconds):
     return seconds * 1000.0
+
+
+def key_figures(keys):
+    return f"p50 {ms(percentile(keys, 50)):.1f} / p95 {ms(percentile(keys, 95)):.1f} / max {ms(max(keys)):.1f} ms" \
+        if keys else "no keys"
 
 
 def main():
@@ -439,10 +575,12 @@ def main():
     parser.add_argument("--vorn", default=os.path.join(SOURCE, "build", "vorn"))
     parser.add_argument("--base", help="a second client build to compare with (its vorn)")
     parser.add_argument("--lines", type=int, default=200000)
-    parser.add_argument("--runs", type=int, default=3)
+    parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--log-cnt", type=int, nargs="+", default=[100, 10000])
-    parser.add_argument("--probe-ms", type=float, default=30.0, help="time between two key presses")
-    parser.add_argument("--endurance", action="store_true")
+    parser.add_argument("--key-ms", type=float, default=10.0, help="time between two key presses")
+    parser.add_argument("--keys", action="store_true", help="1,000,000-line floods with keys, three ways")
+    parser.add_argument("--startup", type=int, default=0, metavar="N", help="N start-up pairs")
+    parser.add_argument("--no-flood", action="store_true", help="skip the interleaved floods")
     parser.add_argument("--install-tf", action="store_true")
     args = parser.parse_args()
 
@@ -451,93 +589,114 @@ def main():
     if args.install_tf and not tf_binary():
         install_tf()
     tf = tf_binary()
+    probe_folder, probes = build_probes()
 
     clients = [("vorn", args.vorn)]
     if args.base:
         clients.append(("base", args.base))
+    marker_logged = logged_line(marker_line(MARKER_COLOURS[1][0]))
+    stream_log = b"".join(logged_line(line) for line in build_stream(args.lines)) + marker_logged
     # "#close" at the end adds the session's closing notice to the file.
-    stream_log = b"".join(logged_line(line) for line in build_stream(args.lines))
     expected = stream_log + logged_line(sjis("サーバへの接続が切断されました。"))
     digest = hashlib.sha256(expected).hexdigest()[:16]
 
     xvfb = Xvfb()
-    print(f"machine: {os.cpu_count()} cores, {platform_name()}; display {xvfb.display}")
+    print(f"machine: {os.cpu_count()} cores, {platform_name()}; display {xvfb.display}; "
+          f"{datetime.datetime.now(datetime.timezone.utc):%Y-%m-%d %H:%M} UTC")
     print(f"stream: {args.lines:,} lines, {sum(len(l) + 1 for l in build_stream(args.lines)) / args.lines:.1f} "
           f"bytes a line; expected log file {len(expected):,} bytes (sha256 {digest})")
     figures = {}
+    ratios = {}
+
+    def note(key, value, load_now):
+        f = figures.setdefault(key, {"v": [], "load": []})
+        f["v"].append(value)
+        f["load"].append(load_now)
+
     try:
-        for run in range(args.runs):
+        for run in range(0 if args.no_flood else args.runs):
+            rates = {}
             for name, vorn in clients:
                 for log_cnt in args.log_cnt:
-                    rounds, peak, log_bytes = run_vorn(vorn, xvfb.display, [args.lines], log_cnt, args.probe_ms)
+                    rounds, peak, log_bytes = run_vorn(vorn, xvfb.display, probes, [args.lines], log_cnt,
+                                                       args.key_ms)
                     r = rounds[0]
-                    keys = r["keys"]
                     crlf = b"\r\n"
                     # The closing notice may still be on its way when a slow client is stopped.
                     same = "identical" if log_bytes in (expected, stream_log) else \
                         f"DIFFERS ({log_bytes.count(crlf):,} lines, {len(log_bytes):,} bytes)"
                     print(f"run {run + 1} {name:4} log_cnt {log_cnt:>5}: {r['rate']:>9,.0f} lines/s "
-                          f"({r['seconds']:.3f} s), peak RSS {peak / 1024:6.1f} MiB, keys {len(keys)}/{r['pressed']}"
-                          f" median {ms(statistics.median(keys)) if keys else 0:6.1f} ms max "
-                          f"{ms(max(keys)) if keys else 0:6.1f} ms (idle median {ms(statistics.median(r['idle'])):.1f}"
-                          f" max {ms(max(r['idle'])):.1f} ms), log file {same}", flush=True)
-                    if keys:
-                        over = sum(1 for k in keys if k > 0.010)
-                        print(f"    keys over 10 ms: {over}; slowest {', '.join(f'{ms(k):.1f}' for k in sorted(keys)[-5:])} ms")
-                    f = figures.setdefault((name, log_cnt), {"rate": [], "peak": [], "keymax": [], "keymed": []})
-                    f["rate"].append(r["rate"])
-                    f["peak"].append(peak / 1024)
-                    if keys:
-                        f["keymax"].append(ms(max(keys)))
-                        f["keymed"].append(ms(statistics.median(keys)))
-            if tf:
-                r = run_tf(tf, args.lines)
+                          f"({r['seconds']:.3f} s, #end-lag at {r['answered']:.3f} s), load {r['load']:.1f}, "
+                          f"peak RSS {peak / 1024:.1f} MiB, keys {len(r['keys'])}/{r['pressed']} "
+                          f"{key_figures(r['keys'])} (idle {key_figures(r['idle'])}), log file {same}", flush=True)
+                    rates[(name, log_cnt)] = r
+                    note((name, log_cnt, "rate"), r["rate"], r["load"])
+                    note((name, log_cnt, "peak"), peak / 1024, r["load"])
+                    if r["keys"]:
+                        note((name, log_cnt, "p95"), ms(percentile(r["keys"], 95)), r["load"])
+                        note((name, log_cnt, "max"), ms(max(r["keys"])), r["load"])
+            bare = run_bare(probes["BareReader"], args.lines)
+            if bare:
+                print(f"run {run + 1} bare C reader: {bare['rate']:>9,.0f} lines/s ({bare['seconds']:.3f} s), "
+                      f"load {load():.1f}", flush=True)
+                rates[("bare", 0)] = bare
+            for label, make in (("tf5 sjis", stream_line), ("tf5 ansi", ansi_line)):
+                if not tf:
+                    break
+                r = run_tf(tf, args.lines, make)
                 if r:
-                    print(f"run {run + 1} tf5  (80x24 pty, /log -g): {r['rate']:>9,.0f} lines/s ({r['seconds']:.3f} s),"
-                          f" peak RSS {r['peak'] / 1024:.1f} MiB", flush=True)
-                    figures.setdefault(("tf5", 0), {"rate": []})["rate"].append(r["rate"])
-        if args.endurance:
+                    print(f"run {run + 1} {label} (80x24 pty, /log -g): {r['rate']:>9,.0f} lines/s "
+                          f"({r['seconds']:.3f} s), peak RSS {r['peak'] / 1024:.1f} MiB, load {load():.1f}",
+                          flush=True)
+                    rates[(label, 0)] = r
+            # Ratios within this run.
+            here = load()
+            for lc in args.log_cnt:
+                ours = rates.get(("vorn", lc))
+                if not ours:
+                    continue
+                for other, label in ((("base", lc), f"vorn / base, log_cnt {lc}"),
+                                     (("tf5 sjis", 0), f"vorn log_cnt {lc} / tf5 Shift-JIS"),
+                                     (("tf5 ansi", 0), f"vorn log_cnt {lc} / tf5 ASCII+ANSI")):
+                    if other in rates:
+                        ratios.setdefault(label, ([], []))
+                        ratios[label][0].append(ours["rate"] / rates[other]["rate"])
+                        ratios[label][1].append(here)
+                if ("bare", 0) in rates:
+                    label = f"vorn log_cnt {lc} time / bare reader's time"
+                    ratios.setdefault(label, ([], []))
+                    ratios[label][0].append(ours["seconds"] / rates[("bare", 0)]["seconds"])
+                    ratios[label][1].append(here)
+        if args.keys:
             for name, vorn in clients:
-                rounds, peak, _ = run_vorn(vorn, xvfb.display, [100000, 900000], 100, 0)
-                keyed, _, _ = run_vorn(vorn, xvfb.display, [1000000], 10000, args.probe_ms)
-                keys = keyed[0]["keys"]
-                if keys:
-                    print(f"keys {name}, 1,000,000 lines at log_cnt 10000 ({keyed[0]['rate']:,.0f} lines/s): "
-                          f"{len(keys)} keys, median {ms(statistics.median(keys)):.1f} ms, max {ms(max(keys)):.1f} ms,"
-                          f" {sum(1 for k in keys if k > 0.020)} over 20 ms", flush=True)
-                print(f"endurance {name}: after 100,000 lines RSS {rounds[0]['rss'] / 1024:.1f} MiB, after "
-                      f"1,000,000 {rounds[1]['rss'] / 1024:.1f} MiB ({(rounds[1]['rss'] - rounds[0]['rss']) / 1024:+.1f}"
-                      f" MiB), peak {peak / 1024:.1f} MiB; 900,000 lines at {rounds[1]['rate']:,.0f} lines/s",
-                      flush=True)
+                for log_cnt in (100, 10000):
+                    for mode in ("end", "back", "find"):
+                        rounds, _, _ = run_vorn(vorn, xvfb.display, probes, [1000000], log_cnt, args.key_ms, mode)
+                        r = rounds[0]
+                        print(f"keys {name} 1,000,000 lines log_cnt {log_cnt:>5} {mode:4}: {r['rate']:>9,.0f} "
+                              f"lines/s, keys {len(r['keys'])}/{r['pressed']} {key_figures(r['keys'])}, "
+                              f"load {r['load']:.1f}", flush=True)
+        for _ in range(args.startup):
+            for name, vorn in clients:
+                seconds, rss = run_startup(vorn, xvfb.display, probes)
+                here = load()
+                if seconds is not None:
+                    note((name, 0, "startup ms"), ms(seconds), here)
+                note((name, 0, "idle RSS MiB"), rss / 1024, here)
+                print(f"start-up {name}: first drawn window {ms(seconds) if seconds else float('nan'):.0f} ms, "
+                      f"idle RSS {rss / 1024:.1f} MiB, load {here:.1f}", flush=True)
     finally:
         xvfb.stop()
+        shutil.rmtree(probe_folder, ignore_errors=True)
 
     print()
-    print("summary (spread over the runs; a key's longest wait is the longest GUI stall it met):")
-    for (name, log_cnt), f in figures.items():
-        label = f"{name} log_cnt {log_cnt}" if log_cnt else name
-        line = f"  {label:22} {spread(f['rate'])} lines/s"
-        if f.get("peak"):
-            line += f"; peak RSS {spread(f['peak'], '{:.1f}')} MiB"
-        if f.get("keymax"):
-            line += f"; longest key wait {spread(f['keymax'], '{:.1f}')} ms, median {spread(f['keymed'], '{:.1f}')} ms"
-        print(line)
-
-    def median(key):
-        f = figures.get(key)
-        return statistics.median(f["rate"]) if f and f["rate"] else None
-
-    ours = median(("vorn", 100))
-    for label, key in (("vorn / base (log_cnt 100)", ("base", 100)), ("vorn / tf5", ("tf5", 0))):
-        other = median(key)
-        if ours and other:
-            print(f"  {label}: {ours / other:.2f}x")
-    long_log = median(("vorn", 10000))
-    if ours and long_log:
-        print(f"  vorn log_cnt 10000 / log_cnt 100: {100 * long_log / ours:.0f} %")
-    base_long = median(("base", 10000))
-    if long_log and base_long:
-        print(f"  vorn / base (log_cnt 10000): {long_log / base_long:.2f}x")
+    print("summary, min / median / max over the runs (load average during them):")
+    for (name, log_cnt, what), f in figures.items():
+        label = f"{name} log_cnt {log_cnt} {what}" if log_cnt else f"{name} {what}"
+        fmt = "{:,.0f}" if what == "rate" else "{:.1f}"
+        print(f"  {label:32} {spread(f['v'], fmt):>34}   (load {min(f['load']):.1f}–{max(f['load']):.1f})")
+    for label, (values, loads) in ratios.items():
+        print(f"  {label:44} {spread(values, '{:.2f}')}   (load {min(loads):.1f}–{max(loads):.1f})")
 
 
 def platform_name():

@@ -21,12 +21,20 @@ constexpr bool IsIgnorableAstral(char32_t c)
 
 QString toUnicode(QByteArrayView bytes)
 {
+    QString out;
+    appendUnicode(out, bytes);
+    return out;
+}
+
+void appendUnicode(QString& out, QByteArrayView bytes)
+{
     const qsizetype n = bytes.size();
     if (n == 0)
-        return QString();
-    // Never more characters than bytes: one allocation, cut to size at the end.
-    QString out(n, Qt::Uninitialized);
-    char16_t* const begin = reinterpret_cast<char16_t*>(out.data());
+        return;
+    // Never more characters than bytes: one growth, cut to size at the end.
+    const qsizetype had = out.size();
+    out.resize(had + n);
+    char16_t* const begin = reinterpret_cast<char16_t*>(out.data()) + had;
     char16_t* d = begin;
     const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
     const auto* const end = s + n;
@@ -53,8 +61,7 @@ QString toUnicode(QByteArrayView bytes)
             ++s;
         }
     }
-    out.truncate(d - begin);
-    return out;
+    out.truncate(had + (d - begin));
 }
 
 QByteArray fromUnicode(QStringView text, QString* unmappable)

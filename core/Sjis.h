@@ -11,6 +11,8 @@ constexpr bool isLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || 
 
 // Invalid bytes and a lead byte cut off by the end become U+FFFD; nothing else is dropped.
 QString toUnicode(QByteArrayView bytes);
+// The same, appended to out (which grows once, by at most the bytes' count).
+void appendUnicode(QString& out, QByteArrayView bytes);
 // Characters without a code-page-932 form become "?"; ASCII, control codes included, is kept as it is.
 // The JIS forms that input methods type (U+301C wave dash and its kin) get the code page's codes.
 // With unmappable given, each character that became "?" is appended to it once.

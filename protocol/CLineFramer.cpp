@@ -2,37 +2,104 @@
 
 #include "core/Sjis.h"
 
+#include <cstring>
+
+namespace {
+
+// Lead-byte values right before `at`, back to `from` (a character boundary). Any other byte ends a
+// character, so an odd count means the byte at `at` is the trail byte of the last of them.
+qsizetype LeadRunBefore(const char* data, qsizetype from, qsizetype at)
+{
+    qsizetype i = at;
+    while (i > from && Sjis::isLeadByte(static_cast<unsigned char>(data[i - 1])))
+        --i;
+    return at - i;
+}
+
+// The first CR or LF in [from, to), or `to`.
+qsizetype FindTerminator(const char* data, qsizetype from, qsizetype to)
+{
+    const char* begin = data + from;
+    const auto length = static_cast<size_t>(to - from);
+    const void* lf = std::memchr(begin, '\n', length);
+    const size_t beforeLf = lf ? static_cast<size_t>(static_cast<const char*>(lf) - begin) : length;
+    const void* cr = std::memchr(begin, '\r', beforeLf);
+    if (cr)
+        return static_cast<const char*>(cr) - data;
+    return from + static_cast<qsizetype>(beforeLf);
+}
+
+}
+
 void CLineFramer::Append(QByteArrayView chunk) { m_buffer.append(chunk); }
 
 std::optional<QByteArray> CLineFramer::TakeLine()
 {
+    const auto line = TakeLineView();
+    if (!line)
+        return std::nullopt;
+    return line->toByteArray();
+}
+
+std::optional<QByteArrayView> CLineFramer::TakeLineView()
+{
+    const char* data = m_buffer.constData();
     const qsizetype size = m_buffer.size();
-    qsizetype i = m_scanned;
-    while (i < size) {
-        const auto b = static_cast<unsigned char>(m_buffer[i]);
-        if (b == '\r' || b == '\n') {
-            QByteArray line = m_buffer.left(i);
-            m_buffer.remove(0, i + 1);
-            m_scanned = 0;
-            return line;
-        }
-        const qsizetype width = Sjis::isLeadByte(b) ? 2 : 1;
-        if (i + width > kMaxLineLength) {
-            // The line grows past the bound: hand on what fits, whole characters only.
-            QByteArray line = m_buffer.left(i);
-            m_buffer.remove(0, i);
-            m_scanned = 0;
-            return line;
-        }
-        if (i + width > size)
-            break;  // a lead byte whose trail byte has not arrived yet
+    // Terminators further than the bound from the line's start are never reached.
+    const qsizetype window = std::min(size, m_start + kMaxLineLength + 1);
+    qsizetype from = m_start + m_scanned;
+    while (from < window) {
+        const qsizetype at = FindTerminator(data, from, window);
+        if (at == window)
+            break;
+        if (LeadRunBefore(data, from, at) % 2 == 0)
+            return Hand(at, at + 1);
+        from = at + 1;  // a trail byte; the byte after it starts a character
+    }
+    if (size - m_start >= kMaxLineLength) {
+        if (const qsizetype cut = CutAtBound(); cut >= 0)
+            return Hand(cut, cut);
+    }
+    if (size > m_start && (data[size - 1] == '\r' || data[size - 1] == '\n')) {
+        // No terminator was found, so this is a trail byte: the partial line goes.
+        m_dropped += size - m_start;
+        m_buffer.clear();
+        m_start = 0;
+        m_scanned = 0;
+        return std::nullopt;
+    }
+    // A lead byte at the very end waits for its trail byte.
+    if (size > from)
+        from = size - LeadRunBefore(data, from, size) % 2;
+    m_scanned = from - m_start;
+    if (m_start > 0) {
+        m_buffer.remove(0, m_start);
+        m_start = 0;
+    }
+    return std::nullopt;
+}
+
+qsizetype CLineFramer::CutAtBound() const
+{
+    // No terminator within the bound: the line ends before the first character that would cross it.
+    // When the characters end right at the bound, the byte after them decides (it may be the line's
+    // terminator), so the cut waits for it.
+    const char* data = m_buffer.constData();
+    const qsizetype bound = m_start + kMaxLineLength;
+    qsizetype i = m_start;
+    while (i < bound) {
+        const qsizetype width = Sjis::isLeadByte(static_cast<unsigned char>(data[i])) ? 2 : 1;
+        if (i + width > bound)
+            return i;
         i += width;
     }
-    if (size && (m_buffer.back() == '\r' || m_buffer.back() == '\n')) {
-        m_dropped += size;
-        m_buffer.clear();
-        i = 0;
-    }
-    m_scanned = i;
-    return std::nullopt;
+    return i < m_buffer.size() ? i : -1;
+}
+
+std::optional<QByteArrayView> CLineFramer::Hand(qsizetype end, qsizetype next)
+{
+    const QByteArrayView line(m_buffer.constData() + m_start, end - m_start);
+    m_start = next;
+    m_scanned = 0;
+    return line;
 }

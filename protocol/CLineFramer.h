@@ -5,7 +5,11 @@
 // kMaxLineLength bytes (never splitting a double-byte character), so the buffer stays bounded.
 // When the bytes held end with a CR or LF that is a trail byte, the partial line is dropped: the next
 // chunk starts a fresh line.
+//
+// Lines are found with memchr and handed out as views into the buffer; the bytes taken are dropped
+// from its front once, when no complete line is left, not once per line.
 #include <QByteArray>
+#include <QByteArrayView>
 
 #include <optional>
 
@@ -16,16 +20,24 @@ public:
 
     void Append(QByteArrayView chunk);
     // The next complete line without its terminator, or nullopt while only a partial line is held.
+    // The view stays valid until the next call of Append or TakeLineView.
+    std::optional<QByteArrayView> TakeLineView();
     std::optional<QByteArray> TakeLine();
 
-    // Bytes held that do not form a complete line yet.
+    // Bytes held that do not form a complete line yet (once TakeLineView has returned nullopt).
     const QByteArray& Pending() const { return m_buffer; }
     // Bytes dropped so far with partial lines that ended in a CR or LF trail byte.
     qsizetype Dropped() const { return m_dropped; }
 
 private:
+    // Where a line without a terminator is cut, or -1 while the byte at the bound has not arrived.
+    qsizetype CutAtBound() const;
+    std::optional<QByteArrayView> Hand(qsizetype end, qsizetype next);
+
     QByteArray m_buffer;
-    // Bytes at the front already searched without a terminator; always a character boundary.
+    // Where the next line starts; the bytes before it have been handed out.
+    qsizetype m_start = 0;
+    // Bytes of the next line already searched without a terminator; always a character boundary.
     qsizetype m_scanned = 0;
     qsizetype m_dropped = 0;
 };

@@ -159,7 +159,8 @@ void CServerLink::ReadChunk()
 {
     m_readPosted = false;
     // Chunk after chunk while bytes wait, each handed on whole before the next is read, until the
-    // time budget is spent; then back to the event loop so keys, paints and timers run in between.
+    // time budget is spent or the player's input waits; then back to the event loop so keys, paints
+    // and timers run in between.
     QElapsedTimer turn;
     turn.start();
     // A directive may end the session and with it this link.
@@ -175,7 +176,7 @@ void CServerLink::ReadChunk()
         m_document->ReceiveChunk(chunk);
         if (!self || m_closed)
             return;  // a directive in the chunk ended this link
-    } while (m_socket->bytesAvailable() > 0 && turn.nsecsElapsed() < kReadBudgetNs);
+    } while (m_socket->bytesAvailable() > 0 && turn.nsecsElapsed() < kReadBudgetNs && !m_document->InputWaiting());
     if (m_socket->bytesAvailable() > 0)
         PostRead();
     else if (m_peerClosed)

@@ -17,6 +17,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 class ISessionScreen;
 
 class CVORNDoc : public QObject
@@ -77,6 +79,11 @@ public:
     // The character menu's entry count, which numbers the folder of the next new character.
     void SetCharacterMenuCount(int count) { m_session.characterMenuCount = count; }
     void SetEchoFlags(int flags) { m_session.echoFlags = flags; }
+    // True when a key or click of the player waits to be handled: the links then stop reading and
+    // hand the event loop back, so the key goes first (its command before the rest of a flood).
+    using InputProbe = std::function<bool()>;
+    void SetInputProbe(InputProbe probe) { m_inputProbe = std::move(probe); }
+    bool InputWaiting() const { return m_inputProbe && m_inputProbe(); }
     // The caption of a start without a character ("VORN (新規接続)"), Shift-JIS.
     static QByteArray NewConnectionCaption();
 
@@ -138,6 +145,7 @@ private:
     QByteArray m_captionName;
     bool m_captionDisconnected = false;
     CLineFramer m_framer;
+    InputProbe m_inputProbe;
     SessionState m_session;
     bool m_choicePrompt = false;
 };

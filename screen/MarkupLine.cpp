@@ -2,20 +2,7 @@
 
 #include "core/Sjis.h"
 
-void AppendDecoded(QString& out, QByteArrayView bytes)
-{
-    bool ascii = true;
-    for (const char c : bytes) {
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            ascii = false;
-            break;
-        }
-    }
-    if (ascii)
-        out.append(QLatin1StringView(bytes.data(), bytes.size()));
-    else
-        out.append(Sjis::toUnicode(bytes));
-}
+void AppendDecoded(QString& out, QByteArrayView bytes) { Sjis::appendUnicode(out, bytes); }
 
 MarkupLine MarkupLine::Decode(QByteArrayView plain, const MarkupRunTable& table)
 {

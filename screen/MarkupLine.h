@@ -29,5 +29,5 @@ struct MarkupLine
     static MarkupLine Plain(QByteArrayView text);
 };
 
-// Shift-JIS to UTF-16 with a quick path for plain ASCII.
+// Shift-JIS to UTF-16, appended in place.
 void AppendDecoded(QString& out, QByteArrayView bytes);

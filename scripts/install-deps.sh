@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools qt6-webengine-dev libgl-dev libxcb1-dev
+  qt6-base-dev qt6-base-dev-tools qt6-webengine-dev libgl-dev libxcb1-dev libx11-dev libxi-dev
   libfluidsynth-dev fluidsynth timgm6mb-soundfont
   fonts-ipafont-gothic
   xvfb xauth xdotool imagemagick x11-utils dbus-daemon

@@ -19,14 +19,15 @@ bool CDailyLogFile::OpenPath(const QString& path)
 {
     Close();
     m_file.setFileName(path);
-    return m_file.open(QIODevice::WriteOnly | QIODevice::Append);
+    // Lines are gathered here, so the file needs no buffer of its own.
+    return m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered);
 }
 
 bool CDailyLogFile::Close()
 {
     if (!m_file.isOpen())
         return true;
-    const bool flushed = m_file.flush();
+    const bool flushed = Flush();
     m_file.close();
     return flushed;
 }
@@ -39,19 +40,26 @@ bool CDailyLogFile::WriteLine(QByteArrayView text)
     if (trimmed.isEmpty())
         return true;
     // A text file: a line break inside the text is written as CR LF too.
-    QByteArray inner;
-    QByteArrayView out = trimmed;
-    if (trimmed.contains('\n'))
-        out = inner = trimmed.toByteArray().replace("\n", "\r\n");
-    if (m_file.write(out.data(), out.size()) == out.size() && m_file.write("\r\n", 2) == 2)
-        return true;
-    m_file.close();
-    return false;
+    for (qsizetype at = 0;;) {
+        const qsizetype lf = trimmed.indexOf('\n', at);
+        if (lf < 0) {
+            m_gathered.append(trimmed.sliced(at));
+            break;
+        }
+        m_gathered.append(trimmed.sliced(at, lf - at)).append("\r\n", 2);
+        at = lf + 1;
+    }
+    m_gathered.append("\r\n", 2);
+    return m_gathered.size() < kWriteAhead || Flush();
 }
 
 bool CDailyLogFile::Flush()
 {
-    if (!m_file.isOpen() || m_file.flush())
+    if (!m_file.isOpen() || m_gathered.isEmpty())
+        return true;
+    const bool written = m_file.write(m_gathered) == m_gathered.size();
+    m_gathered.resize(0);  // its room is kept for the next batch
+    if (written)
         return true;
     m_file.close();
     return false;

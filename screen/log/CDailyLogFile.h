@@ -1,6 +1,8 @@
 #pragma once
 // The daily log file of the character: "log" + yyyymmdd + ".txt" in the profile folder, appended to,
-// one line per shown line with CR LF, white space trimmed, blank lines left out.
+// one line per shown line with CR LF, white space trimmed, blank lines left out. Lines are gathered
+// and written with one call when flushed (the log flushes after each batch it shows) or when
+// kWriteAhead bytes have gathered.
 #include <QByteArray>
 #include <QDate>
 #include <QFile>
@@ -9,6 +11,8 @@
 class CDailyLogFile
 {
 public:
+    static constexpr qsizetype kWriteAhead = 64 * 1024;
+
     static QString FileName(const QDate& date);
 
     // Closes any open file, then opens the day's file in the folder. False when it cannot be opened;
@@ -21,12 +25,13 @@ public:
     QString Path() const { return m_file.fileName(); }
     QString ErrorString() const { return m_file.errorString(); }
 
-    // Does nothing while no file is open. False when the write failed; the file is closed then, so
-    // one failure is reported once.
+    // Does nothing while no file is open. False when a write failed (here or at a Flush); the file is
+    // closed then, so one failure is reported once.
     bool WriteLine(QByteArrayView text);
-    // Hands buffered lines to the system so that other readers see them.
+    // Hands the gathered lines to the system so that other readers see them.
     bool Flush();
 
 private:
     QFile m_file;
+    QByteArray m_gathered;
 };

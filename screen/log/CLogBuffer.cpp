@@ -16,6 +16,21 @@ int BreakAt(const QString& text, qsizetype i)
 
 }
 
+// The first line break in text[0, end), or end.
+qsizetype FirstBreak(const QString& text, qsizetype end)
+{
+    const char16_t* data = reinterpret_cast<const char16_t*>(text.constData());
+    for (qsizetype i = 0; i < end; ++i) {
+        const char16_t c = data[i];
+        // One compare for almost every character: the breaks are below 0x20 or at 0x2029 and above.
+        if (c > u'\r' && c < 0x2029)
+            continue;
+        if (c == u'\r' || c == u'\n' || c == 0x2029 || c == 0xFDD0 || c == 0xFDD1)
+            return i;
+    }
+    return end;
+}
+
 void CLogBuffer::Start(int documentLines)
 {
     m_started = true;
@@ -48,12 +63,25 @@ void CLogBuffer::AppendPlain(MarkupLine line) { Push(std::move(line), false); }
 
 void CLogBuffer::Push(MarkupLine&& line, bool markup)
 {
-    for (Block& block : SplitLines(std::move(line))) {
+    const auto keep = [&](Block&& block) {
         block.markup = markup;
         if (m_history)
             m_history->Append(block);
         m_blocks.push_back(std::move(block));
+    };
+    // Most lines have one break, their last character: the block is the line itself, not a copy.
+    const qsizetype size = line.text.size();
+    if (size > 0 && line.text[size - 1] == u'\n' && FirstBreak(line.text, size - 1) == size - 1) {
+        Block block;
+        block.text = std::move(line.text);
+        block.text.chop(1);
+        block.runs = std::move(line.runs);
+        std::erase_if(block.runs, [&](const MarkupRun& run) { return run.position > size - 1; });
+        keep(std::move(block));
+        return;
     }
+    for (Block& block : SplitLines(std::move(line)))
+        keep(std::move(block));
 }
 
 std::vector<CLogBuffer::Block> CLogBuffer::SplitLines(MarkupLine line)

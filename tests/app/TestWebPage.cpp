@@ -7,13 +7,13 @@
 #include "core/CommandIds.h"
 
 #include <QAbstractButton>
+#include <QFile>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
-#include <QWebEngineView>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QtTest>
@@ -47,6 +47,12 @@ public:
     QHash<QByteArray, QByteArray> pages;  // path -> body; other paths get a page titled with the path
 };
 
+bool WebEngineMapped()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libQt6WebEngineCore");
+}
+
 QByteArray ScriptPage(const QByteArray& script)
 {
     return "<html><head><title>start</title></head><body><script>" + script + "</script></body></html>";
@@ -59,6 +65,20 @@ class TestWebPage : public QObject
     Q_OBJECT
 
 private slots:
+    // Runs first: nothing before it has opened a page.
+    void webEngineLoadedWithTheFirstPage()
+    {
+        PageServer server;
+        CMainFrame frame;
+        frame.show();
+        QVERIFY(!WebEngineMapped());
+        frame.OpenWebPage(server.Url("/first"));
+        QVERIFY(frame.WebPage());
+        QVERIFY(WebEngineMapped());
+        QTRY_COMPARE_WITH_TIMEOUT(frame.WebPage()->Browser()->Title(), QStringLiteral("/first"), 20000);
+        QVERIFY(frame.WebPage()->Browser()->NoticeText().isEmpty());
+    }
+
     void addresses_data()
     {
         QTest::addColumn<QByteArray>("address");
@@ -146,7 +166,8 @@ private slots:
         const QSize room = window->screen()->availableGeometry().size();
         QCOMPARE(window->size(), QSize(800, 600).boundedTo(room * 9 / 10));
         QTRY_COMPARE_WITH_TIMEOUT(window->Browser()->Title(), QStringLiteral("/page"), 20000);
-        QWebEngineView* view = window->Browser()->View();
+        QWidget* view = window->Browser()->View();
+        QVERIFY(view);
         QWidget* page = view->focusProxy() ? view->focusProxy() : view;
         QTest::keyClick(page, Qt::Key_Escape);
         QTRY_VERIFY(window.isNull());

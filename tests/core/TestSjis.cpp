@@ -33,6 +33,33 @@ class TestSjis : public QObject
     Q_OBJECT
 
 private slots:
+    // Decoding onto a string that holds text already: the text stays, the new characters follow it,
+    // and the string ends where they end (a double-byte character gives one character for two bytes).
+    void appendContinuesTheString_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("onto nothing") << QString() << QByteArray("ab") << QStringLiteral("ab");
+        QTest::newRow("nothing onto text") << QStringLiteral("xy") << QByteArray() << QStringLiteral("xy");
+        QTest::newRow("double-byte onto text")
+            << QStringLiteral("HP ") << QByteArray("\x83\x53\x83\x75x") << QStringLiteral("HP ゴブx");
+        QTest::newRow("cut lead byte onto text")
+            << QStringLiteral("a") << QByteArray("\x82") << QStringLiteral("a\uFFFD");
+    }
+
+    void appendContinuesTheString()
+    {
+        QFETCH(QString, before);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, after);
+        QString text = before;
+        text.reserve(100);
+        Sjis::appendUnicode(text, bytes);
+        QCOMPARE(text, after);
+        QCOMPARE(text.size(), after.size());
+    }
+
     void everyByteDecodesAsIcu()
     {
         int mismatches = 0;

@@ -50,12 +50,18 @@ void TestNoCommandsRun::noProgramIsStartedInTheClient()
             QVERIFY(file.open(QIODevice::ReadOnly));
             ++files;
             const QStringList lines = QString::fromUtf8(file.readAll()).split('\n');
-            // The one exception: our own profile folder shown in the file manager, as a local folder only.
+            // The exceptions: our own profile folder shown in the file manager, as a local folder only, and
+            // our own web page module, loaded from the program's folder or its installed place.
             const bool folderOpener = file.fileName().endsWith(QStringLiteral("/app/DesktopFolder.cpp"));
+            const bool moduleLoader = file.fileName().endsWith(QStringLiteral("/app/WebEngineModule.cpp"));
             for (int i = 0; i < lines.size(); ++i) {
                 if (folderOpener && lines[i].contains(QStringLiteral("QDesktopServices"))
                     && (lines[i].trimmed().startsWith(QStringLiteral("#include"))
                         || lines[i].contains(QStringLiteral("QDesktopServices::openUrl(QUrl::fromLocalFile("))))
+                    continue;
+                if (moduleLoader && lines[i].contains(QStringLiteral("QLibrary"))
+                    && (lines[i].trimmed().startsWith(QStringLiteral("#include"))
+                        || lines[i].contains(QStringLiteral("QLibrary library(file);"))))
                     continue;
                 if (launch.match(lines[i]).hasMatch())
                     found << QStringLiteral("%1:%2: %3").arg(file.fileName()).arg(i + 1).arg(lines[i].trimmed());

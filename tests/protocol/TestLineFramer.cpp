@@ -1,5 +1,8 @@
 #include "protocol/CLineFramer.h"
 
+#include "core/Sjis.h"
+
+#include <QRandomGenerator>
 #include <QtTest>
 
 class TestLineFramer : public QObject
@@ -10,7 +13,10 @@ private slots:
     void lines();
     void longLineIsCutAtTheBound_data();
     void longLineIsCutAtTheBound();
+    void lineEndingRightAtTheBound();
     void floodWithoutLineEndsStaysBounded();
+    void matchesCharacterWalk_data();
+    void matchesCharacterWalk();
 };
 
 namespace {
@@ -23,6 +29,34 @@ QByteArrayList Feed(CLineFramer& framer, const QByteArrayList& chunks)
         while (auto line = framer.TakeLine())
             lines << *line;
     }
+    return lines;
+}
+
+// What the framer must give: the bytes held walked character by character after each chunk, a
+// terminator ending a line only where a character starts; a partial line that ends in a CR or LF
+// trail byte is dropped.
+QByteArrayList WalkLines(const QByteArrayList& chunks, QByteArray* pending)
+{
+    QByteArrayList lines;
+    QByteArray held;
+    for (const QByteArray& chunk : chunks) {
+        held += chunk;
+        qsizetype start = 0;
+        qsizetype i = 0;
+        while (i < held.size()) {
+            const auto b = static_cast<unsigned char>(held[i]);
+            if (b == '\r' || b == '\n') {
+                lines << held.mid(start, i - start);
+                start = ++i;
+                continue;
+            }
+            i += Sjis::isLeadByte(b) ? 2 : 1;
+        }
+        held = held.mid(start);
+        if (held.endsWith('\r') || held.endsWith('\n'))
+            held.clear();
+    }
+    *pending = held;
     return lines;
 }
 
@@ -107,6 +141,20 @@ void TestLineFramer::longLineIsCutAtTheBound()
     QVERIFY(framer.Pending().isEmpty());
 }
 
+void TestLineFramer::lineEndingRightAtTheBound()
+{
+    // The terminator comes in the chunk after the line's last byte: one line, no empty line after it.
+    const QByteArray bytes = QByteArray(CLineFramer::kMaxLineLength, 'x') + "\nz\n";
+    QByteArrayList chunks;
+    for (qsizetype i = 0; i < bytes.size(); i += 256)
+        chunks << bytes.mid(i, 256);
+    CLineFramer framer;
+    const QByteArrayList lines = Feed(framer, chunks);
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines[0].size(), CLineFramer::kMaxLineLength);
+    QCOMPARE(lines[1], QByteArray("z"));
+}
+
 void TestLineFramer::floodWithoutLineEndsStaysBounded()
 {
     CLineFramer framer;
@@ -122,6 +170,36 @@ void TestLineFramer::floodWithoutLineEndsStaysBounded()
     }
     QCOMPARE(lines, 3);
     QCOMPARE(framer.Pending().size(), 10 * 256);
+}
+
+void TestLineFramer::matchesCharacterWalk_data()
+{
+    // Streams dense in lead bytes, trail bytes that look like terminators, CR LF pairs and lead bytes at
+    // chunk ends; every chunk size from one byte to a full read.
+    QTest::addColumn<quint32>("seed");
+    QTest::addColumn<qsizetype>("chunkSize");
+    for (const qsizetype chunkSize : {1, 2, 3, 7, 64, 255, 256})
+        for (quint32 seed = 1; seed <= 4; ++seed)
+            QTest::addRow("chunks of %lld, stream %u", static_cast<long long>(chunkSize), seed) << seed << chunkSize;
+}
+
+void TestLineFramer::matchesCharacterWalk()
+{
+    QFETCH(quint32, seed);
+    QFETCH(qsizetype, chunkSize);
+    static const char kBytes[] = {'\r', '\n', 'a', ' ', '\x81', '\x82', '\x9f', '\xe0', '\xfc', '\xa0', '\xb1', '\x40'};
+    QRandomGenerator random(seed);
+    QByteArray stream;
+    for (int i = 0; i < 20000; ++i)
+        stream += kBytes[random.bounded(int(sizeof kBytes))];
+    QByteArrayList chunks;
+    for (qsizetype i = 0; i < stream.size(); i += chunkSize)
+        chunks << stream.mid(i, chunkSize);
+
+    CLineFramer framer;
+    QByteArray pending;
+    QCOMPARE(Feed(framer, chunks), WalkLines(chunks, &pending));
+    QCOMPARE(framer.Pending(), pending);
 }
 
 QTEST_GUILESS_MAIN(TestLineFramer)

@@ -19,6 +19,7 @@ private slots:
     void parsePort();
     void readsChunksOf256Bytes();
     void drainsSeveralChunksPerTurn();
+    void waitingInputEndsTheTurn();
     void floodWithoutLineEndsStaysBounded();
     void sendLineNeedsConnectionState();
     void commandLeavesWithoutTheEventLoop();
@@ -131,6 +132,43 @@ void TestServerLink::drainsSeveralChunksPerTurn()
     // In order, each line whole, and far fewer turns than chunks.
     QCOMPARE(m_screen.Named("DisplayLine"), lines);
     QVERIFY2(turnsWithLines < 10, qPrintable(QString::number(turnsWithLines)));
+}
+
+void TestServerLink::waitingInputEndsTheTurn()
+{
+    FakeGameServer server;
+    CVORNDoc doc(&m_screen);
+    Connect(doc, server);
+    QByteArrayList lines;
+    QByteArray bytes;
+    for (int i = 0; i < 40; ++i) {
+        lines << QByteArray(59, char('a' + i % 26)) + QByteArray::number(i).rightJustified(4, '0');
+        bytes += lines.last() + '\n';
+    }
+    // Turns of the event loop, and the turn each look for input was made in.
+    QObject ticker;
+    int turn = 0;
+    bool ticking = true;
+    std::function<void()> tick = [&] {
+        ++turn;
+        if (ticking)
+            QMetaObject::invokeMethod(&ticker, tick, Qt::QueuedConnection);
+    };
+    QList<int> askedIn;
+    doc.SetInputProbe([&] {
+        askedIn << turn;
+        return true;
+    });
+    QMetaObject::invokeMethod(&ticker, tick, Qt::QueuedConnection);
+    server.Send(bytes);
+    QTRY_COMPARE(m_screen.Named("DisplayLine").size(), lines.size());
+    ticking = false;
+    QCoreApplication::processEvents();
+    // Input always waiting: one chunk per turn, the lines still whole and in order.
+    QCOMPARE(m_screen.Named("DisplayLine"), lines);
+    QVERIFY(askedIn.size() >= 2);
+    for (qsizetype i = 1; i < askedIn.size(); ++i)
+        QVERIFY2(askedIn[i] > askedIn[i - 1], qPrintable(QString::number(i)));
 }
 
 void TestServerLink::floodWithoutLineEndsStaysBounded()
