@@ -10,7 +10,8 @@ CGameClient::CGameClient() : m_view(new CVORNView(&m_frame)), m_doc(m_view)
 {
     m_frame.SetView(m_view);
     // Commands go to the view, then the document, then the frame's own handlers.
-    m_view->AttachDocument(m_doc);
+    m_view->SetSession(&m_doc);
+    QObject::connect(&m_doc, &CVORNDoc::characterFolderChanged, m_view, &CVORNView::SetCharacterFolder);
     m_view->SetSpeaker(&m_speaker);
     if (m_inputProbe)
         m_doc.SetInputProbe([this] { return m_inputProbe->InputWaiting(); });

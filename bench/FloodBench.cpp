@@ -73,7 +73,9 @@ Result RunSession(int logLimit, std::vector<int> rounds, bool held = false)
     view.resize(920, 534);
     view.show();
     CVORNDoc document;
-    view.AttachDocument(document);
+    document.SetScreen(&view);
+    view.SetSession(&document);
+    QObject::connect(&document, &CVORNDoc::characterFolderChanged, &view, &CVORNView::SetCharacterFolder);
     view.OpenLogFile(folder.path() + u'/');
     CCharacterProfile profile;
     profile.userId = "flood";

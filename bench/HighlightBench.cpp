@@ -75,7 +75,9 @@ double RunSession(int lines, const std::vector<HighlightRule>& rules, bool elsew
     if (view.isActiveWindow() == elsewhere)
         std::printf("(the view is %s)\n", view.isActiveWindow() ? "active" : "not active");
     CVORNDoc document;
-    view.AttachDocument(document);
+    document.SetScreen(&view);
+    view.SetSession(&document);
+    QObject::connect(&document, &CVORNDoc::characterFolderChanged, &view, &CVORNView::SetCharacterFolder);
     view.OpenLogFile(folder.path() + u'/');
     PlayerTools tools;
     tools.highlights = rules;

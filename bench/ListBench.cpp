@@ -76,7 +76,9 @@ double Run(int rows, Order order, qsizetype* shown)
     view.resize(920, 534);
     view.show();
     CVORNDoc document;
-    view.AttachDocument(document);
+    document.SetScreen(&view);
+    view.SetSession(&document);
+    QObject::connect(&document, &CVORNDoc::characterFolderChanged, &view, &CVORNView::SetCharacterFolder);
     const QByteArray text = ListText(rows, order);
     QCoreApplication::processEvents();
 

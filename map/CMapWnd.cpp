@@ -1,5 +1,6 @@
 #include "CMapWnd.h"
 
+#include "core/Sjis.h"
 #include "core/CVORNApp.h"
 
 #include <QMouseEvent>
@@ -41,7 +42,23 @@ void CMapWnd::SetPlayerCondition(const QByteArray& line) { m_display.SetPlayerCo
 
 void CMapWnd::ClearPlayerCondition() { m_display.ClearPlayerCondition(); }
 
-void CMapWnd::SetCaption(const QByteArray& text) { m_display.SetCaption(text); }
+void CMapWnd::SetCaption(const QByteArray& text)
+{
+    m_display.SetCaption(text);
+    m_areaName = Sjis::toUnicode(text);
+    Describe();
+}
+
+void CMapWnd::SetLandName(const QByteArray& name)
+{
+    m_landName = Sjis::toUnicode(name);
+    Describe();
+}
+
+void CMapWnd::Describe()
+{
+    setAccessibleDescription(QStringLiteral("エリア: %1、土地: %2").arg(m_areaName, m_landName));
+}
 
 void CMapWnd::SetTileSet(const QByteArray& line) { m_display.SetTileSet(line); }
 

@@ -24,7 +24,9 @@ public:
     void SetPlayerName(const QByteArray& line);
     void SetPlayerCondition(const QByteArray& line);
     void ClearPlayerCondition();
+    // The area's name; with the land's, it is what assistive technology says of the map.
     void SetCaption(const QByteArray& text);
+    void SetLandName(const QByteArray& name);
     void SetTileSet(const QByteArray& line);
     void StepAnimation();
 
@@ -46,8 +48,11 @@ protected:
 
 private:
     void ChangeNameLine(bool on);
+    void Describe();
 
     CMapDisplay m_display;
     QBasicTimer m_timer;
     QImage m_shown;  // the last complete picture
+    QString m_areaName;
+    QString m_landName;
 };

@@ -479,7 +479,9 @@ bool CVORNDoc::KeyCommand(int virtualKey)
 
 void CVORNDoc::SaveProfile()
 {
+    const QString before = m_session.logFolder;
     const auto result = CProfileFolders::SaveProfile(m_profile, m_profilePath, m_characterName, theApp(), m_session);
+    FolderMayHaveChanged(before);
     if (result.folderCreated && theApp().settings.log_save)
         screen().OpenLogFile(m_session.logFolder);
     if (!result.written && !result.error.isEmpty())
@@ -488,7 +490,9 @@ void CVORNDoc::SaveProfile()
 
 bool CVORNDoc::OnOpenDocument(const QString& path)
 {
+    const QString before = m_session.logFolder;
     const auto result = CProfileFolders::OpenProfile(path, m_profile, m_profilePath, m_session);
+    FolderMayHaveChanged(before);
     if (!result.read)
         screen().ShowMessage(Sjis::fromUnicode(result.error));
     return result.read;
@@ -496,12 +500,20 @@ bool CVORNDoc::OnOpenDocument(const QString& path)
 
 void CVORNDoc::SelectCharacter(const QByteArray& entryName)
 {
+    const QString before = m_session.logFolder;
     const auto result = CProfileFolders::SelectCharacter(entryName, m_profile, m_profilePath, theApp(), m_session);
+    FolderMayHaveChanged(before);
     if (!result.read)
         screen().ShowMessage(Sjis::fromUnicode(result.error));
     m_captionName = entryName.mid(3);
     m_captionDisconnected = false;
     ShowCaption(m_session.captionText);
+}
+
+void CVORNDoc::FolderMayHaveChanged(const QString& before)
+{
+    if (m_session.logFolder != before)
+        emit characterFolderChanged(m_session.logFolder);
 }
 
 bool CVORNDoc::SaveDocument(const QString& path)

@@ -11,6 +11,7 @@
 #include "CCharacterProfile.h"
 #include "CLineFramer.h"
 #include "CServerLink.h"
+#include "ISessionCommands.h"
 #include "SessionState.h"
 
 #include <QByteArray>
@@ -21,7 +22,7 @@
 
 class ISessionScreen;
 
-class CVORNDoc : public QObject
+class CVORNDoc : public QObject, public ISessionCommands
 {
     Q_OBJECT
 public:
@@ -32,7 +33,7 @@ public:
 
     // Session. ConnectToServer opens the main link (registration for "newuser", else login), which
     // counts as connected at once; StartNewCharacter runs the new-character dialog first.
-    void ConnectToServer();
+    void ConnectToServer() override;
     void StartNewCharacter();
     // detail: the server, the port and the system's reason, on a line of its own.
     void ReportConnectFailure(const QString& detail = QString());
@@ -41,14 +42,14 @@ public:
     // Framing: every complete line goes to DispatchDirective ("#" first) or to the log. Returns 1.
     int ReceiveChunk(const QByteArray& chunk);
     // The one door for commands: send echo, the main link's SendLine (adds LF), clears the choice prompt.
-    void SendCommand(const QByteArray& text);
+    void SendCommand(const QByteArray& text) override;
     void DispatchDirective(const QByteArray& line);
 
     // Game commands: the document's menu commands (game commands and new start, ids of
     // core/CommandIds.h) and the keys of the game log and status panel (virtual-key codes). False when
     // the id or key is not one of them.
     bool OnCommand(int commandId);
-    bool KeyCommand(int virtualKey);
+    bool KeyCommand(int virtualKey) override;
 
     // Character profiles. Failures are reported to the player with ShowMessage.
     void SaveProfile();
@@ -87,6 +88,10 @@ public:
     // The caption of a start without a character ("VORN (新規接続)"), Shift-JIS.
     static QByteArray NewConnectionCaption();
 
+signals:
+    // The character's profile folder (its daily logs, typed lines and rules); empty before one is chosen.
+    void characterFolderChanged(const QString& folder);
+
 private:
     friend class CServerLink;
     // Called by the links.
@@ -98,6 +103,8 @@ private:
     void DiscardLink(CServerLink*& link);
     ISessionScreen& screen() const;
     void ShowCaption(const QByteArray& caption);
+    // Says so when the profile folder is another than before.
+    void FolderMayHaveChanged(const QString& before);
 
     // Directive handlers, each given the whole line.
     void OnLag(const QByteArray& line);

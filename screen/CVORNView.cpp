@@ -19,16 +19,12 @@
 #include "core/Sjis.h"
 #include "map/CMapWnd.h"
 #include "map/CSurroundMapDlg.h"
-#include "protocol/CVORNDoc.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QKeyEvent>
 #include <QListView>
-#include <QTextBlock>
-#include <QTimer>
 
 CVORNView::CVORNView(IShellWindows* shell, QWidget* parent)
     : QWidget(parent)
@@ -74,8 +70,6 @@ CVORNView::CVORNView(IShellWindows* shell, QWidget* parent)
     m_commandLine->setFocus();
 }
 
-CVORNView::~CVORNView() = default;
-
 void CVORNView::ConnectParts()
 {
     connect(m_split, &CSplitLog::layoutWanted, this, &CVORNView::Relayout);
@@ -101,24 +95,13 @@ void CVORNView::ConnectParts()
     m_log->SetLineObserver([this](const MarkupLine& line) { ObserveLine(line.text); });
     m_playerTools.SetReporter([this](const QString& text) { DisplayPlainLine(Sjis::fromUnicode(text)); });
 
-    connect(m_statusPanel, &CStatusPanel::clicked, this, &CVORNView::SelectTab);
+    connect(m_statusPanel, &CStatusPanel::clicked, m_statusPanel, &CStatusPanel::SelectTabUnderPointer);
     connect(m_statusPanel, &CStatusPanel::keyPressed, this, &CVORNView::PressKey);
     connect(m_statusPanel, &CStatusPanel::writeBoardRequested, this, &CVORNView::WriteBoard);
     connect(m_statusPanel, &CStatusPanel::styleRequested, this, &CVORNView::ChooseStyle);
     connect(m_statusPanel, &CStatusPanel::normalFormatRequested, this, &CVORNView::SetNormalFormat);
     connect(m_statusPanel, &CStatusPanel::commandRequested, this, &CVORNView::SendCommandLine);
 }
-
-void CVORNView::AttachDocument(CVORNDoc& document)
-{
-    document.SetScreen(this);
-    m_session.sendCommand = [&document](const QByteArray& text) { document.SendCommand(text); };
-    m_session.keyCommand = [&document](int key) { return document.KeyCommand(key); };
-    m_session.connectToServer = [&document] { document.ConnectToServer(); };
-    m_session.logFolder = [&document] { return document.session().logFolder; };
-}
-
-// --- layout -------------------------------------------------------------------------------------
 
 void CVORNView::resizeEvent(QResizeEvent* event)
 {
@@ -139,14 +122,12 @@ void CVORNView::Relayout()
     m_statusPanel->setGeometry(layout.statusPanel);
 }
 
-// --- commands -----------------------------------------------------------------------------------
-
 bool CVORNView::OnCommand(int id)
 {
     switch (id) {
     case CommandId::Connect:
-        if (m_session.connectToServer)
-            m_session.connectToServer();
+        if (m_session)
+            m_session->ConnectToServer();
         FocusLog();
         return true;
     case CommandId::Disconnect:
@@ -186,14 +167,14 @@ void CVORNView::SendCommandLine(const QByteArray& text)
         m_listPane->SetCapturing(false);
         ShowSelectionList(false);
     }
-    if (m_session.sendCommand)
-        m_session.sendCommand(text);
+    if (m_session)
+        m_session->SendCommand(text);
 }
 
 void CVORNView::PressKey(int virtualKey)
 {
-    if (m_session.keyCommand)
-        m_session.keyCommand(virtualKey);
+    if (m_session)
+        m_session->KeyCommand(virtualKey);
 }
 
 void CVORNView::SettingsDialogClosed()
@@ -212,12 +193,10 @@ void CVORNView::ShowStartHint(bool characterLoaded)
 
 void CVORNView::FocusLog() { m_log->setFocus(); }
 
-// --- the command line ---------------------------------------------------------------------------
-
 void CVORNView::SendTypedLine()
 {
     QString unmappable;
-    const QByteArray text = m_typedLines->TakeCaretLine(CharacterFolder(), &unmappable);
+    const QByteArray text = m_typedLines->TakeCaretLine(m_characterFolder, &unmappable);
     if (!unmappable.isEmpty())
         DisplayPlainLine(CCommandLineLines::UnmappableNotice(unmappable));
     const int mode = m_statusPanel->ChatMode();
@@ -232,27 +211,17 @@ void CVORNView::SendTypedLine()
     m_typedLines->MoveToNextLine();
 }
 
-QString CVORNView::CharacterFolder() const { return m_session.logFolder ? m_session.logFolder() : QString(); }
-
-void CVORNView::LoadTypedLines() { m_typedLines->Load(CharacterFolder()); }
-
-bool CVORNView::SaveTypedLines() { return m_typedLines->Save(CharacterFolder()); }
-
-void CVORNView::OpenLogFolder()
+void CVORNView::SetCharacterFolder(const QString& folder)
 {
-    const QString folder = CharacterFolder();
-    if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
-        const QString text =
-            QString::fromUtf8(kNoLogFolder)
-                .arg(folder.isEmpty() ? QStringLiteral("(キャラクター未選択)") : QDir::toNativeSeparators(folder));
-        m_shell->ShowMessage(text);
-        return;
-    }
-    // The path first: a desktop without a file manager may take the request and show nothing.
-    DisplayPlainLine(Sjis::fromUnicode(QStringLiteral("ログフォルダ: %1").arg(QDir::toNativeSeparators(folder))));
-    if (!m_shell->OpenFolder(folder))
-        m_shell->ShowMessage(QStringLiteral("ログフォルダを開けません: %1").arg(QDir::toNativeSeparators(folder)));
+    m_characterFolder = folder;
+    m_playerTools.FollowFolder(folder);
 }
+
+void CVORNView::LoadTypedLines() { m_typedLines->Load(m_characterFolder); }
+
+bool CVORNView::SaveTypedLines() { return m_typedLines->Save(m_characterFolder); }
+
+void CVORNView::OpenLogFolder() { m_dailyLog->ShowFolder(m_characterFolder, *m_shell, *m_log); }
 
 void CVORNView::ChooseStyle()
 {
@@ -265,8 +234,6 @@ void CVORNView::ChooseStyle()
 }
 
 void CVORNView::SetNormalFormat() { m_commandLine->setCurrentCharFormat(MarkupFormat::BaseFormat()); }
-
-// --- keys ---------------------------------------------------------------------------------------
 
 bool CVORNView::CommandLineHasFocus() const
 {
@@ -309,7 +276,7 @@ bool CVORNView::FilterKey(CMarkupEdit& source, QKeyEvent& event)
     if (m_presses->IsPress(event) && key != 0) {
         if (HandleViewKey(key))
             return true;
-        if (&source == m_log && m_session.keyCommand && m_session.keyCommand(key))
+        if (&source == m_log && m_session && m_session->KeyCommand(key))
             return true;
     }
     // The command line never takes a Tab or a line break from the keyboard.
@@ -323,8 +290,6 @@ void CVORNView::keyPressEvent(QKeyEvent* event)
     else
         QWidget::keyPressEvent(event);
 }
-
-// --- the selection list -------------------------------------------------------------------------
 
 QListView* CVORNView::SelectionList() const { return m_listPane->View(); }
 
@@ -342,18 +307,9 @@ bool CVORNView::IsListShown() const { return m_listPane->IsShown(); }
 
 void CVORNView::ShowSelectionList(bool show) { m_listPane->Show(show); }
 
-// --- the log ------------------------------------------------------------------------------------
-
-CPlayerTools& CVORNView::Tools()
-{
-    m_playerTools.FollowFolder(CharacterFolder());
-    return m_playerTools;
-}
-
 void CVORNView::DisplayLine(const QByteArray& markupText)
 {
     if (!m_listPane->IsCapturing()) {
-        Tools();
         m_log->AppendMarkupLine(markupText);
         return;
     }
@@ -370,8 +326,6 @@ void CVORNView::OpenLogFile(const QString& folder) { m_dailyLog->Open(folder); }
 void CVORNView::CloseLogFile() { m_dailyLog->Close(); }
 
 void CVORNView::Warn(const QString& text) { m_shell->ShowMessage(text); }
-
-// --- the map, the status panel and the shell's windows ------------------------------------------
 
 void CVORNView::MapLine(const QByteArray& line) { m_map->MapLine(line); }
 
@@ -401,23 +355,9 @@ void CVORNView::ObserveLine(const QString& text)
     }
 }
 
-void CVORNView::SetMapCaption(const QByteArray& text)
-{
-    m_map->SetCaption(text);
-    m_areaName = Sjis::toUnicode(text);
-    DescribeMap();
-}
+void CVORNView::SetMapCaption(const QByteArray& text) { m_map->SetCaption(text); }
 
-void CVORNView::SetLandName(const QByteArray& name)
-{
-    m_landName = Sjis::toUnicode(name);
-    DescribeMap();
-}
-
-void CVORNView::DescribeMap()
-{
-    m_map->setAccessibleDescription(QString::fromUtf8(kMapDescription).arg(m_areaName, m_landName));
-}
+void CVORNView::SetLandName(const QByteArray& name) { m_map->SetLandName(name); }
 
 void CVORNView::SetTileSet(const QByteArray& line) { m_map->SetTileSet(line); }
 
@@ -428,15 +368,6 @@ void CVORNView::SetPlayerName(const QByteArray& line)
 }
 
 void CVORNView::StepAnimation() { m_map->StepAnimation(); }
-
-// Tabs of the status panel: the page under the last press.
-void CVORNView::SelectTab()
-{
-    const int page = CStatusPanel::TabAt(m_statusPanel->LastPointerPosition());
-    if (page >= 0)
-        m_statusPanel->SetPage(page);
-    m_statusPanel->RedrawPanel();
-}
 
 void CVORNView::SetStatus(const QByteArray& line) { m_statusPanel->SetStatus(line); }
 

@@ -9,12 +9,11 @@
 #include "NoShellWindows.h"
 
 #include "map/CSurroundMapDlg.h"
+#include "protocol/ISessionCommands.h"
 #include "protocol/ISessionScreen.h"
 
 #include <QPointer>
 #include <QWidget>
-
-#include <functional>
 
 class CCommandLineLines;
 class CDailyLog;
@@ -25,7 +24,6 @@ class CMarkupEdit;
 class CSelectionListPane;
 class CSplitLog;
 class CStatusPanel;
-class CVORNDoc;
 class IShellWindows;
 class QKeyEvent;
 class CLineSpeaker;
@@ -42,28 +40,18 @@ public:
     // The same while no character is loaded, when F1 would only say so in a box.
     static constexpr auto kStartHintNoCharacter = "Ctrl+N: 新しいキャラを作って始めます。\n"
                                                   "作ったキャラは ﾌｧｲﾙ メニューから選べます。";
-    static constexpr auto kNoLogFolder = "ログフォルダがありません: %1";
-    // What assistive technology calls the screen's parts; the map's description has the area and land.
+    // What assistive technology calls the screen's parts (the map describes itself: CMapWnd).
     static constexpr auto kLogName = "ゲームログ";
     static constexpr auto kCommandLineName = "コマンド入力";
     static constexpr auto kMapName = "地図";
-    static constexpr auto kMapDescription = "エリア: %1、土地: %2";
-
-    // What the view asks of the session document.
-    struct Session
-    {
-        std::function<void(const QByteArray& text)> sendCommand;
-        std::function<bool(int virtualKey)> keyCommand;  // true when the key is a game command
-        std::function<void()> connectToServer;
-        std::function<QString()> logFolder;  // the character's profile folder; empty before one is chosen
-    };
 
     explicit CVORNView(IShellWindows* shell = nullptr, QWidget* parent = nullptr);
-    ~CVORNView() override;
+    ~CVORNView() override = default;
 
-    void SetSession(Session session) { m_session = std::move(session); }
-    // The document's SendCommand, KeyCommand and ConnectToServer, and this view as its screen.
-    void AttachDocument(CVORNDoc& document);
+    // Where the player's lines, keys and the connect command go.
+    void SetSession(ISessionCommands* session) { m_session = session; }
+    // The character's profile folder: its typed lines and rules; empty before one is chosen.
+    void SetCharacterFolder(const QString& folder);
 
     // Connect, disconnect, write board, settings, name line, copy, cut, paste; false for other ids.
     bool OnCommand(int id);
@@ -101,7 +89,7 @@ public:
     QListView* SelectionList() const;
     bool IsListShown() const;
     // The highlights, aliases and alerts of the character in use (read from its profile folder).
-    CPlayerTools& Tools();
+    CPlayerTools& Tools() { return m_playerTools; }
 
     // ISessionScreen
     void DisplayLine(const QByteArray& markupText) override;
@@ -152,20 +140,18 @@ private:
     bool FilterKey(CMarkupEdit& source, QKeyEvent& event);
     bool CommandLineHasFocus() const;
     void Relayout();
-    void SelectTab();
     void ChooseStyle();
     void SetNormalFormat();
     void Warn(const QString& text);
-    void DescribeMap();
     // A received line: alerts while the window is not active, and speech.
     void ObserveLine(const QString& text);
-    QString CharacterFolder() const;
 
     CColorList m_colors;
     MarkupRunTable m_runs;
     NoShellWindows m_noShell;
     IShellWindows* m_shell;
-    Session m_session;
+    ISessionCommands* m_session = nullptr;
+    QString m_characterFolder;
     CKeyPresses* m_presses = nullptr;
     QPointer<CSurroundMapDlg> m_surroundMap;  // the newest; it deletes itself when closed
     CPlayerTools m_playerTools;
@@ -179,6 +165,5 @@ private:
     CLogFind* m_find = nullptr;
     CDailyLog* m_dailyLog = nullptr;
     CCommandLineLines* m_typedLines = nullptr;
-    QString m_areaName, m_landName;
     CLineSpeaker* m_speaker = nullptr;
 };

@@ -1,4 +1,24 @@
 #include "CDailyLog.h"
+#include "CMarkupEdit.h"
+#include "IShellWindows.h"
+
+#include "core/Sjis.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+void CDailyLog::ShowFolder(const QString& folder, IShellWindows& shell, CMarkupEdit& log)
+{
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
+        shell.ShowMessage(QString::fromUtf8(kNoFolder).arg(folder.isEmpty() ? QStringLiteral("(キャラクター未選択)")
+                                                                            : QDir::toNativeSeparators(folder)));
+        return;
+    }
+    // The path first: a desktop without a file manager may take the request and show nothing.
+    log.AppendPlainLine(Sjis::fromUnicode(QStringLiteral("ログフォルダ: %1").arg(QDir::toNativeSeparators(folder))));
+    if (!shell.OpenFolder(folder))
+        shell.ShowMessage(QStringLiteral("ログフォルダを開けません: %1").arg(QDir::toNativeSeparators(folder)));
+}
 
 void CDailyLog::Open(const QString& folder)
 {

@@ -6,11 +6,15 @@
 
 #include <QObject>
 
+class CMarkupEdit;
+class IShellWindows;
+
 class CDailyLog : public QObject
 {
     Q_OBJECT
 public:
     static constexpr auto kOpenWarning = "*WARNING* ログファイルを開けません！";
+    static constexpr auto kNoFolder = "ログフォルダがありません: %1";
     static constexpr auto kWriteWarning = "*WARNING* ログファイルに書き込めません！";
 
     using QObject::QObject;
@@ -20,6 +24,9 @@ public:
     void Close();
     void WriteLine(QByteArrayView line);
     void Flush();
+    // The log folder item: the folder's path in the log, then the folder in the desktop's file
+    // manager; a box when there is no folder or it cannot be shown.
+    static void ShowFolder(const QString& folder, IShellWindows& shell, CMarkupEdit& log);
     const CDailyLogFile& File() const { return m_file; }
 
 signals:

@@ -205,6 +205,14 @@ void CStatusPanel::LoadArtwork(const QString& folder)
     RedrawPanel();
 }
 
+void CStatusPanel::SelectTabUnderPointer()
+{
+    const int page = TabAt(m_pointer);
+    if (page >= 0)
+        SetPage(page);
+    RedrawPanel();
+}
+
 void CStatusPanel::RedrawPanel()
 {
     EnsurePictureHeight(height());

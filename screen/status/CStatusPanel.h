@@ -47,6 +47,8 @@ public:
     void LoadArtwork(const QString& folder);
     // Draws everything into the off-screen picture and repaints.
     void RedrawPanel();
+    // A press on the panel: the tab under it becomes the page shown.
+    void SelectTabUnderPointer();
     void DrawGauges();
     void DrawPage();
     const QImage& Picture() const { return m_picture; }
@@ -89,7 +91,7 @@ public:
     static QList<QByteArray> ChatLines(int chatMode, const QByteArray& text, const QList<QByteArray>& selectedUsers);
 
 signals:
-    void clicked();                                    // any press; the view picks the tab from TabAt
+    void clicked();                                    // any press; SelectTabUnderPointer picks the tab
     void keyPressed(int virtualKey);                   // a keypad button was pressed and released
     void writeBoardRequested();                        // keypad button 17
     void styleRequested();                             // Style: the view asks for a font, then SetChatMode(5)

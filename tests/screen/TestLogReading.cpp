@@ -13,6 +13,7 @@
 #include "CVORNView.h"
 #include "IShellWindows.h"
 #include "MarkupLine.h"
+#include "FunctionSession.h"
 #include "MessageShell.h"
 #include "ViewLayout.h"
 
@@ -62,6 +63,7 @@ class TestLogReading : public QObject
     MessageShell* shell = nullptr;
     CVORNView* view = nullptr;
     QByteArrayList sent;
+    FunctionSession session;
     QList<int> gameKeys;
     QString folder;  // the session's log folder
 
@@ -95,12 +97,13 @@ private slots:
         view = new CVORNView(shell);
         sent.clear();
         gameKeys.clear();
-        view->SetSession({[this](const QByteArray& text) { sent << text; },
-                          [this](int key) {
-                              gameKeys << key;
-                              return key >= 0x60 && key <= 0x69;  // the number pad plays
-                          },
-                          [] {}, [this] { return folder; }});
+        session = FunctionSession([this](const QByteArray& text) { sent << text; },
+                                  [this](int key) {
+                                      gameKeys << key;
+                                      return key >= 0x60 && key <= 0x69;  // the number pad plays
+                                  },
+                                  [] {});
+        view->SetSession(&session);
         view->resize(920, 534);
         view->show();
         view->activateWindow();
@@ -160,6 +163,7 @@ private slots:
         const QString ann = dir.filePath("01_Ann.Chara") + '/';
         const QString bob = dir.filePath("02_Bob.Chara") + '/';
         folder = ann;
+        view->SetCharacterFolder(folder);
         view->LoadTypedLines();
         QTest::keyClicks(view->CommandLine(), "hello ann");
         QTest::keyClick(view->CommandLine(), Qt::Key_Return);
@@ -168,11 +172,13 @@ private slots:
         QCOMPARE(ReadFile(ann + "typed.txt"), QByteArray("hello ann\r\n"));
 
         folder = bob;
+        view->SetCharacterFolder(folder);
         view->LoadTypedLines();
         QCOMPARE(view->TypedLines().Lines(), QStringList());
         QCOMPARE(view->CommandLine()->toPlainText(), QString());
 
         folder = ann;
+        view->SetCharacterFolder(folder);
         view->LoadTypedLines();
         // Up, Enter sends the kept line again.
         QTest::keyClick(view->CommandLine(), Qt::Key_Up);
@@ -189,10 +195,12 @@ private slots:
         const QString ann = dir.filePath("01_Ann.Chara") + '/';
         const QString mira = dir.filePath("02_Mira.Chara") + '/';
         folder = ann;
+        view->SetCharacterFolder(folder);
         view->LoadTypedLines();
         QTest::keyClicks(view->CommandLine(), "by ann");
         view->SendTypedLine();
         folder = mira;
+        view->SetCharacterFolder(folder);
         QTest::keyClicks(view->CommandLine(), "by mira");
         view->SendTypedLine();
         QCOMPARE(ReadFile(ann + "typed.txt"), QByteArray("by ann\r\n"));
@@ -221,11 +229,13 @@ private slots:
     {
         QTemporaryDir dir;
         folder = dir.filePath("03_Gone.Chara") + '/';
+        view->SetCharacterFolder(folder);
         QVERIFY(view->OnCommand(CommandId::OpenLogFolder));
         QCOMPARE(shell->messages, QStringList{"ログフォルダがありません: " + QDir::toNativeSeparators(folder)});
         QVERIFY(shell->openedFolders.isEmpty());
 
         folder = dir.path() + '/';
+        view->SetCharacterFolder(folder);
         QVERIFY(view->OnCommand(CommandId::OpenLogFolder));
         QCOMPARE(shell->openedFolders, QStringList{dir.path() + '/'});
         QCOMPARE(shell->messages.size(), 1);

@@ -8,6 +8,7 @@
 #include "CVORNView.h"
 #include "CLineSpeaker.h"
 #include "RecordingVoice.h"
+#include "FunctionSession.h"
 #include "MarkupFormat.h"
 #include "ViewLayout.h"
 
@@ -54,6 +55,7 @@ class TestPlayerToolsView : public QObject
     QString profileFolder;
     CVORNView* view = nullptr;
     QByteArrayList sent;
+    FunctionSession session;
 
     void WriteTools(const QByteArray& bytes)
     {
@@ -81,8 +83,9 @@ private slots:
                    "highlight\t#00ff00\tba\thelp\r\n"
                    "alert\t-\tparty\r\n");
         view = new CVORNView;
-        view->SetSession({[this](const QByteArray& text) { sent << text; }, [](int) { return false; }, [] {},
-                          [this] { return profileFolder; }});
+        session = FunctionSession([this](const QByteArray& text) { sent << text; }, [](int) { return false; }, [] {});
+        view->SetSession(&session);
+        view->SetCharacterFolder(profileFolder);
         sent.clear();
         view->resize(920, 534);
         view->show();
@@ -133,6 +136,7 @@ private slots:
             chain += "alias\ta" + QByteArray::number(i) + "\ta" + QByteArray::number(i + 1) + "\r\n";
         WriteTools(chain);
         profileFolder = folder.path();  // another spelling of the folder: read again
+        view->SetCharacterFolder(profileFolder);
         TypeAndSend(QStringLiteral("a0"));
         QVERIFY(sent.isEmpty());
         QCOMPARE(LastLines(*view->Log(), 1),
@@ -151,6 +155,7 @@ private slots:
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write("highlight\t#ff0000\t-\tgoblin\r\nhighlight\t#00ff00\tb\tyou\r\n");
         }
+        view->SetCharacterFolder(profileFolder);
         view->OpenLogFile(profileFolder);
         view->DisplayLine("/*cl=blue st=bold*/the Goblin hits/*.*/ you.");
         CMarkupEdit& log = *view->Log();
@@ -198,6 +203,7 @@ private slots:
         // named once in the log; the plain rule still colours.
         WriteTools("highlight\t#ff0000\tr\t(a+)+$\r\nhighlight\t#0000ff\t-\tgoblin\r\n");
         profileFolder = folder.path();
+        view->SetCharacterFolder(profileFolder);
         view->Tools().SetRegexBudget(200'000);
         for (int i = 0; i < 2000; ++i)
             view->DisplayLine(QByteArray(30, 'a') + "! goblin");
@@ -264,6 +270,7 @@ private slots:
         WriteTools("highlight\t#ff0000\tm\tspam\r\nalert\t-\tdragon\r\noption\tspeech\ton\r\n"
                    "option\tspeech-rate\t-3\r\n");
         profileFolder = folder.path();
+        view->SetCharacterFolder(profileFolder);
         view->DisplayLine("/*cl=red*/a goblin/*.*/ comes");
         view->DisplayLine("buy SPAM now");
         view->DisplayLine("the shop is open");
@@ -283,6 +290,7 @@ private slots:
     {
         WriteTools("alias\tkk\tcast\r\nhighlight\tred\t-\tx\r\nalias\tgg\tget $1\r\n");
         profileFolder = folder.path();
+        view->SetCharacterFolder(profileFolder);
         view->DisplayLine("hello");
         QCOMPARE(LastLines(*view->Log(), 2),
                  QStringLiteral("tools.txt の 2 行目を読み飛ばしました: 色が #rrggbb の形ではありません|hello"));
@@ -325,6 +333,7 @@ private slots:
         // A character without a rules file: the line goes out as typed, the log shows the markup only.
         QTemporaryDir empty;
         profileFolder = empty.path() + u'/';
+        view->SetCharacterFolder(profileFolder);
         TypeAndSend(QStringLiteral("kk"));
         QCOMPARE(sent, QByteArrayList{"kk"});
         view->DisplayLine("goblin");

@@ -39,7 +39,9 @@ void TestStatusPanelSession::init()
     m_server = std::make_unique<FakeGameServer>();
     m_view = std::make_unique<CVORNView>();
     m_doc = std::make_unique<CVORNDoc>();
-    m_view->AttachDocument(*m_doc);
+    m_doc->SetScreen(m_view.get());
+    m_view->SetSession(m_doc.get());
+    QObject::connect(m_doc.get(), &CVORNDoc::characterFolderChanged, m_view.get(), &CVORNView::SetCharacterFolder);
     m_view->resize(920, 534);
     m_view->show();
 

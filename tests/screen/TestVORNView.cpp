@@ -3,6 +3,7 @@
 #include "CMarkupEdit.h"
 #include "CStatusPanel.h"
 #include "CVORNView.h"
+#include "FunctionSession.h"
 #include "IShellWindows.h"
 #include "ViewLayout.h"
 
@@ -64,6 +65,7 @@ class TestVORNView : public QObject
     RecordingShell* shell = nullptr;
     CVORNView* view = nullptr;
     QByteArrayList sent;
+    FunctionSession session;
     QList<int> keys;
     QSet<int> gameKeys;
     int connects = 0;
@@ -104,15 +106,13 @@ private slots:
         theApp().settings = CSettings();
         shell = new RecordingShell;
         view = new CVORNView(shell);
-        view->SetSession({
-            [this](const QByteArray& text) { sent << text; },
-            [this](int key) {
-                keys << key;
-                return gameKeys.contains(key);
-            },
-            [this] { ++connects; },
-            {},
-        });
+        session = FunctionSession([this](const QByteArray& text) { sent << text; },
+                                  [this](int key) {
+                                      keys << key;
+                                      return gameKeys.contains(key);
+                                  },
+                                  [this] { ++connects; });
+        view->SetSession(&session);
         gameKeys = {Numpad8, 'A'};
         sent.clear();
         keys.clear();

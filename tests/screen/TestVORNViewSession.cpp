@@ -32,7 +32,9 @@ private slots:
         FakeGameServer server;
         CVORNView view;
         CVORNDoc document;
-        view.AttachDocument(document);
+        document.SetScreen(&view);
+        view.SetSession(&document);
+        QObject::connect(&document, &CVORNDoc::characterFolderChanged, &view, &CVORNView::SetCharacterFolder);
         // The character's log folder; the document has none to open at login.
         view.OpenLogFile(home.path() + u'/');
         CCharacterProfile profile;
