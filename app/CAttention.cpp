@@ -1,8 +1,11 @@
 #include "CAttention.h"
+#include "CNotificationAction.h"
 
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 #include <QVariantMap>
 #include <QEvent>
 #include <QGuiApplication>
@@ -20,7 +23,9 @@ CAttention::CAttention(QWidget* window) : m_window(window)
     m_elapsed.start();
     m_clock = [this] { return m_elapsed.elapsed(); };
     m_isActive = [this] { return m_window->isActiveWindow(); };
-    m_notifier = [](const QString& title, const QString& body) { SendDesktopNotification(title, body); };
+    m_notifier = [this](const QString& title, const QString& body) {
+        SendDesktopNotification(title, body, QString(), [this] { Activate(); });
+    };
     m_beeper = [] { QApplication::beep(); };
     m_window->installEventFilter(this);
 }
@@ -108,7 +113,15 @@ QString CAttention::NotificationBody(const QString& line)
     return body;
 }
 
-void CAttention::SendDesktopNotification(const QString& title, const QString& body, const QString& busName)
+void CAttention::Activate()
+{
+    m_window->show();
+    m_window->raise();
+    m_window->activateWindow();
+}
+
+void CAttention::SendDesktopNotification(const QString& title, const QString& body, const QString& busName,
+                                         std::function<void()> onDefault)
 {
     QDBusConnection bus = busName.isEmpty() ? QDBusConnection::sessionBus() : QDBusConnection(busName);
     if (!bus.isConnected())
@@ -116,8 +129,26 @@ void CAttention::SendDesktopNotification(const QString& title, const QString& bo
     QDBusMessage call = QDBusMessage::createMethodCall(
         QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("/org/freedesktop/Notifications"),
         QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("Notify"));
-    // The body is plain text for the service; markup characters are escaped.
-    call << QStringLiteral("VORN") << quint32(0) << QStringLiteral("vorn") << title << body.toHtmlEscaped()
-         << QStringList() << QVariantMap() << qint32(-1);
-    bus.call(call, QDBus::NoBlock);
+    // The desktop entry names the program and its icon; a click on the notification is its default
+    // action. The body is plain text for the service; markup characters are escaped.
+    const QVariantMap hints{{QStringLiteral("desktop-entry"), QStringLiteral(VORN_APP_ID)},
+                            {QStringLiteral("category"), QStringLiteral("im.received")}};
+    const QStringList actions =
+        onDefault ? QStringList{QStringLiteral("default"), QStringLiteral("表示")} : QStringList();
+    call << QStringLiteral("VORN") << quint32(0) << QStringLiteral("vorn") << title << body.toHtmlEscaped() << actions
+         << hints << qint32(-1);
+    if (!onDefault) {
+        bus.call(call, QDBus::NoBlock);
+        return;
+    }
+    auto* action = new CNotificationAction(bus, std::move(onDefault), qApp);
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), action);
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, action, [action](QDBusPendingCallWatcher* w) {
+        const QDBusPendingReply<uint> reply = *w;
+        w->deleteLater();
+        if (reply.isError())
+            action->deleteLater();
+        else
+            action->SetId(reply.value());
+    });
 }

@@ -42,8 +42,11 @@ public:
     // kMaxBodyCharacters characters (code points) with "…".
     static QString NotificationBody(const QString& line);
     // The notification through org.freedesktop.Notifications on the bus (the session bus when none
-    // is named), sent without waiting for an answer.
-    static void SendDesktopNotification(const QString& title, const QString& body, const QString& busName = QString());
+    // is named), sent without waiting for an answer; with onDefault, a click on it calls onDefault.
+    static void SendDesktopNotification(const QString& title, const QString& body, const QString& busName = QString(),
+                                        std::function<void()> onDefault = {});
+    // Raises and activates the window (a click on the notification).
+    void Activate();
     // The ICCCM urgency hint of the window (WM_HINTS) on X11, which taskbars show and which holds
     // without a window manager too; nothing elsewhere.
     static void SetUrgencyHint(QWidget* window, bool on);

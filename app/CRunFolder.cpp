@@ -20,10 +20,12 @@ QByteArray PracticeWorldList()
     return Sjis::fromUnicode(u"[ヴォルン島 (練習の世界)]\r\n"
                              u"Line1=城壁の町ヴォルンと、風の草原、南の森、闇の洞窟。\r\n"
                              u"Line2=はじめての人はここから。町の広場で目を覚まします。\r\n"
+                             u"Line3=草原の東の魔法陣は「北の島」へ通じています。\r\n"
                              u"Address=127.0.0.1\r\n"
                              u"Port=20017\r\n"
                              u"[北の島 (練習の世界 その2)]\r\n"
                              u"Line1=もう一つの練習の世界。霜の村、凍った湖、氷の洞窟のある雪の島。\r\n"
+                             u"Line2=ヴォルン島とは魔法陣で行き来できます。\r\n"
                              u"Address=127.0.0.1\r\n"
                              u"Port=20018\r\n");
 }
@@ -40,7 +42,7 @@ QStringList AssetSources(const QString& executableFolder)
 bool Seed(const QString& programFolder, const QStringList& sources)
 {
     const QDir target(programFolder);
-    bool ok = true;
+    bool ok = QDir().mkpath(programFolder);
     for (const char* folder : kAssetFolders) {
         const QString name = QString::fromLatin1(folder);
         for (const QString& source : sources) {
@@ -77,8 +79,13 @@ QStringList Missing(const QString& programFolder)
     return missing;
 }
 
-QString MissingMessage(const QString& programFolder, const QStringList& missing)
+QString MissingMessage(const QString& programFolder, const QStringList& missing, bool installed)
 {
+    if (installed)
+        return QStringLiteral("プログラムフォルダ %1 に次のファイルがありません:\n%2\n\n"
+                              "インストールされた地図の絵と音楽 (/usr/share/vorn/assets) を写せませんでした。"
+                              "フォルダに書き込めるか確かめ、vorn パッケージを入れ直してください。")
+            .arg(QDir::toNativeSeparators(programFolder), missing.join(u'\n'));
     return QStringLiteral("プログラムフォルダ %1 に次のファイルがありません:\n%2\n\n"
                           "地図の絵、音楽、ワールドの一覧はビルドが作ります。ビルドしたフォルダで "
                           "scripts/prepare-run-folder.sh を実行して run/ を用意し、vorn --home run で"

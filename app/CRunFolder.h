@@ -22,7 +22,8 @@ bool Seed(const QString& programFolder, const QStringList& sources);
 // The needed files that are not in the folder (relative paths), empty when all are there.
 QStringList Missing(const QString& programFolder);
 
-// The one message for missing files: which folder lacks what, and how to fix it.
-QString MissingMessage(const QString& programFolder, const QStringList& missing);
+// The one message for missing files: which folder lacks what, and how to fix it (for a build folder
+// or for an installed program).
+QString MissingMessage(const QString& programFolder, const QStringList& missing, bool installed = false);
 
 }

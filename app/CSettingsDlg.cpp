@@ -41,6 +41,7 @@ CSettingsDlg::CSettingsDlg(ViewHooks hooks, QWidget* parent) : QDialog(parent), 
     AddCheckBox(ListSelect, QStringLiteral("リスト選択機能を使う"), 9, 62, 77, 10);
     AddCheckBox(LogTime, QStringLiteral("ログに時刻を表示する"), 9, 77, 80, 10);
     AddCheckBox(NoteKey, QStringLiteral("ノートＰＣ用キー配置を有効にする"), 9, 92, 115, 10);
+    AddCheckBox(ReadableColor, QStringLiteral("読みやすい色に調整"), 9, 107, 115, 10);
     AddCheckBox(NameOn, QStringLiteral("キャラ名をマップに重合せて表示"), 9, 124, 111, 10);
 
     group(QStringLiteral("メッセージ (vls40m2 -)"), 130, 3, 100, 65);

@@ -12,6 +12,11 @@ constexpr char kModuleFile[] = "vorn-webengine.so";
 QStringList Candidates()
 {
     QStringList files{QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(kModuleFile))};
+#ifdef VORN_WEBENGINE_MODULE_FROM_BIN
+    // Where the install put it beside the executable's folder, whatever the package's prefix.
+    files << QDir(QCoreApplication::applicationDirPath())
+                 .filePath(QStringLiteral(VORN_WEBENGINE_MODULE_FROM_BIN "/") + QLatin1String(kModuleFile));
+#endif
 #ifdef VORN_WEBENGINE_MODULE_DIR
     files << QDir(QStringLiteral(VORN_WEBENGINE_MODULE_DIR)).filePath(QLatin1String(kModuleFile));
 #endif

@@ -418,19 +418,26 @@ def run_vorn(vorn, display, probes, rounds, log_cnt, key_ms=None, mode="end"):
             t0 = time.monotonic()
             session.send(data)
             _, t_answer = session.wait_line(b"#end-lag", start_index)
-            seen = watch.result(600) if watch else None
+            # A client that leaves its log short of the end never shows the marker there.
+            seen = None
+            if watch:
+                seen = watch.result(max(5.0, 2 * (time.monotonic() - t0)))
+                if not seen:
+                    print(f"    the marker line never reached the end of the log ({vorn}, log_cnt {log_cnt}); "
+                          f"the clock stops at #end-lag", flush=True)
             # Idle: every line read (the answer) and the last one drawn (the marker seen).
             t_end = max(seen[0], t_answer) if seen and t_answer else t_answer
+            missed = bool(watch and not seen)
             sent_times = keys.stop() if keys else []
-            if t_answer is None or (watch and not seen):
-                raise RuntimeError("no #end-lag" if t_answer is None else "the marker line never showed")
+            if t_answer is None:
+                raise RuntimeError("no #end-lag")
             time.sleep(0.3)   # the last keys' commands
             latencies = key_latencies(session, sent_times, start_index, until=t_end)
             results.append({
                 "lines": count, "seconds": t_end - t0, "rate": count / (t_end - t0),
                 "answered": t_answer - t0, "rss": status_kib(client.pid, "VmRSS"), "keys": latencies,
                 "pressed": len([t for t in sent_times if t <= t_end]), "idle": idle,
-                "load": (load_before + load()) / 2,
+                "load": (load_before + load()) / 2, "missed": missed,
             })
         peak = status_kib(client.pid, "VmHWM")
         # "#close" ends the session, which closes the daily log file.
@@ -628,7 +635,8 @@ def main():
                     print(f"run {run + 1} {name:4} log_cnt {log_cnt:>5}: {r['rate']:>9,.0f} lines/s "
                           f"({r['seconds']:.3f} s, #end-lag at {r['answered']:.3f} s), load {r['load']:.1f}, "
                           f"peak RSS {peak / 1024:.1f} MiB, keys {len(r['keys'])}/{r['pressed']} "
-                          f"{key_figures(r['keys'])} (idle {key_figures(r['idle'])}), log file {same}", flush=True)
+                          f"{key_figures(r['keys'])} (idle {key_figures(r['idle'])}), log file {same}"
+                          f"{', the log stopped short of its end' if r['missed'] else ''}", flush=True)
                     rates[(name, log_cnt)] = r
                     note((name, log_cnt, "rate"), r["rate"], r["load"])
                     note((name, log_cnt, "peak"), peak / 1024, r["load"])

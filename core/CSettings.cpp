@@ -18,7 +18,7 @@ Overloaded(Ts...) -> Overloaded<Ts...>;
 
 using enum CSettings::DialogControl;
 
-const std::array<CSettings::Key, 20> kKeys = {{
+const std::array<CSettings::Key, 21> kKeys = {{
     {"map_iv", &CSettings::map_iv, MapInterval},
     {"status_iv", &CSettings::status_iv, StatusInterval},
     {"log_cnt", &CSettings::log_cnt, LogCount},
@@ -39,6 +39,7 @@ const std::array<CSettings::Key, 20> kKeys = {{
     {"attend_priv", &CSettings::attend_priv, AttendPriv},
     {"attend_psy", &CSettings::attend_psy, AttendPsy},
     {"nameon", &CSettings::nameon, NameOn},
+    {"readable_color", &CSettings::readable_color, ReadableColor, true},
 }};
 
 }
@@ -68,7 +69,11 @@ void CSettings::Save(CPrivateProfile& ini, QByteArrayView section, int windowSiz
     for (const Key& key : kKeys) {
         std::visit(Overloaded{
                        [&](int CSettings::*m) { ini.SetString(section, key.name, QByteArray::number(written.*m)); },
-                       [&](bool CSettings::*m) { ini.SetString(section, key.name, FlagText(written.*m)); },
+                       [&](bool CSettings::*m) {
+                           if (key.added && !(written.*m) && ini.GetString(section, key.name, "\n") == "\n")
+                               return;
+                           ini.SetString(section, key.name, FlagText(written.*m));
+                       },
                        [&](QByteArray CSettings::*m) { ini.SetString(section, key.name, written.*m); },
                    },
                    key.member);

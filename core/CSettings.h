@@ -31,6 +31,9 @@ struct CSettings
     bool attend_priv = true;
     bool attend_psy = true;
     bool nameon = true;
+    // Beyond the twenty keys: the log shows server colours lighter or darker until they stand out
+    // (always on a dark palette). Written only once the player has turned it on.
+    bool readable_color = false;
 
     bool operator==(const CSettings&) const = default;
 
@@ -54,15 +57,18 @@ struct CSettings
         AttendPriv = 1032,
         AttendDmmesg = 1033,
         NameOn = 1034,
+        ReadableColor = 1035,
     };
 
     // One key of the file: its name, the member it holds, and the settings dialog's control for it
-    // (NotShown for keys the dialog does not show).
+    // (NotShown for keys the dialog does not show). An added flag is written only when on or already
+    // in the section, so that a file of a player who never used it keeps the twenty keys.
     struct Key
     {
         const char* name;
         std::variant<int CSettings::*, bool CSettings::*, QByteArray CSettings::*> member;
         int dialogControl;
+        bool added = false;
     };
     // In the order the keys are written to a section.
     static std::span<const Key> Keys();

@@ -34,7 +34,8 @@ const QTextCharFormat& BaseFormat()
         f.setFontFixedPitch(false);
         f.setFontStyleHint(QFont::TypeWriter);
         f.setFontPointSize(MarkupRunTable::kNormalTwips / 20.0);
-        f.setForeground(QColor(0, 0, 0));
+        // No colour of its own: unmarked text takes the control's palette text (black on the default
+        // palette), and readers of the format count that as black.
         SetEffects(f, false);
         return f;
     }();
@@ -53,7 +54,7 @@ void ApplyRun(QTextCharFormat& format, const MarkupRun& run)
     case MarkupRun::Plain: SetEffects(format, false); break;
     case MarkupRun::Reset:
         SetHeight(format, MarkupRunTable::kNormalTwips, 0);
-        format.setForeground(QColor(0, 0, 0));
+        format.clearForeground();
         SetEffects(format, false);
         break;
     case MarkupRun::Font:

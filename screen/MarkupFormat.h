@@ -12,7 +12,8 @@ namespace MarkupFormat {
 // of the format, the screen has no unit that small.
 constexpr int VerticalOffsetProperty = QTextFormat::UserProperty + 1;
 
-// Face "ＭＳ ゴシック" (shown through the installed Japanese font), 9 points, black, no effects.
+// Face "ＭＳ ゴシック" (shown through the installed Japanese font), 9 points, the palette's text colour
+// (black on the default palette), no effects.
 const QTextCharFormat& BaseFormat();
 
 void ApplyRun(QTextCharFormat& format, const MarkupRun& run);

@@ -4,7 +4,8 @@
 # Arguments go to the test programs (for example a test function name: then only the program that has it runs).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-programs="build/tests/e2e/TestEndToEnd build/tests/e2e/TestPlayerToolsEndToEnd build/tests/e2e/TestInputMethodEndToEnd build/tests/e2e/TestScreenReaderEndToEnd"
+programs="build/tests/e2e/TestEndToEnd build/tests/e2e/TestPlayerToolsEndToEnd build/tests/e2e/TestInputMethodEndToEnd build/tests/e2e/TestScreenReaderEndToEnd
+  build/tests/e2e/TestDesktopEndToEnd"
 for program in $programs; do
   [ -x "$program" ] || cmake --build build --target "$(basename "$program")"
 done

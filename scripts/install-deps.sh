@@ -14,7 +14,7 @@ packages=(
   at-spi2-core python3-pyatspi gir1.2-atspi-2.0 python3-gi
   ibus ibus-anthy fcitx5 fcitx5-anthy fcitx5-frontend-qt6
   dunst qt6ct
-  dpkg-dev file lintian appstream desktop-file-utils
+  dpkg-dev file lintian appstream desktop-file-utils man-db groff-base
 )
 missing=()
 for p in "${packages[@]}"; do

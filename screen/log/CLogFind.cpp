@@ -4,6 +4,7 @@
 #include "CMarkupEdit.h"
 #include "CSplitLog.h"
 
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTextBlock>
 
@@ -23,6 +24,9 @@ CLogFind::CLogFind(CMarkupEdit& log, CSplitLog& split, QWidget* fallbackFocus)
     connect(m_bar, &CFindBar::closeRequested, this, &CLogFind::Close);
     connect(&m_log, &CMarkupEdit::linesFlushed, this, &CLogFind::LinesFlushed);
     connect(&m_split, &CSplitLog::shownLinesChanged, this, &CLogFind::ShowMatches);
+    m_sliceTimer.setSingleShot(true);
+    m_sliceTimer.setInterval(0);
+    connect(&m_sliceTimer, &QTimer::timeout, this, &CLogFind::MatchSlice);
 }
 
 bool CLogFind::IsOpen() const { return !m_bar->isHidden(); }
@@ -55,6 +59,8 @@ void CLogFind::Close()
     if (!IsOpen())
         return;
     m_bar->hide();
+    m_sliceTimer.stop();
+    m_sliced = false;
     m_matches.clear();
     m_current = -1;
     ShowMatches();
@@ -75,13 +81,20 @@ void CLogFind::TextChanged(const QString& text)
 
 void CLogFind::LinesFlushed()
 {
-    if (!IsOpen())
+    if (!IsOpen() || m_sliceTimer.isActive())
         return;
     MatchLines(m_matchedEnd);
     ShowMatches();
 }
 
 void CLogFind::MatchLines(qint64 from)
+{
+    m_matchedEnd = from;
+    m_sliceTimer.stop();
+    MatchSlice();
+}
+
+void CLogFind::MatchSlice()
 {
     const CLogHistory& history = m_split.History();
     const qint64 first = history.FirstSerial();
@@ -92,14 +105,30 @@ void CLogFind::MatchLines(qint64 from)
         m_matches.remove(0, gone);
         m_current = m_current < gone ? -1 : m_current - int(gone);
     }
+    qint64 serial = qMax(m_matchedEnd, first);
     if (!m_matcher.IsEmpty()) {
-        for (qint64 serial = qMax(from, first); serial < history.EndSerial(); ++serial) {
+        // A million lines are searched in slices, so keys and paints wait one slice at most.
+        QElapsedTimer elapsed;
+        elapsed.start();
+        while (serial < history.EndSerial()) {
             for (const CTextMatcher::Match& match : m_matcher.FindAll(history.Text(serial)))
                 m_matches.append({serial, match});
+            ++serial;
+            if (serial < history.EndSerial() && elapsed.elapsed() >= kSliceMs) {
+                m_matchedEnd = serial;
+                m_bar->ShowCount(m_current, int(m_matches.size()));
+                m_sliceTimer.start();
+                m_sliced = true;
+                return;
+            }
         }
     }
     m_matchedEnd = history.EndSerial();
     m_bar->ShowCount(m_current, int(m_matches.size()));
+    if (m_sliced) {
+        m_sliced = false;
+        ShowMatches();
+    }
 }
 
 void CLogFind::Next(bool older)

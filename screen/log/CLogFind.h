@@ -6,6 +6,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 
 class CFindBar;
 class CMarkupEdit;
@@ -17,6 +18,8 @@ class CLogFind : public QObject
 {
     Q_OBJECT
 public:
+    static constexpr int kSliceMs = 4;
+
     // A match in the history, as (serial, position, length).
     struct Match
     {
@@ -45,8 +48,10 @@ signals:
 
 private:
     void TextChanged(const QString& text);
-    // Searches the history from the serial on; matches in lines the history dropped go.
+    // Searches the history from the serial on, in steps of at most kSliceMs with the event loop
+    // running between them; matches in lines the history dropped go.
     void MatchLines(qint64 from);
+    void MatchSlice();
     void LinesFlushed();
     void ShowMatches();
 
@@ -58,5 +63,7 @@ private:
     CTextMatcher m_matcher;
     QList<Match> m_matches;
     qint64 m_matchedEnd = 0;  // history lines before this serial are searched
+    QTimer m_sliceTimer;      // runs while lines up to the history's end wait to be searched
+    bool m_sliced = false;    // the search went on in slices: the marks are shown when it ends
     int m_current = -1;
 };

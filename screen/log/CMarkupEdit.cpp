@@ -4,6 +4,7 @@
 #include "CommittedKeys.h"
 #include "MarkupFormat.h"
 #include "MarkupRunTable.h"
+#include "ReadableColour.h"
 
 #include "core/CVORNApp.h"
 
@@ -115,10 +116,33 @@ void CMarkupEdit::AppendMarkupLine(QByteArrayView text)
     MarkupLine line = MarkupLine::Decode(plain, m_runs);
     if (m_lineObserver)
         m_lineObserver(line);
+    ShowReadable(line, settings.readable_color);
     StartBatch();
     m_buffer.AppendMarkup(std::move(line), settings.log_cnt);
     if (settings.log_save && m_lineWriter)
         m_lineWriter(plain);
+}
+
+void CMarkupEdit::ShowReadable(MarkupLine& line, bool asked) const
+{
+    // On a dark palette always, on a light one when the player asks; the run table, the wire and the
+    // log file keep the server's colours.
+    const QColor background = palette().color(QPalette::Base);
+    if (!asked && !ReadableColour::IsDark(background))
+        return;
+    const QColor text = palette().color(QPalette::Text);
+    for (MarkupRun& run : line.runs) {
+        if (run.kind != MarkupRun::Colour)
+            continue;
+        // Black is the markup's base colour ("color=." reads as black): it follows the palette's text.
+        const QColor asSent(run.value1, run.value2, run.value3);
+        QColor shown = asSent == Qt::black ? text : asSent;
+        if (ReadableColour::Contrast(shown, background) < ReadableColour::kMinimumContrast)
+            shown = ReadableColour::Readable(shown, background, ReadableColour::kShownContrast);
+        run.value1 = shown.red();
+        run.value2 = shown.green();
+        run.value3 = shown.blue();
+    }
 }
 
 void CMarkupEdit::AppendPlainLine(QByteArrayView text)

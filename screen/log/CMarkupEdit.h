@@ -108,6 +108,9 @@ protected:
     void insertFromMimeData(const QMimeData* source) override;
 
 private:
+    // Moves the line's colours that stand out too little from the log's background until they do.
+    void ShowReadable(MarkupLine& line, bool asked) const;
+
     void InitBaseFormat();
     int DocumentLines() const;
     void StartBatch();

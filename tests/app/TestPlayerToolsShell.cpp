@@ -60,13 +60,17 @@ class FakeNotifications : public QObject
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
 public:
     QStringList received;
+    QStringList actions;
+    QVariantMap hints;
 
 public slots:
     uint Notify(const QString& app, uint, const QString&, const QString& summary, const QString& body,
-                const QStringList&, const QVariantMap&, int)
+                const QStringList& actions, const QVariantMap& hints, int)
     {
         received << app + u'|' + summary + u'|' + body;
-        return 1;
+        this->actions = actions;
+        this->hints = hints;
+        return uint(received.size()) + 6;
     }
 };
 
@@ -211,6 +215,27 @@ private slots:
         QVERIFY(service.registerService("org.freedesktop.Notifications"));
         CAttention::SendDesktopNotification("VORN", "Bob: <b>hi</b> Lina", "client");
         QTRY_COMPARE(fake.received, QStringList{"VORN|VORN|Bob: &lt;b&gt;hi&lt;/b&gt; Lina"});
+        QCOMPARE(fake.hints.value("desktop-entry").toString(), QStringLiteral(VORN_APP_ID));
+        QCOMPARE(fake.hints.value("category").toString(), QStringLiteral("im.received"));
+
+        // A click on the notification (its default action) calls back; one on another notification
+        // does not.
+        int clicked = 0;
+        CAttention::SendDesktopNotification("VORN", "click me", "client", [&] { ++clicked; });
+        QTRY_COMPARE(fake.received.size(), 2);
+        QCOMPARE(fake.actions.value(0), QStringLiteral("default"));
+        QTest::qWait(200);  // the reply with the id has come back
+        auto invoke = [&](uint id) {
+            QDBusMessage signal = QDBusMessage::createSignal("/org/freedesktop/Notifications",
+                                                             "org.freedesktop.Notifications", "ActionInvoked");
+            signal << id << QStringLiteral("default");
+            QVERIFY(service.send(signal));
+        };
+        invoke(7);  // the first notification's id
+        invoke(8);
+        QTRY_COMPARE_WITH_TIMEOUT(clicked, 1, 3000);
+        QTest::qWait(200);
+        QCOMPARE(clicked, 1);
 
         QDBusConnection::disconnectFromBus("client");
         QDBusConnection::disconnectFromBus("service");

@@ -100,6 +100,29 @@ private slots:
         QVERIFY(file.contains("log_time=False\r\n"));
     }
 
+    // The added flag follows the twenty keys once turned on, and stays (as False) when turned off again.
+    void readableColourIsWrittenOnceUsed()
+    {
+        QTemporaryDir dir;
+        CVORNApp app;
+        app.SetProgramFolder(dir.path());
+        app.LoadStartupSettings();
+        app.settings.readable_color = true;
+        QVERIFY(app.SaveShutdownSettings());
+        QList<QByteArray> keys = KeysOf(ReadFile(app.iniPath), "Default");
+        QCOMPARE(keys.size(), 21);
+        QCOMPARE(keys.last(), QByteArray("readable_color"));
+        QVERIFY(ReadFile(app.iniPath).contains("nameon=True\r\nreadable_color=True\r\n"));
+
+        CVORNApp next;
+        next.SetProgramFolder(dir.path());
+        next.LoadStartupSettings();
+        QVERIFY(next.settings.readable_color);
+        next.settings.readable_color = false;
+        QVERIFY(next.SaveShutdownSettings());
+        QVERIFY(ReadFile(app.iniPath).contains("nameon=True\r\nreadable_color=False\r\n"));
+    }
+
     void characterSectionDecides()
     {
         QTemporaryDir dir;

@@ -83,6 +83,19 @@ bool CDesktop::CloseClient()
     return false;
 }
 
+int CDesktop::SignalClient(int signal, int timeoutMs)
+{
+    const qint64 pid = m_client.processId();
+    if (pid <= 0 || ::kill(pid_t(pid), signal) != 0)
+        return -1;
+    if (!m_client.waitForFinished(timeoutMs)) {
+        m_client.kill();
+        m_client.waitForFinished(3000);
+        return -1;
+    }
+    return m_client.exitStatus() == QProcess::NormalExit ? m_client.exitCode() : -1;
+}
+
 qulonglong CDesktop::WaitWindow(const QString& titlePattern, int timeoutMs) const
 {
     QDeadlineTimer deadline(timeoutMs);
@@ -124,6 +137,13 @@ bool CDesktop::MoveWindow(qulonglong window, const QPoint& to) const
 {
     return Run("xdotool",
                {"windowmove", "--sync", QString::number(window), QString::number(to.x()), QString::number(to.y())});
+}
+
+bool CDesktop::ResizeWindow(qulonglong window, const QSize& size) const
+{
+    return Run("xdotool",
+               {"windowsize", "--sync", QString::number(window), QString::number(size.width()),
+                QString::number(size.height())});
 }
 
 bool CDesktop::WaitNoWindow(const QString& titlePattern, int timeoutMs) const

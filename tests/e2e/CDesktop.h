@@ -24,6 +24,9 @@ public:
     // False when it had to be killed.
     bool CloseClient();
     bool ClientRunning() const { return m_client.state() != QProcess::NotRunning; }
+    // Sends the client a signal and waits for it to end; its exit code, or -1 when it did not end (it is
+    // then killed) or crashed.
+    int SignalClient(int signal, int timeoutMs = 8000);
 
     // The first visible window whose title matches the pattern, waiting up to timeoutMs; 0 if none.
     qulonglong WaitWindow(const QString& titlePattern, int timeoutMs = 8000) const;
@@ -32,6 +35,7 @@ public:
     QSize WindowSize(qulonglong window) const { return WindowGeometry(window).size(); }
     QRect WindowGeometry(qulonglong window) const;
     bool MoveWindow(qulonglong window, const QPoint& to) const;
+    bool ResizeWindow(qulonglong window, const QSize& size) const;
     // Waits until no visible window matches the pattern; false if one is still there after timeoutMs.
     bool WaitNoWindow(const QString& titlePattern, int timeoutMs = 8000) const;
     bool Focus(qulonglong window) const;

@@ -741,6 +741,25 @@ private slots:
         QVERIFY(view->Log()->extraSelections().isEmpty());
     }
 
+    // A long history is searched in slices, the event loop running between them: the count grows to
+    // every match.
+    void findCountsInSlices()
+    {
+        constexpr int kLines = 200000;
+        view->SplitLog().History().SetCapacity(kLines);
+        for (int i = 0; i < kLines; ++i)
+            view->DisplayLine(QByteArray::number(i) + " dragon\n");
+        view->Log()->Flush();
+        QVERIFY(view->OnCommand(CommandId::FindInLog));
+        CFindBar* bar = view->Find().Bar();
+        bar->Field()->insert(QStringLiteral("dragon"));
+        QVERIFY(view->Find().Matches().size() < kLines);
+        QTRY_COMPARE_WITH_TIMEOUT(view->Find().Matches().size(), kLines, 30000);
+        QCOMPARE(bar->CountText(), QStringLiteral("%1 件").arg(kLines));
+        QVERIFY(!view->Log()->extraSelections().isEmpty());
+        QCOMPARE(view->Find().Matches().front().serial, view->SplitLog().History().FirstSerial());
+    }
+
     // One line of 65,536 "a" found on "a": every match counts, and the marks are a few, covering what the
     // log shows (one mark per match made the control quadratic in their number).
     void findMarksFewOnALongLine()

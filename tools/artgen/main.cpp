@@ -2,7 +2,9 @@
 //   artgen builtin DIR   the built-in pictures, DIR/<id>.png and DIR/vorn.png
 //   artgen assets DIR    the run-folder pictures, DIR/CHIP, DIR/CHARA
 //   artgen contact FILE  a contact sheet of everything
+//   artgen icons DIR     the application icon for the hicolor theme, DIR/<size>/apps/vorn.*
 #include "CArtWriter.h"
+#include "CIconSet.h"
 
 #include <QGuiApplication>
 #include <cstdio>
@@ -12,7 +14,7 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() != 3) {
-        std::fprintf(stderr, "usage: artgen builtin|assets|contact PATH\n");
+        std::fprintf(stderr, "usage: artgen builtin|assets|contact|icons PATH\n");
         return 2;
     }
     QString error;
@@ -23,6 +25,8 @@ int main(int argc, char** argv)
         ok = artgen::CArtWriter::WriteRunFolder(args[2], &error);
     else if (args[1] == QLatin1String("contact"))
         ok = artgen::CArtWriter::WriteContactSheet(args[2], &error);
+    else if (args[1] == QLatin1String("icons"))
+        ok = artgen::CIconSet::Write(args[2], &error);
     else
         error = QStringLiteral("unknown mode ") + args[1];
     if (!ok)

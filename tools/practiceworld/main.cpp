@@ -22,7 +22,7 @@ namespace {
 
 int g_signalPipe[2] = {-1, -1};
 
-// SIGTERM and SIGINT end the event loop through a socket pair, so the characters in the world are saved.
+// SIGTERM, SIGINT and SIGHUP end the event loop through a socket pair, so the characters in the world are saved.
 void QuitOnSignals(QCoreApplication& app)
 {
     if (socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalPipe) != 0)
@@ -35,6 +35,7 @@ void QuitOnSignals(QCoreApplication& app)
     };
     std::signal(SIGTERM, handler);
     std::signal(SIGINT, handler);
+    std::signal(SIGHUP, handler);
 }
 
 // The world file beside the program, where it is installed, or in the source tree.
@@ -98,11 +99,13 @@ int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vorn-world"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(VORN_VERSION));
     QuitOnSignals(app);
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("The VORN practice world: a game server on loopback."));
     parser.addHelpOption();
+    parser.addVersionOption();
     const QCommandLineOption port({"p", "port"}, "Port to listen on (default 20017).", "port", "20017");
     const QCommandLineOption world("world", "World file.", "file");
     const QCommandLineOption data("data", "Folder for the characters and the notice board.", "dir");
