@@ -22,6 +22,7 @@ CGameClient::CGameClient() : m_view(new CVORNView(&m_frame)), m_doc(m_view)
     // Commands go to the view, then the document, then the frame's own handlers.
     m_view->SetSession(&m_doc);
     QObject::connect(&m_doc, &CVORNDoc::characterFolderChanged, m_view, &CVORNView::SetCharacterFolder);
+    m_view->SetSpeaker(&m_speaker);
     if (m_inputProbe)
         m_doc.SetInputProbe([this] { return m_inputProbe->InputWaiting(); });
     m_frame.AddCommandTarget([this](int id) { return m_view->OnCommand(id); });

@@ -6,10 +6,12 @@
 #include "CInputProbe.h"
 #include "CMainFrame.h"
 #include "KeyWatcher.h"
+#include "CSpeechEngine.h"
 
 #include "protocol/CReconnectTimer.h"
 #include "protocol/CVORNDoc.h"
 #include "screen/CVORNView.h"
+#include "screen/tools/CLineSpeaker.h"
 
 class CMidiPlayer;
 
@@ -35,6 +37,9 @@ private:
     void WireReconnect();
     void StatusLine(const QString& text);
 
+    // Made before the frame, the voice outlives the view that reads through it.
+    CSpeechEngine m_voice;
+    CLineSpeaker m_speaker{m_voice};
     CMainFrame m_frame;
     CVORNView* m_view;  // owned by the frame
     // Made after the frame, the document ends before the view it reaches.

@@ -1,4 +1,5 @@
 #include "CPlayerToolsDlg.h"
+#include "CSpeechEngine.h"
 
 #include "core/Sjis.h"
 #include "CPlayerTools.h"
@@ -9,6 +10,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QSpinBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
@@ -63,6 +65,27 @@ CPlayerToolsDlg::CPlayerToolsDlg(const PlayerTools& tools, const QString& folder
     layout->addWidget(note);
     layout->addWidget(m_notify);
     layout->addWidget(m_sound);
+
+    // Reading aloud, off unless the player turns it on; without a voice the option says so.
+    auto* speechRow = new QHBoxLayout;
+    const bool voice = CSpeechEngine::VoiceInstalled();
+    m_speech = new QCheckBox(QString::fromUtf8(voice ? kSpeech : kNoSpeech), this);
+    m_speech->setObjectName(QStringLiteral("speech"));
+    m_speech->setChecked(voice && m_tools.speech);
+    m_speech->setEnabled(voice);
+    speechRow->addWidget(m_speech);
+    auto* rateLabel = new QLabel(QStringLiteral("速さ:"), this);
+    m_speechRate = new QSpinBox(this);
+    m_speechRate->setObjectName(QStringLiteral("speechRate"));
+    m_speechRate->setRange(-10, 10);
+    m_speechRate->setValue(m_tools.speechRate);
+    m_speechRate->setEnabled(voice);
+    m_speechRate->setAccessibleName(QStringLiteral("読み上げの速さ"));
+    rateLabel->setBuddy(m_speechRate);
+    speechRow->addStretch();
+    speechRow->addWidget(rateLabel);
+    speechRow->addWidget(m_speechRate);
+    layout->addLayout(speechRow);
 
     auto* testRow = new QHBoxLayout;
     auto* testLabel = new QLabel(QStringLiteral("試す:"), this);
@@ -177,6 +200,8 @@ QString CPlayerToolsDlg::RowText(List list, int row) const
             marks << QStringLiteral("アラート");
         if (r.hide)
             marks << QStringLiteral("隠す");
+        if (r.silent)
+            marks << QString::fromUtf8(kSilentRule);
     }
     return marks.isEmpty() ? r.text : QStringLiteral("%1  (%2)").arg(r.text, marks.join(QStringLiteral(", ")));
 }
@@ -277,6 +302,7 @@ bool CPlayerToolsDlg::EditHighlight(HighlightRule& rule, bool alertWord)
     QCheckBox* bold = nullptr;
     QCheckBox* alert = nullptr;
     QCheckBox* hide = nullptr;
+    QCheckBox* silent = nullptr;
     if (!alertWord) {
         auto* colourButton = new QPushButton(&box);
         SetButtonColour(colourButton, colour);
@@ -298,6 +324,9 @@ bool CPlayerToolsDlg::EditHighlight(HighlightRule& rule, bool alertWord)
         form->addRow(QString(), bold);
         form->addRow(QString(), alert);
         form->addRow(QString(), hide);
+        silent = new QCheckBox(QString::fromUtf8(kSilentRule), &box);
+        silent->setChecked(rule.silent);
+        form->addRow(QString(), silent);
     }
     auto* problem = new QLabel(&box);
     form->addRow(problem);
@@ -326,6 +355,7 @@ bool CPlayerToolsDlg::EditHighlight(HighlightRule& rule, bool alertWord)
         rule.bold = bold->isChecked();
         rule.alert = alert->isChecked();
         rule.hide = hide->isChecked();
+        rule.silent = silent->isChecked();
     }
     return true;
 }
@@ -484,6 +514,9 @@ void CPlayerToolsDlg::accept()
 {
     m_tools.notify = m_notify->isChecked();
     m_tools.sound = m_sound->isChecked();
+    if (m_speech->isEnabled())
+        m_tools.speech = m_speech->isChecked();
+    m_tools.speechRate = m_speechRate->value();
     if (!m_folder.isEmpty()) {
         QString error;
         if (!m_tools.Save(m_folder, &error)) {

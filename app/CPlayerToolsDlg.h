@@ -14,6 +14,7 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QSpinBox;
 class QTabWidget;
 class QTextEdit;
 
@@ -22,6 +23,9 @@ class CPlayerToolsDlg : public QDialog
     Q_OBJECT
 public:
     static constexpr auto kTitle = "ハイライトとエイリアス";
+    static constexpr auto kSpeech = "受信した行を読み上げる";
+    static constexpr auto kNoSpeech = "受信した行を読み上げる (読み上げエンジンがありません)";
+    static constexpr auto kSilentRule = "読み上げない";
     enum List : int { Highlights = 0, Aliases = 1, Alerts = 2, Triggers = 3 };
 
     // folder: the character's profile folder; empty when no character is chosen (nothing is saved).
@@ -64,6 +68,8 @@ private:
     QListWidget* m_lists[4] = {};
     QCheckBox* m_notify = nullptr;
     QCheckBox* m_sound = nullptr;
+    QCheckBox* m_speech = nullptr;
+    QSpinBox* m_speechRate = nullptr;
     QLineEdit* m_testField = nullptr;
     QTextEdit* m_testResult = nullptr;
 };

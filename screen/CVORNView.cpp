@@ -1,4 +1,5 @@
 #include "CVORNView.h"
+#include "CLineSpeaker.h"
 #include "CCommandLineLines.h"
 #include "CDailyLog.h"
 #include "CKeyPresses.h"
@@ -91,11 +92,7 @@ void CVORNView::ConnectParts()
     m_log->SetLineWriter([this](QByteArrayView line) { m_dailyLog->WriteLine(line); });
     connect(m_log, &CMarkupEdit::linesFlushed, m_dailyLog, &CDailyLog::Flush);
     m_log->SetLineDecorator([this](CLogBuffer::Block& line) { m_playerTools.Amend(line.text, line.overlays); });
-    // Only a player who is elsewhere is alerted, so lines are looked at only then.
-    m_log->SetLineObserver([this](const MarkupLine& line) {
-        if (!window()->isActiveWindow() && m_playerTools.WantsAlert(line.text))
-            emit attentionWanted(line.text.trimmed());
-    });
+    m_log->SetLineObserver([this](const MarkupLine& line) { ObserveLine(line.text); });
     m_playerTools.SetReporter([this](const QString& text) { DisplayPlainLine(Sjis::fromUnicode(text)); });
     // A hidden line reaches the daily log file only; the file is flushed as for shown lines.
     m_log->SetLineGag([this](const MarkupLine& line) {
@@ -376,6 +373,26 @@ void CVORNView::Map57Line(const QByteArray& line) { m_map->Map57Line(line); }
 void CVORNView::SetPlayerCondition(const QByteArray& line) { m_map->SetPlayerCondition(line); }
 
 void CVORNView::ClearPlayerCondition() { m_map->ClearPlayerCondition(); }
+
+void CVORNView::ObserveLine(const QString& text)
+{
+    // Only a player who is elsewhere is alerted, and lines are read aloud only when asked for, so
+    // lines are looked at only then.
+    const bool away = !window()->isActiveWindow();
+    const PlayerTools& tools = m_playerTools.Tools();
+    const bool speak = m_speaker && tools.speech;
+    if (m_speaker)
+        m_speaker->SetEnabled(speak);
+    if (!away && !speak)
+        return;
+    const bool alert = m_playerTools.WantsAlert(text);
+    if (away && alert)
+        emit attentionWanted(text.trimmed());
+    if (speak && !m_playerTools.IsSilenced(text)) {
+        m_speaker->SetRate(tools.speechRate);
+        m_speaker->Add(text, alert);
+    }
+}
 
 void CVORNView::SetMapCaption(const QByteArray& text) { m_map->SetCaption(text); }
 

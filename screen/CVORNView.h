@@ -27,6 +27,7 @@ class CSplitLog;
 class CStatusPanel;
 class IShellWindows;
 class QKeyEvent;
+class CLineSpeaker;
 class QListView;
 
 class CVORNView : public QWidget, public ISessionScreen
@@ -108,6 +109,8 @@ public:
     void SetPlayerCondition(const QByteArray& line) override;
     void ClearPlayerCondition() override;
     void SetMapCaption(const QByteArray& text) override;
+    // Reads received lines aloud when the character's tools ask for it; not owned.
+    void SetSpeaker(CLineSpeaker* speaker) { m_speaker = speaker; }
     void SetLandName(const QByteArray& name) override;
     void SetTileSet(const QByteArray& line) override;
     void SetPlayerName(const QByteArray& name) override;
@@ -147,6 +150,8 @@ private:
     void ChooseStyle();
     void SetNormalFormat();
     void Warn(const QString& text);
+    // A received line: alerts while the window is not active, and speech.
+    void ObserveLine(const QString& text);
 
     CColorList m_colors;
     MarkupRunTable m_runs;
@@ -170,4 +175,5 @@ private:
     CLogFind* m_find = nullptr;
     CDailyLog* m_dailyLog = nullptr;
     CCommandLineLines* m_typedLines = nullptr;
+    CLineSpeaker* m_speaker = nullptr;
 };

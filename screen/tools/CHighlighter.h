@@ -26,7 +26,8 @@ struct HighlightRule
     QColor colour;  // not valid: the rule colours nothing (an alert word)
     bool bold = false;
     bool alert = false;
-    bool hide = false;  // matching lines are kept out of the log's display (a gag)
+    bool hide = false;    // matching lines are kept out of the log's display (a gag)
+    bool silent = false;  // its lines are not read aloud
 
     bool operator==(const HighlightRule&) const = default;
 };

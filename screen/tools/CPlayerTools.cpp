@@ -26,6 +26,15 @@ void CPlayerTools::SetTools(const PlayerTools& tools)
         alerts.push_back(rule);
     }
     m_alerts.SetRules(alerts);
+    std::vector<HighlightRule> silent;
+    for (HighlightRule rule : tools.highlights) {
+        if (!rule.silent)
+            continue;
+        rule.colour = QColor();
+        rule.alert = true;
+        silent.push_back(rule);
+    }
+    m_silent.SetRules(silent);
     m_expander.SetAliases(tools.aliases);
     m_triggers.SetRules(tools.triggers);
     std::vector<HighlightRule> gags;
@@ -77,11 +86,21 @@ bool CPlayerTools::WantsAlert(const QString& text)
     return result.alert;
 }
 
+bool CPlayerTools::IsSilenced(const QString& text)
+{
+    if (m_silent.IsEmpty())
+        return false;
+    const CHighlighter::Result result = m_silent.Match(text);
+    SwitchOff(result.switchedOff);
+    return result.alert;
+}
+
 void CPlayerTools::SwitchOff(const QStringList& patterns)
 {
     for (const QString& pattern : patterns) {
         m_highlighter.SwitchOff(pattern);
         m_alerts.SwitchOff(pattern);
+        m_silent.SwitchOff(pattern);
         if (!m_named.contains(pattern)) {
             m_named.insert(pattern);
             Report(SwitchedOffText(pattern));

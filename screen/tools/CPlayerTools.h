@@ -33,6 +33,8 @@ public:
     void Amend(const QString& text, std::vector<OverlaySpan>& overlays);
     // The line holds the character's name or matches an alert rule.
     bool WantsAlert(const QString& text);
+    // The line matches a highlight rule marked not to be read aloud.
+    bool IsSilenced(const QString& text);
     // Regular expressions switched off for the rest of the run for taking too long on a line.
     const QSet<QString>& SwitchedOff() const { return m_highlighter.SwitchedOff(); }
     // For tests: the time a regular expression may take on one line.
@@ -72,6 +74,7 @@ private:
     PlayerTools m_tools;
     CHighlighter m_highlighter;
     CHighlighter m_alerts;  // the alert rules alone (colouring nothing) and the character's name
+    CHighlighter m_silent;  // the rules not read aloud, each counting as an alert
     CAliasExpander m_expander;
     CTriggerEngine m_triggers;
     CHighlighter m_gags;    // the rules marked hide

@@ -65,8 +65,8 @@ PlayerTools::ReadResult PlayerTools::Parse(QByteArrayView bytes)
                 result.problems << LineProblem(number, "色が #rrggbb の形ではありません");
                 continue;
             }
-            if (!ReadFlags(f[2], "rbah", flags)) {
-                result.problems << LineProblem(number, "フラグは - か r b a h の組み合わせです");
+            if (!ReadFlags(f[2], "rbahm", flags)) {
+                result.problems << LineProblem(number, "フラグは - か r b a h m の組み合わせです");
                 continue;
             }
             rule.text = Sjis::toUnicode(f[3]);
@@ -74,6 +74,7 @@ PlayerTools::ReadResult PlayerTools::Parse(QByteArrayView bytes)
             rule.bold = flags.contains('b');
             rule.alert = flags.contains('a');
             rule.hide = flags.contains('h');
+            rule.silent = flags.contains('m');
             if (rule.text.isEmpty()) {
                 result.problems << LineProblem(number, "文字列が空です");
                 continue;
@@ -130,6 +131,20 @@ PlayerTools::ReadResult PlayerTools::Parse(QByteArrayView bytes)
                 continue;
             }
             tools.triggers.push_back(trigger);
+        } else if (kind == "option" && f.size() == 3 && f[1] == "speech-rate") {
+            bool isNumber = false;
+            const int rate = f[2].toInt(&isNumber);
+            if (!isNumber || rate < -10 || rate > 10) {
+                result.problems << LineProblem(number, "speech-rate は -10 から 10 の数です");
+                continue;
+            }
+            tools.speechRate = rate;
+        } else if (kind == "option" && f.size() == 3 && f[1] == "speech") {
+            if (f[2] != "on" && f[2] != "off") {
+                result.problems << LineProblem(number, "option speech は on か off です");
+                continue;
+            }
+            tools.speech = f[2] == "on";
         } else if (kind == "option") {
             const bool known =
                 f.size() == 3 && (f[1] == "notify" || f[1] == "sound") && (f[2] == "on" || f[2] == "off");
@@ -166,6 +181,8 @@ QByteArray PlayerTools::Serialize() const
             flags += 'a';
         if (r.hide)
             flags += 'h';
+        if (r.silent)
+            flags += 'm';
         line({"highlight", r.colour.name(QColor::HexRgb).toLatin1(), flags.isEmpty() ? "-" : flags,
               field(Sjis::fromUnicode(r.text))});
     }
@@ -191,6 +208,11 @@ QByteArray PlayerTools::Serialize() const
     }
     line({"option", "notify", notify ? "on" : "off"});
     line({"option", "sound", sound ? "on" : "off"});
+    // Only when used: the file of a player who never reads aloud stays as it was.
+    if (speech)
+        line({"option", "speech", "on"});
+    if (speechRate != 0)
+        line({"option", "speech-rate", QByteArray::number(speechRate)});
     return out;
 }
 

@@ -3,12 +3,14 @@
 // profile folder): Shift-JIS, CR LF, one rule a line, fields separated by a tab:
 //
 //   highlight <TAB> #rrggbb <TAB> flags <TAB> text      flags: "-" or any of r (regular expression),
-//                                                       b (bold), a (alert), h (hide the line)
+//                                                       b (bold), a (alert), h (hide the line),
+//                                                       m (not read aloud: muted)
 //   alias <TAB> name <TAB> line [<TAB> line ...]
 //   alert <TAB> flags <TAB> text                        flags: "-" or r
 //   trigger <TAB> flags <TAB> name <TAB> pattern <TAB> line [<TAB> line ...]
 //                                                       flags: "-" or any of r, q (quiet)
-//   option <TAB> notify|sound <TAB> on|off
+//   option <TAB> notify|sound|speech <TAB> on|off
+//   option <TAB> speech-rate <TAB> -10 … 10
 //
 // Lines starting with "#" or ";" and empty lines are comments. A line that cannot be read is
 // skipped and reported; the rest of the file still counts.
@@ -29,10 +31,13 @@ struct PlayerTools
     std::vector<TriggerRule> triggers;
     bool notify = false;  // a desktop notification with an alert
     bool sound = false;   // a short sound with an alert
+    bool speech = false;  // received lines read aloud
+    int speechRate = 0;   // -10 slowest, 10 fastest
 
     bool IsEmpty() const
     {
-        return highlights.empty() && aliases.empty() && alerts.empty() && triggers.empty() && !notify && !sound;
+        return highlights.empty() && aliases.empty() && alerts.empty() && triggers.empty() && !notify && !sound
+            && !speech && speechRate == 0;
     }
     // Highlights first, then the alert words: the rules of a CHighlighter.
     std::vector<HighlightRule> MatchRules() const;

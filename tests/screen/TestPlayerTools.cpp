@@ -61,6 +61,25 @@ private slots:
         QCOMPARE(bytes, expected);
     }
 
+    // Speech options and the "m" flag are written only when used, so a file of a player who does not
+    // use them stays as it was, and they read back.
+    void speechOptions()
+    {
+        PlayerTools tools = Sample();
+        QVERIFY(!tools.Serialize().contains("speech"));
+        tools.highlights[0].silent = true;
+        tools.speech = true;
+        tools.speechRate = -4;
+        const QByteArray bytes = tools.Serialize();
+        QVERIFY(bytes.contains("highlight\t#ff0000\tbam\t"));
+        QVERIFY(bytes.endsWith("option\tspeech\ton\r\noption\tspeech-rate\t-4\r\n"));
+        const PlayerTools::ReadResult read = PlayerTools::Parse(bytes);
+        QVERIFY(read.problems.isEmpty());
+        QCOMPARE(read.tools, tools);
+        const PlayerTools::ReadResult bad = PlayerTools::Parse("option\tspeech-rate\t11\r\noption\tspeech\tyes\r\n");
+        QCOMPARE(bad.problems.size(), 2);
+    }
+
     void roundTripThroughTheFolder()
     {
         QTemporaryDir dir;

@@ -8,6 +8,8 @@
 #include "CMarkupEdit.h"
 #include "CStatusPanel.h"
 #include "CVORNView.h"
+#include "CLineSpeaker.h"
+#include "RecordingVoice.h"
 #include "FunctionSession.h"
 #include "MarkupFormat.h"
 #include "ViewLayout.h"
@@ -302,6 +304,37 @@ private slots:
         QSignalSpy spy(view, &CVORNView::attentionWanted);
         view->DisplayLine("Bob: hi Alice, a party?");
         QCOMPARE(spy.count(), 0);
+    }
+
+    // Received lines are read aloud without their markup, also while the player is in the window; an
+    // alert cuts in, and a rule marked "m" keeps its lines out of speech. Off, nothing is said.
+    void speech()
+    {
+        RecordingVoice voice;
+        CLineSpeaker speaker(voice);
+        view->SetSpeaker(&speaker);
+        view->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(view));
+        view->DisplayLine("/*cl=red*/a goblin/*.*/ comes");
+        QVERIFY(voice.said.isEmpty());  // speech is off in this character's file
+
+        WriteTools("highlight\t#ff0000\tm\tspam\r\nalert\t-\tdragon\r\noption\tspeech\ton\r\n"
+                   "option\tspeech-rate\t-3\r\n");
+        profileFolder = folder.path();
+        view->SetCharacterFolder(profileFolder);
+        view->DisplayLine("/*cl=red*/a goblin/*.*/ comes");
+        view->DisplayLine("buy SPAM now");
+        view->DisplayLine("the shop is open");
+        QCOMPARE(voice.said, QStringList{"a goblin comes"});
+        QCOMPARE(voice.rate, -0.3);
+        view->DisplayLine("a dragon lands");
+        QCOMPARE(voice.said, (QStringList{"a goblin comes", "a dragon lands"}));
+        voice.End();
+        QCOMPARE(voice.said.last(), QStringLiteral("the shop is open"));
+        view->DisplayPlainLine("<SEND> [look]");  // the client's own lines are not read
+        voice.End();
+        QCOMPARE(voice.said.size(), 3);
+        view->SetSpeaker(nullptr);
     }
 
     void brokenLinesAreNamed()
