@@ -71,9 +71,17 @@ private slots:
         QVERIFY2(worlds.WaitConnected(0, 15000), "the client did not connect");
         QVERIFY2(worlds.WaitReceived(0, {"see"}), worlds.Transcript(0).constData());
         QVERIFY(worlds.WaitSent(0, "#m57 ."));
-        QThread::msleep(1000);
+        // The greeting is drawn when two shots in a row show the same log.
         const QString before = ShotPath("70-" + inputMethod + "-before-walk");
-        QVERIFY(desk.Screenshot(desk.MainWindow(), before));
+        QImage previous;
+        for (int i = 0; i < 50; ++i) {
+            QThread::msleep(300);
+            QVERIFY(desk.Screenshot(desk.MainWindow(), before));
+            const QImage shown = LogPart(before);
+            if (shown == previous)
+                break;
+            previous = shown;
+        }
 
         // The focus is in the log: keypad 8 walks north, and nothing is composed over the log.
         QVERIFY(desk.Keys({"KP_8"}));
