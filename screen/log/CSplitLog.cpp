@@ -66,7 +66,8 @@ CSplitLog::CSplitLog(CMarkupEdit& log) : QObject(&log), m_log(log)
         if (!m_follow.IsHolding())
             QTimer::singleShot(0, this, &CSplitLog::LogScrolledBack);
     });
-    m_log.viewport()->installEventFilter(this);
+    m_logViewport = m_log.viewport();
+    m_logViewport->installEventFilter(this);
 }
 
 void CSplitLog::SetLogWrap(bool wrap) { m_reader->SetLogWrap(wrap); }
@@ -136,7 +137,7 @@ bool CSplitLog::ScrollKey(const CMarkupEdit& source, const QKeyEvent& event)
 
 bool CSplitLog::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != m_log.viewport())
+    if (watched != m_logViewport)
         return false;
     if (event->type() == QEvent::Wheel) {
         // Wheel up leaves the end: the log splits, and the held part takes the wheel.

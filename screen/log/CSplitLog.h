@@ -76,6 +76,8 @@ private:
     CLogHistory m_history;
     CLogFollow m_follow;
     CLogReader* m_reader = nullptr;
+    // Kept apart: the filter still sees the viewport's events while the log is being destroyed.
+    QObject* m_logViewport = nullptr;
     QWidget* m_splitHandle = nullptr;
     QLabel* m_newLinesMarker = nullptr;
     double m_liveShare = 1.0 / 3;
