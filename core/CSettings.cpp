@@ -18,7 +18,7 @@ Overloaded(Ts...) -> Overloaded<Ts...>;
 
 using enum CSettings::DialogControl;
 
-const std::array<CSettings::Key, 22> kKeys = {{
+const std::array<CSettings::Key, 25> kKeys = {{
     {"map_iv", &CSettings::map_iv, MapInterval},
     {"status_iv", &CSettings::status_iv, StatusInterval},
     {"log_cnt", &CSettings::log_cnt, LogCount},
@@ -41,6 +41,9 @@ const std::array<CSettings::Key, 22> kKeys = {{
     {"nameon", &CSettings::nameon, NameOn},
     {"readable_color", &CSettings::readable_color, ReadableColor, true},
     {"auto_reconnect", &CSettings::auto_reconnect, NotShown, true},
+    {"log_zoom", &CSettings::log_zoom, NotShown, true},
+    {"input_zoom", &CSettings::input_zoom, NotShown, true},
+    {"log_split", &CSettings::log_split, NotShown, true},
 }};
 
 }
@@ -67,13 +70,19 @@ void CSettings::Save(CPrivateProfile& ini, QByteArrayView section, int windowSiz
     CSettings written = *this;
     written.WindowSizeX = windowSizeX;
     written.WindowSizeY = windowSizeY;
+    const CSettings defaults;
     for (const Key& key : kKeys) {
+        const auto unused = [&](auto CSettings::*m) {
+            return key.added && written.*m == defaults.*m && ini.GetString(section, key.name, "\n") == "\n";
+        };
         std::visit(Overloaded{
-                       [&](int CSettings::*m) { ini.SetString(section, key.name, QByteArray::number(written.*m)); },
+                       [&](int CSettings::*m) {
+                           if (!unused(m))
+                               ini.SetString(section, key.name, QByteArray::number(written.*m));
+                       },
                        [&](bool CSettings::*m) {
-                           if (key.added && !(written.*m) && ini.GetString(section, key.name, "\n") == "\n")
-                               return;
-                           ini.SetString(section, key.name, FlagText(written.*m));
+                           if (!unused(m))
+                               ini.SetString(section, key.name, FlagText(written.*m));
                        },
                        [&](QByteArray CSettings::*m) { ini.SetString(section, key.name, written.*m); },
                    },
