@@ -114,7 +114,7 @@ private slots:
         theApp() = CVORNApp();
         theApp().SetProgramFolder(m_home.path());
         m_session = SessionState();
-        m_session.captionText = CVORNDoc::NewConnectionCaption();
+        m_session.captionText = Sjis::fromUnicode(u"VORN (新規接続)");
         m_connected = false;
         m_commands.clear();
         m_selected.clear();
