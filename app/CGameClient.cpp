@@ -46,7 +46,7 @@ CGameClient::CGameClient() : m_view(new CVORNView(&m_frame)), m_doc(m_view)
     documentHooks.session = [this]() -> const SessionState& { return m_doc.session(); };
     documentHooks.toggleEcho = [this](SessionState::EchoBits echo) { m_doc.ToggleEcho(echo); };
     documentHooks.characterMenuBuilt = [this](int count) { m_doc.SetCharacterMenuCount(count); };
-    documentHooks.autoReconnectChanged = [this] { m_reconnect.SetEnabled(theApp().settings.auto_reconnect); };
+    documentHooks.autoReconnectChanged = [this] { m_reconnect.SetEnabled(theApp().settings.Values().auto_reconnect); };
     m_frame.SetDocumentHooks(documentHooks);
 
     // The frame's own windows reach the view through these.
@@ -83,7 +83,7 @@ void CGameClient::WireReconnect()
     CVORNDoc* doc = &m_doc;
     QObject::connect(doc, &CVORNDoc::sessionEnded, &m_frame, [this](bool dropped, bool loggedIn) {
         const bool trying = m_reconnect.IsTrying();
-        m_reconnect.SetEnabled(theApp().settings.auto_reconnect);
+        m_reconnect.SetEnabled(theApp().settings.Values().auto_reconnect);
         if (dropped && loggedIn && m_reconnect.IsEnabled()) {
             m_reconnect.Dropped();
             return;

@@ -119,7 +119,7 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
     // is taken as the stored size less the borders, caption and menu bar the settings allow for.
     m_menuAllowance = menuBar()->sizeHint().height();
     const CSettings& s = theApp().settings;
-    resize(s.WindowSizeX - CVORNApp::kFrameWidth, s.WindowSizeY - CVORNApp::kFrameHeight + m_menuAllowance);
+    resize(s.ClientWidth(), s.ClientHeight() + m_menuAllowance);
 }
 
 CMainFrame::~CMainFrame() { qApp->removeEventFilter(this); }
@@ -205,7 +205,7 @@ bool CMainFrame::IsCommandChecked(int id) const
     case CommandId::SendEcho: return m_doc.session && (m_doc.session().echoFlags & SessionState::SendEcho);
     case CommandId::StatusBar: return statusBar()->isVisibleTo(const_cast<CMainFrame*>(this));
     case CommandId::NameLine: return m_view.nameLineShown ? m_view.nameLineShown() : true;
-    case CommandId::AutoReconnect: return theApp().settings.auto_reconnect;
+    case CommandId::AutoReconnect: return theApp().settings.Values().auto_reconnect;
     case CommandId::PauseTriggers: {
         const CPlayerTools* tools = m_view.playerTools ? m_view.playerTools() : nullptr;
         return tools && tools->TriggersPaused();
@@ -277,7 +277,7 @@ bool CMainFrame::HandleOwnCommand(int id)
             tools->SetTriggersPaused(!tools->TriggersPaused());
         return true;
     case CommandId::AutoReconnect:
-        theApp().settings.auto_reconnect = !theApp().settings.auto_reconnect;
+        theApp().settings.Set(&SettingValues::auto_reconnect, !theApp().settings.Values().auto_reconnect);
         if (m_doc.autoReconnectChanged)
             m_doc.autoReconnectChanged();
         return true;
@@ -351,7 +351,7 @@ void CMainFrame::SelectRememberedCharacter()
 {
     if (m_characterItems.isEmpty() || !m_doc.selectCharacter)
         return;
-    const QByteArray& remembered = theApp().settings.use_chara;
+    const QByteArray remembered = theApp().settings.Values().use_chara;
     if (remembered.isEmpty()) {
         SelectCharacter(0);
         return;
@@ -528,7 +528,7 @@ void CMainFrame::showEvent(QShowEvent* event)
 void CMainFrame::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
-    theApp().RecordClientSize(width(), height() - m_menuAllowance);
+    theApp().settings.RecordClientSize(width(), height() - m_menuAllowance);
 }
 
 void CMainFrame::UpdateLockIndicators(quint32 nativeModifiers)

@@ -27,7 +27,7 @@ private slots:
 
     void playing()
     {
-        theApp().settings = CSettings();
+        theApp().settings.Set(SettingValues());
 
         FakeGameServer server;
         CVORNView view;
