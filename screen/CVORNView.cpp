@@ -129,15 +129,16 @@ void CVORNView::MakeZooms()
 {
     CSettings& settings = theApp().settings;
     m_logZoom = new CTextZoom(this);
-    m_logZoom->SetPercent(settings.log_zoom);
+    m_logZoom->SetPercent(settings.Values().log_zoom);
     m_logZoom->Watch(m_log);
     m_logZoom->Watch(m_split->Reader());
-    connect(m_logZoom, &CTextZoom::zoomedByPlayer, this, [](int percent) { theApp().settings.log_zoom = percent; });
+    connect(m_logZoom, &CTextZoom::zoomedByPlayer, this,
+            [&settings](int percent) { settings.Set(&SettingValues::log_zoom, percent); });
     m_commandLineZoom = new CTextZoom(this);
-    m_commandLineZoom->SetPercent(settings.input_zoom);
+    m_commandLineZoom->SetPercent(settings.Values().input_zoom);
     m_commandLineZoom->Watch(m_commandLine);
     connect(m_commandLineZoom, &CTextZoom::zoomedByPlayer, this,
-            [](int percent) { theApp().settings.input_zoom = percent; });
+            [&settings](int percent) { settings.Set(&SettingValues::input_zoom, percent); });
 }
 
 void CVORNView::resizeEvent(QResizeEvent* event)
@@ -216,9 +217,9 @@ void CVORNView::PressKey(int virtualKey)
 
 void CVORNView::SettingsDialogClosed()
 {
-    m_log->SetLogWrap(theApp().settings.log_wrap);
-    m_split->SetLogWrap(theApp().settings.log_wrap);
-    m_split->History().SetCapacity(qMax(CLogHistory::kDefaultCapacity, theApp().settings.log_cnt));
+    m_log->SetLogWrap(theApp().settings.Values().log_wrap);
+    m_split->SetLogWrap(theApp().settings.Values().log_wrap);
+    m_split->History().SetCapacity(qMax(CLogHistory::kDefaultCapacity, theApp().settings.Values().log_cnt));
 }
 
 bool CVORNView::IsNameLineShown() const { return m_map->IsNameLine(); }

@@ -38,7 +38,7 @@ class TestTextZoom : public QObject
     MarkupRunTable runs{colors};
 
 private slots:
-    void initTestCase() { theApp().settings = CSettings(); }
+    void initTestCase() { theApp().settings.Set(SettingValues()); }
 
     void steps_data()
     {

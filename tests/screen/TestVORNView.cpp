@@ -108,7 +108,7 @@ class TestVORNView : public QObject
 private slots:
     void init()
     {
-        theApp().settings = CSettings();
+        theApp().settings.Set(SettingValues());
         shell = new RecordingShell;
         view = new CVORNView(shell);
         session = FunctionSession([this](const QByteArray& text) { sent << text; },
@@ -484,15 +484,15 @@ private slots:
         QTest::keyClick(view->Log(), Qt::Key_Plus, Qt::ControlModifier);
         keys.removeAll(VirtualKey::Control);  // the test's own presses of Ctrl
         QCOMPARE(keys, QList<int>());
-        QCOMPARE(theApp().settings.log_zoom, 125);
-        QCOMPARE(theApp().settings.input_zoom, 100);
+        QCOMPARE(theApp().settings.Values().log_zoom, 125);
+        QCOMPARE(theApp().settings.Values().input_zoom, 100);
         QVERIFY(view->SplitLog().Reader()->document()->documentLayout()->paintDevice());
         QTest::keyClick(view->Log(), Qt::Key_0, Qt::ControlModifier);
-        QCOMPARE(theApp().settings.log_zoom, 100);
+        QCOMPARE(theApp().settings.Values().log_zoom, 100);
 
         // A new view starts at the kept sizes, bounded.
-        theApp().settings.log_zoom = 1000;
-        theApp().settings.input_zoom = 80;
+        theApp().settings.Set(&SettingValues::log_zoom, 1000);
+        theApp().settings.Set(&SettingValues::input_zoom, 80);
         CVORNView next(shell);
         QCOMPARE(next.LogZoom().Percent(), 300);
         QCOMPARE(next.CommandLineZoom().Percent(), 80);
@@ -843,7 +843,7 @@ private slots:
     void wrapFollowsTheSetting()
     {
         QCOMPARE(view->Log()->lineWrapMode(), QTextEdit::NoWrap);
-        theApp().settings.log_wrap = true;
+        theApp().settings.Set(&SettingValues::log_wrap, true);
         view->SettingsDialogClosed();
         QCOMPARE(view->Log()->lineWrapMode(), QTextEdit::WidgetWidth);
     }
