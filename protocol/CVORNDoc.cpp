@@ -483,13 +483,12 @@ bool CVORNDoc::OnCommand(int commandId)
         StartNewCharacter();
         return true;
     }
-    return CGameCommands::OnCommand(commandId, screen(), [this](const QByteArray& text) { SendCommand(text); });
+    return CGameCommands::OnCommand(commandId, screen(), *this);
 }
 
 bool CVORNDoc::KeyCommand(int virtualKey)
 {
-    return CGameCommands::KeyCommand(virtualKey, m_session.mapStyle, m_choicePrompt, screen(),
-                                     [this](const QByteArray& text) { SendCommand(text); });
+    return CGameCommands::KeyCommand(virtualKey, m_session.mapStyle, m_choicePrompt, screen(), *this);
 }
 
 // --- Character profiles --------------------------------------------------------------------------
@@ -507,16 +506,19 @@ void CVORNDoc::SaveProfile()
 
 bool CVORNDoc::OnOpenDocument(const QString& path)
 {
+    emit characterSwitching();
     const QString before = m_session.logFolder;
     const auto result = CProfileFolders::OpenProfile(path, m_profile, m_profilePath, m_session);
     FolderMayHaveChanged(before);
     if (!result.read)
         screen().ShowMessage(Sjis::fromUnicode(result.error));
+    emit characterSwitched();
     return result.read;
 }
 
 void CVORNDoc::SelectCharacter(const QByteArray& entryName)
 {
+    emit characterSwitching();
     const QString before = m_session.logFolder;
     const auto result = CProfileFolders::SelectCharacter(entryName, m_profile, m_profilePath, theApp(), m_session);
     FolderMayHaveChanged(before);
@@ -525,6 +527,7 @@ void CVORNDoc::SelectCharacter(const QByteArray& entryName)
     m_captionName = entryName.mid(3);
     m_captionDisconnected = false;
     ShowCaption(m_session.captionText);
+    emit characterSwitched();
 }
 
 void CVORNDoc::FolderMayHaveChanged(const QString& before)

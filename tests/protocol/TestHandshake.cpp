@@ -3,6 +3,7 @@
 #include "ResetApp.h"
 #include "core/CSettings.h"
 #include "protocol/CHandshakeBlocks.h"
+#include "core/Sjis.h"
 #include "protocol/CVORNDoc.h"
 
 #include <QDateTime>
@@ -193,7 +194,7 @@ void TestHandshake::nameSetsCaptionAndSavesProfile()
     QFile file(m_folder->filePath("00_Alice.Chara/.vokrc"));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), "u7\r\n127.0.0.1 " + server.portText() + "\r\n127.0.0.1 20017\r\n");
-    QCOMPARE(doc.session().captionText, CVORNDoc::NewConnectionCaption());
+    QCOMPARE(doc.session().captionText, Sjis::fromUnicode(u"VORN (新規接続)"));
 }
 
 void TestHandshake::lagIsAnsweredAtOnce()
