@@ -533,7 +533,7 @@ private slots:
     {
         QFETCH(int, length);
         QFETCH(int, shownChars);
-        theApp().settings.log_cnt = 10;
+        theApp().settings.Set(&SettingValues::log_cnt, 10);
         CMarkupEdit edit(101, runs);
         CLogHistory history;
         edit.SetHistory(&history);
