@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class CBorderHandle;
 class CCommandLineLines;
 class CDailyLog;
 class CKeyPresses;
@@ -152,6 +153,7 @@ private:
     void MakeLog();
     void ConnectParts();
     void MakeZooms();
+    void MoveInputBorder(int y);
     bool FilterKey(CMarkupEdit& source, QKeyEvent& event);
     bool CommandLineHasFocus() const;
     void Relayout();
@@ -183,6 +185,7 @@ private:
     CLogFind* m_find = nullptr;
     CDailyLog* m_dailyLog = nullptr;
     CCommandLineLines* m_typedLines = nullptr;
+    CBorderHandle* m_inputBorder = nullptr;
     CTextZoom* m_logZoom = nullptr;
     CTextZoom* m_commandLineZoom = nullptr;
     CLineSpeaker* m_speaker = nullptr;

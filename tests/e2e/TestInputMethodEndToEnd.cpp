@@ -1,13 +1,15 @@
 // Japanese input with a real input method (ibus with anthy, fcitx5 with anthy) and the real client on
 // an X display: the input method is on and in Japanese input the whole time. In the log the number pad
 // walks and nothing is composed over the log; in the command line a word is composed, converted and
-// committed with Enter, and only the next Enter sends it, in Shift-JIS.
+// committed with Enter, and only the next Enter sends it, in Shift-JIS; the text-size keys pass the
+// input method.
 #include "CDesktop.h"
 #include "CPracticeWorlds.h"
 #include "CPrivateSession.h"
 
 #include "core/Sjis.h"
 
+#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QThread>
@@ -107,7 +109,16 @@ private slots:
         QVERIFY2(worlds.WaitReceived(0, {today}), worlds.Transcript(0).constData());
         QCOMPARE(worlds.CountReceived(0, "kyou"), 0);
         desk.Screenshot(desk.MainWindow(), ShotPath("73-" + inputMethod + "-sent"));
-        desk.CloseClient();
+
+        // The text-size keys reach the command line past the input method: 110, 125 %, kept.
+        QVERIFY(desk.Keys({"ctrl+plus", "ctrl+equal"}));
+        QThread::msleep(300);
+        desk.Screenshot(desk.MainWindow(), ShotPath("74-" + inputMethod + "-zoomed"));
+        QVERIFY(desk.CloseClient());
+        QFile ini(worlds.RunDir() + "/vorn2001.ini");
+        QVERIFY(ini.open(QIODevice::ReadOnly));
+        const QByteArray written = ini.readAll();
+        QVERIFY2(written.contains("input_zoom=125\r\n"), written.constData());
     }
 };
 

@@ -1,7 +1,7 @@
 // The player's tools and the first start, with the real client on an X display: a highlight colours a
 // received word, an alias sends its lines, an alert asks for attention while another window is active,
 // a trigger answers a line, a hidden line stays off the screen, a dropped connection is taken up again,
-// and the client run from a fresh build folder finds its pictures or says what is missing.
+// Ctrl++ makes the log's text taller, and the client run from a fresh build folder finds its pictures or says what is missing.
 #include "CDesktop.h"
 #include "CPracticeWorlds.h"
 
@@ -86,6 +86,29 @@ bool Run(const QString& program, const QStringList& args, QByteArray* out = null
         *out = p.readAllStandardOutput();
     return p.exitCode() == 0;
 }
+
+// Height of the ink of a colour in the image's rectangle: from its first row to its last.
+int InkHeight(const QImage& image, const QRect& area, QColor colour)
+{
+    int top = -1;
+    int bottom = -1;
+    const QRect r = area.intersected(image.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        if (CountNear(image, QRect(r.left(), y, r.width(), 1), colour, 40) > 0) {
+            top = top < 0 ? y : top;
+            bottom = y;
+        }
+    }
+    return top < 0 ? 0 : bottom - top + 1;
+}
+
+// The X server's keyboard layout for a while (it is shared by every test on the display).
+struct KeyboardLayout
+{
+    explicit KeyboardLayout(const QString& layout) { ok = Run("setxkbmap", {"-layout", layout}); }
+    ~KeyboardLayout() { Run("setxkbmap", {"-layout", "us"}); }
+    bool ok = false;
+};
 
 // The window asks for attention: the urgency hint of WM_HINTS, or the EWMH state.
 bool DemandsAttention(qulonglong window, QByteArray* seen)
@@ -386,6 +409,68 @@ private slots:
         QVERIFY2(own.Accept(3000), "no second connection within 3 s");
         QCOMPARE(own.received.last(), login);
         own.Send("#close\n");
+    }
+
+    // Ctrl++ over the log makes its glyphs taller, Ctrl+0 puts them back, Ctrl+Shift+; of a Japanese
+    // keyboard is Ctrl++ as well, and the size is kept in vorn2001.ini.
+    void ctrlPlusMakesTheLogTaller()
+    {
+        NEED_DISPLAY();
+        QTemporaryDir dir;
+        CPracticeWorlds worlds;
+        CDesktop desk;
+        OwnServer own;
+        QString error;
+        QVERIFY2(worlds.Start(dir.path(), kSmallWorld, {"play_bgm=False"}, &error), qPrintable(error));
+        QVERIFY(own.Listen(worlds));
+        QVERIFY2(desk.StartClient(worlds.RunDir(), &error), qPrintable(error));
+        QVERIFY(desk.Focus(desk.MainWindow()));
+        QVERIFY(desk.Keys({"F1"}));
+        QVERIFY(own.Accept());
+        own.Send("#name Lina\n/*cl=red*/HHHH ZOOM/*.*/\n");
+        const QColor red(255, 0, 0);
+        auto inkAfter = [&](const QStringList& keys, const QString& name) {
+            if (!keys.isEmpty() && !desk.Keys(keys))
+                return -1;
+            QThread::msleep(500);
+            const QString shot = ShotPath(name);
+            if (!desk.Screenshot(desk.MainWindow(), shot))
+                return -1;
+            const QImage image(shot);
+            return InkHeight(image, QRect(330, 0, image.width() - 330, image.height()), red);
+        };
+        const int normal = inkAfter({}, "28-zoom-100");
+        QVERIFY2(normal >= 5, qPrintable(QString::number(normal)));
+        // 110, 125, 150, 175, 200 %.
+        const int doubled = inkAfter({"ctrl+plus", "ctrl+plus", "ctrl+plus", "ctrl+plus", "ctrl+plus"}, "29-zoom-200");
+        QVERIFY2(doubled >= normal * 17 / 10 && doubled <= normal * 23 / 10,
+                 qPrintable(QStringLiteral("%1 -> %2").arg(normal).arg(doubled)));
+        QCOMPARE(inkAfter({"ctrl+0"}, "30-zoom-back"), normal);
+        const int smallest = inkAfter({"ctrl+minus", "ctrl+minus", "ctrl+minus", "ctrl+minus"}, "31-zoom-70");
+        QVERIFY2(smallest < normal, qPrintable(QStringLiteral("%1 -> %2").arg(normal).arg(smallest)));
+        QCOMPARE(inkAfter({"ctrl+0"}, "30-zoom-back"), normal);
+        {
+            KeyboardLayout japanese(QStringLiteral("jp"));
+            QVERIFY(japanese.ok);
+            QThread::msleep(300);
+            // Ctrl++ is Ctrl+Shift+; there; Ctrl+; (no Shift) zooms in as well. 110 ... 200 %.
+            QCOMPARE(inkAfter({"ctrl+shift+semicolon", "ctrl+shift+semicolon", "ctrl+shift+semicolon",
+                               "ctrl+shift+semicolon", "ctrl+semicolon"},
+                              "32-zoom-japanese-keyboard"),
+                     doubled);
+            QCOMPARE(inkAfter({"ctrl+minus", "ctrl+minus", "ctrl+minus", "ctrl+minus", "ctrl+minus"},
+                              "33-zoom-japanese-minus"),
+                     normal);
+            QVERIFY(desk.Keys({"ctrl+shift+semicolon"}));
+        }
+        QVERIFY(own.peers.last()->readAll().isEmpty());  // no key reached the server
+        own.Send("#close\n");
+        QVERIFY(desk.CloseClient());
+        QFile ini(worlds.RunDir() + "/vorn2001.ini");
+        QVERIFY(ini.open(QIODevice::ReadOnly));
+        const QByteArray written = ini.readAll();
+        QVERIFY2(written.contains("log_zoom=110\r\n"), written.constData());
+        QVERIFY2(!written.contains("input_zoom"), written.constData());
     }
 
     void freshBuildFolderFindsItsAssets()

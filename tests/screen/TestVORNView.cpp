@@ -167,6 +167,58 @@ private slots:
             QCOMPARE(view->SelectionList()->geometry(), list);
     }
 
+    // A maximised window on a 1920 x 1080 screen: the log's share of the height, within bounds.
+    void inputBorderShare_data()
+    {
+        QTest::addColumn<int>("share");
+        QTest::addColumn<int>("logHeight");
+        QTest::newRow("never moved: two thirds") << 0 << 650;
+        QTest::newRow("moved down") << 800 << 782;
+        QTest::newRow("moved up") << 300 << 293;
+        QTest::newRow("at the top: the least log") << 1 << 40;
+        QTest::newRow("at the bottom: the least command line") << 999 << 937;
+    }
+    void inputBorderShare()
+    {
+        QFETCH(int, share);
+        QFETCH(int, logHeight);
+        for (const bool listShown : {false, true}) {
+            const ViewLayout layout = ViewLayout::Compute(1920, 977, listShown, share);
+            QCOMPARE(layout.log, QRect(325, 0, 1595, logHeight));
+            QCOMPARE(layout.commandLine.top(), logHeight);
+            QCOMPARE(layout.commandLine.bottom(), share ? 976 : 974);          // the thirds leave the rest unused
+            QCOMPARE(layout.inputBorder, QRect(325, logHeight - 3, 1595, 6));  // over both edges
+            QCOMPARE(layout.statusPanel, QRect(0, 305, 325, 672));
+            QCOMPARE(layout.map, QRect(0, 0, 325, 305));
+        }
+    }
+
+    // Dragging the strip over the border moves it and keeps the share; a double click puts it back.
+    void dragInputBorder()
+    {
+        auto* border = view->findChild<QWidget*>(QStringLiteral("inputBorder"));
+        QVERIFY(border);
+        QCOMPARE(border->geometry(), QRect(325, 353, 595, 6));
+        auto send = [&](QEvent::Type type, int viewY, Qt::MouseButtons buttons) {
+            const QPointF at(100, viewY - border->y());
+            QMouseEvent event(type, at, border->mapToGlobal(at),
+                              type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
+            QCoreApplication::sendEvent(border, &event);
+        };
+        send(QEvent::MouseButtonPress, 357, Qt::LeftButton);  // taken a pixel below the border
+        send(QEvent::MouseMove, 301, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, 301, Qt::NoButton);
+        QCOMPARE(view->Log()->geometry(), QRect(325, 0, 595, 300));
+        QCOMPARE(view->CommandLine()->geometry(), QRect(325, 300, 595, 234));
+        QCOMPARE(theApp().settings.Values().log_split, 562);
+        view->resize(920, 1068);  // the share stays when the window grows
+        QCOMPARE(view->Log()->height(), 600);
+
+        send(QEvent::MouseButtonDblClick, 600, Qt::LeftButton);
+        QCOMPARE(theApp().settings.Values().log_split, 0);
+        QCOMPARE(view->Log()->height(), 712);
+    }
+
     void gameKeysInTheLog()
     {
         view->Log()->setFocus();
