@@ -525,6 +525,24 @@ private slots:
         QCOMPARE(typeAndSend(), atNormal);
     }
 
+    // The log showing its newest line still does after each step of the zoom.
+    void zoomKeepsTheLogAtItsEnd()
+    {
+        for (int i = 1; i <= 40; ++i)
+            view->DisplayLine("line " + QByteArray::number(i) + "\n");
+        view->Log()->Flush();
+        view->Log()->setFocus();
+        QCoreApplication::processEvents();
+        const QRect shown = view->Log()->viewport()->rect();
+        for (int step = 0; step < 5; ++step) {
+            QTest::keyClick(view->Log(), Qt::Key_Plus, Qt::ControlModifier);
+            QCoreApplication::processEvents();
+            const QTextBlock bottom = view->Log()->cursorForPosition(shown.bottomLeft() - QPoint(0, 4)).block();
+            QVERIFY2(bottom.blockNumber() >= view->Log()->document()->blockCount() - 2, qPrintable(bottom.text()));
+        }
+        QVERIFY(!view->SplitLog().IsHeld());
+    }
+
     // Each zoom keeps its size in the settings; the log's covers its held part, and the keys in the
     // log are no game keys.
     void zoomKeptInTheSettings()
