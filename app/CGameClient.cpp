@@ -43,8 +43,7 @@ CGameClient::CGameClient() : m_view(new CVORNView(&m_frame)), m_doc(m_view)
         m_attention.Raise(line, {tools.notify, tools.sound});
     });
 
-    // Files refused for their kind or size are named in the log, those of the start-up too.
-    BoundedFile::SetSink([this](const QString& notice) { m_view->DisplayPlainLine(Sjis::fromUnicode(notice)); });
+    BoundedFile::SetSink(this);
     // Lines the rules hid, counted in the status bar until the player clicks the count.
     QObject::connect(m_view, &CVORNView::hiddenCountChanged, &m_frame, [this](int n) { m_frame.SetHiddenCount(n); });
     QObject::connect(&m_frame, &CMainFrame::hiddenCountClicked, m_view, &CVORNView::ResetHiddenCount);
@@ -125,7 +124,7 @@ CGameClient::~CGameClient()
 void CGameClient::AttachMusic(CMidiPlayer& music)
 {
     m_music = &music;
-    music.SetReporter([this](const QString& text) { m_frame.ReportMusicError(text); });
+    QObject::connect(&music, &CMidiPlayer::errorReported, &m_frame, &CMainFrame::ReportMusicError);
     music.SetMusicFolder(theApp().programFolder);
     theApp().music = &music;
 }

@@ -1,6 +1,7 @@
 #include "CColorList.h"
 #include "CDailyLogFile.h"
 #include "CMarkupEdit.h"
+#include "FunctionLineHandler.h"
 #include "MarkupFormat.h"
 #include "MarkupLine.h"
 #include "MarkupRunTable.h"
@@ -193,7 +194,9 @@ private slots:
         theApp().settings.log_cnt = 3;
         CMarkupEdit edit(101, runs);
         QStringList decorated;
-        edit.SetLineDecorator([&](CLogBuffer::Block& line) {
+        FunctionLineHandler handler;
+        edit.SetLineHandler(&handler);
+        handler.decorate = [&](CLogBuffer::Block& line) {
             decorated << line.text;
             if (const qsizetype at = line.text.indexOf(u"goblin"); at >= 0) {
                 MarkupRun run;
@@ -202,7 +205,7 @@ private slots:
                 run.position = int(at);
                 line.runs.insert(line.runs.begin(), run);
             }
-        });
+        };
         for (int i = 1; i <= 5; ++i)
             edit.AppendMarkupLine("line " + QByteArray::number(i) + (i == 4 ? " a goblin" : ""));
         edit.AppendPlainLine("<SEND> [look]");
@@ -218,10 +221,11 @@ private slots:
         CMarkupEdit edit(101, runs);
         edit.show();
         QList<bool> pendingAtKey;
-        edit.SetKeyFilter([&](CMarkupEdit& source, QKeyEvent& event) {
+        FunctionKeyFilter filter([&](CMarkupEdit& source, QKeyEvent& event) {
             pendingAtKey << source.HasPendingLines();
             return event.key() == Qt::Key_8;  // the game command
         });
+        edit.SetKeyFilter(&filter);
         edit.AppendMarkupLine("waiting");
         QTest::keyClick(&edit, Qt::Key_8, Qt::KeypadModifier);
         QCOMPARE(pendingAtKey, QList<bool>{true});
@@ -312,7 +316,9 @@ private slots:
         theApp().settings.log_time = true;
         CMarkupEdit edit(101, runs);
         QByteArrayList written;
-        edit.SetLineWriter([&](QByteArrayView line) { written << line.toByteArray(); });
+        FunctionLineHandler handler;
+        handler.write = [&](QByteArrayView line) { written << line.toByteArray(); };
+        edit.SetLineHandler(&handler);
         edit.AppendMarkupLine("/*cl=red*/abc");
         const QString line = Lines(edit).first();
         QVERIFY2(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d : abc$")).match(line).hasMatch(), qPrintable(line));
@@ -328,7 +334,9 @@ private slots:
         theApp().settings.log_cnt = 2;
         CMarkupEdit edit(101, runs);
         int written = 0;
-        edit.SetLineWriter([&](QByteArrayView) { ++written; });
+        FunctionLineHandler handler;
+        handler.write = [&](QByteArrayView) { ++written; };
+        edit.SetLineHandler(&handler);
         edit.AppendPlainLine("#unknown 1");
         edit.AppendPlainLine("<SEND> [look]");
         edit.AppendPlainLine("three\n");
@@ -353,7 +361,9 @@ private slots:
         CDailyLogFile file;
         QVERIFY(file.Open(dir.path(), QDate(2001, 3, 15)));
         CMarkupEdit edit(101, runs);
-        edit.SetLineWriter([&](QByteArrayView line) { QVERIFY(file.WriteLine(line)); });
+        FunctionLineHandler handler;
+        handler.write = [&](QByteArrayView line) { QVERIFY(file.WriteLine(line)); };
+        edit.SetLineHandler(&handler);
         theApp().settings.log_cnt = 2;
         edit.AppendMarkupLine("/*cl=red*/abc");
         edit.AppendMarkupLine("   \t ");
