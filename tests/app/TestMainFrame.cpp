@@ -111,7 +111,8 @@ private slots:
     void init()
     {
         QVERIFY(m_home.isValid());
-        theApp() = CVORNApp();
+        theApp().settings.Set(SettingValues());
+        theApp().music = nullptr;
         theApp().SetProgramFolder(m_home.path());
         m_session = SessionState();
         m_session.captionText = Sjis::fromUnicode(u"VORN (新規接続)");
@@ -158,7 +159,7 @@ private slots:
         QDir(m_home.path()).mkdir("02_Bob.Chara");
         QDir(m_home.path()).mkdir("01_Ann.Chara");
         QDir(m_home.path()).mkdir("notes");
-        theApp().settings.use_chara = remembered;
+        theApp().settings.Set(&SettingValues::use_chara, remembered);
         CMainFrame frame;
         Wire(frame);
         frame.show();
@@ -183,7 +184,7 @@ private slots:
         // vorn2001.ini gives use_chara back trimmed; the folder keeps the blank.
         QDir(m_home.path()).mkdir("01_Ann.Chara");
         QDir(m_home.path()).mkdir("02_Bob .Chara");
-        theApp().settings.use_chara = "02_Bob";
+        theApp().settings.Set(&SettingValues::use_chara, "02_Bob");
         CMainFrame frame;
         Wire(frame);
         frame.show();

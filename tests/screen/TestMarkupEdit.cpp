@@ -64,7 +64,7 @@ class TestMarkupEdit : public QObject
     MarkupRunTable runs{colors};
 
 private slots:
-    void init() { theApp().settings = CSettings(); }
+    void init() { theApp().settings.Set(SettingValues()); }
 
     void trimming_data()
     {
@@ -83,7 +83,7 @@ private slots:
         QFETCH(int, limit);
         QFETCH(int, appended);
         QFETCH(int, firstShown);
-        theApp().settings.log_cnt = limit;
+        theApp().settings.Set(&SettingValues::log_cnt, limit);
         CMarkupEdit edit(101, runs);
         for (int i = 1; i <= appended; ++i)
             edit.AppendMarkupLine("line " + QByteArray::number(i));
@@ -98,7 +98,7 @@ private slots:
     // The document after a batch is what appending and showing each line in turn leaves.
     void batchEqualsLineByLine()
     {
-        theApp().settings.log_cnt = 7;
+        theApp().settings.Set(&SettingValues::log_cnt, 7);
         CMarkupEdit batched(101, runs);
         CMarkupEdit single(101, runs);
         const QList<QByteArray> script = {
@@ -133,7 +133,7 @@ private slots:
                                           "\xff",       "abc ",  "/*",          "*/"};
         QRandomGenerator random(20011);
         for (const int limit : {0, 1, 5}) {
-            theApp().settings.log_cnt = limit;
+            theApp().settings.Set(&SettingValues::log_cnt, limit);
             CMarkupEdit batched(101, runs);
             CMarkupEdit single(101, runs);
             for (int i = 0; i < 300; ++i) {
@@ -159,7 +159,7 @@ private slots:
     // Timed batches go into the document in steps while more lines arrive; the end is the same.
     void timedStepsEqualOneFlush()
     {
-        theApp().settings.log_cnt = 3000;
+        theApp().settings.Set(&SettingValues::log_cnt, 3000);
         CMarkupEdit timed(101, runs);
         CMarkupEdit single(101, runs);
         timed.resize(400, 300);
@@ -191,7 +191,7 @@ private slots:
     // A decorator amends the runs of server lines before they are shown, only of those shown.
     void decoratorAmendsShownLines()
     {
-        theApp().settings.log_cnt = 3;
+        theApp().settings.Set(&SettingValues::log_cnt, 3);
         CMarkupEdit edit(101, runs);
         QStringList decorated;
         FunctionLineHandler handler;
@@ -313,7 +313,7 @@ private slots:
     void timePrefix()
     {
         QCOMPARE(CMarkupEdit::FormatLogTime(QTime(9, 5)), QByteArray("09:05 : "));
-        theApp().settings.log_time = true;
+        theApp().settings.Set(&SettingValues::log_time, true);
         CMarkupEdit edit(101, runs);
         QByteArrayList written;
         FunctionLineHandler handler;
@@ -331,7 +331,7 @@ private slots:
 
     void plainLinesNeitherTrimNorWrite()
     {
-        theApp().settings.log_cnt = 2;
+        theApp().settings.Set(&SettingValues::log_cnt, 2);
         CMarkupEdit edit(101, runs);
         int written = 0;
         FunctionLineHandler handler;
@@ -364,14 +364,14 @@ private slots:
         FunctionLineHandler handler;
         handler.write = [&](QByteArrayView line) { QVERIFY(file.WriteLine(line)); };
         edit.SetLineHandler(&handler);
-        theApp().settings.log_cnt = 2;
+        theApp().settings.Set(&SettingValues::log_cnt, 2);
         edit.AppendMarkupLine("/*cl=red*/abc");
         edit.AppendMarkupLine("   \t ");
         edit.AppendMarkupLine("  def  \r\n");
         edit.AppendPlainLine("<SEND> [look]");
         edit.AppendMarkupLine("one\ntwo");  // a text file: every line break is CR LF
         edit.AppendMarkupLine(Sjis::fromUnicode(u"あいう"));
-        theApp().settings.log_save = false;
+        theApp().settings.Set(&SettingValues::log_save, false);
         edit.AppendMarkupLine("not saved");
         file.Close();
         QFile check(path);
@@ -485,7 +485,7 @@ private slots:
     {
         QFETCH(QByteArray, line);
         QFETCH(bool, wraps);
-        theApp().settings.log_cnt = 10;
+        theApp().settings.Set(&SettingValues::log_cnt, 10);
         CMarkupEdit edit(101, runs);
         edit.SetLogWrap(true);
         edit.resize(595, 356);
@@ -504,7 +504,7 @@ private slots:
     // Shown with log_wrap on, the non-breakable line is laid out as one line, the others wrap.
     void unbreakableStretchIsShownUnwrapped()
     {
-        theApp().settings.log_cnt = 10;
+        theApp().settings.Set(&SettingValues::log_cnt, 10);
         CMarkupEdit edit(101, runs);
         edit.SetLogWrap(true);
         edit.resize(595, 356);
