@@ -28,6 +28,7 @@ class CMapWnd;
 class CMarkupEdit;
 class CSelectionListPane;
 class CSplitLog;
+class CTextZoom;
 class CStatusPanel;
 class IShellWindows;
 class QKeyEvent;
@@ -93,6 +94,9 @@ public:
     CLogFind& Find() const { return *m_find; }
     CDailyLog& DailyLog() const { return *m_dailyLog; }
     CMarkupEdit* CommandLine() const { return m_commandLine; }
+    // The text sizes of the log (with its held part) and of the command line.
+    CTextZoom& LogZoom() const { return *m_logZoom; }
+    CTextZoom& CommandLineZoom() const { return *m_commandLineZoom; }
     CMapWnd* MapWindow() const { return m_map; }
     CSurroundMapDlg* SurroundMap() const { return m_surroundMap; }
     CStatusPanel* StatusPanel() const { return m_statusPanel; }
@@ -154,6 +158,7 @@ protected:
 private:
     void MakeLog();
     void ConnectParts();
+    void MakeZooms();
     // IKeyFilter, for the log and the command line.
     bool FilterKey(CMarkupEdit& source, QKeyEvent& event) override;
     // ILogLineHandler, for the log: the rules marked "hide", alerts and speech, the daily log file,
@@ -192,5 +197,7 @@ private:
     CLogFind* m_find = nullptr;
     CDailyLog* m_dailyLog = nullptr;
     CCommandLineLines* m_typedLines = nullptr;
+    CTextZoom* m_logZoom = nullptr;
+    CTextZoom* m_commandLineZoom = nullptr;
     CLineSpeaker* m_speaker = nullptr;
 };
