@@ -18,6 +18,7 @@
 #include "CLogBuffer.h"
 #include "IKeyFilter.h"
 #include "ILogLineHandler.h"
+#include "ShownColours.h"
 
 #include <QPlainTextEdit>
 #include <QTimer>
@@ -100,7 +101,7 @@ protected:
 
 private:
     // Moves the line's colours that stand out too little from the log's background until they do.
-    void ShowReadable(MarkupLine& line, bool asked) const;
+    void ShowReadable(MarkupLine& line, bool asked);
 
     void InitBaseFormat();
     int DocumentLines() const;
@@ -121,6 +122,7 @@ private:
     IKeyFilter* m_keyFilter = nullptr;
     ILogLineHandler* m_lineHandler = nullptr;
     CLogBuffer m_buffer;
+    ShownColours m_shownColours;
     // Taken from m_buffer, being put into the document.
     struct Batch
     {
