@@ -20,6 +20,8 @@
 #include <QPointer>
 #include <QWidget>
 
+class CSettings;
+
 class CCommandLineLines;
 class CDailyLog;
 class CKeyPresses;
@@ -56,7 +58,8 @@ public:
     static constexpr auto kCommandLineName = "コマンド入力";
     static constexpr auto kMapName = "地図";
 
-    explicit CVORNView(IShellWindows* shell = nullptr, QWidget* parent = nullptr);
+    // The settings must outlive the view; it follows their changes and stores the zooms in them.
+    explicit CVORNView(CSettings& settings, IShellWindows* shell = nullptr, QWidget* parent = nullptr);
     ~CVORNView() override = default;
 
     // Where the player's lines, keys and the connect command go.
@@ -73,8 +76,6 @@ public:
     // Tab and Enter; true when handled.
     bool HandleViewKey(int virtualKey);
     void PressKey(int virtualKey);
-    // The settings dialog closed: the log follows log_wrap again.
-    void SettingsDialogClosed() override;
     void FocusLog() override;
     // The hint of what to press first, in the log's plain style.
     void ShowStartHint(bool characterLoaded = true);
@@ -159,6 +160,8 @@ private:
     void MakeLog();
     void ConnectParts();
     void MakeZooms();
+    // log_wrap and log_cnt, at start and on every change of the settings.
+    void FollowSettings();
     // IKeyFilter, for the log and the command line.
     bool FilterKey(CMarkupEdit& source, QKeyEvent& event) override;
     // ILogLineHandler, for the log: the rules marked "hide", alerts and speech, the daily log file,
@@ -175,6 +178,7 @@ private:
     // A received line: alerts while the window is not active, and speech.
     void ObserveLine(const QString& text);
 
+    CSettings& m_settings;
     CColorList m_colors;
     MarkupRunTable m_runs;
     NoShellWindows m_noShell;
