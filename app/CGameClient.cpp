@@ -21,7 +21,7 @@ CGameClient::CGameClient() : m_view(new CVORNView(&m_frame)), m_doc(m_view)
     m_frame.SetView(m_view);
     // Commands go to the view, then the document, then the frame's own handlers.
     m_view->SetSession(&m_doc);
-    QObject::connect(&m_doc, &CVORNDoc::characterFolderChanged, m_view, &CVORNView::SetCharacterFolder);
+    WireDocument();
     m_view->SetSpeaker(&m_speaker);
     if (m_inputProbe)
         m_doc.SetInputProbe([this] { return m_inputProbe->InputWaiting(); });
@@ -42,7 +42,6 @@ CGameClient::CGameClient() : m_view(new CVORNView(&m_frame)), m_doc(m_view)
         m_doc.SelectCharacter(entry);
         m_view->LoadTypedLines();
     };
-    documentHooks.isConnected = [this] { return m_doc.IsConnected(); };
     documentHooks.session = [this]() -> const SessionState& { return m_doc.session(); };
     documentHooks.toggleEcho = [this](SessionState::EchoBits echo) { m_doc.ToggleEcho(echo); };
     documentHooks.characterMenuBuilt = [this](int count) { m_doc.SetCharacterMenuCount(count); };
@@ -63,10 +62,10 @@ CGameClient::CGameClient() : m_view(new CVORNView(&m_frame)), m_doc(m_view)
     m_frame.SetViewHooks(viewHooks);
 
     // A received line that asks for attention, by the character's alert options.
-    QObject::connect(m_view, &CVORNView::attentionWanted, &m_frame, [this](const QString& line) {
-        const PlayerTools& tools = m_view->Tools().Tools();
-        m_attention.Raise(line, {tools.notify, tools.sound});
-    });
+    QObject::connect(m_view, &CVORNView::attentionWanted, &m_frame,
+                     [this](const QString& line, bool notify, bool sound) {
+                         m_attention.Raise(line, {notify, sound});
+                     });
 
     // Files refused for their kind or size are named in the log, those of the start-up too.
     BoundedFile::SetSink([this](const QString& notice) { m_view->DisplayPlainLine(Sjis::fromUnicode(notice)); });
@@ -74,6 +73,18 @@ CGameClient::CGameClient() : m_view(new CVORNView(&m_frame)), m_doc(m_view)
     QObject::connect(m_view, &CVORNView::hiddenCountChanged, &m_frame, [this](int n) { m_frame.SetHiddenCount(n); });
     m_frame.SetHiddenCountReset([this] { m_view->ResetHiddenCount(); });
     WireReconnect();
+}
+
+void CGameClient::WireDocument()
+{
+    // What the document says changed reaches the parts that show it.
+    QObject::connect(&m_doc, &CVORNDoc::characterFolderChanged, m_view, &CVORNView::SetCharacterFolder);
+    QObject::connect(&m_doc, &CVORNDoc::connectedChanged, &m_frame, &CMainFrame::SetConnected);
+    QObject::connect(&m_doc, &CVORNDoc::captionChanged, &m_frame, &QWidget::setWindowTitle);
+    QObject::connect(&m_doc, &CVORNDoc::profileChanged, &m_frame, &QWidget::setWindowFilePath);
+    m_frame.SetConnected(m_doc.IsConnected());
+    m_frame.setWindowTitle(m_doc.caption());
+    m_frame.setWindowFilePath(m_doc.documentPath());
 }
 
 void CGameClient::StatusLine(const QString& text) { m_view->DisplayPlainLine(Sjis::fromUnicode(text)); }

@@ -31,8 +31,7 @@ public:
         std::function<bool(const QString& path)> openDocument;             // reads a profile file
         std::function<bool(const QString& path)> saveDocument;             // writes the profile to that path
         std::function<void(const QByteArray& entryName)> selectCharacter;  // e.g. "03_Alice"
-        std::function<bool()> isConnected;                                 // enables connect, disconnect, characters
-        std::function<const SessionState&()> session;                      // echoes and caption
+        std::function<const SessionState&()> session;                      // the echoes
         std::function<void(SessionState::EchoBits echo)> toggleEcho;
         std::function<void(int count)> characterMenuBuilt;
         std::function<void()> autoReconnectChanged;  // the player turned reconnecting on or off
@@ -46,8 +45,9 @@ public:
     // Menu commands go to the targets in the order added (the view, then the document), then to the
     // frame's own handlers.
     void AddCommandTarget(CommandHandler handler);
-    // Also shows the session's caption.
-    void SetDocumentHooks(DocumentHooks hooks);
+    void SetDocumentHooks(DocumentHooks hooks) { m_doc = std::move(hooks); }
+    // The session's connection state: it enables connect, disconnect and the characters.
+    void SetConnected(bool connected) { m_connected = connected; }
     void SetViewHooks(ViewHooks hooks) { m_view = std::move(hooks); }
 
     void ExecuteCommand(int id);
@@ -64,9 +64,9 @@ public:
     QByteArray GetCharacterMenuText(int id) const;
     void MarkCharacterMenuItem(int index);
 
-    // A profile named on the command line, dropped on the window or chosen with Ctrl+O.
+    // A profile named on the command line, dropped on the window or chosen with Ctrl+O. The save
+    // command writes to the window's file path, the document's file (profileChanged), or asks.
     bool OpenProfile(const QString& path);
-    QString DocumentPath() const { return m_documentPath; }
     // The page an empty "#web" opens.
     void SetDefaultPage(const QString& page) { m_defaultPage = page; }
     CWebPageDlg* WebPage() const;
@@ -91,7 +91,6 @@ public:
     std::optional<QByteArray> RunPaymentDialog() override;
     std::optional<NewCharacter> RunNewCharacterDialog() override;
     bool ChooseCharFormat(QTextCharFormat& format) override;
-    void SetCaption(const QByteArray& caption) override;
     void SetStatusText(const QString& text) override;
     bool OpenFolder(const QString& folder) override;
     void ShowMessage(const QString& text) override;
@@ -130,8 +129,8 @@ private:
     std::function<void()> m_hiddenReset;
     QPointer<CWebPageDlg> m_webPage;
     QPointer<CHelpDlg> m_help;
-    QString m_documentPath;
     QString m_defaultPage;
     int m_menuAllowance = 0;  // menu bar height, which the stored client size leaves out
+    bool m_connected = false;
     bool m_shown = false;
 };

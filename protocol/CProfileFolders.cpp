@@ -95,7 +95,6 @@ CProfileFolders::OpenResult CProfileFolders::SelectCharacter(const QByteArray& e
     const QString path = ProfilePathFor(app.programFolder, entryName);
     const OpenResult result = OpenProfile(path, profile, profilePath, session);
     profilePath = path;
-    session.captionText = WaitingCaption(entryName);
     return result;
 }
 

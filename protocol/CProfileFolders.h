@@ -2,7 +2,7 @@
 // The character profile folders in the program folder ("NN_name.Chara", each with its ".vokrc" and the
 // daily logs): saving, opening and selecting a character's profile.
 // The session's values are passed in: the application's (program folder, use_chara) in the given
-// CVORNApp, the session's (log folder, caption text, character menu count) in its SessionState.
+// CVORNApp, the session's (log folder, character menu count) in its SessionState.
 #include <QByteArray>
 #include <QString>
 
@@ -39,8 +39,8 @@ public:
                                   SessionState& session);
 
     // SelectCharacter for a character menu entry ("03_Alice"): use_chara, OpenProfile of its .vokrc,
-    // profile path, caption text ("VORN (接続待ち) : Alice"). The open result is for the failure message
-    // only; the other changes happen either way.
+    // profile path. The open result is for the failure message only; the other changes happen either
+    // way. The caption the entry gives is WaitingCaption.
     static OpenResult SelectCharacter(const QByteArray& entryName, CCharacterProfile& profile, QString& profilePath,
                                       CVORNApp& app, SessionState& session);
 

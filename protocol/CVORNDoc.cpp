@@ -84,19 +84,25 @@ const CVORNDoc::Directive CVORNDoc::kDirectives[] = {
     {"#ex-eagleeye", &CVORNDoc::OnExEagleEye},
 };
 
-CVORNDoc::CVORNDoc(ISessionScreen* screen, QObject* parent) : QObject(parent), m_screen(screen)
+CVORNDoc::CVORNDoc(ISessionScreen* screen, QObject* parent)
+    : QObject(parent)
+    , m_screen(screen)
+    , m_caption(NewConnectionCaption())
 {
-    m_session.captionText = NewConnectionCaption();
 }
 
 QByteArray CVORNDoc::NewConnectionCaption() { return Text(u"VORN (新規接続)"); }
 
 void CVORNDoc::ToggleEcho(SessionState::EchoBits echo) { m_session.echoFlags ^= echo; }
 
-void CVORNDoc::ShowCaption(const QByteArray& caption)
+QString CVORNDoc::caption() const { return Sjis::toUnicode(m_caption); }
+
+void CVORNDoc::SetCaption(const QByteArray& caption)
 {
-    m_session.captionText = caption;
-    screen().SetCaption(caption);
+    if (caption == m_caption)
+        return;
+    m_caption = caption;
+    emit captionChanged(Sjis::toUnicode(caption));
 }
 
 CVORNDoc::~CVORNDoc()
@@ -138,12 +144,18 @@ void CVORNDoc::ConnectToServer()
     }
     const auto mode = m_profile.userId == kNewUser ? CServerLink::Registration : CServerLink::Login;
     m_loggedIn = false;
-    m_mainLink = OpenLink(m_profile.serverAddress, m_profile.serverPort, mode);
+    SetMainLink(OpenLink(m_profile.serverAddress, m_profile.serverPort, mode));
     if (m_captionDisconnected) {
         m_captionDisconnected = false;
-        screen().SetCaption(CProfileFolders::WaitingCaptionFor(m_captionName));
+        SetCaption(CProfileFolders::WaitingCaptionFor(m_captionName));
     }
     emit connecting();
+}
+
+void CVORNDoc::Disconnect()
+{
+    theApp().StopMusic();
+    SendCommand("exit");
 }
 
 void CVORNDoc::StartNewCharacter()
@@ -171,7 +183,7 @@ void CVORNDoc::ReportConnectFailure(const QString& detail)
     // Plain: a host name or a system text is never read as markup.
     if (!detail.isEmpty())
         screen().DisplayPlainLine(Sjis::fromUnicode(detail));
-    DiscardLink(m_mainLink);
+    DiscardMainLink();
     SaveProfile();
     emit connectFailed();
 }
@@ -180,15 +192,14 @@ void CVORNDoc::EndSession(const QByteArray& message, bool dropped)
 {
     screen().DisplayLine(message);
     // The caption no longer names a session in play.
-    screen().SetCaption(Text(u"VORN (切断) : ") + m_captionName);
+    SetCaption(Text(u"VORN (切断) : ") + m_captionName);
     m_captionDisconnected = true;
     theApp().StopMusic();
-    DiscardLink(m_mainLink);
     // A transfer under way ends with the session: its link must not fail or log in later.
     DiscardLink(m_pendingLink);
+    DiscardMainLink();
     SaveProfile();
-    if (theApp().settings.log_save)
-        screen().CloseLogFile();
+    screen().CloseLogFile();
     const bool wasLoggedIn = m_loggedIn;
     m_loggedIn = false;
     emit sessionEnded(dropped, wasLoggedIn);
@@ -196,9 +207,27 @@ void CVORNDoc::EndSession(const QByteArray& message, bool dropped)
 
 CServerLink* CVORNDoc::OpenLink(const QByteArray& address, const QByteArray& port, CServerLink::Mode mode)
 {
-    auto* link = new CServerLink(this, mode, this);
+    auto* link = new CServerLink(*this, mode, this);
+    connect(link, &CServerLink::chunkReceived, this, &CVORNDoc::ReceiveChunk);
+    connect(link, &CServerLink::connectFailed, this, [this, link] { LinkFailed(link); });
+    connect(link, &CServerLink::closedByPeer, this, [this, link] { LinkClosed(link); });
     link->Connect(address, CServerLink::ParsePort(port));
     return link;
+}
+
+void CVORNDoc::SetMainLink(CServerLink* link)
+{
+    const bool was = IsConnected();
+    m_mainLink = link;
+    if (IsConnected() != was)
+        emit connectedChanged(IsConnected());
+}
+
+void CVORNDoc::DiscardMainLink()
+{
+    CServerLink* link = m_mainLink;
+    DiscardLink(link);
+    SetMainLink(nullptr);
 }
 
 void CVORNDoc::DiscardLink(CServerLink*& link)
@@ -220,10 +249,7 @@ QByteArray CVORNDoc::OpeningBlock(CServerLink::Mode mode)
 {
     const CSettings& settings = theApp().settings;
     switch (mode) {
-    case CServerLink::Login:
-        if (settings.log_save)
-            screen().OpenLogFile(m_session.logFolder);
-        return CHandshakeBlocks::Login(m_profile.userId, settings);
+    case CServerLink::Login: OpenDailyLog(); return CHandshakeBlocks::Login(m_profile.userId, settings);
     case CServerLink::Registration:
         return CHandshakeBlocks::Registration(m_profile.userId, m_characterName,
                                               CHandshakeBlocks::RegistrationCode(QDateTime::currentSecsSinceEpoch()),
@@ -253,7 +279,7 @@ void CVORNDoc::LinkClosed(CServerLink* link)
 
 // --- Framing and sending -------------------------------------------------------------------------
 
-int CVORNDoc::ReceiveChunk(const QByteArray& chunk)
+void CVORNDoc::ReceiveChunk(const QByteArray& chunk)
 {
     m_framer.Append(chunk);
     while (const auto line = m_framer.TakeLine()) {
@@ -266,7 +292,6 @@ int CVORNDoc::ReceiveChunk(const QByteArray& chunk)
         screen().DisplayLine(*line);
         screen().GameLineReceived(*line);
     }
-    return 1;
 }
 
 void CVORNDoc::SendCommand(const QByteArray& text)
@@ -321,7 +346,7 @@ void CVORNDoc::OnName(const QByteArray& line)
     screen().SetPlayerName(line);
     m_captionName = m_characterName;
     m_captionDisconnected = false;
-    screen().SetCaption("VORN : " + m_characterName);
+    SetCaption("VORN : " + m_characterName);
     SaveProfile();
     LetIn();
 }
@@ -394,6 +419,7 @@ void CVORNDoc::OnTransferOk(const QByteArray&)
         return;  // out of turn: keep the session where it is
     const CSettings& settings = theApp().settings;
     SendCommand("#ch-srv-ok");
+    // The session stays connected: the pending link takes the main link's place.
     DiscardLink(m_mainLink);
     m_mainLink = m_pendingLink;
     m_pendingLink = nullptr;
@@ -412,8 +438,7 @@ void CVORNDoc::OnSetUserId(const QByteArray& line)
     screen().SetPlayerName("#name " + m_characterName);
     SaveProfile();
     SendCommand(CHandshakeBlocks::Extension(theApp().settings));
-    if (theApp().settings.log_save)
-        screen().OpenLogFile(m_session.logFolder);
+    OpenDailyLog();
     LetIn();
 }
 
@@ -499,8 +524,8 @@ void CVORNDoc::SaveProfile()
     const QString before = m_session.logFolder;
     const auto result = CProfileFolders::SaveProfile(m_profile, m_profilePath, m_characterName, theApp(), m_session);
     FolderMayHaveChanged(before);
-    if (result.folderCreated && theApp().settings.log_save)
-        screen().OpenLogFile(m_session.logFolder);
+    if (result.folderCreated)
+        OpenDailyLog();
     if (!result.written && !result.error.isEmpty())
         screen().ShowMessage(Sjis::fromUnicode(result.error));
 }
@@ -510,9 +535,12 @@ bool CVORNDoc::OnOpenDocument(const QString& path)
     const QString before = m_session.logFolder;
     const auto result = CProfileFolders::OpenProfile(path, m_profile, m_profilePath, m_session);
     FolderMayHaveChanged(before);
-    if (!result.read)
+    if (!result.read) {
         screen().ShowMessage(Sjis::fromUnicode(result.error));
-    return result.read;
+        return false;
+    }
+    SetDocumentPath(path);
+    return true;
 }
 
 void CVORNDoc::SelectCharacter(const QByteArray& entryName)
@@ -524,7 +552,7 @@ void CVORNDoc::SelectCharacter(const QByteArray& entryName)
         screen().ShowMessage(Sjis::fromUnicode(result.error));
     m_captionName = entryName.mid(3);
     m_captionDisconnected = false;
-    ShowCaption(m_session.captionText);
+    SetCaption(CProfileFolders::WaitingCaption(entryName));
 }
 
 void CVORNDoc::FolderMayHaveChanged(const QString& before)
@@ -536,8 +564,20 @@ void CVORNDoc::FolderMayHaveChanged(const QString& before)
 bool CVORNDoc::SaveDocument(const QString& path)
 {
     QString error;
-    if (m_profile.Save(path, &error))
-        return true;
-    screen().ShowMessage(Sjis::fromUnicode(error));
-    return false;
+    if (!m_profile.Save(path, &error)) {
+        screen().ShowMessage(Sjis::fromUnicode(error));
+        return false;
+    }
+    SetDocumentPath(path);
+    return true;
 }
+
+void CVORNDoc::SetDocumentPath(const QString& path)
+{
+    if (path == m_documentPath)
+        return;
+    m_documentPath = path;
+    emit profileChanged(path);
+}
+
+void CVORNDoc::OpenDailyLog() { screen().OpenLogFile(m_session.logFolder); }

@@ -13,4 +13,6 @@ public:
     // True when the key is a game command; it has been sent then.
     virtual bool KeyCommand(int virtualKey) = 0;
     virtual void ConnectToServer() = 0;
+    // The player's disconnect command; the session ends when the server answers.
+    virtual void Disconnect() = 0;
 };

@@ -54,7 +54,6 @@ class TestMainFrame : public QObject
     QStringList m_opened;
     // The session as the document would keep it.
     SessionState m_session;
-    bool m_connected = false;
 
     void Wire(CMainFrame& frame)
     {
@@ -73,7 +72,6 @@ class TestMainFrame : public QObject
             m_opened.append(path);
             return true;
         };
-        doc.isConnected = [this] { return m_connected; };
         doc.session = [this]() -> const SessionState& { return m_session; };
         doc.toggleEcho = [this](SessionState::EchoBits echo) { m_session.echoFlags ^= echo; };
         doc.characterMenuBuilt = [this](int count) { m_session.characterMenuCount = count; };
@@ -87,8 +85,6 @@ private slots:
         theApp() = CVORNApp();
         theApp().SetProgramFolder(m_home.path());
         m_session = SessionState();
-        m_session.captionText = CVORNDoc::NewConnectionCaption();
-        m_connected = false;
         m_commands.clear();
         m_selected.clear();
         m_opened.clear();
@@ -278,15 +274,22 @@ private slots:
         QVERIFY2(hint.contains(QStringLiteral("ﾌｧｲﾙ メニュー")), qPrintable(hint));
     }
 
-    void noCharacterMenuOnceCaptionChanged()
+    // A character chosen before the window first shows keeps its place: the menu is not built again
+    // and the remembered character is not selected over it.
+    void noCharacterMenuOnceCharacterChosen()
     {
         QDir(m_home.path()).mkdir("01_Ann.Chara");
-        m_session.captionText = "VORN : Ann";
         CMainFrame frame;
         Wire(frame);
+        frame.BuildCharacterMenu();
+        QDir(m_home.path()).mkdir("02_Bob.Chara");
+        theApp().settings.use_chara = "02_Bob";
+        frame.SelectCharacter(0);
+        m_selected.clear();
         frame.show();
-        QCOMPARE(m_session.characterMenuCount, 0);
+        QCOMPARE(m_session.characterMenuCount, 1);
         QVERIFY(m_selected.isEmpty());
+        QVERIFY(frame.CommandAction(200)->isChecked());
     }
 
     void enablingByConnectionState_data()
@@ -306,7 +309,7 @@ private slots:
         CMainFrame frame;
         Wire(frame);
         frame.show();
-        m_connected = state == 1;
+        frame.SetConnected(state == 1);
         QMenu* file = TopMenu(frame, "ﾌｧｲﾙ(&F)");
         emit file->aboutToShow();
         QTEST(frame.CommandAction(CommandId::Connect)->isEnabled(), "connect");
@@ -491,7 +494,40 @@ private slots:
         QDropEvent drop(QPointF(10, 40), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(&frame, &drop);
         QCOMPARE(m_opened, QStringList{path});
-        QCOMPARE(frame.DocumentPath(), path);
+    }
+
+    // The save command writes the profile where the open command read it, without asking; before
+    // any file was opened it asks for one.
+    void saveWritesWhereTheProfileWasOpened()
+    {
+        const QByteArray profileText = "vlina0001\r\n127.0.0.1 1\r\n127.0.0.1 1\r\n";
+        const QString path = QDir(m_home.path()).filePath("elsewhere.vokrc");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(profileText);
+        file.close();
+        CGameClient client;
+        client.Frame().show();
+        int asked = 0;
+        // A file dialog would wait for the player: it is counted and cancelled.
+        QTimer cancel;
+        connect(&cancel, &QTimer::timeout, this, [&] {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                ++asked;
+                dialog->reject();
+            }
+        });
+        cancel.start(50);
+        client.Frame().ExecuteCommand(CommandId::SaveProfile);
+        QCOMPARE(asked, 1);
+        QVERIFY(client.Frame().OpenProfile(path));
+        QCOMPARE(client.Frame().windowFilePath(), path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.close();
+        client.Frame().ExecuteCommand(CommandId::SaveProfile);
+        QCOMPARE(asked, 1);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), profileText);
     }
 };
 

@@ -310,7 +310,7 @@ private slots:
         QCOMPARE(session, Profile("u1", "hostA", "20017", "hostB", "4000"));
         QCOMPARE(profilePath, kFixtures + "/03_Alice.Chara/.vokrc");
         QCOMPARE(app.settings.use_chara, QByteArray("03_Alice"));
-        QCOMPARE(state.captionText, Sjis::fromUnicode(u"VORN (接続待ち) : Alice"));
+        QCOMPARE(CProfileFolders::WaitingCaption("03_Alice"), Sjis::fromUnicode(u"VORN (接続待ち) : Alice"));
         QCOMPARE(state.logFolder, kFixtures + "/03_Alice.Chara/");
     }
 
@@ -325,7 +325,7 @@ private slots:
         QCOMPARE(session.userId, QByteArray("keep"));
         QCOMPARE(profilePath, kFixtures + "/ab.Chara/.vokrc");
         QCOMPARE(app.settings.use_chara, QByteArray("ab"));
-        QCOMPARE(state.captionText, Sjis::fromUnicode(u"VORN (接続待ち) : "));
+        QCOMPARE(CProfileFolders::WaitingCaption("ab"), Sjis::fromUnicode(u"VORN (接続待ち) : "));
     }
 };
 

@@ -184,6 +184,7 @@ void TestHandshake::nameSetsCaptionAndSavesProfile()
 {
     FakeGameServer server;
     CVORNDoc doc(&m_screen);
+    m_screen.Follow(doc);
     LogIn(doc, server, "u7");
     server.Send("#name Alice\n");
     QTRY_COMPARE(m_screen.Named("SetCaption"), QByteArrayList{"VORN : Alice"});
@@ -193,7 +194,7 @@ void TestHandshake::nameSetsCaptionAndSavesProfile()
     QFile file(m_folder->filePath("00_Alice.Chara/.vokrc"));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), "u7\r\n127.0.0.1 " + server.portText() + "\r\n127.0.0.1 20017\r\n");
-    QCOMPARE(doc.session().captionText, CVORNDoc::NewConnectionCaption());
+    QCOMPARE(doc.caption(), QStringLiteral("VORN : Alice"));
 }
 
 void TestHandshake::lagIsAnsweredAtOnce()
@@ -202,7 +203,7 @@ void TestHandshake::lagIsAnsweredAtOnce()
     CVORNDoc doc(&m_screen);
     LogIn(doc, server, "u1");
     const qsizetype opening = server.received().size();
-    doc.SetEchoFlags(SessionState::SendEcho);
+    doc.ToggleEcho(SessionState::SendEcho);
     server.Send("#lag\n#lag 123\n#LAG\n");
     QTRY_COMPARE(server.received().mid(opening), QByteArray("#end-lag\n#end-lag\n"));
     QTRY_COMPARE(m_screen.Log(), (QByteArrayList{"<SEND> [#end-lag]", "<SEND> [#end-lag]", "#LAG"}));
@@ -288,7 +289,7 @@ void TestHandshake::transferAnswersOutOfTurnChangeNothing()
     const qsizetype opening = server.received().size();
     server.Send("#trs-ok\n#trs-no\n#lag\n");
     QTRY_COMPARE(server.received().mid(opening), QByteArray("#end-lag\n"));
-    QVERIFY(doc.hasMainLink());
+    QVERIFY(doc.IsConnected());
     QCOMPARE(doc.profile().serverPort, server.portText());
     QVERIFY(!server.closedByClient());
 }

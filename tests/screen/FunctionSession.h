@@ -28,6 +28,8 @@ public:
         if (m_connect)
             m_connect();
     }
+    // As the document does: the player's disconnect is the line "exit".
+    void Disconnect() override { SendCommand("exit"); }
 
 private:
     std::function<void(const QByteArray&)> m_send;

@@ -16,7 +16,6 @@ public:
     std::optional<QByteArray> RunPaymentDialog() override { return std::nullopt; }
     std::optional<NewCharacter> RunNewCharacterDialog() override { return std::nullopt; }
     bool ChooseCharFormat(QTextCharFormat&) override { return false; }
-    void SetCaption(const QByteArray&) override { }
     void SetStatusText(const QString&) override { }
     bool OpenFolder(const QString& folder) override
     {
