@@ -101,10 +101,7 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
     m_hiddenPane->setToolTip(
         QStringLiteral("「隠す」の付いたハイライトに合ってログに出さなかった行の数 (クリックで 0 に戻します)"));
     m_hiddenPane->hide();
-    connect(m_hiddenPane, &QPushButton::clicked, this, [this] {
-        if (m_hiddenReset)
-            m_hiddenReset();
-    });
+    connect(m_hiddenPane, &QPushButton::clicked, this, &CMainFrame::hiddenCountClicked);
     statusBar()->addPermanentWidget(m_hiddenPane);
     // Kana and scroll lock are not reported by the platform; their panes stay empty.
     m_capsPane = IndicatorPane(QStringLiteral("CAP"));
@@ -127,7 +124,7 @@ CMainFrame::~CMainFrame() { qApp->removeEventFilter(this); }
 
 void CMainFrame::SetView(QWidget* view) { setCentralWidget(view); }
 
-void CMainFrame::AddCommandTarget(CommandHandler handler) { m_targets.append(std::move(handler)); }
+void CMainFrame::AddCommandTarget(ICommandTarget* target) { m_targets.append(target); }
 
 void CMainFrame::BuildMenus()
 {
@@ -194,14 +191,13 @@ bool CMainFrame::IsCommandEnabled(int id) const
 bool CMainFrame::IsCommandChecked(int id) const
 {
     switch (id) {
-    case CommandId::ReceiveEcho: return m_doc.session && (m_doc.session().echoFlags & SessionState::ReceiveEcho);
-    case CommandId::SendEcho: return m_doc.session && (m_doc.session().echoFlags & SessionState::SendEcho);
+    case CommandId::ReceiveEcho: return m_session && (m_session->session().echoFlags & SessionState::ReceiveEcho);
+    case CommandId::SendEcho: return m_session && (m_session->session().echoFlags & SessionState::SendEcho);
     case CommandId::StatusBar: return statusBar()->isVisibleTo(const_cast<CMainFrame*>(this));
-    case CommandId::NameLine: return m_view.nameLineShown ? m_view.nameLineShown() : true;
+    case CommandId::NameLine: return m_mainView ? m_mainView->IsNameLineShown() : true;
     case CommandId::AutoReconnect: return theApp().settings.auto_reconnect;
     case CommandId::PauseTriggers: {
-        const CPlayerTools* tools = m_view.playerTools ? m_view.playerTools() : nullptr;
-        return tools && tools->TriggersPaused();
+        return m_mainView && m_mainView->Tools().TriggersPaused();
     }
     default: return false;
     }
@@ -235,8 +231,8 @@ void CMainFrame::RunCommand(int id)
 {
     if (id >= CommandId::CharacterFirst && id < CommandId::CharacterFirst + m_characterItems.size())
         SelectCharacter(id - CommandId::CharacterFirst);
-    for (const CommandHandler& target : m_targets) {
-        if (target(id))
+    for (ICommandTarget* target : std::as_const(m_targets)) {
+        if (target->OnCommand(id))
             return;
     }
     HandleOwnCommand(id);
@@ -250,12 +246,12 @@ bool CMainFrame::HandleOwnCommand(int id)
     case CommandId::Exit: close(); return true;
     case CommandId::StatusBar: statusBar()->setVisible(!statusBar()->isVisible()); return true;
     case CommandId::ReceiveEcho:
-        if (m_doc.toggleEcho)
-            m_doc.toggleEcho(SessionState::ReceiveEcho);
+        if (m_session)
+            m_session->ToggleEcho(SessionState::ReceiveEcho);
         return true;
     case CommandId::SendEcho:
-        if (m_doc.toggleEcho)
-            m_doc.toggleEcho(SessionState::SendEcho);
+        if (m_session)
+            m_session->ToggleEcho(SessionState::SendEcho);
         return true;
     case CommandId::About: {
         CAboutDlg dlg(this);
@@ -266,13 +262,14 @@ bool CMainFrame::HandleOwnCommand(int id)
     case CommandId::ToolsDialog: OpenPlayerToolsDialog(); return true;
     case CommandId::WorldListDialog: OpenWorldListDialog(); return true;
     case CommandId::PauseTriggers:
-        if (CPlayerTools* tools = m_view.playerTools ? m_view.playerTools() : nullptr)
-            tools->SetTriggersPaused(!tools->TriggersPaused());
+        if (m_mainView) {
+            CPlayerTools& tools = m_mainView->Tools();
+            tools.SetTriggersPaused(!tools.TriggersPaused());
+        }
         return true;
     case CommandId::AutoReconnect:
         theApp().settings.auto_reconnect = !theApp().settings.auto_reconnect;
-        if (m_doc.autoReconnectChanged)
-            m_doc.autoReconnectChanged();
+        emit autoReconnectToggled();
         return true;
     default: return false;
     }
@@ -303,11 +300,11 @@ void CMainFrame::OnFileOpen()
 void CMainFrame::OnFileSave()
 {
     const QString path = windowFilePath().isEmpty() ? AskProfilePath(true) : windowFilePath();
-    if (!path.isEmpty() && m_doc.saveDocument)
-        m_doc.saveDocument(path);
+    if (!path.isEmpty() && m_session)
+        m_session->SaveDocument(path);
 }
 
-bool CMainFrame::OpenProfile(const QString& path) { return m_doc.openDocument && m_doc.openDocument(path); }
+bool CMainFrame::OpenProfile(const QString& path) { return m_session && m_session->OnOpenDocument(path); }
 
 void CMainFrame::BuildCharacterMenu()
 {
@@ -330,13 +327,12 @@ void CMainFrame::BuildCharacterMenu()
         m_characterItems.append(item);
         m_actions.insert(id, item);
     }
-    if (m_doc.characterMenuBuilt)
-        m_doc.characterMenuBuilt(m_characterItems.size());
+    emit characterMenuBuilt(int(m_characterItems.size()));
 }
 
 void CMainFrame::SelectRememberedCharacter()
 {
-    if (m_characterItems.isEmpty() || !m_doc.selectCharacter)
+    if (m_characterItems.isEmpty() || !m_session)
         return;
     const QByteArray& remembered = theApp().settings.use_chara;
     if (remembered.isEmpty()) {
@@ -352,8 +348,8 @@ void CMainFrame::SelectRememberedCharacter()
 
 void CMainFrame::SelectCharacter(int index)
 {
-    if (m_doc.selectCharacter)
-        m_doc.selectCharacter(GetCharacterMenuText(CommandId::CharacterFirst + index));
+    if (m_session)
+        m_session->SelectCharacter(GetCharacterMenuText(CommandId::CharacterFirst + index));
     MarkCharacterMenuItem(index);
 }
 
@@ -406,20 +402,20 @@ void CMainFrame::ShowMessage(const QString& text)
 void CMainFrame::OpenSettingsDialog()
 {
     // A new dialog each time; the view is told when one closes.
-    auto* dlg = new CSettingsDlg(m_view, this);
+    auto* dlg = new CSettingsDlg(m_mainView, this);
     dlg->show();
     dlg->activateWindow();
 }
 
 void CMainFrame::OpenPlayerToolsDialog()
 {
-    CPlayerTools* tools = m_view.playerTools ? m_view.playerTools() : nullptr;
-    if (!tools)
+    if (!m_mainView)
         return;
-    CPlayerToolsDlg dlg(tools->Tools(), tools->Folder(), this);
-    dlg.SetSwitchedOff(tools->SwitchedOff());
+    CPlayerTools& tools = m_mainView->Tools();
+    CPlayerToolsDlg dlg(tools.Tools(), tools.Folder(), this);
+    dlg.SetSwitchedOff(tools.SwitchedOff());
     if (dlg.exec() == QDialog::Accepted)
-        tools->SetTools(dlg.Tools());
+        tools.SetTools(dlg.Tools());
 }
 
 void CMainFrame::OpenWorldListDialog()
@@ -431,7 +427,7 @@ void CMainFrame::OpenWorldListDialog()
 void CMainFrame::OpenBoardEditor()
 {
     auto* dlg = new CBoardEditorDlg(
-        m_view, [this](QTextCharFormat& format) { return ChooseCharFormat(format); }, this);
+        m_mainView, [this](QTextCharFormat& format) { return ChooseCharFormat(format); }, this);
     dlg->show();
     dlg->activateWindow();
 }
@@ -442,8 +438,8 @@ void CMainFrame::OpenWebPage(const QByteArray& address)
     QString reason;
     const QUrl url = CWebAddress::Resolve(address, m_defaultPage, &reason);
     if (!url.isValid()) {
-        if (m_view.displayPlainLine)
-            m_view.displayPlainLine(Sjis::fromUnicode(reason));
+        if (m_mainView)
+            m_mainView->DisplayPlainLine(Sjis::fromUnicode(reason));
         return;
     }
     if (!m_webPage || m_webPage->IsClosing()) {
@@ -467,8 +463,8 @@ CHelpDlg* CMainFrame::HelpWindow() const { return m_help; }
 
 void CMainFrame::ReportMusicError(const QString& text)
 {
-    if (m_view.displayPlainLine)
-        m_view.displayPlainLine(Sjis::fromUnicode(text));
+    if (m_mainView)
+        m_mainView->DisplayPlainLine(Sjis::fromUnicode(text));
     else
         SetStatusText(text);
 }

@@ -14,7 +14,7 @@
 
 using enum CSettings::DialogControl;
 
-CSettingsDlg::CSettingsDlg(ViewHooks hooks, QWidget* parent) : QDialog(parent), m_hooks(std::move(hooks))
+CSettingsDlg::CSettingsDlg(IMainView* view, QWidget* parent) : QDialog(parent), m_view(view)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
@@ -136,19 +136,19 @@ void CSettingsDlg::accept()
     }
     // Every value is stored before the texts that carry it, so all can be sent after storing.
     for (const QByteArray& text : CSettingsForm::Commands(s)) {
-        if (m_hooks.sendCommandLine)
-            m_hooks.sendCommandLine(text);
+        if (m_view)
+            m_view->SendCommandLine(text);
     }
-    if (m_hooks.focusLog)
-        m_hooks.focusLog();
-    if (m_hooks.settingsClosed)
-        m_hooks.settingsClosed();
+    if (m_view) {
+        m_view->FocusLog();
+        m_view->SettingsDialogClosed();
+    }
     QDialog::accept();
 }
 
 void CSettingsDlg::reject()
 {
-    if (m_hooks.settingsClosed)
-        m_hooks.settingsClosed();
+    if (m_view)
+        m_view->SettingsDialogClosed();
     QDialog::reject();
 }

@@ -1,5 +1,6 @@
 #include "CGameCommands.h"
 
+#include "ISessionCommands.h"
 #include "ISessionScreen.h"
 #include "core/CVORNApp.h"
 #include "core/CommandIds.h"
@@ -133,36 +134,36 @@ std::optional<Command> CGameCommands::KeyToCommand(int key, const CSettings& set
     }
 }
 
-void CGameCommands::Run(const Command& command, ISessionScreen& screen, const SendFunction& send)
+void CGameCommands::Run(const Command& command, ISessionScreen& screen, ISessionCommands& session)
 {
     switch (command.action) {
     case Action::Payment:
         if (const auto amount = screen.RunPaymentDialog())
-            send("pay " + *amount);
+            session.SendCommand("pay " + *amount);
         break;
     case Action::WriteBoard: screen.WriteBoard(); break;
     case Action::None: break;
     }
     if (command.sendsText)
-        send(command.text);
+        session.SendCommand(command.text);
 }
 
 bool CGameCommands::KeyCommand(int virtualKey, int mapStyle, bool choicePrompt, ISessionScreen& screen,
-                               const SendFunction& send)
+                               ISessionCommands& session)
 {
     const auto command = KeyToCommand(virtualKey, theApp().settings, mapStyle, choicePrompt);
     if (!command)
         return false;
-    Run(*command, screen, send);
+    Run(*command, screen, session);
     screen.StepAnimation();
     return true;
 }
 
-bool CGameCommands::OnCommand(int commandId, ISessionScreen& screen, const SendFunction& send)
+bool CGameCommands::OnCommand(int commandId, ISessionScreen& screen, ISessionCommands& session)
 {
     const auto command = MenuCommand(commandId);
     if (!command)
         return false;
-    Run(*command, screen, send);
+    Run(*command, screen, session);
     return true;
 }

@@ -1,14 +1,14 @@
 #pragma once
 // The fixed command vocabulary: which menu command and which key sends which command text.
-// The lookups are pure; KeyCommand and OnCommand run a command against the screen and a send function
+// The lookups are pure; KeyCommand and OnCommand run a command against the screen and the session
 // (the document's SendCommand).
 #include "core/VirtualKey.h"
 
 #include <QByteArray>
 
-#include <functional>
 #include <optional>
 
+class ISessionCommands;
 class ISessionScreen;
 struct CSettings;
 
@@ -24,7 +24,6 @@ public:
         bool sendsText = true;
         bool operator==(const Command&) const = default;
     };
-    using SendFunction = std::function<void(const QByteArray&)>;
 
     // Menu command id -> its command; nullopt for commands the document does not handle.
     static std::optional<Command> MenuCommand(int commandId);
@@ -40,12 +39,12 @@ public:
 
     // Runs a command: payment dialog ("pay " + the amount it returns on OK) or board editor,
     // then its text.
-    static void Run(const Command& command, ISessionScreen& screen, const SendFunction& send);
+    static void Run(const Command& command, ISessionScreen& screen, ISessionCommands& session);
 
     // The document's KeyCommand with the settings of theApp() and the session's map style: runs the
     // key's command and steps the animation. False (nothing sent, no step) when the key means nothing.
     static bool KeyCommand(int virtualKey, int mapStyle, bool choicePrompt, ISessionScreen& screen,
-                           const SendFunction& send);
+                           ISessionCommands& session);
     // The document's menu command handlers; false when the id is not one of them.
-    static bool OnCommand(int commandId, ISessionScreen& screen, const SendFunction& send);
+    static bool OnCommand(int commandId, ISessionScreen& screen, ISessionCommands& session);
 };

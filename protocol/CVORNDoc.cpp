@@ -508,13 +508,12 @@ bool CVORNDoc::OnCommand(int commandId)
         StartNewCharacter();
         return true;
     }
-    return CGameCommands::OnCommand(commandId, screen(), [this](const QByteArray& text) { SendCommand(text); });
+    return CGameCommands::OnCommand(commandId, screen(), *this);
 }
 
 bool CVORNDoc::KeyCommand(int virtualKey)
 {
-    return CGameCommands::KeyCommand(virtualKey, m_session.mapStyle, m_choicePrompt, screen(),
-                                     [this](const QByteArray& text) { SendCommand(text); });
+    return CGameCommands::KeyCommand(virtualKey, m_session.mapStyle, m_choicePrompt, screen(), *this);
 }
 
 // --- Character profiles --------------------------------------------------------------------------
@@ -532,19 +531,21 @@ void CVORNDoc::SaveProfile()
 
 bool CVORNDoc::OnOpenDocument(const QString& path)
 {
+    emit characterSwitching();
     const QString before = m_session.logFolder;
     const auto result = CProfileFolders::OpenProfile(path, m_profile, m_profilePath, m_session);
     FolderMayHaveChanged(before);
-    if (!result.read) {
+    if (result.read)
+        SetDocumentPath(path);
+    else
         screen().ShowMessage(Sjis::fromUnicode(result.error));
-        return false;
-    }
-    SetDocumentPath(path);
-    return true;
+    emit characterSwitched();
+    return result.read;
 }
 
 void CVORNDoc::SelectCharacter(const QByteArray& entryName)
 {
+    emit characterSwitching();
     const QString before = m_session.logFolder;
     const auto result = CProfileFolders::SelectCharacter(entryName, m_profile, m_profilePath, theApp(), m_session);
     FolderMayHaveChanged(before);
@@ -553,6 +554,7 @@ void CVORNDoc::SelectCharacter(const QByteArray& entryName)
     m_captionName = entryName.mid(3);
     m_captionDisconnected = false;
     SetCaption(CProfileFolders::WaitingCaption(entryName));
+    emit characterSwitched();
 }
 
 void CVORNDoc::FolderMayHaveChanged(const QString& before)

@@ -211,6 +211,11 @@ void CVORNView::SettingsDialogClosed()
 
 bool CVORNView::IsNameLineShown() const { return m_map->IsNameLine(); }
 
+QByteArray CVORNView::ColourName(const QColor& colour) const
+{
+    return m_colors.FindColorName(colour.red(), colour.green(), colour.blue());
+}
+
 void CVORNView::ShowStartHint(bool characterLoaded)
 {
     DisplayPlainLine(Sjis::fromUnicode(QString::fromUtf8(characterLoaded ? kStartHint : kStartHintNoCharacter)));

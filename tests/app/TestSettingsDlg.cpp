@@ -1,5 +1,6 @@
 #include "app/CSettingsDlg.h"
 #include "app/CSettingsForm.h"
+#include "RecordingView.h"
 
 #include "core/CVORNApp.h"
 
@@ -12,17 +13,11 @@
 class TestSettingsDlg : public QObject
 {
     Q_OBJECT
-    QList<QByteArray> m_sent;
-    QStringList m_events;
+    RecordingView m_view;
+    QList<QByteArray>& m_sent = m_view.sent;
+    QStringList& m_events = m_view.events;
 
-    ViewHooks Hooks()
-    {
-        ViewHooks hooks;
-        hooks.sendCommandLine = [this](const QByteArray& text) { m_sent << text; };
-        hooks.focusLog = [this] { m_events << "focus"; };
-        hooks.settingsClosed = [this] { m_events << "closed"; };
-        return hooks;
-    }
+    IMainView* Hooks() { return &m_view; }
 
     static QPushButton* Button(QWidget* dlg, const QString& text)
     {

@@ -1,4 +1,3 @@
-#include "CDailyLogFile.h"
 #include "FileSizeLimit.h"
 #include "WholeClient.h"
 #include "../protocol/FakeGameServer.h"
@@ -109,7 +108,7 @@ void TestNoticesWhileReceiving::linesRunOnWhileANoticeIsOpen()
         file.close();
         // The day's log file cannot be opened where a folder has its name.
         if (fault == Fault::LogOpen)
-            QVERIFY(folder.mkdir(CDailyLogFile::FileName(QDate::currentDate())));
+            QVERIFY(folder.mkdir(QDate::currentDate().toString("'log'yyyyMMdd'.txt'")));
         client.doc.SelectCharacter("00_Alice");
         QVERIFY(!client.doc.session().logFolder.isEmpty());
     }

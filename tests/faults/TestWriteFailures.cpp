@@ -4,7 +4,6 @@
 #include "../protocol/RecordingScreen.h"
 #include "../protocol/ResetApp.h"
 #include "../screen/MessageShell.h"
-#include "CDailyLogFile.h"
 #include "CMarkupEdit.h"
 #include "CVORNView.h"
 #include "IShellWindows.h"
@@ -220,7 +219,7 @@ void TestWriteFailures::logWriteOnFullDisk()
     CVORNView view(&shell);
     const QString folder = m_home + "/00_Alice.Chara/";
     QVERIFY(QDir().mkdir(folder));
-    const QString path = folder + CDailyLogFile::FileName(QDate::currentDate());
+    const QString path = folder + QDate::currentDate().toString("'log'yyyyMMdd'.txt'");
     const QByteArray old = "earlier today\r\n";
     WriteFile(path, old);
     theApp().settings.log_save = true;

@@ -3,6 +3,7 @@
 #include "ResetApp.h"
 #include "core/CSettings.h"
 #include "protocol/CHandshakeBlocks.h"
+#include "core/Sjis.h"
 #include "protocol/CVORNDoc.h"
 
 #include <QDateTime>

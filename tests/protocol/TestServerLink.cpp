@@ -154,11 +154,20 @@ void TestServerLink::waitingInputEndsTheTurn()
         if (ticking)
             QMetaObject::invokeMethod(&ticker, tick, Qt::QueuedConnection);
     };
-    QList<int> askedIn;
-    doc.SetInputProbe([&] {
-        askedIn << turn;
-        return true;
-    });
+    // Input always waiting; the turns it was asked in.
+    struct AlwaysWaiting final : IInputProbe
+    {
+        const int& turn;
+        QList<int> askedIn;
+        explicit AlwaysWaiting(const int& t) : turn(t) { }
+        bool InputWaiting() override
+        {
+            askedIn << turn;
+            return true;
+        }
+    } probe(turn);
+    QList<int>& askedIn = probe.askedIn;
+    doc.SetInputProbe(&probe);
     QMetaObject::invokeMethod(&ticker, tick, Qt::QueuedConnection);
     server.Send(bytes);
     QTRY_COMPARE(m_screen.Named("DisplayLine").size(), lines.size());

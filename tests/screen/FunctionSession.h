@@ -30,9 +30,15 @@ public:
     }
     // As the document does: the player's disconnect is the line "exit".
     void Disconnect() override { SendCommand("exit"); }
+    const SessionState& session() const override { return m_session; }
+    void ToggleEcho(SessionState::EchoBits) override { }
+    bool OnOpenDocument(const QString&) override { return false; }
+    bool SaveDocument(const QString&) override { return false; }
+    void SelectCharacter(const QByteArray&) override { }
 
 private:
     std::function<void(const QByteArray&)> m_send;
     std::function<bool(int)> m_key;
     std::function<void()> m_connect;
+    SessionState m_session;
 };

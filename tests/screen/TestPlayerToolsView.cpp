@@ -1,7 +1,6 @@
 // The player's tools in the game screen: aliases on the typed line by chat mode, highlights on top
 // of the server's markup in the log, alerts, and the rules file followed with the character.
 #include "CSplitLog.h"
-#include "CDailyLogFile.h"
 #include "CFindBar.h"
 #include "CLogFind.h"
 #include "CLogReader.h"
@@ -62,7 +61,7 @@ class TestPlayerToolsView : public QObject
 
     void WriteTools(const QByteArray& bytes)
     {
-        QFile file(folder.filePath(QString::fromLatin1(PlayerTools::kFileName)));
+        QFile file(folder.filePath("tools.txt"));
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(bytes);
     }
@@ -154,7 +153,7 @@ private slots:
         profileFolder = logs.path() + u'/';
         WriteTools(QByteArray());
         {
-            QFile file(logs.filePath(QString::fromLatin1(PlayerTools::kFileName)));
+            QFile file(logs.filePath("tools.txt"));
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write("highlight\t#ff0000\t-\tgoblin\r\nhighlight\t#00ff00\tb\tyou\r\n");
         }
@@ -170,7 +169,7 @@ private slots:
         QCOMPARE(Look(FormatAt(log, 0, 16)), QStringLiteral("#00ff00 bold"));  // y
         QCOMPARE(Look(FormatAt(log, 0, 19)), QStringLiteral("#000000 -"));     // .
         view->CloseLogFile();
-        QFile file(logs.filePath(CDailyLogFile::FileName(QDate::currentDate())));
+        QFile file(logs.filePath(QDate::currentDate().toString("'log'yyyyMMdd'.txt'")));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("the Goblin hits you.\r\n"));
     }
@@ -198,7 +197,7 @@ private slots:
         theApp().settings.log_save = true;
         profileFolder = logs.path() + u'/';
         {
-            QFile file(logs.filePath(QString::fromLatin1(PlayerTools::kFileName)));
+            QFile file(logs.filePath("tools.txt"));
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(rules);
         }
@@ -218,7 +217,7 @@ private slots:
         view->ResetHiddenCount();
         QCOMPARE(view->HiddenCount(), 0);
         view->CloseLogFile();
-        QFile file(logs.filePath(CDailyLogFile::FileName(QDate::currentDate())));
+        QFile file(logs.filePath(QDate::currentDate().toString("'log'yyyyMMdd'.txt'")));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("SPAM! buy now\r\nham\r\nspam again\r\neggs\r\n"));
     }
@@ -374,7 +373,7 @@ private slots:
             QStringLiteral("F1: 選んであるキャラ (ﾌｧｲﾙ メニュー) で接続します。|Ctrl+N: 新しいキャラを作って始めます。")
                 + "|first");
         QCOMPARE(Look(FormatAt(*view->Log(), 0, 0)), QStringLiteral("#000000 -"));
-        QFile file(logs.filePath(CDailyLogFile::FileName(QDate::currentDate())));
+        QFile file(logs.filePath(QDate::currentDate().toString("'log'yyyyMMdd'.txt'")));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("first\r\n"));
     }

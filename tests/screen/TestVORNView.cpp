@@ -793,7 +793,7 @@ private slots:
         view->DisplayLine("/*cl=red*/saved");
         view->DisplayPlainLine("<SEND> [look]");
         view->CloseLogFile();
-        QFile file(dir.filePath(CDailyLogFile::FileName(QDate::currentDate())));
+        QFile file(dir.filePath(QDate::currentDate().toString("'log'yyyyMMdd'.txt'")));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("saved\r\n"));
     }
