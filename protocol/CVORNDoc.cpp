@@ -4,7 +4,6 @@
 #include "CHandshakeBlocks.h"
 #include "CProfileFolders.h"
 #include "ISessionScreen.h"
-#include "core/AtomicFile.h"
 #include "core/CVORNApp.h"
 #include "core/CommandIds.h"
 #include "core/Sjis.h"

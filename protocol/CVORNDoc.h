@@ -66,8 +66,6 @@ public:
     // The file the open command read or the save command wrote last (profileChanged); the save
     // command writes there again. Empty before either.
     const QString& documentPath() const { return m_documentPath; }
-    QByteArray Serialize() const { return m_profile.ToBytes(); }
-    void Serialize(QByteArrayView bytes) { m_profile = CCharacterProfile::FromBytes(bytes); }
 
     // State, read by the view, the frame and tests.
     enum class State { NoCharacter, Idle, Connecting, LoggedIn, Transferring };
