@@ -33,7 +33,7 @@ CGameClient::CGameClient() : m_view(new CVORNView(&m_frame)), m_doc(m_view)
     QObject::connect(&m_doc, &CVORNDoc::characterSwitched, m_view, &CVORNView::LoadTypedLines);
     QObject::connect(&m_frame, &CMainFrame::characterMenuBuilt, &m_doc, &CVORNDoc::SetCharacterMenuCount);
     QObject::connect(&m_frame, &CMainFrame::autoReconnectToggled, &m_reconnect,
-                     [this] { m_reconnect.SetEnabled(theApp().settings.auto_reconnect); });
+                     [this] { m_reconnect.SetEnabled(theApp().settings.Values().auto_reconnect); });
     // The frame's own windows reach the view.
     m_frame.SetMainView(m_view);
 
@@ -70,7 +70,7 @@ void CGameClient::WireReconnect()
     CVORNDoc* doc = &m_doc;
     QObject::connect(doc, &CVORNDoc::sessionEnded, &m_frame, [this](bool dropped, bool loggedIn) {
         const bool trying = m_reconnect.IsTrying();
-        m_reconnect.SetEnabled(theApp().settings.auto_reconnect);
+        m_reconnect.SetEnabled(theApp().settings.Values().auto_reconnect);
         if (dropped && loggedIn && m_reconnect.IsEnabled()) {
             m_reconnect.Dropped();
             return;

@@ -117,7 +117,7 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
     // is taken as the stored size less the borders, caption and menu bar the settings allow for.
     m_menuAllowance = menuBar()->sizeHint().height();
     const CSettings& s = theApp().settings;
-    resize(s.WindowSizeX - CVORNApp::kFrameWidth, s.WindowSizeY - CVORNApp::kFrameHeight + m_menuAllowance);
+    resize(s.ClientWidth(), s.ClientHeight() + m_menuAllowance);
 }
 
 CMainFrame::~CMainFrame() { qApp->removeEventFilter(this); }
@@ -195,7 +195,7 @@ bool CMainFrame::IsCommandChecked(int id) const
     case CommandId::SendEcho: return m_session && (m_session->session().echoFlags & SessionState::SendEcho);
     case CommandId::StatusBar: return statusBar()->isVisibleTo(const_cast<CMainFrame*>(this));
     case CommandId::NameLine: return m_mainView ? m_mainView->IsNameLineShown() : true;
-    case CommandId::AutoReconnect: return theApp().settings.auto_reconnect;
+    case CommandId::AutoReconnect: return theApp().settings.Values().auto_reconnect;
     case CommandId::PauseTriggers: {
         return m_mainView && m_mainView->Tools().TriggersPaused();
     }
@@ -268,7 +268,7 @@ bool CMainFrame::HandleOwnCommand(int id)
         }
         return true;
     case CommandId::AutoReconnect:
-        theApp().settings.auto_reconnect = !theApp().settings.auto_reconnect;
+        theApp().settings.Set(&SettingValues::auto_reconnect, !theApp().settings.Values().auto_reconnect);
         emit autoReconnectToggled();
         return true;
     default: return false;
@@ -334,7 +334,7 @@ void CMainFrame::SelectRememberedCharacter()
 {
     if (m_characterItems.isEmpty() || !m_session)
         return;
-    const QByteArray& remembered = theApp().settings.use_chara;
+    const QByteArray remembered = theApp().settings.Values().use_chara;
     if (remembered.isEmpty()) {
         SelectCharacter(0);
         return;
@@ -511,7 +511,7 @@ void CMainFrame::showEvent(QShowEvent* event)
 void CMainFrame::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
-    theApp().RecordClientSize(width(), height() - m_menuAllowance);
+    theApp().settings.RecordClientSize(width(), height() - m_menuAllowance);
 }
 
 void CMainFrame::UpdateLockIndicators(quint32 nativeModifiers)

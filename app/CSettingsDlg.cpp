@@ -12,7 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-using enum CSettings::DialogControl;
+using enum SettingValues::DialogControl;
 
 CSettingsDlg::CSettingsDlg(IMainView* view, QWidget* parent) : QDialog(parent), m_view(view)
 {
@@ -77,11 +77,11 @@ CSettingsDlg::CSettingsDlg(IMainView* view, QWidget* parent) : QDialog(parent), 
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     LayOut();
 
-    const CSettings& s = theApp().settings;
-    for (const CSettings::Key& key : CSettings::Keys()) {
-        if (const auto* number = std::get_if<int CSettings::*>(&key.member); number && key.dialogControl)
+    const SettingValues& s = theApp().settings.Values();
+    for (const SettingValues::Key& key : SettingValues::Keys()) {
+        if (const auto* number = std::get_if<int SettingValues::*>(&key.member); number && key.dialogControl)
             m_fields[key.dialogControl]->setText(QString::number(s.**number));
-        else if (const auto* flag = std::get_if<bool CSettings::*>(&key.member); flag && key.dialogControl)
+        else if (const auto* flag = std::get_if<bool SettingValues::*>(&key.member); flag && key.dialogControl)
             m_boxes[key.dialogControl]->setChecked(s.**flag);
     }
 }
@@ -125,15 +125,16 @@ void CSettingsDlg::LayOut()
 
 void CSettingsDlg::accept()
 {
-    CSettings& s = theApp().settings;
+    SettingValues s = theApp().settings.Values();
     auto ticked = [this](int id) { return m_boxes[id]->checkState() == Qt::Checked; };
     auto number = [this](int id) { return CSettingsForm::ReadNumber(Sjis::fromUnicode(m_fields[id]->text())); };
-    for (const CSettings::Key& key : CSettings::Keys()) {
-        if (const auto* field = std::get_if<int CSettings::*>(&key.member); field && key.dialogControl)
+    for (const SettingValues::Key& key : SettingValues::Keys()) {
+        if (const auto* field = std::get_if<int SettingValues::*>(&key.member); field && key.dialogControl)
             s.** field = number(key.dialogControl);
-        else if (const auto* flag = std::get_if<bool CSettings::*>(&key.member); flag && key.dialogControl)
+        else if (const auto* flag = std::get_if<bool SettingValues::*>(&key.member); flag && key.dialogControl)
             s.** flag = ticked(key.dialogControl);
     }
+    theApp().settings.Set(s);
     // Every value is stored before the texts that carry it, so all can be sent after storing.
     for (const QByteArray& text : CSettingsForm::Commands(s)) {
         if (m_view)

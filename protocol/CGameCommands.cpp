@@ -54,7 +54,7 @@ std::optional<Command> CGameCommands::MenuCommand(int commandId)
     }
 }
 
-bool CGameCommands::IsAbsoluteMovement(const CSettings& settings, int mapStyle)
+bool CGameCommands::IsAbsoluteMovement(const SettingValues& settings, int mapStyle)
 {
     return settings.map_m57 && mapStyle == 1 && !settings.map_key;
 }
@@ -88,7 +88,8 @@ int CGameCommands::ChoicePromptKey(int key)
     return key;
 }
 
-std::optional<Command> CGameCommands::KeyToCommand(int key, const CSettings& settings, int mapStyle, bool choicePrompt)
+std::optional<Command> CGameCommands::KeyToCommand(int key, const SettingValues& settings, int mapStyle,
+                                                   bool choicePrompt)
 {
     if (settings.note_key)
         key = NotebookKey(key);
@@ -151,7 +152,7 @@ void CGameCommands::Run(const Command& command, ISessionScreen& screen, ISession
 bool CGameCommands::KeyCommand(int virtualKey, int mapStyle, bool choicePrompt, ISessionScreen& screen,
                                ISessionCommands& session)
 {
-    const auto command = KeyToCommand(virtualKey, theApp().settings, mapStyle, choicePrompt);
+    const auto command = KeyToCommand(virtualKey, theApp().settings.Values(), mapStyle, choicePrompt);
     if (!command)
         return false;
     Run(*command, screen, session);

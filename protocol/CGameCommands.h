@@ -10,7 +10,7 @@
 
 class ISessionCommands;
 class ISessionScreen;
-struct CSettings;
+struct SettingValues;
 
 class CGameCommands
 {
@@ -30,11 +30,11 @@ public:
 
     // Movement keys go to compass directions: 7 x 7 map asked for, server fixed the map north-up,
     // and map_key off.
-    static bool IsAbsoluteMovement(const CSettings& settings, int mapStyle);
+    static bool IsAbsoluteMovement(const SettingValues& settings, int mapStyle);
     static int NotebookKey(int virtualKey);
     static int ChoicePromptKey(int virtualKey);
     // The three tables in turn; nullopt when the key means nothing here.
-    static std::optional<Command> KeyToCommand(int virtualKey, const CSettings& settings, int mapStyle,
+    static std::optional<Command> KeyToCommand(int virtualKey, const SettingValues& settings, int mapStyle,
                                                bool choicePrompt);
 
     // Runs a command: payment dialog ("pay " + the amount it returns on OK) or board editor,

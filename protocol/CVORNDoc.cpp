@@ -246,7 +246,7 @@ void CVORNDoc::DiscardLink(CServerLink*& link)
 
 QByteArray CVORNDoc::OpeningBlock(CServerLink::Mode mode)
 {
-    const CSettings& settings = theApp().settings;
+    const SettingValues& settings = theApp().settings.Values();
     switch (mode) {
     case CServerLink::Login: OpenDailyLog(); return CHandshakeBlocks::Login(m_profile.userId, settings);
     case CServerLink::Registration:
@@ -352,7 +352,7 @@ void CVORNDoc::OnName(const QByteArray& line)
 
 void CVORNDoc::OnList(const QByteArray&)
 {
-    if (!theApp().settings.list_sel)
+    if (!theApp().settings.Values().list_sel)
         return;
     screen().SetListCapturing(true);
     screen().ClearSelectionList();
@@ -361,7 +361,7 @@ void CVORNDoc::OnList(const QByteArray&)
 
 void CVORNDoc::OnEndList(const QByteArray&)
 {
-    if (!theApp().settings.list_sel)
+    if (!theApp().settings.Values().list_sel)
         return;
     screen().SetListCapturing(false);
     if (screen().SelectionListCount() > 0)
@@ -372,7 +372,7 @@ void CVORNDoc::OnEndList(const QByteArray&)
 
 void CVORNDoc::OnSEdit(const QByteArray&)
 {
-    if (theApp().settings.list_sel)
+    if (theApp().settings.Values().list_sel)
         screen().FocusSelectionList();
     else
         m_choicePrompt = true;
@@ -416,7 +416,7 @@ void CVORNDoc::OnTransferOk(const QByteArray&)
 {
     if (!m_pendingLink)
         return;  // out of turn: keep the session where it is
-    const CSettings& settings = theApp().settings;
+    const SettingValues& settings = theApp().settings.Values();
     SendCommand("#ch-srv-ok");
     // The session stays connected: the pending link takes the main link's place.
     DiscardLink(m_mainLink);
@@ -436,7 +436,7 @@ void CVORNDoc::OnSetUserId(const QByteArray& line)
     m_profile.userId = Payload(line, "#set-user-id ");
     screen().SetPlayerName("#name " + m_characterName);
     SaveProfile();
-    SendCommand(CHandshakeBlocks::Extension(theApp().settings));
+    SendCommand(CHandshakeBlocks::Extension(theApp().settings.Values()));
     OpenDailyLog();
     LetIn();
 }
@@ -465,7 +465,7 @@ void CVORNDoc::OnWeb(const QByteArray& line) { screen().OpenWebPage(Payload(line
 
 void CVORNDoc::OnEndMg(const QByteArray&)
 {
-    if (theApp().settings.list_sel)
+    if (theApp().settings.Values().list_sel)
         screen().ShowSelectionList(false);
 }
 

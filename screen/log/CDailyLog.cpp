@@ -21,7 +21,7 @@ void CDailyLog::ShowFolder(const QString& folder, IShellWindows& shell, CMarkupE
         shell.ShowMessage(QStringLiteral("ログフォルダを開けません: %1").arg(QDir::toNativeSeparators(folder)));
 }
 
-bool CDailyLog::Saving() { return theApp().settings.log_save; }
+bool CDailyLog::Saving() { return theApp().settings.Values().log_save; }
 
 void CDailyLog::Open(const QString& folder, const QDate& day)
 {

@@ -110,7 +110,8 @@ private slots:
     void init()
     {
         QVERIFY(m_home.isValid());
-        theApp() = CVORNApp();
+        theApp().settings.Set(SettingValues());
+        theApp().music = nullptr;
         theApp().SetProgramFolder(m_home.path());
         m_session = SessionState();
         m_commands.clear();
@@ -155,7 +156,7 @@ private slots:
         QDir(m_home.path()).mkdir("02_Bob.Chara");
         QDir(m_home.path()).mkdir("01_Ann.Chara");
         QDir(m_home.path()).mkdir("notes");
-        theApp().settings.use_chara = remembered;
+        theApp().settings.Set(&SettingValues::use_chara, remembered);
         CMainFrame frame;
         Wire(frame);
         frame.show();
@@ -180,7 +181,7 @@ private slots:
         // vorn2001.ini gives use_chara back trimmed; the folder keeps the blank.
         QDir(m_home.path()).mkdir("01_Ann.Chara");
         QDir(m_home.path()).mkdir("02_Bob .Chara");
-        theApp().settings.use_chara = "02_Bob";
+        theApp().settings.Set(&SettingValues::use_chara, "02_Bob");
         CMainFrame frame;
         Wire(frame);
         frame.show();
@@ -311,7 +312,7 @@ private slots:
         Wire(frame);
         frame.BuildCharacterMenu();
         QDir(m_home.path()).mkdir("02_Bob.Chara");
-        theApp().settings.use_chara = "02_Bob";
+        theApp().settings.Set(&SettingValues::use_chara, "02_Bob");
         frame.SelectCharacter(0);
         m_selected.clear();
         frame.show();

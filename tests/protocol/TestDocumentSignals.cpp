@@ -28,7 +28,7 @@ void TestDocumentSignals::init()
 {
     m_folder = std::make_unique<QTemporaryDir>();
     ResetApp(m_folder->path());
-    theApp().settings.log_save = false;
+    theApp().settings.Set(&SettingValues::log_save, false);
     m_screen = RecordingScreen();
 }
 

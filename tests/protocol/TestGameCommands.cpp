@@ -49,7 +49,7 @@ class TestGameCommands : public QObject
 private slots:
     void init()
     {
-        theApp().settings = CSettings();
+        theApp().settings.Set(SettingValues());
         screen = RecordingScreen();
         sent.clear();
     }
@@ -192,10 +192,11 @@ private slots:
         QFETCH(int, key);
         QFETCH(int, flags);
         QFETCH(QByteArray, text);
-        CSettings& s = theApp().settings;
+        SettingValues s;
         s.note_key = flags & int(Keys::NoteKey);
         s.map_m57 = flags & int(Keys::M57);
         s.map_key = flags & int(Keys::MapKey);
+        theApp().settings.Set(s);
         const int mapStyle = (flags & int(Keys::Solid)) ? 1 : 0;
         const bool handled = CGameCommands::KeyCommand(key, mapStyle, flags & int(Keys::Choice), screen, send);
         QCOMPARE(handled, !text.isNull());

@@ -42,7 +42,7 @@ void TestServerLink::init()
 {
     m_folder = std::make_unique<QTemporaryDir>();
     ResetApp(m_folder->path());
-    theApp().settings.log_save = false;
+    theApp().settings.Set(&SettingValues::log_save, false);
     m_screen = RecordingScreen();
 }
 
@@ -267,7 +267,7 @@ void TestServerLink::failedConnects()
 
 void TestServerLink::silentCloseEndsSession()
 {
-    theApp().settings.log_save = true;
+    theApp().settings.Set(&SettingValues::log_save, true);
     FakeGameServer server;
     CVORNDoc doc(&m_screen);
     Connect(doc, server);
@@ -358,7 +358,7 @@ void TestServerLink::linkEndsWhileAMessageIsOpen()
 {
     // No profile folder can be made, so saving the profile after "#name" shows a message.
     ResetApp(m_folder->filePath("missing/folder"));
-    theApp().settings.log_save = false;
+    theApp().settings.Set(&SettingValues::log_save, false);
     ModalMessageScreen screen;
     FakeGameServer server;
     CVORNDoc doc(&screen);
@@ -392,7 +392,7 @@ void TestServerLink::sessionEndsBeforeTheOpeningBlock()
         connect(client, &QTcpSocket::readyRead, this, [&] { received += client->readAll(); });
         client->write("#lag\n#close\n");
     });
-    theApp().settings.log_save = true;
+    theApp().settings.Set(&SettingValues::log_save, true);
     ModalMessageScreen screen;
     screen.logFileFails = true;
     screen.whileOpen = [] { RunEventsFor(200); };

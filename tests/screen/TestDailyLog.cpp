@@ -53,7 +53,7 @@ void TestDailyLog::gate()
     QTemporaryDir home;
     QVERIFY(QDir(home.path()).mkdir("A"));
     QVERIFY(QDir(home.path()).mkdir("B"));
-    theApp().settings.log_save = logSave;
+    theApp().settings.Set(&SettingValues::log_save, logSave);
     QStringList warnings;
     {
         CDailyLog log;
@@ -68,9 +68,9 @@ void TestDailyLog::gate()
             else if (words[0] == "close")
                 log.Close();
             else
-                theApp().settings.log_save = words[0] == "on";
+                theApp().settings.Set(&SettingValues::log_save, words[0] == "on");
         }
-        theApp().settings.log_save = true;
+        theApp().settings.Set(&SettingValues::log_save, true);
         log.Close();
     }
     QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(u'\n')));

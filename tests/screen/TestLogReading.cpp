@@ -72,7 +72,7 @@ class TestLogReading : public QObject
 private slots:
     void init()
     {
-        theApp().settings = CSettings();
+        theApp().settings.Set(SettingValues());
         folder.clear();
         shell = new MessageShell;
         view = new CVORNView(shell);
@@ -378,7 +378,7 @@ private slots:
     // The history keeps what the log trimmed; when the line read is dropped, the oldest kept is on top.
     void heldPartReadsTheHistory()
     {
-        theApp().settings.log_cnt = 20;
+        theApp().settings.Set(&SettingValues::log_cnt, 20);
         view->SplitLog().History().SetCapacity(100);
         Lines("line ", 1, 60);
         QCOMPARE(view->Log()->document()->firstBlock().text(), QStringLiteral("line 41"));
@@ -459,7 +459,7 @@ private slots:
 
     void findStepsThroughTheHistory()
     {
-        theApp().settings.log_cnt = 20;
+        theApp().settings.Set(&SettingValues::log_cnt, 20);
         for (int i = 1; i <= 60; ++i)
             view->DisplayLine(Sjis::fromUnicode(i % 10 == 3
                                                     ? QStringLiteral("%1 a /*color=red*/Dra/*color=.*/gon").arg(i)

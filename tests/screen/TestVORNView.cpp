@@ -102,7 +102,7 @@ class TestVORNView : public QObject
 private slots:
     void init()
     {
-        theApp().settings = CSettings();
+        theApp().settings.Set(SettingValues());
         shell = new RecordingShell;
         view = new CVORNView(shell);
         session = FunctionSession([this](const QByteArray& text) { sent << text; },
@@ -773,7 +773,7 @@ private slots:
     void wrapFollowsTheSetting()
     {
         QCOMPARE(view->Log()->lineWrapMode(), QTextEdit::NoWrap);
-        theApp().settings.log_wrap = true;
+        theApp().settings.Set(&SettingValues::log_wrap, true);
         view->SettingsDialogClosed();
         QCOMPARE(view->Log()->lineWrapMode(), QTextEdit::WidgetWidth);
     }

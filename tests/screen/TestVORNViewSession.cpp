@@ -26,7 +26,7 @@ private slots:
 
     void playing()
     {
-        theApp().settings = CSettings();
+        theApp().settings.Set(SettingValues());
 
         FakeGameServer server;
         CVORNView view;
