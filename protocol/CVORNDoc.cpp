@@ -4,7 +4,9 @@
 #include "CHandshakeBlocks.h"
 #include "CProfileFolders.h"
 #include "ISessionScreen.h"
-#include "core/CVORNApp.h"
+#include "core/AtomicFile.h"
+#include "core/CSettings.h"
+#include "core/IMusicPlayer.h"
 #include "core/CommandIds.h"
 #include "core/Sjis.h"
 
@@ -83,8 +85,10 @@ const CVORNDoc::Directive CVORNDoc::kDirectives[] = {
     {"#ex-eagleeye", &CVORNDoc::OnExEagleEye},
 };
 
-CVORNDoc::CVORNDoc(ISessionScreen* screen, QObject* parent)
+CVORNDoc::CVORNDoc(const CSettings& settings, QString programFolder, ISessionScreen* screen, QObject* parent)
     : QObject(parent)
+    , m_settings(settings)
+    , m_programFolder(std::move(programFolder))
     , m_screen(screen)
     , m_caption(NewConnectionCaption())
 {
@@ -153,8 +157,14 @@ void CVORNDoc::ConnectToServer()
 
 void CVORNDoc::Disconnect()
 {
-    theApp().StopMusic();
+    StopMusic();
     SendCommand("exit");
+}
+
+void CVORNDoc::StopMusic()
+{
+    if (m_music && m_settings.Values().play_bgm)
+        m_music->Stop();
 }
 
 void CVORNDoc::StartNewCharacter()
@@ -193,7 +203,7 @@ void CVORNDoc::EndSession(const QByteArray& message, bool dropped)
     // The caption no longer names a session in play.
     SetCaption(Text(u"VORN (切断) : ") + m_captionName);
     m_captionDisconnected = true;
-    theApp().StopMusic();
+    StopMusic();
     // A transfer under way ends with the session: its link must not fail or log in later.
     DiscardLink(m_pendingLink);
     DiscardMainLink();
@@ -246,7 +256,7 @@ void CVORNDoc::DiscardLink(CServerLink*& link)
 
 QByteArray CVORNDoc::OpeningBlock(CServerLink::Mode mode)
 {
-    const SettingValues& settings = theApp().settings.Values();
+    const SettingValues& settings = m_settings.Values();
     switch (mode) {
     case CServerLink::Login: OpenDailyLog(); return CHandshakeBlocks::Login(m_profile.userId, settings);
     case CServerLink::Registration:
@@ -352,7 +362,7 @@ void CVORNDoc::OnName(const QByteArray& line)
 
 void CVORNDoc::OnList(const QByteArray&)
 {
-    if (!theApp().settings.Values().list_sel)
+    if (!m_settings.Values().list_sel)
         return;
     screen().SetListCapturing(true);
     screen().ClearSelectionList();
@@ -361,7 +371,7 @@ void CVORNDoc::OnList(const QByteArray&)
 
 void CVORNDoc::OnEndList(const QByteArray&)
 {
-    if (!theApp().settings.Values().list_sel)
+    if (!m_settings.Values().list_sel)
         return;
     screen().SetListCapturing(false);
     if (screen().SelectionListCount() > 0)
@@ -372,7 +382,7 @@ void CVORNDoc::OnEndList(const QByteArray&)
 
 void CVORNDoc::OnSEdit(const QByteArray&)
 {
-    if (theApp().settings.Values().list_sel)
+    if (m_settings.Values().list_sel)
         screen().FocusSelectionList();
     else
         m_choicePrompt = true;
@@ -380,7 +390,11 @@ void CVORNDoc::OnSEdit(const QByteArray&)
 
 void CVORNDoc::OnMapSet(const QByteArray& line) { screen().SetTileSet(line); }
 
-void CVORNDoc::OnBgm(const QByteArray& line) { theApp().PlayMusic(Payload(line, "#bgm ")); }
+void CVORNDoc::OnBgm(const QByteArray& line)
+{
+    if (m_music && m_settings.Values().play_bgm)
+        m_music->Play(Payload(line, "#bgm "));
+}
 
 void CVORNDoc::OnInterrupted(const QByteArray&) { EndSession(InterruptedMessage()); }
 
@@ -416,7 +430,7 @@ void CVORNDoc::OnTransferOk(const QByteArray&)
 {
     if (!m_pendingLink)
         return;  // out of turn: keep the session where it is
-    const SettingValues& settings = theApp().settings.Values();
+    const SettingValues& settings = m_settings.Values();
     SendCommand("#ch-srv-ok");
     // The session stays connected: the pending link takes the main link's place.
     DiscardLink(m_mainLink);
@@ -436,7 +450,7 @@ void CVORNDoc::OnSetUserId(const QByteArray& line)
     m_profile.userId = Payload(line, "#set-user-id ");
     screen().SetPlayerName("#name " + m_characterName);
     SaveProfile();
-    SendCommand(CHandshakeBlocks::Extension(theApp().settings.Values()));
+    SendCommand(CHandshakeBlocks::Extension(m_settings.Values()));
     OpenDailyLog();
     LetIn();
 }
@@ -465,7 +479,7 @@ void CVORNDoc::OnWeb(const QByteArray& line) { screen().OpenWebPage(Payload(line
 
 void CVORNDoc::OnEndMg(const QByteArray&)
 {
-    if (theApp().settings.Values().list_sel)
+    if (m_settings.Values().list_sel)
         screen().ShowSelectionList(false);
 }
 
@@ -512,7 +526,8 @@ bool CVORNDoc::OnCommand(int commandId)
 
 bool CVORNDoc::KeyCommand(int virtualKey)
 {
-    return CGameCommands::KeyCommand(virtualKey, m_session.mapStyle, m_choicePrompt, screen(), *this);
+    return CGameCommands::KeyCommand(virtualKey, m_settings.Values(), m_session.mapStyle, m_choicePrompt, screen(),
+                                     *this);
 }
 
 // --- Character profiles --------------------------------------------------------------------------
@@ -520,7 +535,10 @@ bool CVORNDoc::KeyCommand(int virtualKey)
 void CVORNDoc::SaveProfile()
 {
     const QString before = m_session.logFolder;
-    const auto result = CProfileFolders::SaveProfile(m_profile, m_profilePath, m_characterName, theApp(), m_session);
+    const auto result =
+        CProfileFolders::SaveProfile(m_profile, m_profilePath, m_characterName, m_programFolder, m_session);
+    if (!result.entry.isEmpty())
+        emit characterRemembered(result.entry);
     FolderMayHaveChanged(before);
     if (result.folderCreated)
         OpenDailyLog();
@@ -546,7 +564,9 @@ void CVORNDoc::SelectCharacter(const QByteArray& entryName)
 {
     emit characterSwitching();
     const QString before = m_session.logFolder;
-    const auto result = CProfileFolders::SelectCharacter(entryName, m_profile, m_profilePath, theApp(), m_session);
+    emit characterRemembered(entryName);
+    const auto result =
+        CProfileFolders::SelectCharacter(entryName, m_profile, m_profilePath, m_programFolder, m_session);
     FolderMayHaveChanged(before);
     if (!result.read)
         screen().ShowMessage(Sjis::fromUnicode(result.error));

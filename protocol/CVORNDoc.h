@@ -2,9 +2,10 @@
 // The session: which character is played (identity, name, profile file), which game server is used,
 // the server links (the main link and, during a transfer, a pending link), the receive buffer and the
 // directive dispatcher, and the game commands of the menus and keys. It reaches the screen only through
-// ISessionScreen and the application's settings through theApp(); what else it knows of the session
-// (echoes, map style, area and land names, log folder) is its SessionState. What changes for the rest of
-// the program (connected, caption, profile file, character folder) it says with signals.
+// ISessionScreen and is given the settings (read only), the program folder and the music player; what
+// else it knows of the session (echoes, map style, area and land names, log folder) is its
+// SessionState. What changes for the rest of the program (connected, caption, profile file, character
+// folder) it says with signals.
 //
 // States: no character (identity "no-chara") -> idle -> connecting -> logged in <-> transferring; the
 // main link tells which one holds, and the session counts as connected while there is one. A session
@@ -22,16 +23,22 @@
 #include <QObject>
 #include <QString>
 
+class CSettings;
+class IMusicPlayer;
 class ISessionScreen;
 
 class CVORNDoc : public QObject, public ISessionCommands, public ICommandTarget, private CServerLink::IOwner
 {
     Q_OBJECT
 public:
-    // The screen must outlive the document; it may be given later with SetScreen, before any other call.
-    explicit CVORNDoc(ISessionScreen* screen = nullptr, QObject* parent = nullptr);
+    // The settings and the screen must outlive the document; the screen may be given later with
+    // SetScreen, before any other call. Profiles are filed in the program folder.
+    CVORNDoc(const CSettings& settings, QString programFolder, ISessionScreen* screen = nullptr,
+             QObject* parent = nullptr);
     ~CVORNDoc() override;
     void SetScreen(ISessionScreen* screen) { m_screen = screen; }
+    // "#bgm" plays through it and the end of a session stops it, while play_bgm is on; none: silence.
+    void SetMusicPlayer(IMusicPlayer* music) { m_music = music; }
 
     // Session. ConnectToServer opens the main link (registration for "newuser", else login), which
     // counts as connected at once; StartNewCharacter runs the new-character dialog first.
@@ -114,6 +121,9 @@ signals:
     void captionChanged(const QString& caption);
     // documentPath changed.
     void profileChanged(const QString& path);
+    // The character menu entry ("03_Alice") to start with next time (use_chara): one was chosen, or a
+    // new character's profile was filed under it.
+    void characterRemembered(const QByteArray& entry);
     // A profile is about to be opened or a character selected (OnOpenDocument, SelectCharacter), and
     // the switch is done (whether or not the profile could be read).
     void characterSwitching();
@@ -135,6 +145,8 @@ private:
     // The session's daily log file in the character's folder (the screen's log keeps it, by log_save).
     void OpenDailyLog();
     void SetDocumentPath(const QString& path);
+    // The one place the session's music stops: the session ends, or the player disconnects.
+    void StopMusic();
     void LetIn();
     // Says so when the profile folder is another than before.
     void FolderMayHaveChanged(const QString& before);
@@ -174,6 +186,9 @@ private:
     };
     static const Directive kDirectives[];
 
+    const CSettings& m_settings;
+    QString m_programFolder;
+    IMusicPlayer* m_music = nullptr;
     CServerLink* m_mainLink = nullptr;
     CServerLink* m_pendingLink = nullptr;
     QString m_profilePath;

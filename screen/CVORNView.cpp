@@ -52,7 +52,7 @@ CVORNView::CVORNView(IShellWindows* shell, QWidget* parent)
     m_commandLine->setUndoRedoEnabled(true);  // Ctrl+Z undoes typing
     m_typedLines = new CCommandLineLines(*m_commandLine);
 
-    m_map = new CMapWnd(this);
+    m_map = new CMapWnd(theApp().settings, theApp().programFolder, this);
     m_map->setObjectName(QStringLiteral("map"));
     m_map->setAccessibleName(QString::fromUtf8(kMapName));
 

@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     {
         RecordingScreen screen;
-        CVORNDoc doc(&screen);
+        CVORNDoc doc(theApp().settings, theApp().programFolder, &screen);
         const int echoes = (quint8(data[0]) >> 6) & 3;
         for (const SessionState::EchoBits echo : {SessionState::ReceiveEcho, SessionState::SendEcho}) {
             if (echoes & echo)

@@ -1,8 +1,8 @@
 #pragma once
 // A screen for tests: records every call as one entry ("DisplayLine", "MapLine #map 1", ...) and keeps
 // the little state the document asks for (list capturing and rows). Dialogs answer as told. It also
-// stands in for the music player (theApp().music = &screen), recording "PlayMusic" and "StopMusic",
-// and, once it follows a document, records its captions as "SetCaption" in the same order.
+// stands in for the music player (CVORNDoc::SetMusicPlayer(&screen)), recording "PlayMusic" and
+// "StopMusic", and, once it follows a document, records its captions as "SetCaption" in the same order.
 #include "core/CVORNApp.h"
 #include "core/IMusicPlayer.h"
 #include "core/Sjis.h"

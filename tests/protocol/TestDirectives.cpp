@@ -33,7 +33,6 @@ void TestDirectives::init()
     ResetApp(m_folder->path());
     theApp().settings.Set(&SettingValues::log_save, false);
     m_screen = RecordingScreen();
-    theApp().music = &m_screen;
 }
 
 void TestDirectives::catalogue_data()
@@ -108,7 +107,8 @@ void TestDirectives::catalogue()
 {
     QFETCH(QByteArray, line);
     QFETCH(QByteArrayList, calls);
-    CVORNDoc doc(&m_screen);
+    CVORNDoc doc(theApp().settings, theApp().programFolder, &m_screen);
+    doc.SetMusicPlayer(&m_screen);
     m_screen.Follow(doc);
     doc.ToggleEcho(SessionState::SendEcho);
     doc.ReceiveChunk(line + '\n');
@@ -133,7 +133,8 @@ void TestDirectives::stateChanges_data()
 void TestDirectives::stateChanges()
 {
     QFETCH(QByteArray, line);
-    CVORNDoc doc(&m_screen);
+    CVORNDoc doc(theApp().settings, theApp().programFolder, &m_screen);
+    doc.SetMusicPlayer(&m_screen);
     // A style in effect before the line, so that "unchanged" and "reset" differ.
     doc.DispatchDirective("#ex-map style=solid");
     doc.DispatchDirective(line);
@@ -164,7 +165,8 @@ void TestDirectives::selectionList()
     QFETCH(bool, listSel);
     QFETCH(QByteArray, chunk);
     theApp().settings.Set(&SettingValues::list_sel, listSel);
-    CVORNDoc doc(&m_screen);
+    CVORNDoc doc(theApp().settings, theApp().programFolder, &m_screen);
+    doc.SetMusicPlayer(&m_screen);
     doc.ReceiveChunk(chunk);
     QTEST(m_screen.listRows, "rows");
     QTEST(m_screen.Log(), "log");
@@ -179,7 +181,8 @@ void TestDirectives::selectionList()
 void TestDirectives::choicePromptWithoutList()
 {
     theApp().settings.Set(&SettingValues::list_sel, false);
-    CVORNDoc doc(&m_screen);
+    CVORNDoc doc(theApp().settings, theApp().programFolder, &m_screen);
+    doc.SetMusicPlayer(&m_screen);
     doc.ToggleEcho(SessionState::SendEcho);
     doc.ReceiveChunk("#s-edit\n");
     QVERIFY(doc.choicePrompt());
@@ -218,7 +221,8 @@ void TestDirectives::echoes()
 {
     QFETCH(int, flags);
     QFETCH(QByteArray, chunk);
-    CVORNDoc doc(&m_screen);
+    CVORNDoc doc(theApp().settings, theApp().programFolder, &m_screen);
+    doc.SetMusicPlayer(&m_screen);
     for (const SessionState::EchoBits echo : {SessionState::ReceiveEcho, SessionState::SendEcho}) {
         if (flags & echo)
             doc.ToggleEcho(echo);

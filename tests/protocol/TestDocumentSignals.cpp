@@ -73,7 +73,7 @@ void TestDocumentSignals::changes()
         file.write(profile);
     }
 
-    CVORNDoc doc(&m_screen);
+    CVORNDoc doc(theApp().settings, theApp().programFolder, &m_screen);
     QStringList said;
     connect(&doc, &CVORNDoc::connectedChanged, this,
             [&](bool connected) { said << QStringLiteral("connected %1").arg(int(connected)); });
@@ -107,17 +107,16 @@ void TestDocumentSignals::changes()
 void TestDocumentSignals::disconnectStopsMusicAndSendsExit()
 {
     FakeGameServer server;
-    CVORNDoc doc(&m_screen);
+    CVORNDoc doc(theApp().settings, theApp().programFolder, &m_screen);
     CCharacterProfile profile;
     profile.userId = "u1";
     profile.serverPort = server.portText();
     doc.SetProfile(profile);
     doc.ConnectToServer();
     QTRY_VERIFY(server.received().endsWith("see\n"));
-    theApp().music = &m_screen;
+    doc.SetMusicPlayer(&m_screen);
     m_screen.calls.clear();
     doc.Disconnect();
-    theApp().music = nullptr;
     QCOMPARE(m_screen.calls, QByteArrayList{"StopMusic"});
     QTRY_VERIFY(server.received().endsWith("see\nexit\n"));
     QVERIFY(doc.IsConnected());
