@@ -35,6 +35,8 @@ public:
     CVORNDoc& Document() { return m_doc; }
 
 private:
+    // The document's signals to the frame and the view.
+    void WireDocument();
     void WireReconnect();
     void StatusLine(const QString& text);
     // Files refused for their kind or size are named in the log, those of the start-up too.

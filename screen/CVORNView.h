@@ -46,7 +46,6 @@ class CVORNView : public QWidget,
 {
     Q_OBJECT
 public:
-    enum ChildId : int { LogId = 101, CommandLineId = 102, MapId = 103, StatusPanelId = 104, SelectionListId = 106 };
     // Shown in the log at start, before any connection; never written to the daily log file.
     static constexpr auto kStartHint = "F1: 選んであるキャラ (ﾌｧｲﾙ メニュー) で接続します。\n"
                                        "Ctrl+N: 新しいキャラを作って始めます。";
@@ -138,7 +137,6 @@ public:
     void AddSurroundMapRow(const QByteArray& payload) override;
     void OpenWebPage(const QByteArray& address) override;
     void WriteBoard() override;
-    void SetCaption(const QByteArray& caption) override;
     void ShowMessage(const QByteArray& text) override;
     std::optional<QByteArray> RunPaymentDialog() override;
     std::optional<NewCharacter> RunNewCharacterDialog() override;
@@ -148,8 +146,9 @@ public:
     void ResetHiddenCount();
 
 signals:
-    // A received line asks for the player's attention (the character's name, an alert rule).
-    void attentionWanted(const QString& line);
+    // A received line asks for the player's attention (the character's name, an alert rule); notify
+    // and sound: the character's alert options.
+    void attentionWanted(const QString& line, bool notify, bool sound);
     void hiddenCountChanged(int count);
 
 protected:
@@ -157,7 +156,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void MakeLog();
+    // A list being received is closed: the player's next line is no answer to it.
+    void EndListCapture();
     void ConnectParts();
     void MakeZooms();
     // log_wrap and log_cnt, at start and on every change of the settings.

@@ -47,7 +47,7 @@ bool HasLongUnbreakableStretch(const QString& text)
 
 }
 
-CMarkupEdit::CMarkupEdit(int id, MarkupRunTable& runs, QWidget* parent) : QPlainTextEdit(parent), m_id(id), m_runs(runs)
+CMarkupEdit::CMarkupEdit(MarkupRunTable& runs, QWidget* parent) : QPlainTextEdit(parent), m_runs(runs)
 {
     auto* doc = new QTextDocument(this);
     doc->setDocumentLayout(new CLogDocumentLayout(doc));
@@ -119,8 +119,7 @@ void CMarkupEdit::AppendMarkupLine(QByteArrayView text)
 
     MarkupLine line = MarkupLine::Decode(plain, m_runs);
     if (m_lineHandler && m_lineHandler->HidesLine(line)) {
-        if (settings.log_save)
-            m_lineHandler->WriteLine(plain);
+        m_lineHandler->WriteLine(plain);
         return;
     }
     if (m_lineHandler)
@@ -128,7 +127,7 @@ void CMarkupEdit::AppendMarkupLine(QByteArrayView text)
     ShowReadable(line, settings.readable_color);
     StartBatch();
     m_buffer.AppendMarkup(std::move(line), settings.log_cnt);
-    if (settings.log_save && m_lineHandler)
+    if (m_lineHandler)
         m_lineHandler->WriteLine(plain);
 }
 

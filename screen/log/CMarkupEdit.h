@@ -38,9 +38,8 @@ public:
     static constexpr int kDelayFactor = 5;
     static constexpr int kStepMs = 4;
 
-    CMarkupEdit(int id, MarkupRunTable& runs, QWidget* parent = nullptr);
+    explicit CMarkupEdit(MarkupRunTable& runs, QWidget* parent = nullptr);
 
-    int Id() const { return m_id; }
     // Not owned; none: the control acts on every key itself.
     void SetKeyFilter(IKeyFilter* filter) { m_keyFilter = filter; }
     // Not owned; none: every line is shown as it came and kept nowhere else.
@@ -60,8 +59,8 @@ public:
     using QPlainTextEdit::inputMethodQuery;
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
-    // Time prefix (log_time), markup, the CR/LF rule, trimming to log_cnt, the log file (log_save),
-    // formats from the runs, scrolled to the end.
+    // Time prefix (log_time), markup, the CR/LF rule, trimming to log_cnt, the line writer (the daily
+    // log file), formats from the runs, scrolled to the end.
     void AppendMarkupLine(QByteArrayView text);
     // Shown in the base format; no prefix, no trimming, not written to the file.
     void AppendPlainLine(QByteArrayView text);
@@ -117,7 +116,6 @@ private:
     // Lines the document holds once the batch under way is applied.
     int SettledLines() const;
 
-    const int m_id;
     MarkupRunTable& m_runs;
     IKeyFilter* m_keyFilter = nullptr;
     ILogLineHandler* m_lineHandler = nullptr;

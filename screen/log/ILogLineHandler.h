@@ -17,7 +17,8 @@ public:
     virtual bool HidesLine(const MarkupLine&) { return false; }
     // Each line that is not hidden, as it arrives (alerts, speech).
     virtual void LineArrived(const MarkupLine&) { }
-    // The markup-free text of each line, hidden or not, while log_save is on (the daily log file).
+    // The markup-free text of each line, hidden or not (the daily log file, which keeps it when log_save
+    // is on).
     virtual void WriteLine(QByteArrayView) { }
     // May amend a line (its runs, its overlays) before it is shown; called once for each line that
     // reaches the screen, in order, not for the lines a trim removed before they were shown. The
