@@ -69,10 +69,10 @@ Result RunSession(int logLimit, std::vector<int> rounds, bool held = false)
 
     FloodServer server;
     QEventLoop loop;
-    CVORNView view;
+    CVORNView view{theApp().settings};
     view.resize(920, 534);
     view.show();
-    CVORNDoc document;
+    CVORNDoc document{theApp().settings, theApp().programFolder};
     document.SetScreen(&view);
     view.SetSession(&document);
     QObject::connect(&document, &CVORNDoc::characterFolderChanged, &view, &CVORNView::SetCharacterFolder);

@@ -61,7 +61,7 @@ double RunSession(int lines, const std::vector<HighlightRule>& rules, bool elsew
 
     FloodServer server;
     QEventLoop loop;
-    CVORNView view;
+    CVORNView view{theApp().settings};
     view.resize(920, 534);
     view.show();
     view.activateWindow();
@@ -74,7 +74,7 @@ double RunSession(int lines, const std::vector<HighlightRule>& rules, bool elsew
     QCoreApplication::processEvents();
     if (view.isActiveWindow() == elsewhere)
         std::printf("(the view is %s)\n", view.isActiveWindow() ? "active" : "not active");
-    CVORNDoc document;
+    CVORNDoc document{theApp().settings, theApp().programFolder};
     document.SetScreen(&view);
     view.SetSession(&document);
     QObject::connect(&document, &CVORNDoc::characterFolderChanged, &view, &CVORNView::SetCharacterFolder);

@@ -72,10 +72,10 @@ double SortComparing(QStringList rows)
 
 double Run(int rows, Order order, qsizetype* shown)
 {
-    CVORNView view;
+    CVORNView view{theApp().settings};
     view.resize(920, 534);
     view.show();
-    CVORNDoc document;
+    CVORNDoc document{theApp().settings, theApp().programFolder};
     document.SetScreen(&view);
     view.SetSession(&document);
     QObject::connect(&document, &CVORNDoc::characterFolderChanged, &view, &CVORNView::SetCharacterFolder);

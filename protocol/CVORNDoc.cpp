@@ -5,7 +5,8 @@
 #include "CProfileFolders.h"
 #include "ISessionScreen.h"
 #include "core/AtomicFile.h"
-#include "core/CVORNApp.h"
+#include "core/CSettings.h"
+#include "core/IMusicPlayer.h"
 #include "core/CommandIds.h"
 #include "core/Sjis.h"
 
@@ -84,19 +85,27 @@ const CVORNDoc::Directive CVORNDoc::kDirectives[] = {
     {"#ex-eagleeye", &CVORNDoc::OnExEagleEye},
 };
 
-CVORNDoc::CVORNDoc(ISessionScreen* screen, QObject* parent) : QObject(parent), m_screen(screen)
+CVORNDoc::CVORNDoc(const CSettings& settings, QString programFolder, ISessionScreen* screen, QObject* parent)
+    : QObject(parent)
+    , m_settings(settings)
+    , m_programFolder(std::move(programFolder))
+    , m_screen(screen)
+    , m_caption(NewConnectionCaption())
 {
-    m_session.captionText = NewConnectionCaption();
 }
 
 QByteArray CVORNDoc::NewConnectionCaption() { return Text(u"VORN (新規接続)"); }
 
 void CVORNDoc::ToggleEcho(SessionState::EchoBits echo) { m_session.echoFlags ^= echo; }
 
-void CVORNDoc::ShowCaption(const QByteArray& caption)
+QString CVORNDoc::caption() const { return Sjis::toUnicode(m_caption); }
+
+void CVORNDoc::SetCaption(const QByteArray& caption)
 {
-    m_session.captionText = caption;
-    screen().SetCaption(caption);
+    if (caption == m_caption)
+        return;
+    m_caption = caption;
+    emit captionChanged(Sjis::toUnicode(caption));
 }
 
 CVORNDoc::~CVORNDoc()
@@ -138,12 +147,24 @@ void CVORNDoc::ConnectToServer()
     }
     const auto mode = m_profile.userId == kNewUser ? CServerLink::Registration : CServerLink::Login;
     m_loggedIn = false;
-    m_mainLink = OpenLink(m_profile.serverAddress, m_profile.serverPort, mode);
+    SetMainLink(OpenLink(m_profile.serverAddress, m_profile.serverPort, mode));
     if (m_captionDisconnected) {
         m_captionDisconnected = false;
-        screen().SetCaption(CProfileFolders::WaitingCaptionFor(m_captionName));
+        SetCaption(CProfileFolders::WaitingCaptionFor(m_captionName));
     }
     emit connecting();
+}
+
+void CVORNDoc::Disconnect()
+{
+    StopMusic();
+    SendCommand("exit");
+}
+
+void CVORNDoc::StopMusic()
+{
+    if (m_music && m_settings.Values().play_bgm)
+        m_music->Stop();
 }
 
 void CVORNDoc::StartNewCharacter()
@@ -171,7 +192,7 @@ void CVORNDoc::ReportConnectFailure(const QString& detail)
     // Plain: a host name or a system text is never read as markup.
     if (!detail.isEmpty())
         screen().DisplayPlainLine(Sjis::fromUnicode(detail));
-    DiscardLink(m_mainLink);
+    DiscardMainLink();
     SaveProfile();
     emit connectFailed();
 }
@@ -180,15 +201,14 @@ void CVORNDoc::EndSession(const QByteArray& message, bool dropped)
 {
     screen().DisplayLine(message);
     // The caption no longer names a session in play.
-    screen().SetCaption(Text(u"VORN (切断) : ") + m_captionName);
+    SetCaption(Text(u"VORN (切断) : ") + m_captionName);
     m_captionDisconnected = true;
-    theApp().StopMusic();
-    DiscardLink(m_mainLink);
+    StopMusic();
     // A transfer under way ends with the session: its link must not fail or log in later.
     DiscardLink(m_pendingLink);
+    DiscardMainLink();
     SaveProfile();
-    if (theApp().settings.Values().log_save)
-        screen().CloseLogFile();
+    screen().CloseLogFile();
     const bool wasLoggedIn = m_loggedIn;
     m_loggedIn = false;
     emit sessionEnded(dropped, wasLoggedIn);
@@ -196,9 +216,27 @@ void CVORNDoc::EndSession(const QByteArray& message, bool dropped)
 
 CServerLink* CVORNDoc::OpenLink(const QByteArray& address, const QByteArray& port, CServerLink::Mode mode)
 {
-    auto* link = new CServerLink(this, mode, this);
+    auto* link = new CServerLink(*this, mode, this);
+    connect(link, &CServerLink::chunkReceived, this, &CVORNDoc::ReceiveChunk);
+    connect(link, &CServerLink::connectFailed, this, [this, link] { LinkFailed(link); });
+    connect(link, &CServerLink::closedByPeer, this, [this, link] { LinkClosed(link); });
     link->Connect(address, CServerLink::ParsePort(port));
     return link;
+}
+
+void CVORNDoc::SetMainLink(CServerLink* link)
+{
+    const bool was = IsConnected();
+    m_mainLink = link;
+    if (IsConnected() != was)
+        emit connectedChanged(IsConnected());
+}
+
+void CVORNDoc::DiscardMainLink()
+{
+    CServerLink* link = m_mainLink;
+    DiscardLink(link);
+    SetMainLink(nullptr);
 }
 
 void CVORNDoc::DiscardLink(CServerLink*& link)
@@ -218,12 +256,9 @@ void CVORNDoc::DiscardLink(CServerLink*& link)
 
 QByteArray CVORNDoc::OpeningBlock(CServerLink::Mode mode)
 {
-    const SettingValues& settings = theApp().settings.Values();
+    const SettingValues& settings = m_settings.Values();
     switch (mode) {
-    case CServerLink::Login:
-        if (settings.log_save)
-            screen().OpenLogFile(m_session.logFolder);
-        return CHandshakeBlocks::Login(m_profile.userId, settings);
+    case CServerLink::Login: OpenDailyLog(); return CHandshakeBlocks::Login(m_profile.userId, settings);
     case CServerLink::Registration:
         return CHandshakeBlocks::Registration(m_profile.userId, m_characterName,
                                               CHandshakeBlocks::RegistrationCode(QDateTime::currentSecsSinceEpoch()),
@@ -253,7 +288,7 @@ void CVORNDoc::LinkClosed(CServerLink* link)
 
 // --- Framing and sending -------------------------------------------------------------------------
 
-int CVORNDoc::ReceiveChunk(const QByteArray& chunk)
+void CVORNDoc::ReceiveChunk(const QByteArray& chunk)
 {
     m_framer.Append(chunk);
     while (const auto line = m_framer.TakeLine()) {
@@ -266,7 +301,6 @@ int CVORNDoc::ReceiveChunk(const QByteArray& chunk)
         screen().DisplayLine(*line);
         screen().GameLineReceived(*line);
     }
-    return 1;
 }
 
 void CVORNDoc::SendCommand(const QByteArray& text)
@@ -321,14 +355,14 @@ void CVORNDoc::OnName(const QByteArray& line)
     screen().SetPlayerName(line);
     m_captionName = m_characterName;
     m_captionDisconnected = false;
-    screen().SetCaption("VORN : " + m_characterName);
+    SetCaption("VORN : " + m_characterName);
     SaveProfile();
     LetIn();
 }
 
 void CVORNDoc::OnList(const QByteArray&)
 {
-    if (!theApp().settings.Values().list_sel)
+    if (!m_settings.Values().list_sel)
         return;
     screen().SetListCapturing(true);
     screen().ClearSelectionList();
@@ -337,7 +371,7 @@ void CVORNDoc::OnList(const QByteArray&)
 
 void CVORNDoc::OnEndList(const QByteArray&)
 {
-    if (!theApp().settings.Values().list_sel)
+    if (!m_settings.Values().list_sel)
         return;
     screen().SetListCapturing(false);
     if (screen().SelectionListCount() > 0)
@@ -348,7 +382,7 @@ void CVORNDoc::OnEndList(const QByteArray&)
 
 void CVORNDoc::OnSEdit(const QByteArray&)
 {
-    if (theApp().settings.Values().list_sel)
+    if (m_settings.Values().list_sel)
         screen().FocusSelectionList();
     else
         m_choicePrompt = true;
@@ -356,7 +390,11 @@ void CVORNDoc::OnSEdit(const QByteArray&)
 
 void CVORNDoc::OnMapSet(const QByteArray& line) { screen().SetTileSet(line); }
 
-void CVORNDoc::OnBgm(const QByteArray& line) { theApp().PlayMusic(Payload(line, "#bgm ")); }
+void CVORNDoc::OnBgm(const QByteArray& line)
+{
+    if (m_music && m_settings.Values().play_bgm)
+        m_music->Play(Payload(line, "#bgm "));
+}
 
 void CVORNDoc::OnInterrupted(const QByteArray&) { EndSession(InterruptedMessage()); }
 
@@ -392,8 +430,9 @@ void CVORNDoc::OnTransferOk(const QByteArray&)
 {
     if (!m_pendingLink)
         return;  // out of turn: keep the session where it is
-    const SettingValues& settings = theApp().settings.Values();
+    const SettingValues& settings = m_settings.Values();
     SendCommand("#ch-srv-ok");
+    // The session stays connected: the pending link takes the main link's place.
     DiscardLink(m_mainLink);
     m_mainLink = m_pendingLink;
     m_pendingLink = nullptr;
@@ -411,9 +450,8 @@ void CVORNDoc::OnSetUserId(const QByteArray& line)
     m_profile.userId = Payload(line, "#set-user-id ");
     screen().SetPlayerName("#name " + m_characterName);
     SaveProfile();
-    SendCommand(CHandshakeBlocks::Extension(theApp().settings.Values()));
-    if (theApp().settings.Values().log_save)
-        screen().OpenLogFile(m_session.logFolder);
+    SendCommand(CHandshakeBlocks::Extension(m_settings.Values()));
+    OpenDailyLog();
     LetIn();
 }
 
@@ -441,7 +479,7 @@ void CVORNDoc::OnWeb(const QByteArray& line) { screen().OpenWebPage(Payload(line
 
 void CVORNDoc::OnEndMg(const QByteArray&)
 {
-    if (theApp().settings.Values().list_sel)
+    if (m_settings.Values().list_sel)
         screen().ShowSelectionList(false);
 }
 
@@ -488,7 +526,8 @@ bool CVORNDoc::OnCommand(int commandId)
 
 bool CVORNDoc::KeyCommand(int virtualKey)
 {
-    return CGameCommands::KeyCommand(virtualKey, m_session.mapStyle, m_choicePrompt, screen(), *this);
+    return CGameCommands::KeyCommand(virtualKey, m_settings.Values(), m_session.mapStyle, m_choicePrompt, screen(),
+                                     *this);
 }
 
 // --- Character profiles --------------------------------------------------------------------------
@@ -496,10 +535,13 @@ bool CVORNDoc::KeyCommand(int virtualKey)
 void CVORNDoc::SaveProfile()
 {
     const QString before = m_session.logFolder;
-    const auto result = CProfileFolders::SaveProfile(m_profile, m_profilePath, m_characterName, theApp(), m_session);
+    const auto result =
+        CProfileFolders::SaveProfile(m_profile, m_profilePath, m_characterName, m_programFolder, m_session);
+    if (!result.entry.isEmpty())
+        emit characterRemembered(result.entry);
     FolderMayHaveChanged(before);
-    if (result.folderCreated && theApp().settings.Values().log_save)
-        screen().OpenLogFile(m_session.logFolder);
+    if (result.folderCreated)
+        OpenDailyLog();
     if (!result.written && !result.error.isEmpty())
         screen().ShowMessage(Sjis::fromUnicode(result.error));
 }
@@ -510,7 +552,9 @@ bool CVORNDoc::OnOpenDocument(const QString& path)
     const QString before = m_session.logFolder;
     const auto result = CProfileFolders::OpenProfile(path, m_profile, m_profilePath, m_session);
     FolderMayHaveChanged(before);
-    if (!result.read)
+    if (result.read)
+        SetDocumentPath(path);
+    else
         screen().ShowMessage(Sjis::fromUnicode(result.error));
     emit characterSwitched();
     return result.read;
@@ -520,13 +564,15 @@ void CVORNDoc::SelectCharacter(const QByteArray& entryName)
 {
     emit characterSwitching();
     const QString before = m_session.logFolder;
-    const auto result = CProfileFolders::SelectCharacter(entryName, m_profile, m_profilePath, theApp(), m_session);
+    emit characterRemembered(entryName);
+    const auto result =
+        CProfileFolders::SelectCharacter(entryName, m_profile, m_profilePath, m_programFolder, m_session);
     FolderMayHaveChanged(before);
     if (!result.read)
         screen().ShowMessage(Sjis::fromUnicode(result.error));
     m_captionName = entryName.mid(3);
     m_captionDisconnected = false;
-    ShowCaption(m_session.captionText);
+    SetCaption(CProfileFolders::WaitingCaption(entryName));
     emit characterSwitched();
 }
 
@@ -539,8 +585,20 @@ void CVORNDoc::FolderMayHaveChanged(const QString& before)
 bool CVORNDoc::SaveDocument(const QString& path)
 {
     QString error;
-    if (m_profile.Save(path, &error))
-        return true;
-    screen().ShowMessage(Sjis::fromUnicode(error));
-    return false;
+    if (!m_profile.Save(path, &error)) {
+        screen().ShowMessage(Sjis::fromUnicode(error));
+        return false;
+    }
+    SetDocumentPath(path);
+    return true;
 }
+
+void CVORNDoc::SetDocumentPath(const QString& path)
+{
+    if (path == m_documentPath)
+        return;
+    m_documentPath = path;
+    emit profileChanged(path);
+}
+
+void CVORNDoc::OpenDailyLog() { screen().OpenLogFile(m_session.logFolder); }

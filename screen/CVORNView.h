@@ -4,6 +4,8 @@
 // is answered. It places its parts, routes keys and the screen's commands, and is the session's
 // ISessionScreen, relaying each call to the part that does the job.
 #include "CColorList.h"
+#include "IKeyFilter.h"
+#include "ILogLineHandler.h"
 #include "IMainView.h"
 #include "CPlayerTools.h"
 #include "MarkupRunTable.h"
@@ -19,6 +21,8 @@
 #include <QWidget>
 
 class CBorderHandle;
+class CSettings;
+
 class CCommandLineLines;
 class CDailyLog;
 class CKeyPresses;
@@ -34,11 +38,15 @@ class QKeyEvent;
 class CLineSpeaker;
 class QListView;
 
-class CVORNView : public QWidget, public ISessionScreen, public IMainView, public ICommandTarget
+class CVORNView : public QWidget,
+                  public ISessionScreen,
+                  public IMainView,
+                  public ICommandTarget,
+                  private IKeyFilter,
+                  private ILogLineHandler
 {
     Q_OBJECT
 public:
-    enum ChildId : int { LogId = 101, CommandLineId = 102, MapId = 103, StatusPanelId = 104, SelectionListId = 106 };
     // Shown in the log at start, before any connection; never written to the daily log file.
     static constexpr auto kStartHint = "F1: 選んであるキャラ (ﾌｧｲﾙ メニュー) で接続します。\n"
                                        "Ctrl+N: 新しいキャラを作って始めます。";
@@ -50,7 +58,8 @@ public:
     static constexpr auto kCommandLineName = "コマンド入力";
     static constexpr auto kMapName = "地図";
 
-    explicit CVORNView(IShellWindows* shell = nullptr, QWidget* parent = nullptr);
+    // The settings must outlive the view; it follows their changes and stores the zooms in them.
+    explicit CVORNView(CSettings& settings, IShellWindows* shell = nullptr, QWidget* parent = nullptr);
     ~CVORNView() override = default;
 
     // Where the player's lines, keys and the connect command go.
@@ -67,8 +76,6 @@ public:
     // Tab and Enter; true when handled.
     bool HandleViewKey(int virtualKey);
     void PressKey(int virtualKey);
-    // The settings dialog closed: the log follows log_wrap again.
-    void SettingsDialogClosed() override;
     void FocusLog() override;
     // The hint of what to press first, in the log's plain style.
     void ShowStartHint(bool characterLoaded = true);
@@ -131,7 +138,6 @@ public:
     void AddSurroundMapRow(const QByteArray& payload) override;
     void OpenWebPage(const QByteArray& address) override;
     void WriteBoard() override;
-    void SetCaption(const QByteArray& caption) override;
     void ShowMessage(const QByteArray& text) override;
     std::optional<QByteArray> RunPaymentDialog() override;
     std::optional<NewCharacter> RunNewCharacterDialog() override;
@@ -141,8 +147,9 @@ public:
     void ResetHiddenCount();
 
 signals:
-    // A received line asks for the player's attention (the character's name, an alert rule).
-    void attentionWanted(const QString& line);
+    // A received line asks for the player's attention (the character's name, an alert rule); notify
+    // and sound: the character's alert options.
+    void attentionWanted(const QString& line, bool notify, bool sound);
     void hiddenCountChanged(int count);
 
 protected:
@@ -150,11 +157,21 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void MakeLog();
+    // A list being received is closed: the player's next line is no answer to it.
+    void EndListCapture();
     void ConnectParts();
     void MakeZooms();
     void MoveInputBorder(int y);
-    bool FilterKey(CMarkupEdit& source, QKeyEvent& event);
+    // log_wrap and log_cnt, at start and on every change of the settings.
+    void FollowSettings();
+    // IKeyFilter, for the log and the command line.
+    bool FilterKey(CMarkupEdit& source, QKeyEvent& event) override;
+    // ILogLineHandler, for the log: the rules marked "hide", alerts and speech, the daily log file,
+    // highlights.
+    bool HidesLine(const MarkupLine& line) override;
+    void LineArrived(const MarkupLine& line) override;
+    void WriteLine(QByteArrayView plainLine) override;
+    void DecorateLine(CLogBuffer::Block& line) override;
     bool CommandLineHasFocus() const;
     void Relayout();
     void ChooseStyle();
@@ -163,6 +180,7 @@ private:
     // A received line: alerts while the window is not active, and speech.
     void ObserveLine(const QString& text);
 
+    CSettings& m_settings;
     CColorList m_colors;
     MarkupRunTable m_runs;
     NoShellWindows m_noShell;

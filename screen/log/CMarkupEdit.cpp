@@ -4,7 +4,6 @@
 #include "CommittedKeys.h"
 #include "MarkupFormat.h"
 #include "MarkupRunTable.h"
-#include "ReadableColour.h"
 #include "ShownLineCut.h"
 
 #include "core/CVORNApp.h"
@@ -48,7 +47,7 @@ bool HasLongUnbreakableStretch(const QString& text)
 
 }
 
-CMarkupEdit::CMarkupEdit(int id, MarkupRunTable& runs, QWidget* parent) : QPlainTextEdit(parent), m_id(id), m_runs(runs)
+CMarkupEdit::CMarkupEdit(MarkupRunTable& runs, QWidget* parent) : QPlainTextEdit(parent), m_runs(runs)
 {
     auto* doc = new QTextDocument(this);
     doc->setDocumentLayout(new CLogDocumentLayout(doc));
@@ -119,39 +118,32 @@ void CMarkupEdit::AppendMarkupLine(QByteArrayView text)
     plain.append('\n');
 
     MarkupLine line = MarkupLine::Decode(plain, m_runs);
-    if (m_lineGag && m_lineGag(line)) {
-        if (settings.log_save && m_lineWriter)
-            m_lineWriter(plain);
+    if (m_lineHandler && m_lineHandler->HidesLine(line)) {
+        m_lineHandler->WriteLine(plain);
         return;
     }
-    if (m_lineObserver)
-        m_lineObserver(line);
+    if (m_lineHandler)
+        m_lineHandler->LineArrived(line);
     ShowReadable(line, settings.readable_color);
     StartBatch();
     m_buffer.AppendMarkup(std::move(line), settings.log_cnt);
-    if (settings.log_save && m_lineWriter)
-        m_lineWriter(plain);
+    if (m_lineHandler)
+        m_lineHandler->WriteLine(plain);
 }
 
-void CMarkupEdit::ShowReadable(MarkupLine& line, bool asked) const
+void CMarkupEdit::ShowReadable(MarkupLine& line, bool asked)
 {
     // On a dark palette always, on a light one when the player asks; the run table, the wire and the
     // log file keep the server's colours.
-    const QColor background = palette().color(QPalette::Base);
-    if (!asked && !ReadableColour::IsDark(background))
+    if (!m_shownColours.Prepare(palette().color(QPalette::Base), palette().color(QPalette::Text), asked))
         return;
-    const QColor text = palette().color(QPalette::Text);
     for (MarkupRun& run : line.runs) {
         if (run.kind != MarkupRun::Colour)
             continue;
-        // Black is the markup's base colour ("color=." reads as black): it follows the palette's text.
-        const QColor asSent(run.value1, run.value2, run.value3);
-        QColor shown = asSent == Qt::black ? text : asSent;
-        if (ReadableColour::Contrast(shown, background) < ReadableColour::kMinimumContrast)
-            shown = ReadableColour::Readable(shown, background, ReadableColour::kShownContrast);
-        run.value1 = shown.red();
-        run.value2 = shown.green();
-        run.value3 = shown.blue();
+        const QRgb shown = m_shownColours.Shown(qRgb(run.value1, run.value2, run.value3));
+        run.value1 = qRed(shown);
+        run.value2 = qGreen(shown);
+        run.value3 = qBlue(shown);
     }
 }
 
@@ -241,8 +233,8 @@ bool CMarkupEdit::ApplyBatch(qint64 budgetNs)
         cursor.movePosition(QTextCursor::End);
         while (!m_batch.blocks.empty()) {
             CLogBuffer::Block& block = m_batch.blocks.front();
-            if (block.markup && m_lineDecorator)
-                m_lineDecorator(block);
+            if (block.markup && m_lineHandler)
+                m_lineHandler->DecorateLine(block);
             if (announce)
                 inserted.emplace_back(cursor.position(), block.text + QLatin1Char('\n'));
             InsertLine(cursor, block);
@@ -398,7 +390,7 @@ void CMarkupEdit::keyPressEvent(QKeyEvent* event)
         }
     }
     // A game command goes out at once; the lines waiting to be shown follow with their batch.
-    if (m_keyFilter && m_keyFilter(*this, *event)) {
+    if (m_keyFilter && m_keyFilter->FilterKey(*this, *event)) {
         event->accept();
         return;
     }

@@ -144,7 +144,7 @@ void TestReceiveFlood::floodWithoutLineEnd()
     ResetApp(folder.path());
     theApp().settings.Set(&SettingValues::log_save, false);
     CountingScreen screen;
-    CVORNDoc doc(&screen);
+    CVORNDoc doc(theApp().settings, theApp().programFolder, &screen);
     FloodServer server;
     CCharacterProfile profile;
     profile.userId = "u1";
@@ -162,7 +162,7 @@ void TestReceiveFlood::floodWithoutLineEnd()
     clock.start();
 
     doc.ConnectToServer();
-    QTRY_VERIFY_WITH_TIMEOUT(!doc.hasMainLink(), 120000);
+    QTRY_VERIFY_WITH_TIMEOUT(!doc.IsConnected(), 120000);
     const qint64 elapsed = clock.elapsed();
     const qint64 peak = StatusKilobytes("VmHWM:");
     sampler.stop();

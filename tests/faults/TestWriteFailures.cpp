@@ -118,7 +118,7 @@ void TestWriteFailures::profileSave()
         ResetApp(m_root->filePath("plain/home"));
     }
     RecordingScreen screen;
-    CVORNDoc doc(&screen);
+    CVORNDoc doc(theApp().settings, theApp().programFolder, &screen);
     const QString folder = QDir(theApp().programFolder).filePath("00_Alice.Chara");
     const QString path = QDir(folder).filePath(".vokrc");
     const QByteArray old = "u-old\r\nhostA 20017\r\nhostA 20017\r\n";
@@ -199,7 +199,7 @@ void TestWriteFailures::logWriteOnFullDisk_data()
 void TestWriteFailures::logClosedOnFullDisk()
 {
     MessageShell shell;
-    CVORNView view(&shell);
+    CVORNView view(theApp().settings, &shell);
     const QString folder = m_home + "/00_Alice.Chara/";
     QVERIFY(QDir().mkdir(folder));
     theApp().settings.Set(&SettingValues::log_save, true);
@@ -216,7 +216,7 @@ void TestWriteFailures::logWriteOnFullDisk()
 {
     QFETCH(int, room);
     MessageShell shell;
-    CVORNView view(&shell);
+    CVORNView view(theApp().settings, &shell);
     const QString folder = m_home + "/00_Alice.Chara/";
     QVERIFY(QDir().mkdir(folder));
     const QString path = folder + QDate::currentDate().toString("'log'yyyyMMdd'.txt'");

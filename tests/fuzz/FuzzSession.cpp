@@ -69,8 +69,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     {
         RecordingScreen screen;
-        CVORNDoc doc(&screen);
-        doc.SetEchoFlags((quint8(data[0]) >> 6) & 3);
+        CVORNDoc doc(theApp().settings, theApp().programFolder, &screen);
+        const int echoes = (quint8(data[0]) >> 6) & 3;
+        for (const SessionState::EchoBits echo : {SessionState::ReceiveEcho, SessionState::SendEcho}) {
+            if (echoes & echo)
+                doc.ToggleEcho(echo);
+        }
         QByteArray received = bytes;
         received.replace("#ch-srv", "#ch-sr_");
         quint32 state = quint32(size) * 2654435761u;

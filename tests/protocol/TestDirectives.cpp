@@ -33,7 +33,6 @@ void TestDirectives::init()
     ResetApp(m_folder->path());
     theApp().settings.Set(&SettingValues::log_save, false);
     m_screen = RecordingScreen();
-    theApp().music = &m_screen;
 }
 
 void TestDirectives::catalogue_data()
@@ -51,7 +50,7 @@ void TestDirectives::catalogue_data()
     QTest::newRow("#cond") << QByteArray("#cond 3")
                            << QByteArrayList{"SetPlayerCondition #cond 3", "SetConditions #cond 3"};
     QTest::newRow("#name") << QByteArray("#name Alice")
-                           << QByteArrayList{"SetPlayerName #name Alice", "SetCaption VORN : Alice"};
+                           << QByteArrayList{"SetPlayerName #name Alice", "SetCaption VORN : Alice", "OpenLogFile"};
     QTest::newRow("#remap") << QByteArray("#remap") << none;
     QTest::newRow("#list") << QByteArray("#list")
                            << QByteArrayList{"SetListCapturing on", "ClearSelectionList", "ShowSelectionList show"};
@@ -64,10 +63,12 @@ void TestDirectives::catalogue_data()
     QTest::newRow("#version-srv") << QByteArray("#version-srv 1") << none;
     QTest::newRow("#x") << QByteArray("#x")
                         << QByteArrayList{"DisplayLine " + Sjis::fromUnicode(u"サーバへの接続は中断されました。\n"),
-                                          "SetCaption " + Sjis::fromUnicode(u"VORN (切断) : "), "StopMusic"};
+                                          "SetCaption " + Sjis::fromUnicode(u"VORN (切断) : "), "StopMusic",
+                                          "CloseLogFile"};
     QTest::newRow("#close") << QByteArray("#close")
                             << QByteArrayList{"DisplayLine " + Sjis::fromUnicode(u"サーバへの接続が切断されました。\n"),
-                                              "SetCaption " + Sjis::fromUnicode(u"VORN (切断) : "), "StopMusic"};
+                                              "SetCaption " + Sjis::fromUnicode(u"VORN (切断) : "), "StopMusic",
+                                              "CloseLogFile"};
     QTest::newRow("#ch-srv") << QByteArray("#ch-srv 127.0.0.1 1") << none;
     QTest::newRow("#rsv-ok") << QByteArray("#rsv-ok")
                              << QByteArrayList{"DisplayPlainLine <SEND> [#trans 127.0.0.1 20017]"};
@@ -77,7 +78,8 @@ void TestDirectives::catalogue_data()
         << QByteArray("#set-user-id u9")
         << QByteArrayList{
                "SetPlayerName #name ",
-               "DisplayPlainLine <SEND> [#ex-map size=57\n#ex-switch eagleeye=form\n#ex-map style=solid\nsee\n]"};
+               "DisplayPlainLine <SEND> [#ex-map size=57\n#ex-switch eagleeye=form\n#ex-map style=solid\nsee\n]",
+               "OpenLogFile"};
     QTest::newRow("#ex-notice area") << QByteArray("#ex-notice area=Forest") << QByteArrayList{"SetMapCaption Forest"};
     QTest::newRow("#ex-notice land") << QByteArray("#ex-notice land=North") << none;
     QTest::newRow("#web") << QByteArray("#web http://example.org/")
@@ -105,8 +107,10 @@ void TestDirectives::catalogue()
 {
     QFETCH(QByteArray, line);
     QFETCH(QByteArrayList, calls);
-    CVORNDoc doc(&m_screen);
-    doc.SetEchoFlags(SessionState::SendEcho);
+    CVORNDoc doc(theApp().settings, theApp().programFolder, &m_screen);
+    doc.SetMusicPlayer(&m_screen);
+    m_screen.Follow(doc);
+    doc.ToggleEcho(SessionState::SendEcho);
     doc.ReceiveChunk(line + '\n');
     QCOMPARE(m_screen.calls, calls);
 }
@@ -129,7 +133,8 @@ void TestDirectives::stateChanges_data()
 void TestDirectives::stateChanges()
 {
     QFETCH(QByteArray, line);
-    CVORNDoc doc(&m_screen);
+    CVORNDoc doc(theApp().settings, theApp().programFolder, &m_screen);
+    doc.SetMusicPlayer(&m_screen);
     // A style in effect before the line, so that "unchanged" and "reset" differ.
     doc.DispatchDirective("#ex-map style=solid");
     doc.DispatchDirective(line);
@@ -160,7 +165,8 @@ void TestDirectives::selectionList()
     QFETCH(bool, listSel);
     QFETCH(QByteArray, chunk);
     theApp().settings.Set(&SettingValues::list_sel, listSel);
-    CVORNDoc doc(&m_screen);
+    CVORNDoc doc(theApp().settings, theApp().programFolder, &m_screen);
+    doc.SetMusicPlayer(&m_screen);
     doc.ReceiveChunk(chunk);
     QTEST(m_screen.listRows, "rows");
     QTEST(m_screen.Log(), "log");
@@ -175,8 +181,9 @@ void TestDirectives::selectionList()
 void TestDirectives::choicePromptWithoutList()
 {
     theApp().settings.Set(&SettingValues::list_sel, false);
-    CVORNDoc doc(&m_screen);
-    doc.SetEchoFlags(SessionState::SendEcho);
+    CVORNDoc doc(theApp().settings, theApp().programFolder, &m_screen);
+    doc.SetMusicPlayer(&m_screen);
+    doc.ToggleEcho(SessionState::SendEcho);
     doc.ReceiveChunk("#s-edit\n");
     QVERIFY(doc.choicePrompt());
     QVERIFY(doc.KeyCommand(0x64));  // number pad 4
@@ -214,8 +221,12 @@ void TestDirectives::echoes()
 {
     QFETCH(int, flags);
     QFETCH(QByteArray, chunk);
-    CVORNDoc doc(&m_screen);
-    doc.SetEchoFlags(flags);
+    CVORNDoc doc(theApp().settings, theApp().programFolder, &m_screen);
+    doc.SetMusicPlayer(&m_screen);
+    for (const SessionState::EchoBits echo : {SessionState::ReceiveEcho, SessionState::SendEcho}) {
+        if (flags & echo)
+            doc.ToggleEcho(echo);
+    }
     doc.ReceiveChunk(chunk);
     QTEST(m_screen.Log(), "log");
 }

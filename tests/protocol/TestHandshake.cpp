@@ -85,7 +85,7 @@ void TestHandshake::loginBlock()
         theApp().settings.Set(settings);
     }
     FakeGameServer server;
-    CVORNDoc doc(&m_screen);
+    CVORNDoc doc(theApp().settings, theApp().programFolder, &m_screen);
     LogIn(doc, server, "abc", block.size());
     QVERIFY(doc.IsConnected());
     QTest::qWait(20);
@@ -144,7 +144,7 @@ void TestHandshake::registrationBlock()
     m_screen.newCharacter = NewCharacter{"127.0.0.1", {}, "Alice"};
     FakeGameServer server;
     m_screen.newCharacter->port = server.portText();
-    CVORNDoc doc(&m_screen);
+    CVORNDoc doc(theApp().settings, theApp().programFolder, &m_screen);
     const qint64 before = QDateTime::currentSecsSinceEpoch();
     doc.OnCommand(57600);
     QTRY_VERIFY(server.received().endsWith("\n@\ny\n"));
@@ -166,7 +166,7 @@ void TestHandshake::setUserIdSendsExtensionBlock()
 {
     theApp().settings.Set(&SettingValues::map_m57, false);
     FakeGameServer server;
-    CVORNDoc doc(&m_screen);
+    CVORNDoc doc(theApp().settings, theApp().programFolder, &m_screen);
     LogIn(doc, server, "newuser");
     const qsizetype opening = server.received().size();
     server.Send("#set-user-id u1\n");
@@ -185,26 +185,29 @@ void TestHandshake::setUserIdSendsExtensionBlock()
 void TestHandshake::nameSetsCaptionAndSavesProfile()
 {
     FakeGameServer server;
-    CVORNDoc doc(&m_screen);
+    CVORNDoc doc(theApp().settings, theApp().programFolder, &m_screen);
+    m_screen.Follow(doc);
+    QSignalSpy remembered(&doc, &CVORNDoc::characterRemembered);
     LogIn(doc, server, "u7");
     server.Send("#name Alice\n");
     QTRY_COMPARE(m_screen.Named("SetCaption"), QByteArrayList{"VORN : Alice"});
     QCOMPARE(m_screen.Named("SetPlayerName"), QByteArrayList{"#name Alice"});
     QCOMPARE(doc.characterName(), QByteArray("Alice"));
-    QCOMPARE(theApp().settings.Values().use_chara, QByteArray("00_Alice"));
+    QCOMPARE(remembered.count(), 1);
+    QCOMPARE(remembered.at(0).at(0).toByteArray(), QByteArray("00_Alice"));
     QFile file(m_folder->filePath("00_Alice.Chara/.vokrc"));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), "u7\r\n127.0.0.1 " + server.portText() + "\r\n127.0.0.1 20017\r\n");
-    QCOMPARE(doc.session().captionText, Sjis::fromUnicode(u"VORN (新規接続)"));
+    QCOMPARE(doc.caption(), QStringLiteral("VORN : Alice"));
 }
 
 void TestHandshake::lagIsAnsweredAtOnce()
 {
     FakeGameServer server;
-    CVORNDoc doc(&m_screen);
+    CVORNDoc doc(theApp().settings, theApp().programFolder, &m_screen);
     LogIn(doc, server, "u1");
     const qsizetype opening = server.received().size();
-    doc.SetEchoFlags(SessionState::SendEcho);
+    doc.ToggleEcho(SessionState::SendEcho);
     server.Send("#lag\n#lag 123\n#LAG\n");
     QTRY_COMPARE(server.received().mid(opening), QByteArray("#end-lag\n#end-lag\n"));
     QTRY_COMPARE(m_screen.Log(), (QByteArrayList{"<SEND> [#end-lag]", "<SEND> [#end-lag]", "#LAG"}));
@@ -214,7 +217,7 @@ void TestHandshake::transferBetweenTwoServers()
 {
     FakeGameServer oldServer;
     FakeGameServer newServer;
-    CVORNDoc doc(&m_screen);
+    CVORNDoc doc(theApp().settings, theApp().programFolder, &m_screen);
     LogIn(doc, oldServer, "u1");
     const qsizetype opening = oldServer.received().size();
     oldServer.Send("#name Alice\n");
@@ -254,7 +257,7 @@ void TestHandshake::transferRefused()
 {
     FakeGameServer oldServer;
     FakeGameServer newServer;
-    CVORNDoc doc(&m_screen);
+    CVORNDoc doc(theApp().settings, theApp().programFolder, &m_screen);
     LogIn(doc, oldServer, "u1");
     const qsizetype opening = oldServer.received().size();
     oldServer.Send("#ch-srv 127.0.0.1 " + newServer.portText() + "\n");
@@ -272,7 +275,7 @@ void TestHandshake::secondChangeServerReplacesPendingLink()
     FakeGameServer oldServer;
     FakeGameServer first;
     FakeGameServer second;
-    CVORNDoc doc(&m_screen);
+    CVORNDoc doc(theApp().settings, theApp().programFolder, &m_screen);
     LogIn(doc, oldServer, "u1");
     oldServer.Send("#ch-srv 127.0.0.1 " + first.portText() + "\n");
     QTRY_COMPARE(first.received(), QByteArray("#reserve u1\n"));
@@ -285,19 +288,19 @@ void TestHandshake::secondChangeServerReplacesPendingLink()
 void TestHandshake::transferAnswersOutOfTurnChangeNothing()
 {
     FakeGameServer server;
-    CVORNDoc doc(&m_screen);
+    CVORNDoc doc(theApp().settings, theApp().programFolder, &m_screen);
     LogIn(doc, server, "u1");
     const qsizetype opening = server.received().size();
     server.Send("#trs-ok\n#trs-no\n#lag\n");
     QTRY_COMPARE(server.received().mid(opening), QByteArray("#end-lag\n"));
-    QVERIFY(doc.hasMainLink());
+    QVERIFY(doc.IsConnected());
     QCOMPARE(doc.profile().serverPort, server.portText());
     QVERIFY(!server.closedByClient());
 }
 
 void TestHandshake::transferWithoutPortUsesDefault()
 {
-    CVORNDoc doc(&m_screen);
+    CVORNDoc doc(theApp().settings, theApp().programFolder, &m_screen);
     doc.DispatchDirective("#ch-srv host2");
     QCOMPARE(doc.profile().transferAddress, QByteArray("host2"));
     QCOMPARE(doc.profile().transferPort, QByteArray("20017"));

@@ -58,7 +58,7 @@ CCharacterProfile TestSessionDocument::Profile(const FakeGameServer& server) con
 void TestSessionDocument::connectTwice()
 {
     FakeGameServer server;
-    CVORNDoc doc(&m_screen);
+    CVORNDoc doc(theApp().settings, theApp().programFolder, &m_screen);
     doc.SetProfile(Profile(server));
     doc.ConnectToServer();
     doc.ConnectToServer();
@@ -70,13 +70,12 @@ void TestSessionDocument::connectTwice()
 
 void TestSessionDocument::connectWithoutCharacter()
 {
-    CVORNDoc doc(&m_screen);
+    CVORNDoc doc(theApp().settings, theApp().programFolder, &m_screen);
     QCOMPARE(doc.state(), CVORNDoc::State::NoCharacter);
     doc.ConnectToServer();
     QCOMPARE(m_screen.Named("ShowMessage"),
              QByteArrayList{Sjis::fromUnicode(
                  u" キャラが読み込まれていません。　新規接続か、もしくはキャラをインポートしてください。")});
-    QVERIFY(!doc.hasMainLink());
     QVERIFY(!doc.IsConnected());
 }
 
@@ -84,7 +83,7 @@ void TestSessionDocument::reconnectAfterClose()
 {
     theApp().settings.Set(&SettingValues::log_save, true);
     FakeGameServer server;
-    CVORNDoc doc(&m_screen);
+    CVORNDoc doc(theApp().settings, theApp().programFolder, &m_screen);
     doc.SetProfile(Profile(server));
     QCOMPARE(doc.state(), CVORNDoc::State::Idle);
     doc.ConnectToServer();
@@ -95,7 +94,7 @@ void TestSessionDocument::reconnectAfterClose()
     server.Send("half a li");
     QTRY_COMPARE(doc.receiveBuffer().Pending(), QByteArray("half a li"));
     server.Send("ne\n#close\n");
-    QTRY_VERIFY(!doc.hasMainLink());
+    QTRY_VERIFY(!doc.IsConnected());
     QCOMPARE(doc.state(), CVORNDoc::State::Idle);
     QVERIFY(!doc.IsConnected());
     QCOMPARE(m_screen.Log(), (QByteArrayList{"half a line", Sjis::fromUnicode(u"サーバへの接続が切断されました。\n")}));
@@ -112,12 +111,12 @@ void TestSessionDocument::reconnectAfterClose()
 void TestSessionDocument::interruptedSession()
 {
     FakeGameServer server;
-    CVORNDoc doc(&m_screen);
+    CVORNDoc doc(theApp().settings, theApp().programFolder, &m_screen);
     doc.SetProfile(Profile(server));
     doc.ConnectToServer();
     QTRY_VERIFY(server.received().endsWith(kLoginEnd));
     server.Send("#x\n");
-    QTRY_VERIFY(!doc.hasMainLink());
+    QTRY_VERIFY(!doc.IsConnected());
     QCOMPARE(m_screen.Log(), QByteArrayList{Sjis::fromUnicode(u"サーバへの接続は中断されました。\n")});
     QVERIFY(!doc.IsConnected());
 }
@@ -149,7 +148,7 @@ void TestSessionDocument::framingAcrossReads()
     QFETCH(QByteArrayList, lines);
     QFETCH(QByteArray, answers);
     FakeGameServer server;
-    CVORNDoc doc(&m_screen);
+    CVORNDoc doc(theApp().settings, theApp().programFolder, &m_screen);
     doc.SetProfile(Profile(server));
     doc.ConnectToServer();
     QTRY_VERIFY(server.received().endsWith(kLoginEnd));
@@ -174,7 +173,7 @@ void TestSessionDocument::framingAcrossReads()
 void TestSessionDocument::commandBeforeConnectionStandsIsLost()
 {
     FakeGameServer server;
-    CVORNDoc doc(&m_screen);
+    CVORNDoc doc(theApp().settings, theApp().programFolder, &m_screen);
     doc.SetProfile(Profile(server));
     doc.ConnectToServer();
     doc.SendCommand("look");
@@ -187,7 +186,7 @@ void TestSessionDocument::commandBeforeConnectionStandsIsLost()
 void TestSessionDocument::menuCommandGoesOutAsTwoLines()
 {
     FakeGameServer server;
-    CVORNDoc doc(&m_screen);
+    CVORNDoc doc(theApp().settings, theApp().programFolder, &m_screen);
     doc.SetProfile(Profile(server));
     doc.ConnectToServer();
     QTRY_VERIFY(server.received().endsWith(kLoginEnd));
@@ -201,7 +200,7 @@ void TestSessionDocument::menuCommandGoesOutAsTwoLines()
 void TestSessionDocument::newCharacterWhileConnected()
 {
     FakeGameServer server;
-    CVORNDoc doc(&m_screen);
+    CVORNDoc doc(theApp().settings, theApp().programFolder, &m_screen);
     doc.SetProfile(Profile(server));
     doc.ConnectToServer();
     QTRY_VERIFY(server.received().endsWith(kLoginEnd));
@@ -219,19 +218,19 @@ void TestSessionDocument::newCharacterWhileConnected()
     QVERIFY(server.received().endsWith(kLoginEnd));
 
     // Not connected, Cancel changes nothing either.
-    CVORNDoc idle(&m_screen);
+    CVORNDoc idle(theApp().settings, theApp().programFolder, &m_screen);
     idle.SetProfile(Profile(server));
     m_screen.newCharacter.reset();
     idle.OnCommand(CommandId::NewStart);
     QCOMPARE(m_screen.Named("RunNewCharacterDialog").size(), 1);
     QCOMPARE(idle.profile().userId, before.userId);
-    QVERIFY(!idle.hasMainLink());
+    QVERIFY(!idle.IsConnected());
 }
 
 void TestSessionDocument::failedTransferTargetEndsSession()
 {
     FakeGameServer server;
-    CVORNDoc doc(&m_screen);
+    CVORNDoc doc(theApp().settings, theApp().programFolder, &m_screen);
     doc.SetProfile(Profile(server));
     doc.ConnectToServer();
     QTRY_VERIFY(server.received().endsWith(kLoginEnd));
@@ -240,7 +239,7 @@ void TestSessionDocument::failedTransferTargetEndsSession()
     const QByteArray deadPort = QByteArray::number(closed.serverPort());
     closed.close();
     server.Send("#ch-srv 127.0.0.1 " + deadPort + "\n");
-    QTRY_VERIFY(!doc.hasMainLink());
+    QTRY_VERIFY(!doc.IsConnected());
     QVERIFY(!doc.hasPendingLink());
     QVERIFY(!doc.IsConnected());
     const QByteArrayList log = m_screen.Log();

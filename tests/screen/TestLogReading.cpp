@@ -10,6 +10,7 @@
 #include "CMarkupEdit.h"
 #include "CVORNView.h"
 #include "IShellWindows.h"
+#include "FunctionLineHandler.h"
 #include "ShownLineCut.h"
 #include "FunctionSession.h"
 #include "MessageShell.h"
@@ -76,7 +77,7 @@ private slots:
         theApp().settings.Set(SettingValues());
         folder.clear();
         shell = new MessageShell;
-        view = new CVORNView(shell);
+        view = new CVORNView(theApp().settings, shell);
         sent.clear();
         gameKeys.clear();
         session = FunctionSession([this](const QByteArray& text) { sent << text; },
@@ -435,14 +436,16 @@ private slots:
     // Server lines amended for the log control (highlights) look the same in the held part; echoes not.
     void heldPartDecoratesAsTheLog()
     {
-        view->Log()->SetLineDecorator([](CLogBuffer::Block& line) {
+        FunctionLineHandler handler;
+        handler.decorate = [](CLogBuffer::Block& line) {
             if (!line.text.contains(QStringLiteral("gold")))
                 return;
             MarkupRun bold;
             bold.kind = MarkupRun::Bold;
             bold.position = 0;
             line.runs.push_back(bold);
-        });
+        };
+        view->Log()->SetLineHandler(&handler);
         Lines("line ", 1, 40);
         view->DisplayLine("you find gold\n");
         view->DisplayPlainLine("<SEND> [gold]");

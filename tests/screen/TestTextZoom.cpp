@@ -64,7 +64,7 @@ private slots:
     // Walking the whole table by keys: eleven sizes, clamped at both ends.
     void keysWalkTheTableToItsBounds()
     {
-        CMarkupEdit edit(102, runs);
+        CMarkupEdit edit(runs);
         CTextZoom zoom;
         zoom.Watch(&edit);
         QList<int> seen;
@@ -106,7 +106,7 @@ private slots:
     {
         QFETCH(Key, key);
         QFETCH(int, percent);
-        CMarkupEdit edit(102, runs);
+        CMarkupEdit edit(runs);
         CTextZoom zoom;
         zoom.Watch(&edit);
         zoom.SetPercent(150);
@@ -132,7 +132,7 @@ private slots:
         QFETCH(QList<int>, deltas);
         QFETCH(bool, ctrl);
         QFETCH(int, percent);
-        CMarkupEdit edit(101, runs);
+        CMarkupEdit edit(runs);
         CTextZoom zoom;
         zoom.Watch(&edit);
         for (const int delta : deltas) {
@@ -156,7 +156,7 @@ private slots:
     void markupSizesScale()
     {
         QFETCH(int, percent);
-        CMarkupEdit edit(101, runs);
+        CMarkupEdit edit(runs);
         edit.resize(600, 400);
         edit.AppendMarkupLine("normal line\n");
         edit.AppendMarkupLine("/*size=large*/large line\n");
@@ -186,7 +186,7 @@ private slots:
     // scroll bar comes or goes.
     void logAtEndStaysAtEnd()
     {
-        CMarkupEdit edit(101, runs);
+        CMarkupEdit edit(runs);
         edit.resize(400, 200);
         edit.show();
         // Lines that fit the width at 100 % and need the horizontal scroll bar when larger.
@@ -213,7 +213,7 @@ private slots:
     // The zoom may go before its controls.
     void zoomDeletedFirst()
     {
-        CMarkupEdit edit(101, runs);
+        CMarkupEdit edit(runs);
         {
             CTextZoom zoom;
             zoom.Watch(&edit);

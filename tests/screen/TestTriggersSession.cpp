@@ -29,8 +29,8 @@ TriggerRule Trigger(const QString& name, const QString& pattern, std::vector<QSt
 struct Session
 {
     FakeGameServer server;
-    CVORNView view;
-    CVORNDoc document;
+    CVORNView view{theApp().settings};
+    CVORNDoc document{theApp().settings, theApp().programFolder};
 
     bool Connect(const PlayerTools& tools)
     {

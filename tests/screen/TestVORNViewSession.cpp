@@ -29,8 +29,8 @@ private slots:
         theApp().settings.Set(SettingValues());
 
         FakeGameServer server;
-        CVORNView view;
-        CVORNDoc document;
+        CVORNView view{theApp().settings};
+        CVORNDoc document{theApp().settings, theApp().programFolder};
         document.SetScreen(&view);
         view.SetSession(&document);
         QObject::connect(&document, &CVORNDoc::characterFolderChanged, &view, &CVORNView::SetCharacterFolder);
