@@ -63,16 +63,16 @@ Result RunSession(int logLimit, std::vector<int> rounds, bool held = false)
 {
     QTemporaryDir folder;
     CVORNApp& app = theApp();
-    app.settings = CSettings();
-    app.settings.log_cnt = logLimit;
-    app.settings.log_save = true;
+    app.settings.Set(SettingValues());
+    app.settings.Set(&SettingValues::log_cnt, logLimit);
+    app.settings.Set(&SettingValues::log_save, true);
 
     FloodServer server;
     QEventLoop loop;
     CVORNView view;
     view.resize(920, 534);
     view.show();
-    CVORNDoc document;
+    CVORNDoc document{theApp().settings, theApp().programFolder};
     document.SetScreen(&view);
     view.SetSession(&document);
     QObject::connect(&document, &CVORNDoc::characterFolderChanged, &view, &CVORNView::SetCharacterFolder);

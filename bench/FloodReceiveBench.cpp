@@ -54,10 +54,10 @@ qint64 FramerAlone(const char* what, const QByteArray& data)
 
 void OverLoopback(const char* what, const QByteArray& data, qint64 expectedLines)
 {
-    theApp().settings.log_save = false;
+    theApp().settings.Set(&SettingValues::log_save, false);
     FakeGameServer server;
     CountingScreen screen;
-    CVORNDoc doc(&screen);
+    CVORNDoc doc(theApp().settings, theApp().programFolder, &screen);
     CCharacterProfile profile;
     profile.userId = "bench";
     profile.serverPort = server.portText();

@@ -75,7 +75,7 @@ double Run(int rows, Order order, qsizetype* shown)
     CVORNView view;
     view.resize(920, 534);
     view.show();
-    CVORNDoc document;
+    CVORNDoc document{theApp().settings, theApp().programFolder};
     document.SetScreen(&view);
     view.SetSession(&document);
     QObject::connect(&document, &CVORNDoc::characterFolderChanged, &view, &CVORNView::SetCharacterFolder);
@@ -106,7 +106,7 @@ int main(int argc, char* argv[])
     QApplication application(argc, argv);
     QTemporaryDir home;
     theApp().SetProgramFolder(home.path());
-    theApp().settings.list_sel = true;
+    theApp().settings.Set(&SettingValues::list_sel, true);
 
     const struct
     {

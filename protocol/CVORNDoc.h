@@ -2,8 +2,9 @@
 // The session: which character is played (identity, name, profile file), which game server is used,
 // the server links (the main link and, during a transfer, a pending link), the receive buffer and the
 // directive dispatcher, and the game commands of the menus and keys. It reaches the screen only through
-// ISessionScreen and the application's settings through theApp(); what else it knows of the session
-// (echoes, map style, area and land names, log folder, caption) is its SessionState.
+// ISessionScreen and is given the settings (read only), the program folder and the music player; what
+// else it knows of the session (echoes, map style, area and land names, log folder, caption) is its
+// SessionState.
 //
 // States: no character (identity "no-chara") -> idle -> connecting -> logged in <-> transferring; the
 // main link tells which one holds, and the session counts as connected while there is one. A session ends on "#x", "#close", a
@@ -11,25 +12,32 @@
 #include "CCharacterProfile.h"
 #include "CLineFramer.h"
 #include "CServerLink.h"
+#include "IInputProbe.h"
 #include "ISessionCommands.h"
 #include "SessionState.h"
+
+#include "core/ICommandTarget.h"
 
 #include <QByteArray>
 #include <QObject>
 #include <QString>
 
-#include <functional>
-
+class CSettings;
+class IMusicPlayer;
 class ISessionScreen;
 
-class CVORNDoc : public QObject, public ISessionCommands
+class CVORNDoc : public QObject, public ISessionCommands, public ICommandTarget
 {
     Q_OBJECT
 public:
-    // The screen must outlive the document; it may be given later with SetScreen, before any other call.
-    explicit CVORNDoc(ISessionScreen* screen = nullptr, QObject* parent = nullptr);
+    // The settings and the screen must outlive the document; the screen may be given later with
+    // SetScreen, before any other call. Profiles are filed in the program folder.
+    CVORNDoc(const CSettings& settings, QString programFolder, ISessionScreen* screen = nullptr,
+             QObject* parent = nullptr);
     ~CVORNDoc() override;
     void SetScreen(ISessionScreen* screen) { m_screen = screen; }
+    // "#bgm" plays through it and the end of a session stops it, while play_bgm is on; none: silence.
+    void SetMusicPlayer(IMusicPlayer* music) { m_music = music; }
 
     // Session. ConnectToServer opens the main link (registration for "newuser", else login), which
     // counts as connected at once; StartNewCharacter runs the new-character dialog first.
@@ -49,16 +57,16 @@ public:
     // Game commands: the document's menu commands (game commands and new start, ids of
     // core/CommandIds.h) and the keys of the game log and status panel (virtual-key codes). False when
     // the id or key is not one of them.
-    bool OnCommand(int commandId);
+    bool OnCommand(int commandId) override;
     bool KeyCommand(int virtualKey) override;
 
     // Character profiles. Failures are reported to the player with ShowMessage.
     void SaveProfile();
-    bool OnOpenDocument(const QString& path);
+    bool OnOpenDocument(const QString& path) override;
     // The character menu entry's text, for example "03_Alice"; sets the caption.
-    void SelectCharacter(const QByteArray& entryName);
+    void SelectCharacter(const QByteArray& entryName) override;
     // The save command: the profile bytes written to path (replaced atomically).
-    bool SaveDocument(const QString& path);
+    bool SaveDocument(const QString& path) override;
     QByteArray Serialize() const { return m_profile.ToBytes(); }
     void Serialize(QByteArrayView bytes) { m_profile = CCharacterProfile::FromBytes(bytes); }
 
@@ -75,17 +83,17 @@ public:
     const CLineFramer& receiveBuffer() const { return m_framer; }
 
     // The connection state of the menus: connected from ConnectToServer until the session ends.
-    bool IsConnected() const { return m_mainLink != nullptr; }
-    const SessionState& session() const { return m_session; }
-    void ToggleEcho(SessionState::EchoBits echo);
+    bool IsConnected() const override { return m_mainLink != nullptr; }
+    const SessionState& session() const override { return m_session; }
+    void ToggleEcho(SessionState::EchoBits echo) override;
     // The character menu's entry count, which numbers the folder of the next new character.
     void SetCharacterMenuCount(int count) { m_session.characterMenuCount = count; }
     void SetEchoFlags(int flags) { m_session.echoFlags = flags; }
     // True when a key or click of the player waits to be handled: the links then stop reading and
     // hand the event loop back, so the key goes first (its command before the rest of a flood).
-    using InputProbe = std::function<bool()>;
-    void SetInputProbe(InputProbe probe) { m_inputProbe = std::move(probe); }
-    bool InputWaiting() const { return m_inputProbe && m_inputProbe(); }
+    // Not owned; none: never.
+    void SetInputProbe(IInputProbe* probe) { m_inputProbe = probe; }
+    bool InputWaiting() const { return m_inputProbe && m_inputProbe->InputWaiting(); }
     // The caption of a start without a character ("VORN (新規接続)"), Shift-JIS.
     static QByteArray NewConnectionCaption();
     // The server let the character in ("#name" or "#set-user-id") since the main link was opened.
@@ -102,6 +110,13 @@ signals:
     void sessionEnded(bool dropped, bool loggedIn);
     // The character's profile folder (its daily logs, typed lines and rules); empty before one is chosen.
     void characterFolderChanged(const QString& folder);
+    // The character menu entry ("03_Alice") to start with next time (use_chara): one was chosen, or a
+    // new character's profile was filed under it.
+    void characterRemembered(const QByteArray& entry);
+    // A profile is about to be opened or a character selected (OnOpenDocument, SelectCharacter), and
+    // the switch is done (whether or not the profile could be read).
+    void characterSwitching();
+    void characterSwitched();
 
 private:
     friend class CServerLink;
@@ -153,6 +168,9 @@ private:
     };
     static const Directive kDirectives[];
 
+    const CSettings& m_settings;
+    QString m_programFolder;
+    IMusicPlayer* m_music = nullptr;
     CServerLink* m_mainLink = nullptr;
     CServerLink* m_pendingLink = nullptr;
     QString m_profilePath;
@@ -164,7 +182,7 @@ private:
     QByteArray m_captionName;
     bool m_captionDisconnected = false;
     CLineFramer m_framer;
-    InputProbe m_inputProbe;
+    IInputProbe* m_inputProbe = nullptr;
     SessionState m_session;
     bool m_choicePrompt = false;
     bool m_loggedIn = false;

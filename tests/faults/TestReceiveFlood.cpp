@@ -142,9 +142,9 @@ void TestReceiveFlood::floodWithoutLineEnd()
 {
     QTemporaryDir folder;
     ResetApp(folder.path());
-    theApp().settings.log_save = false;
+    theApp().settings.Set(&SettingValues::log_save, false);
     CountingScreen screen;
-    CVORNDoc doc(&screen);
+    CVORNDoc doc(theApp().settings, theApp().programFolder, &screen);
     FloodServer server;
     CCharacterProfile profile;
     profile.userId = "u1";

@@ -107,7 +107,7 @@ void TestServerNames::init()
         WriteBytes(folder + "/bait.mid", "MThd");
     }
     ResetApp(m_home);
-    theApp().settings.log_save = false;
+    theApp().settings.Set(&SettingValues::log_save, false);
 }
 
 QStringList TestServerNames::Tree() const
@@ -168,8 +168,8 @@ void TestServerNames::namesStayInTheirFolders()
     OpenRecorder sequencer;
     CMidiPlayer player(&sequencer);
     player.SetMusicFolder(m_home);
-    theApp().music = &player;
-    CVORNDoc doc(&screen);
+    CVORNDoc doc(theApp().settings, theApp().programFolder, &screen);
+    doc.SetMusicPlayer(&player);
     CCharacterProfile profile;
     profile.userId = "u1";
     doc.SetProfile(profile);
@@ -208,20 +208,21 @@ void TestServerNames::namesStayInTheirFolders()
     // A name refused as a folder name is said to be refused.
     if (added.isEmpty())
         QCOMPARE(screen.Named("ShowMessage").size(), 1);
-    theApp().music = nullptr;
 }
 
 // The character's name is also the name of its settings section in the INI.
 void TestServerNames::characterSectionWithBracket()
 {
     RecordingScreen screen;
-    CVORNDoc doc(&screen);
+    CVORNDoc doc(theApp().settings, theApp().programFolder, &screen);
+    QObject::connect(&doc, &CVORNDoc::characterRemembered,
+                     [](const QByteArray& entry) { theApp().settings.Set(&SettingValues::use_chara, entry); });
     CCharacterProfile profile;
     profile.userId = "u1";
     doc.SetProfile(profile);
     doc.DispatchDirective("#name x]y");
-    QCOMPARE(theApp().settings.use_chara, QByteArray("00_x]y"));
-    theApp().settings.map_iv = 33;
+    QCOMPARE(theApp().settings.Values().use_chara, QByteArray("00_x]y"));
+    theApp().settings.Set(&SettingValues::map_iv, 33);
     for (int i = 0; i < 3; ++i)
         QVERIFY(theApp().SaveShutdownSettings());
     QFile ini(theApp().iniPath);
@@ -229,9 +230,9 @@ void TestServerNames::characterSectionWithBracket()
     const QByteArray bytes = ini.readAll();
     QCOMPARE(bytes.count("[x]y]\r\n"), 1);
     QCOMPARE(bytes.count("[Default]\r\n"), 1);
-    theApp().settings = CSettings();
+    theApp().settings.Set(SettingValues());
     theApp().LoadSettings("x]y");
-    QCOMPARE(theApp().settings.map_iv, 33);
+    QCOMPARE(theApp().settings.Values().map_iv, 33);
 }
 
 QTEST_MAIN(TestServerNames)

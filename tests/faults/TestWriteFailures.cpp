@@ -65,7 +65,7 @@ void TestWriteFailures::init()
     m_home = m_root->filePath("home");
     QVERIFY(QDir().mkdir(m_home));
     ResetApp(m_home);
-    theApp().settings.log_save = false;
+    theApp().settings.Set(&SettingValues::log_save, false);
 }
 
 void TestWriteFailures::writeAllReportsShortDevice_data()
@@ -118,7 +118,7 @@ void TestWriteFailures::profileSave()
         ResetApp(m_root->filePath("plain/home"));
     }
     RecordingScreen screen;
-    CVORNDoc doc(&screen);
+    CVORNDoc doc(theApp().settings, theApp().programFolder, &screen);
     const QString folder = QDir(theApp().programFolder).filePath("00_Alice.Chara");
     const QString path = QDir(folder).filePath(".vokrc");
     const QByteArray old = "u-old\r\nhostA 20017\r\nhostA 20017\r\n";
@@ -171,8 +171,8 @@ void TestWriteFailures::iniSave()
         WriteFile(m_root->filePath("plain"), "x");
         ResetApp(m_root->filePath("plain/home"));
     }
-    theApp().settings.map_iv = 30;
-    theApp().settings.use_chara = "01_Alice";
+    theApp().settings.Set(&SettingValues::map_iv, 30);
+    theApp().settings.Set(&SettingValues::use_chara, "01_Alice");
     QString error;
     bool saved;
     {
@@ -202,7 +202,7 @@ void TestWriteFailures::logClosedOnFullDisk()
     CVORNView view(&shell);
     const QString folder = m_home + "/00_Alice.Chara/";
     QVERIFY(QDir().mkdir(folder));
-    theApp().settings.log_save = true;
+    theApp().settings.Set(&SettingValues::log_save, true);
     view.OpenLogFile(folder);
     {
         FileSizeLimit full(0);
@@ -222,7 +222,7 @@ void TestWriteFailures::logWriteOnFullDisk()
     const QString path = folder + QDate::currentDate().toString("'log'yyyyMMdd'.txt'");
     const QByteArray old = "earlier today\r\n";
     WriteFile(path, old);
-    theApp().settings.log_save = true;
+    theApp().settings.Set(&SettingValues::log_save, true);
     view.OpenLogFile(folder);
     QVERIFY(view.DailyLog().File().IsOpen());
     {

@@ -22,13 +22,14 @@ QString g_home;
 
 void ApplySettings(unsigned char bits)
 {
-    CSettings& s = theApp().settings;
+    SettingValues s = theApp().settings.Values();
     s.list_sel = bits & 1;
     s.log_save = bits & 2;
     s.map_m57 = bits & 4;
     s.map_sld = bits & 8;
     s.note_key = bits & 16;
     s.map_key = bits & 32;
+    theApp().settings.Set(s);
 }
 
 // Everything a run saves lands in the program folder; it is emptied now and then.
@@ -68,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     {
         RecordingScreen screen;
-        CVORNDoc doc(&screen);
+        CVORNDoc doc(theApp().settings, theApp().programFolder, &screen);
         doc.SetEchoFlags((quint8(data[0]) >> 6) & 3);
         QByteArray received = bytes;
         received.replace("#ch-srv", "#ch-sr_");

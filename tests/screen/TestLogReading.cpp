@@ -10,6 +10,7 @@
 #include "CMarkupEdit.h"
 #include "CVORNView.h"
 #include "IShellWindows.h"
+#include "ShownLineCut.h"
 #include "FunctionSession.h"
 #include "MessageShell.h"
 #include "ViewLayout.h"
@@ -72,7 +73,7 @@ class TestLogReading : public QObject
 private slots:
     void init()
     {
-        theApp().settings = CSettings();
+        theApp().settings.Set(SettingValues());
         folder.clear();
         shell = new MessageShell;
         view = new CVORNView(shell);
@@ -378,7 +379,7 @@ private slots:
     // The history keeps what the log trimmed; when the line read is dropped, the oldest kept is on top.
     void heldPartReadsTheHistory()
     {
-        theApp().settings.log_cnt = 20;
+        theApp().settings.Set(&SettingValues::log_cnt, 20);
         view->SplitLog().History().SetCapacity(100);
         Lines("line ", 1, 60);
         QCOMPARE(view->Log()->document()->firstBlock().text(), QStringLiteral("line 41"));
@@ -459,7 +460,7 @@ private slots:
 
     void findStepsThroughTheHistory()
     {
-        theApp().settings.log_cnt = 20;
+        theApp().settings.Set(&SettingValues::log_cnt, 20);
         for (int i = 1; i <= 60; ++i)
             view->DisplayLine(Sjis::fromUnicode(i % 10 == 3
                                                     ? QStringLiteral("%1 a /*color=red*/Dra/*color=.*/gon").arg(i)
@@ -523,6 +524,25 @@ private slots:
         QCOMPARE(bar->CountText(), QStringLiteral("%1 件").arg(kLines));
         QVERIFY(!view->Log()->extraSelections().isEmpty());
         QCOMPARE(view->Find().Matches().front().serial, view->SplitLog().History().FirstSerial());
+    }
+
+    // A line over the shown bound is shown cut in the log and, read back from the history, in the held
+    // part; the history keeps it longer.
+    void longLineIsCutInBothParts()
+    {
+        const QByteArray text = QByteArray(200000, 'x') + "tail";
+        view->DisplayLine(text + '\n');
+        Lines("line ", 1, 80);
+        const QString shown = QString(ShownLineCut::kMaxShownChars, 'x') + QString::fromUtf16(CLogHistory::kCutMark);
+        CLogHistory& history = view->SplitLog().History();
+        const qint64 serial = history.FirstSerial();
+        QCOMPARE(history.Text(serial).toString(), QString::fromLatin1(text));
+        QCOMPARE(view->Log()->document()->findBlockByNumber(int(serial - view->SplitLog().LogBaseSerial())).text(),
+                 shown);
+        view->SplitLog().Hold(serial);
+        view->SplitLog().Sync(true);
+        QVERIFY(view->SplitLog().IsHeld());
+        QCOMPARE(view->SplitLog().Reader()->BlockOf(serial).text(), shown);
     }
 
     // One line of 65,536 "a" found on "a": every match counts, and the marks are a few, covering what the

@@ -77,7 +77,7 @@ class TestPlayerToolsView : public QObject
 private slots:
     void init()
     {
-        theApp().settings = CSettings();
+        theApp().settings.Set(SettingValues());
         profileFolder = folder.path() + u'/';
         WriteTools("alias\tkk\tcast\tEagle eye\r\n"
                    "alias\tgg\tget $1\r\n"
@@ -149,7 +149,7 @@ private slots:
     {
         // The server draws "the goblin" blue and bold; the rule recolours "Goblin" and leaves it bold.
         QTemporaryDir logs;
-        theApp().settings.log_save = true;
+        theApp().settings.Set(&SettingValues::log_save, true);
         profileFolder = logs.path() + u'/';
         WriteTools(QByteArray());
         {
@@ -194,7 +194,7 @@ private slots:
         QFETCH(QStringList, shown);
         QFETCH(int, hidden);
         QTemporaryDir logs;
-        theApp().settings.log_save = true;
+        theApp().settings.Set(&SettingValues::log_save, true);
         profileFolder = logs.path() + u'/';
         {
             QFile file(logs.filePath("tools.txt"));
@@ -234,7 +234,7 @@ private slots:
     void heldPartShowsHighlights()
     {
         // Read back, the log's held part colours what the live log colours.
-        theApp().settings.log_cnt = 20;
+        theApp().settings.Set(&SettingValues::log_cnt, 20);
         view->SplitLog().History().SetCapacity(100);
         for (int i = 1; i <= 40; ++i)
             view->DisplayLine(i == 5 ? QByteArray("a goblin!") : "line " + QByteArray::number(i));
@@ -363,7 +363,7 @@ private slots:
     void startHintIsPlainAndNotLogged()
     {
         QTemporaryDir logs;
-        theApp().settings.log_save = true;
+        theApp().settings.Set(&SettingValues::log_save, true);
         view->OpenLogFile(logs.path() + u'/');
         view->ShowStartHint();
         view->DisplayLine("/*cl=red*/first");

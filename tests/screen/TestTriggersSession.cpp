@@ -30,12 +30,12 @@ struct Session
 {
     FakeGameServer server;
     CVORNView view;
-    CVORNDoc document;
+    CVORNDoc document{theApp().settings, theApp().programFolder};
 
     bool Connect(const PlayerTools& tools)
     {
-        theApp().settings = CSettings();
-        theApp().settings.log_save = false;
+        theApp().settings.Set(SettingValues());
+        theApp().settings.Set(&SettingValues::log_save, false);
         document.SetScreen(&view);
         view.SetSession(&document);
         view.Tools().SetTools(tools);

@@ -26,11 +26,11 @@ private slots:
 
     void playing()
     {
-        theApp().settings = CSettings();
+        theApp().settings.Set(SettingValues());
 
         FakeGameServer server;
         CVORNView view;
-        CVORNDoc document;
+        CVORNDoc document{theApp().settings, theApp().programFolder};
         document.SetScreen(&view);
         view.SetSession(&document);
         QObject::connect(&document, &CVORNDoc::characterFolderChanged, &view, &CVORNView::SetCharacterFolder);
