@@ -153,7 +153,8 @@ private:
     void EndListCapture();
     void ConnectParts();
     void MakeZooms();
-    // log_wrap and log_cnt, at start and on every change of the settings.
+    // The log follows the settings (time prefix, readable colours, lines kept, wrap), at start and on
+    // every change.
     void FollowSettings();
     bool FilterKey(CMarkupEdit& source, QKeyEvent& event);
     bool CommandLineHasFocus() const;
