@@ -5,7 +5,10 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
+
+#include <thread>
 
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -102,6 +105,24 @@ private slots:
         BoundedFile::SetSink([this](const QString& notice) { m_notices << notice; });
         QCOMPARE(m_notices.size(), 1);
         QVERIFY(m_notices.front().contains("1 KiB"));
+    }
+
+    // A file refused on a worker thread (a song being loaded) is named on the program's thread.
+    void noticesFromAWorkerReachTheSinkOnItsThread()
+    {
+        QVERIFY(Write(Path("worker.mid"), QByteArray(4096, 'w')));
+        QThread* sinkThread = nullptr;
+        BoundedFile::SetSink([&](const QString& notice) {
+            m_notices << notice;
+            sinkThread = QThread::currentThread();
+        });
+        std::thread worker([this] { BoundedFile::Read(Path("worker.mid"), 1024); });
+        worker.join();
+        QVERIFY(m_notices.isEmpty());
+        QTRY_COMPARE(m_notices.size(), 1);
+        QCOMPARE(sinkThread, QThread::currentThread());
+        QVERIFY(m_notices.front().contains("worker.mid"));
+        BoundedFile::SetSink([this](const QString& notice) { m_notices << notice; });
     }
 
     void limitTexts()
