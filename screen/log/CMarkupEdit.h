@@ -15,6 +15,7 @@
 // text, and every key and click the control handles itself, calls Flush() first; a key that became
 // a game command has been sent before the pending lines follow.
 #include "CLogBuffer.h"
+#include "ShownColours.h"
 
 #include <QPlainTextEdit>
 #include <QTimer>
@@ -112,7 +113,7 @@ protected:
 
 private:
     // Moves the line's colours that stand out too little from the log's background until they do.
-    void ShowReadable(MarkupLine& line, bool asked) const;
+    void ShowReadable(MarkupLine& line, bool asked);
 
     void InitBaseFormat();
     int DocumentLines() const;
@@ -136,6 +137,7 @@ private:
     LineObserver m_lineObserver;
     LineGag m_lineGag;
     CLogBuffer m_buffer;
+    ShownColours m_shownColours;
     // Taken from m_buffer, being put into the document.
     struct Batch
     {
