@@ -36,7 +36,7 @@ CVORNView::CVORNView(CSettings& settings, IShellWindows* shell, QWidget* parent)
     if (!theApp().programFolder.isEmpty())
         m_colors.LoadColorFile(QDir(theApp().programFolder).filePath(QStringLiteral("rgb.txt")));
 
-    m_log = new CMarkupEdit(LogId, m_runs, this);
+    m_log = new CMarkupEdit(m_runs, this);
     m_log->setObjectName(QStringLiteral("log"));
     m_log->setAccessibleName(QString::fromUtf8(kLogName));
     // Keys move and select in the log but never change it.
@@ -46,7 +46,7 @@ CVORNView::CVORNView(CSettings& settings, IShellWindows* shell, QWidget* parent)
     m_log->AnnounceLinesOneByOne();
     m_log->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
-    m_commandLine = new CMarkupEdit(CommandLineId, m_runs, this);
+    m_commandLine = new CMarkupEdit(m_runs, this);
     m_commandLine->setObjectName(QStringLiteral("commandLine"));
     m_commandLine->setAccessibleName(QString::fromUtf8(kCommandLineName));
     m_commandLine->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -171,8 +171,9 @@ bool CVORNView::OnCommand(int id)
         FocusLog();
         return true;
     case CommandId::Disconnect:
-        theApp().StopMusic();
-        SendCommandLine("exit");
+        EndListCapture();
+        if (m_session)
+            m_session->Disconnect();
         return true;
     case CommandId::WriteBoard: WriteBoard(); return true;
     case CommandId::Settings: m_shell->OpenSettingsDialog(); return true;
@@ -201,12 +202,17 @@ bool CVORNView::OnCommand(int id)
     }
 }
 
-void CVORNView::SendCommandLine(const QByteArray& text)
+void CVORNView::EndListCapture()
 {
     if (m_listPane->IsCapturing()) {
         m_listPane->SetCapturing(false);
         ShowSelectionList(false);
     }
+}
+
+void CVORNView::SendCommandLine(const QByteArray& text)
+{
+    EndListCapture();
     if (m_session)
         m_session->SendCommand(text);
 }
@@ -414,7 +420,7 @@ void CVORNView::ObserveLine(const QString& text)
         return;
     const bool alert = m_playerTools.WantsAlert(text);
     if (away && alert)
-        emit attentionWanted(text.trimmed());
+        emit attentionWanted(text.trimmed(), tools.notify, tools.sound);
     if (speak && !m_playerTools.IsSilenced(text)) {
         m_speaker->SetRate(tools.speechRate);
         m_speaker->Add(text, alert);
@@ -465,8 +471,6 @@ void CVORNView::AddSurroundMapRow(const QByteArray& payload)
 void CVORNView::OpenWebPage(const QByteArray& address) { m_shell->OpenWebPage(address); }
 
 void CVORNView::WriteBoard() { m_shell->OpenBoardEditor(); }
-
-void CVORNView::SetCaption(const QByteArray& caption) { m_shell->SetCaption(caption); }
 
 void CVORNView::ShowMessage(const QByteArray& text) { m_shell->ShowMessage(Sjis::toUnicode(text)); }
 

@@ -47,7 +47,7 @@ bool HasLongUnbreakableStretch(const QString& text)
 
 }
 
-CMarkupEdit::CMarkupEdit(int id, MarkupRunTable& runs, QWidget* parent) : QPlainTextEdit(parent), m_id(id), m_runs(runs)
+CMarkupEdit::CMarkupEdit(MarkupRunTable& runs, QWidget* parent) : QPlainTextEdit(parent), m_runs(runs)
 {
     auto* doc = new QTextDocument(this);
     doc->setDocumentLayout(new CLogDocumentLayout(doc));
@@ -119,7 +119,7 @@ void CMarkupEdit::AppendMarkupLine(QByteArrayView text)
 
     MarkupLine line = MarkupLine::Decode(plain, m_runs);
     if (m_lineGag && m_lineGag(line)) {
-        if (settings.log_save && m_lineWriter)
+        if (m_lineWriter)
             m_lineWriter(plain);
         return;
     }
@@ -128,7 +128,7 @@ void CMarkupEdit::AppendMarkupLine(QByteArrayView text)
     ShowReadable(line, settings.readable_color);
     StartBatch();
     m_buffer.AppendMarkup(std::move(line), settings.log_cnt);
-    if (settings.log_save && m_lineWriter)
+    if (m_lineWriter)
         m_lineWriter(plain);
 }
 

@@ -47,9 +47,8 @@ public:
     // Sees each line appended with AppendMarkupLine as it comes (alerts).
     using LineObserver = std::function<void(const MarkupLine& line)>;
 
-    CMarkupEdit(int id, MarkupRunTable& runs, QWidget* parent = nullptr);
+    explicit CMarkupEdit(MarkupRunTable& runs, QWidget* parent = nullptr);
 
-    int Id() const { return m_id; }
     void SetKeyFilter(KeyFilter filter) { m_keyFilter = std::move(filter); }
     void SetLineWriter(LineWriter writer) { m_lineWriter = std::move(writer); }
     void SetLineDecorator(LineDecorator decorator) { m_lineDecorator = std::move(decorator); }
@@ -71,8 +70,8 @@ public:
     using QPlainTextEdit::inputMethodQuery;
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
-    // Time prefix (log_time), markup, the CR/LF rule, trimming to log_cnt, the log file (log_save),
-    // formats from the runs, scrolled to the end.
+    // Time prefix (log_time), markup, the CR/LF rule, trimming to log_cnt, the line writer (the daily
+    // log file), formats from the runs, scrolled to the end.
     void AppendMarkupLine(QByteArrayView text);
     // Shown in the base format; no prefix, no trimming, not written to the file.
     void AppendPlainLine(QByteArrayView text);
@@ -129,7 +128,6 @@ private:
     // Lines the document holds once the batch under way is applied.
     int SettledLines() const;
 
-    const int m_id;
     MarkupRunTable& m_runs;
     KeyFilter m_keyFilter;
     LineWriter m_lineWriter;
