@@ -45,8 +45,7 @@ CGameClient::CGameClient()
                          m_attention.Raise(line, {notify, sound});
                      });
 
-    // Files refused for their kind or size are named in the log, those of the start-up too.
-    BoundedFile::SetSink([this](const QString& notice) { m_view->DisplayPlainLine(Sjis::fromUnicode(notice)); });
+    BoundedFile::SetSink(this);
     // Lines the rules hid, counted in the status bar until the player clicks the count.
     QObject::connect(m_view, &CVORNView::hiddenCountChanged, &m_frame, [this](int n) { m_frame.SetHiddenCount(n); });
     QObject::connect(&m_frame, &CMainFrame::hiddenCountClicked, m_view, &CVORNView::ResetHiddenCount);
@@ -142,7 +141,7 @@ CGameClient::~CGameClient()
 void CGameClient::AttachMusic(CMidiPlayer& music)
 {
     m_music = &music;
-    music.SetReporter([this](const QString& text) { m_frame.ReportMusicError(text); });
+    QObject::connect(&music, &CMidiPlayer::errorReported, &m_frame, &CMainFrame::ReportMusicError);
     music.SetMusicFolder(theApp().programFolder);
     theApp().music = &music;
     m_doc.SetMusicPlayer(&music);

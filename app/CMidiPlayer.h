@@ -16,7 +16,6 @@
 #include <QThreadPool>
 
 #include <atomic>
-#include <functional>
 
 class IMidiSequencer;
 
@@ -32,8 +31,6 @@ public:
     ~CMidiPlayer() override;
 
     void SetMusicFolder(const QString& programFolder) { m_folder = programFolder; }
-    // Errors go here (a message box in the running program); each distinct text is reported once.
-    void SetReporter(std::function<void(const QString&)> reporter) { m_reporter = std::move(reporter); }
 
     // IMusicPlayer
     void Play(const QByteArray& songName) override;
@@ -52,6 +49,10 @@ public:
     int DeviceId() const { return m_deviceId; }
     bool IsPlaying() const { return m_playing; }
 
+signals:
+    // A device or file error (a line in the game log); each distinct text once a run.
+    void errorReported(const QString& text);
+
 private:
     QString SongPath(const QByteArray& song) const;
     void Report(const QString& text);
@@ -67,7 +68,6 @@ private:
     QByteArray m_requestedSong;
     QByteArray m_currentSong;
     bool m_playing = false;
-    std::function<void(const QString&)> m_reporter;
     QSet<QString> m_reported;
     QByteArray m_loadingSong;          // the song being got ready, empty when none is
     std::atomic<int> m_latestLoad{0};  // the load that counts; one that is not skips its work

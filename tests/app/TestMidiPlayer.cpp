@@ -11,6 +11,7 @@
 #include <atomic>
 
 #include "core/BoundedFile.h"
+#include "tests/core/NoticeList.h"
 
 #include <sys/stat.h>
 
@@ -99,7 +100,7 @@ private slots:
         m_player = new CMidiPlayer(m_seq);
         m_player->SetMusicFolder(m_home.path());
         m_reports.clear();
-        m_player->SetReporter([this](const QString& text) { m_reports << text; });
+        connect(m_player, &CMidiPlayer::errorReported, this, [this](const QString& text) { m_reports << text; });
     }
 
     void cleanup()
@@ -151,8 +152,9 @@ private slots:
         } else {
             QVERIFY(QFile::link("/dev/zero", path));
         }
-        QStringList notices;
-        BoundedFile::SetSink([&](const QString& notice) { notices << notice; });
+        NoticeList sink;
+        const QStringList& notices = sink.notices;
+        BoundedFile::SetSink(&sink);
         PlayNow("town");
         PlayNow(song.toLatin1());
         BoundedFile::SetSink(nullptr);

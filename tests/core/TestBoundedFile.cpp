@@ -1,6 +1,7 @@
 // The one reader of the client's files: only regular files, never blocking on a FIFO or a device, and
 // at most up to the limit of their kind; each refusal named once.
 #include "core/BoundedFile.h"
+#include "tests/core/NoticeList.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,7 +20,8 @@ class TestBoundedFile : public QObject
 
 private:
     QTemporaryDir m_dir;
-    QStringList m_notices;
+    NoticeList m_sink;
+    QStringList& m_notices = m_sink.notices;
 
     QString Path(const QString& name) const { return m_dir.filePath(name); }
     static bool Write(const QString& path, const QByteArray& bytes)
@@ -32,7 +34,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        BoundedFile::SetSink([this](const QString& notice) { m_notices << notice; });
+        BoundedFile::SetSink(&m_sink);
     }
     void cleanupTestCase() { BoundedFile::SetSink(nullptr); }
     void init() { m_notices.clear(); }
@@ -102,7 +104,7 @@ private slots:
         QVERIFY(Write(Path("early.txt"), QByteArray(2048, 'e')));
         QCOMPARE(int(BoundedFile::Read(Path("early.txt"), 1024).outcome), int(BoundedFile::Outcome::Refused));
         QVERIFY(m_notices.isEmpty());
-        BoundedFile::SetSink([this](const QString& notice) { m_notices << notice; });
+        BoundedFile::SetSink(&m_sink);
         QCOMPARE(m_notices.size(), 1);
         QVERIFY(m_notices.front().contains("1 KiB"));
     }
@@ -110,19 +112,25 @@ private slots:
     // A file refused on a worker thread (a song being loaded) is named on the program's thread.
     void noticesFromAWorkerReachTheSinkOnItsThread()
     {
+        struct ThreadSink final : INoticeSink
+        {
+            QStringList notices;
+            QThread* thread = nullptr;
+            void Notice(const QString& text) override
+            {
+                notices << text;
+                thread = QThread::currentThread();
+            }
+        } sink;
         QVERIFY(Write(Path("worker.mid"), QByteArray(4096, 'w')));
-        QThread* sinkThread = nullptr;
-        BoundedFile::SetSink([&](const QString& notice) {
-            m_notices << notice;
-            sinkThread = QThread::currentThread();
-        });
+        BoundedFile::SetSink(&sink);
         std::thread worker([this] { BoundedFile::Read(Path("worker.mid"), 1024); });
         worker.join();
-        QVERIFY(m_notices.isEmpty());
-        QTRY_COMPARE(m_notices.size(), 1);
-        QCOMPARE(sinkThread, QThread::currentThread());
-        QVERIFY(m_notices.front().contains("worker.mid"));
-        BoundedFile::SetSink([this](const QString& notice) { m_notices << notice; });
+        QVERIFY(sink.notices.isEmpty());
+        QTRY_COMPARE(sink.notices.size(), 1);
+        QCOMPARE(sink.thread, QThread::currentThread());
+        QVERIFY(sink.notices.front().contains("worker.mid"));
+        BoundedFile::SetSink(&m_sink);
     }
 
     void limitTexts()
