@@ -26,6 +26,7 @@ CGameClient::CGameClient() : m_view(new CVORNView(&m_frame)), m_doc(theApp().set
                      [](const QByteArray& entry) { theApp().settings.Set(&SettingValues::use_chara, entry); });
     m_view->SetSpeaker(&m_speaker);
     m_doc.SetInputProbe(m_inputProbe.get());
+    m_view->Log()->SetInputProbe(m_inputProbe.get());
     m_frame.AddCommandTarget(m_view);
     m_frame.AddCommandTarget(&m_doc);
 
