@@ -16,7 +16,9 @@ QString Tries(int attempt) { return QStringLiteral("%1/%2 回目").arg(attempt).
 
 }
 
-CGameClient::CGameClient() : m_view(new CVORNView(&m_frame)), m_doc(theApp().settings, theApp().programFolder, m_view)
+CGameClient::CGameClient()
+    : m_view(new CVORNView(theApp().settings, &m_frame))
+    , m_doc(theApp().settings, theApp().programFolder, m_view)
 {
     m_frame.SetView(m_view);
     // Commands go to the view, then the document, then the frame's own handlers.
@@ -35,7 +37,7 @@ CGameClient::CGameClient() : m_view(new CVORNView(&m_frame)), m_doc(theApp().set
     QObject::connect(&m_doc, &CVORNDoc::characterSwitching, m_view, &CVORNView::SaveTypedLines);
     QObject::connect(&m_doc, &CVORNDoc::characterSwitched, m_view, &CVORNView::LoadTypedLines);
     QObject::connect(&m_frame, &CMainFrame::characterMenuBuilt, &m_doc, &CVORNDoc::SetCharacterMenuCount);
-    QObject::connect(&m_frame, &CMainFrame::autoReconnectToggled, &m_reconnect,
+    QObject::connect(&theApp().settings, &CSettings::changed, &m_reconnect,
                      [this] { m_reconnect.SetEnabled(theApp().settings.Values().auto_reconnect); });
     // The frame's own windows reach the view.
     m_frame.SetMainView(m_view);

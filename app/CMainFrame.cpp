@@ -276,7 +276,6 @@ bool CMainFrame::HandleOwnCommand(int id)
         return true;
     case CommandId::AutoReconnect:
         theApp().settings.Set(&SettingValues::auto_reconnect, !theApp().settings.Values().auto_reconnect);
-        emit autoReconnectToggled();
         return true;
     default: return false;
     }

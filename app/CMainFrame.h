@@ -85,8 +85,6 @@ public:
 signals:
     // The character menu was made anew with count entries.
     void characterMenuBuilt(int count);
-    // The player turned reconnecting after a drop on or off.
-    void autoReconnectToggled();
     // The player clicked the count of hidden lines.
     void hiddenCountClicked();
 

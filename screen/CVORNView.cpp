@@ -27,8 +27,9 @@
 #include <QKeyEvent>
 #include <QListView>
 
-CVORNView::CVORNView(IShellWindows* shell, QWidget* parent)
+CVORNView::CVORNView(CSettings& settings, IShellWindows* shell, QWidget* parent)
     : QWidget(parent)
+    , m_settings(settings)
     , m_runs(m_colors)
     , m_shell(shell ? shell : &m_noShell)
 {
@@ -52,7 +53,7 @@ CVORNView::CVORNView(IShellWindows* shell, QWidget* parent)
     m_commandLine->setUndoRedoEnabled(true);  // Ctrl+Z undoes typing
     m_typedLines = new CCommandLineLines(*m_commandLine);
 
-    m_map = new CMapWnd(theApp().settings, theApp().programFolder, this);
+    m_map = new CMapWnd(m_settings, theApp().programFolder, this);
     m_map->setObjectName(QStringLiteral("map"));
     m_map->setAccessibleName(QString::fromUtf8(kMapName));
 
@@ -63,7 +64,8 @@ CVORNView::CVORNView(IShellWindows* shell, QWidget* parent)
     m_split = new CSplitLog(*m_log);
     m_find = new CLogFind(*m_log, *m_split, m_commandLine);
     m_dailyLog = new CDailyLog(this);
-    SettingsDialogClosed();
+    FollowSettings();
+    connect(&m_settings, &CSettings::changed, this, &CVORNView::FollowSettings);
     ConnectParts();
     MakeZooms();
 
@@ -127,7 +129,7 @@ void CVORNView::ConnectParts()
 // After the parts' own event filters, so that the zoom keys and Ctrl+wheel are the zoom's.
 void CVORNView::MakeZooms()
 {
-    CSettings& settings = theApp().settings;
+    CSettings& settings = m_settings;
     m_logZoom = new CTextZoom(this);
     m_logZoom->SetPercent(settings.Values().log_zoom);
     m_logZoom->Watch(m_log);
@@ -215,11 +217,12 @@ void CVORNView::PressKey(int virtualKey)
         m_session->KeyCommand(virtualKey);
 }
 
-void CVORNView::SettingsDialogClosed()
+void CVORNView::FollowSettings()
 {
-    m_log->SetLogWrap(theApp().settings.Values().log_wrap);
-    m_split->SetLogWrap(theApp().settings.Values().log_wrap);
-    m_split->History().SetCapacity(qMax(CLogHistory::kDefaultCapacity, theApp().settings.Values().log_cnt));
+    const SettingValues& settings = m_settings.Values();
+    m_log->SetLogWrap(settings.log_wrap);
+    m_split->SetLogWrap(settings.log_wrap);
+    m_split->History().SetCapacity(qMax(CLogHistory::kDefaultCapacity, settings.log_cnt));
 }
 
 bool CVORNView::IsNameLineShown() const { return m_map->IsNameLine(); }

@@ -18,6 +18,8 @@
 #include <QPointer>
 #include <QWidget>
 
+class CSettings;
+
 class CCommandLineLines;
 class CDailyLog;
 class CKeyPresses;
@@ -49,7 +51,8 @@ public:
     static constexpr auto kCommandLineName = "コマンド入力";
     static constexpr auto kMapName = "地図";
 
-    explicit CVORNView(IShellWindows* shell = nullptr, QWidget* parent = nullptr);
+    // The settings must outlive the view; it follows their changes and stores the zooms in them.
+    explicit CVORNView(CSettings& settings, IShellWindows* shell = nullptr, QWidget* parent = nullptr);
     ~CVORNView() override = default;
 
     // Where the player's lines, keys and the connect command go.
@@ -66,8 +69,6 @@ public:
     // Tab and Enter; true when handled.
     bool HandleViewKey(int virtualKey);
     void PressKey(int virtualKey);
-    // The settings dialog closed: the log follows log_wrap again.
-    void SettingsDialogClosed() override;
     void FocusLog() override;
     // The hint of what to press first, in the log's plain style.
     void ShowStartHint(bool characterLoaded = true);
@@ -152,6 +153,8 @@ private:
     void MakeLog();
     void ConnectParts();
     void MakeZooms();
+    // log_wrap and log_cnt, at start and on every change of the settings.
+    void FollowSettings();
     bool FilterKey(CMarkupEdit& source, QKeyEvent& event);
     bool CommandLineHasFocus() const;
     void Relayout();
@@ -161,6 +164,7 @@ private:
     // A received line: alerts while the window is not active, and speech.
     void ObserveLine(const QString& text);
 
+    CSettings& m_settings;
     CColorList m_colors;
     MarkupRunTable m_runs;
     NoShellWindows m_noShell;
