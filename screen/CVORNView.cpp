@@ -36,7 +36,7 @@ CVORNView::CVORNView(CSettings& settings, IShellWindows* shell, QWidget* parent)
     if (!theApp().programFolder.isEmpty())
         m_colors.LoadColorFile(QDir(theApp().programFolder).filePath(QStringLiteral("rgb.txt")));
 
-    m_log = new CMarkupEdit(LogId, m_runs, this);
+    m_log = new CMarkupEdit(m_runs, this);
     m_log->setObjectName(QStringLiteral("log"));
     m_log->setAccessibleName(QString::fromUtf8(kLogName));
     // Keys move and select in the log but never change it.
@@ -46,7 +46,7 @@ CVORNView::CVORNView(CSettings& settings, IShellWindows* shell, QWidget* parent)
     m_log->AnnounceLinesOneByOne();
     m_log->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
-    m_commandLine = new CMarkupEdit(CommandLineId, m_runs, this);
+    m_commandLine = new CMarkupEdit(m_runs, this);
     m_commandLine->setObjectName(QStringLiteral("commandLine"));
     m_commandLine->setAccessibleName(QString::fromUtf8(kCommandLineName));
     m_commandLine->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -85,34 +85,18 @@ void CVORNView::ConnectParts()
     connect(m_dailyLog, &CDailyLog::warning, this, &CVORNView::Warn);
     connect(m_typedLines, &CCommandLineLines::warning, this, &CVORNView::Warn);
 
-    const auto filter = [this](CMarkupEdit& source, QKeyEvent& event) { return FilterKey(source, event); };
-    m_log->SetKeyFilter(filter);
-    m_commandLine->SetKeyFilter(filter);
+    m_log->SetKeyFilter(this);
+    m_commandLine->SetKeyFilter(this);
     // Key releases tell a held key's repeats from new presses.
     m_presses = new CKeyPresses(this);
     m_presses->Watch(m_log);
     m_presses->Watch(m_commandLine);
     m_presses->Watch(m_listPane->View());
-    m_log->SetLineWriter([this](QByteArrayView line) { m_dailyLog->WriteLine(line); });
+    m_log->SetLineHandler(this);
     connect(m_log, &CMarkupEdit::linesFlushed, m_dailyLog, &CDailyLog::Flush);
-    m_log->SetLineDecorator([this](CLogBuffer::Block& line) { m_playerTools.Amend(line.text, line.overlays); });
-    m_log->SetLineObserver([this](const MarkupLine& line) { ObserveLine(line.text); });
-    m_playerTools.SetReporter([this](const QString& text) { DisplayPlainLine(Sjis::fromUnicode(text)); });
-    // A hidden line reaches the daily log file only; the file is flushed as for shown lines.
-    m_log->SetLineGag([this](const MarkupLine& line) {
-        if (!m_playerTools.Hides(line.text))
-            return false;
-        emit hiddenCountChanged(++m_hiddenCount);
-        if (!m_hiddenFlushPosted) {
-            m_hiddenFlushPosted = true;
-            QTimer::singleShot(0, this, [this] {
-                m_hiddenFlushPosted = false;
-                m_dailyLog->Flush();
-            });
-        }
-        return true;
-    });
-    m_playerTools.SetSender([this](const QByteArray& text) {
+    connect(&m_playerTools, &CPlayerTools::notice, this,
+            [this](const QString& text) { DisplayPlainLine(Sjis::fromUnicode(text)); });
+    connect(&m_playerTools, &CPlayerTools::commandWanted, this, [this](const QByteArray& text) {
         if (m_session)
             m_session->SendCommand(text);
     });
@@ -171,8 +155,9 @@ bool CVORNView::OnCommand(int id)
         FocusLog();
         return true;
     case CommandId::Disconnect:
-        theApp().StopMusic();
-        SendCommandLine("exit");
+        EndListCapture();
+        if (m_session)
+            m_session->Disconnect();
         return true;
     case CommandId::WriteBoard: WriteBoard(); return true;
     case CommandId::Settings: m_shell->OpenSettingsDialog(); return true;
@@ -201,12 +186,17 @@ bool CVORNView::OnCommand(int id)
     }
 }
 
-void CVORNView::SendCommandLine(const QByteArray& text)
+void CVORNView::EndListCapture()
 {
     if (m_listPane->IsCapturing()) {
         m_listPane->SetCapturing(false);
         ShowSelectionList(false);
     }
+}
+
+void CVORNView::SendCommandLine(const QByteArray& text)
+{
+    EndListCapture();
     if (m_session)
         m_session->SendCommand(text);
 }
@@ -401,6 +391,28 @@ void CVORNView::SetPlayerCondition(const QByteArray& line) { m_map->SetPlayerCon
 
 void CVORNView::ClearPlayerCondition() { m_map->ClearPlayerCondition(); }
 
+bool CVORNView::HidesLine(const MarkupLine& line)
+{
+    if (!m_playerTools.Hides(line.text))
+        return false;
+    // A hidden line reaches the daily log file only; the file is flushed as for shown lines.
+    emit hiddenCountChanged(++m_hiddenCount);
+    if (!m_hiddenFlushPosted) {
+        m_hiddenFlushPosted = true;
+        QTimer::singleShot(0, this, [this] {
+            m_hiddenFlushPosted = false;
+            m_dailyLog->Flush();
+        });
+    }
+    return true;
+}
+
+void CVORNView::LineArrived(const MarkupLine& line) { ObserveLine(line.text); }
+
+void CVORNView::WriteLine(QByteArrayView plainLine) { m_dailyLog->WriteLine(plainLine); }
+
+void CVORNView::DecorateLine(CLogBuffer::Block& line) { m_playerTools.Amend(line.text, line.overlays); }
+
 void CVORNView::ObserveLine(const QString& text)
 {
     // Only a player who is elsewhere is alerted, and lines are read aloud only when asked for, so
@@ -414,7 +426,7 @@ void CVORNView::ObserveLine(const QString& text)
         return;
     const bool alert = m_playerTools.WantsAlert(text);
     if (away && alert)
-        emit attentionWanted(text.trimmed());
+        emit attentionWanted(text.trimmed(), tools.notify, tools.sound);
     if (speak && !m_playerTools.IsSilenced(text)) {
         m_speaker->SetRate(tools.speechRate);
         m_speaker->Add(text, alert);
@@ -465,8 +477,6 @@ void CVORNView::AddSurroundMapRow(const QByteArray& payload)
 void CVORNView::OpenWebPage(const QByteArray& address) { m_shell->OpenWebPage(address); }
 
 void CVORNView::WriteBoard() { m_shell->OpenBoardEditor(); }
-
-void CVORNView::SetCaption(const QByteArray& caption) { m_shell->SetCaption(caption); }
 
 void CVORNView::ShowMessage(const QByteArray& text) { m_shell->ShowMessage(Sjis::toUnicode(text)); }
 

@@ -4,6 +4,8 @@
 // is answered. It places its parts, routes keys and the screen's commands, and is the session's
 // ISessionScreen, relaying each call to the part that does the job.
 #include "CColorList.h"
+#include "IKeyFilter.h"
+#include "ILogLineHandler.h"
 #include "IMainView.h"
 #include "CPlayerTools.h"
 #include "MarkupRunTable.h"
@@ -35,11 +37,15 @@ class QKeyEvent;
 class CLineSpeaker;
 class QListView;
 
-class CVORNView : public QWidget, public ISessionScreen, public IMainView, public ICommandTarget
+class CVORNView : public QWidget,
+                  public ISessionScreen,
+                  public IMainView,
+                  public ICommandTarget,
+                  private IKeyFilter,
+                  private ILogLineHandler
 {
     Q_OBJECT
 public:
-    enum ChildId : int { LogId = 101, CommandLineId = 102, MapId = 103, StatusPanelId = 104, SelectionListId = 106 };
     // Shown in the log at start, before any connection; never written to the daily log file.
     static constexpr auto kStartHint = "F1: 選んであるキャラ (ﾌｧｲﾙ メニュー) で接続します。\n"
                                        "Ctrl+N: 新しいキャラを作って始めます。";
@@ -131,7 +137,6 @@ public:
     void AddSurroundMapRow(const QByteArray& payload) override;
     void OpenWebPage(const QByteArray& address) override;
     void WriteBoard() override;
-    void SetCaption(const QByteArray& caption) override;
     void ShowMessage(const QByteArray& text) override;
     std::optional<QByteArray> RunPaymentDialog() override;
     std::optional<NewCharacter> RunNewCharacterDialog() override;
@@ -141,8 +146,9 @@ public:
     void ResetHiddenCount();
 
 signals:
-    // A received line asks for the player's attention (the character's name, an alert rule).
-    void attentionWanted(const QString& line);
+    // A received line asks for the player's attention (the character's name, an alert rule); notify
+    // and sound: the character's alert options.
+    void attentionWanted(const QString& line, bool notify, bool sound);
     void hiddenCountChanged(int count);
 
 protected:
@@ -150,12 +156,20 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void MakeLog();
+    // A list being received is closed: the player's next line is no answer to it.
+    void EndListCapture();
     void ConnectParts();
     void MakeZooms();
     // log_wrap and log_cnt, at start and on every change of the settings.
     void FollowSettings();
-    bool FilterKey(CMarkupEdit& source, QKeyEvent& event);
+    // IKeyFilter, for the log and the command line.
+    bool FilterKey(CMarkupEdit& source, QKeyEvent& event) override;
+    // ILogLineHandler, for the log: the rules marked "hide", alerts and speech, the daily log file,
+    // highlights.
+    bool HidesLine(const MarkupLine& line) override;
+    void LineArrived(const MarkupLine& line) override;
+    void WriteLine(QByteArrayView plainLine) override;
+    void DecorateLine(CLogBuffer::Block& line) override;
     bool CommandLineHasFocus() const;
     void Relayout();
     void ChooseStyle();

@@ -1,7 +1,8 @@
 #include "CColorList.h"
-#include "CDailyLogFile.h"
+#include "CDailyLog.h"
 #include "CLogHistory.h"
 #include "CMarkupEdit.h"
+#include "FunctionLineHandler.h"
 #include "MarkupFormat.h"
 #include "MarkupLine.h"
 #include "MarkupRunTable.h"
@@ -86,7 +87,7 @@ private slots:
         QFETCH(int, appended);
         QFETCH(int, firstShown);
         theApp().settings.Set(&SettingValues::log_cnt, limit);
-        CMarkupEdit edit(101, runs);
+        CMarkupEdit edit(runs);
         for (int i = 1; i <= appended; ++i)
             edit.AppendMarkupLine("line " + QByteArray::number(i));
         const QStringList lines = Lines(edit);
@@ -101,8 +102,8 @@ private slots:
     void batchEqualsLineByLine()
     {
         theApp().settings.Set(&SettingValues::log_cnt, 7);
-        CMarkupEdit batched(101, runs);
-        CMarkupEdit single(101, runs);
+        CMarkupEdit batched(runs);
+        CMarkupEdit single(runs);
         const QList<QByteArray> script = {
             "/*color=red*/one", "plain:echo",   "two/*st=bold*/ bold",
             "three\r\n",        "plain:p1\np2", "four\nfive/*cl=blue*/ blue",
@@ -136,8 +137,8 @@ private slots:
         QRandomGenerator random(20011);
         for (const int limit : {0, 1, 5}) {
             theApp().settings.Set(&SettingValues::log_cnt, limit);
-            CMarkupEdit batched(101, runs);
-            CMarkupEdit single(101, runs);
+            CMarkupEdit batched(runs);
+            CMarkupEdit single(runs);
             for (int i = 0; i < 300; ++i) {
                 QByteArray line;
                 for (int n = random.bounded(6); n >= 0; --n)
@@ -162,8 +163,8 @@ private slots:
     void timedStepsEqualOneFlush()
     {
         theApp().settings.Set(&SettingValues::log_cnt, 3000);
-        CMarkupEdit timed(101, runs);
-        CMarkupEdit single(101, runs);
+        CMarkupEdit timed(runs);
+        CMarkupEdit single(runs);
         timed.resize(400, 300);
         timed.show();
         long n = 0;
@@ -231,9 +232,11 @@ private slots:
     void decoratorAmendsShownLines()
     {
         theApp().settings.Set(&SettingValues::log_cnt, 3);
-        CMarkupEdit edit(101, runs);
+        CMarkupEdit edit(runs);
         QStringList decorated;
-        edit.SetLineDecorator([&](CLogBuffer::Block& line) {
+        FunctionLineHandler handler;
+        edit.SetLineHandler(&handler);
+        handler.decorate = [&](CLogBuffer::Block& line) {
             decorated << line.text;
             if (const qsizetype at = line.text.indexOf(u"goblin"); at >= 0) {
                 MarkupRun run;
@@ -242,7 +245,7 @@ private slots:
                 run.position = int(at);
                 line.runs.insert(line.runs.begin(), run);
             }
-        });
+        };
         for (int i = 1; i <= 5; ++i)
             edit.AppendMarkupLine("line " + QByteArray::number(i) + (i == 4 ? " a goblin" : ""));
         edit.AppendPlainLine("<SEND> [look]");
@@ -255,13 +258,14 @@ private slots:
     // A key that becomes a game command reaches the filter while lines still wait; they follow.
     void gameKeyBeforePendingLines()
     {
-        CMarkupEdit edit(101, runs);
+        CMarkupEdit edit(runs);
         edit.show();
         QList<bool> pendingAtKey;
-        edit.SetKeyFilter([&](CMarkupEdit& source, QKeyEvent& event) {
+        FunctionKeyFilter filter([&](CMarkupEdit& source, QKeyEvent& event) {
             pendingAtKey << source.HasPendingLines();
             return event.key() == Qt::Key_8;  // the game command
         });
+        edit.SetKeyFilter(&filter);
         edit.AppendMarkupLine("waiting");
         QTest::keyClick(&edit, Qt::Key_8, Qt::KeypadModifier);
         QCOMPARE(pendingAtKey, QList<bool>{true});
@@ -307,7 +311,7 @@ private slots:
         QFETCH(QByteArray, line);
         QFETCH(int, position);
         QFETCH(QString, look);
-        CMarkupEdit edit(101, runs);
+        CMarkupEdit edit(runs);
         edit.AppendMarkupLine("first line");
         edit.AppendMarkupLine(line);
         edit.Flush();
@@ -317,7 +321,7 @@ private slots:
 
     void badBytesAreReplacementCharacters()
     {
-        CMarkupEdit edit(101, runs);
+        CMarkupEdit edit(runs);
         edit.AppendMarkupLine(QByteArray("a\xff/*cl=red*/b\x85\x40/*cl=blue*/c"));
         const QString text = Lines(edit).first();
         QVERIFY2(text.startsWith(u'a') && text.endsWith(u'c') && text.contains(QChar::ReplacementCharacter),
@@ -341,7 +345,7 @@ private slots:
     {
         QFETCH(QByteArray, line);
         QFETCH(QStringList, lines);
-        CMarkupEdit edit(101, runs);
+        CMarkupEdit edit(runs);
         edit.AppendMarkupLine(line);
         QCOMPARE(Lines(edit), lines);
     }
@@ -350,9 +354,11 @@ private slots:
     {
         QCOMPARE(CMarkupEdit::FormatLogTime(QTime(9, 5)), QByteArray("09:05 : "));
         theApp().settings.Set(&SettingValues::log_time, true);
-        CMarkupEdit edit(101, runs);
+        CMarkupEdit edit(runs);
         QByteArrayList written;
-        edit.SetLineWriter([&](QByteArrayView line) { written << line.toByteArray(); });
+        FunctionLineHandler handler;
+        handler.write = [&](QByteArrayView line) { written << line.toByteArray(); };
+        edit.SetLineHandler(&handler);
         edit.AppendMarkupLine("/*cl=red*/abc");
         const QString line = Lines(edit).first();
         QVERIFY2(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d : abc$")).match(line).hasMatch(), qPrintable(line));
@@ -366,9 +372,11 @@ private slots:
     void plainLinesNeitherTrimNorWrite()
     {
         theApp().settings.Set(&SettingValues::log_cnt, 2);
-        CMarkupEdit edit(101, runs);
+        CMarkupEdit edit(runs);
         int written = 0;
-        edit.SetLineWriter([&](QByteArrayView) { ++written; });
+        FunctionLineHandler handler;
+        handler.write = [&](QByteArrayView) { ++written; };
+        edit.SetLineHandler(&handler);
         edit.AppendPlainLine("#unknown 1");
         edit.AppendPlainLine("<SEND> [look]");
         edit.AppendPlainLine("three\n");
@@ -390,10 +398,13 @@ private slots:
             QVERIFY(existing.open(QIODevice::WriteOnly));
             existing.write("earlier\r\n");
         }
-        CDailyLogFile file;
-        QVERIFY(file.Open(dir.path(), QDate(2001, 3, 15)));
-        CMarkupEdit edit(101, runs);
-        edit.SetLineWriter([&](QByteArrayView line) { QVERIFY(file.WriteLine(line)); });
+        CDailyLog file;
+        file.Open(dir.path(), QDate(2001, 3, 15));
+        QVERIFY(file.File().IsOpen());
+        CMarkupEdit edit(runs);
+        FunctionLineHandler handler;
+        handler.write = [&](QByteArrayView line) { file.WriteLine(line); };
+        edit.SetLineHandler(&handler);
         theApp().settings.Set(&SettingValues::log_cnt, 2);
         edit.AppendMarkupLine("/*cl=red*/abc");
         edit.AppendMarkupLine("   \t ");
@@ -403,7 +414,7 @@ private slots:
         edit.AppendMarkupLine(Sjis::fromUnicode(u"あいう"));
         theApp().settings.Set(&SettingValues::log_save, false);
         edit.AppendMarkupLine("not saved");
-        file.Close();
+        file.Flush();
         QFile check(path);
         QVERIFY(check.open(QIODevice::ReadOnly));
         QCOMPARE(check.readAll(), "earlier\r\nabc\r\ndef\r\none\r\ntwo\r\n" + Sjis::fromUnicode(u"あいう") + "\r\n");
@@ -426,7 +437,7 @@ private slots:
 
     void downOnLastLineOpensALine()
     {
-        CMarkupEdit edit(102, runs);
+        CMarkupEdit edit(runs);
         edit.setPlainText(QStringLiteral("first\nlast"));
         QTextCursor cursor(edit.document());
         edit.setTextCursor(cursor);
@@ -461,7 +472,7 @@ private slots:
     {
         QFETCH(QString, pieces);
         QFETCH(QByteArray, markup);
-        CMarkupEdit edit(102, runs);
+        CMarkupEdit edit(runs);
         QTextCursor cursor(edit.document());
         cursor.insertText(QStringLiteral("an earlier line\n"), MarkupFormat::BaseFormat());
         for (const QString& piece : pieces.split(u';')) {
@@ -516,7 +527,7 @@ private slots:
         QFETCH(QByteArray, line);
         QFETCH(bool, wraps);
         theApp().settings.Set(&SettingValues::log_cnt, 10);
-        CMarkupEdit edit(101, runs);
+        CMarkupEdit edit(runs);
         edit.SetLogWrap(true);
         edit.resize(595, 356);
         edit.AppendMarkupLine("before");
@@ -535,7 +546,7 @@ private slots:
     void unbreakableStretchIsShownUnwrapped()
     {
         theApp().settings.Set(&SettingValues::log_cnt, 10);
-        CMarkupEdit edit(101, runs);
+        CMarkupEdit edit(runs);
         edit.SetLogWrap(true);
         edit.resize(595, 356);
         edit.show();
@@ -572,16 +583,18 @@ private slots:
         QFETCH(int, length);
         QFETCH(int, shownChars);
         theApp().settings.Set(&SettingValues::log_cnt, 10);
-        CMarkupEdit edit(101, runs);
+        CMarkupEdit edit(runs);
         CLogHistory history;
         edit.SetHistory(&history);
         QByteArray written;
-        edit.SetLineWriter([&](QByteArrayView line) { written = line.toByteArray(); });
         QString decorated;
-        edit.SetLineDecorator([&](CLogBuffer::Block& line) {
+        FunctionLineHandler handler;
+        handler.write = [&](QByteArrayView line) { written = line.toByteArray(); };
+        handler.decorate = [&](CLogBuffer::Block& line) {
             decorated = line.text;
             line.overlays.push_back({int(ShownLineCut::kMaxShownChars) - 10, 10, QColor(255, 0, 0), true});
-        });
+        };
+        edit.SetLineHandler(&handler);
         QByteArray text(length - 4, 'x');
         text += "tail";
         edit.AppendMarkupLine("/*cl=red*/head" + text.mid(4, 40000) + "/*cl=blue*/" + text.mid(40004) + "/*cl=.*/");
@@ -628,7 +641,7 @@ private slots:
     // A megabyte line with markup, figures printed.
     void megabyteLine()
     {
-        CMarkupEdit edit(101, runs);
+        CMarkupEdit edit(runs);
         edit.resize(595, 356);
         edit.show();
         QByteArray line;

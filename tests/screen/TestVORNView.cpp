@@ -49,7 +49,6 @@ public:
             format = *chosen;
         return chosen.has_value();
     }
-    void SetCaption(const QByteArray&) override { }
     void SetStatusText(const QString& text) override { statusText = text; }
     bool OpenFolder(const QString& folder) override
     {
