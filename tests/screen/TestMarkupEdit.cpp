@@ -205,8 +205,8 @@ private slots:
             }
         } probe;
         theApp().settings.Set(&SettingValues::log_cnt, 100);
-        CMarkupEdit timed(101, runs);
-        CMarkupEdit single(101, runs);
+        CMarkupEdit timed(runs);
+        CMarkupEdit single(runs);
         probe.edit = &timed;
         timed.SetInputProbe(&probe);
         QList<int> expected;
