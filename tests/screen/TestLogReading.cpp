@@ -536,7 +536,7 @@ private slots:
         const QByteArray text = QByteArray(200000, 'x') + "tail";
         view->DisplayLine(text + '\n');
         Lines("line ", 1, 80);
-        const QString shown = QString(ShownLineCut::kMaxShownChars, 'x') + QString::fromUtf16(CLogHistory::kCutMark);
+        const QString shown = QString(ShownLineCut::kMaxShownChars, 'x') + QStringLiteral(" …（以下略）");
         CLogHistory& history = view->SplitLog().History();
         const qint64 serial = history.FirstSerial();
         QCOMPARE(history.Text(serial).toString(), QString::fromLatin1(text));

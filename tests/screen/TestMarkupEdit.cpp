@@ -599,7 +599,7 @@ private slots:
         text += "tail";
         edit.AppendMarkupLine("/*cl=red*/head" + text.mid(4, 40000) + "/*cl=blue*/" + text.mid(40004) + "/*cl=.*/");
         const QString whole = "head" + QString::fromLatin1(text.mid(4));
-        const QString mark = QString::fromUtf16(CLogHistory::kCutMark);
+        const QString mark = QStringLiteral(" …（以下略）");
         const QString shown = shownChars < 0 ? whole : whole.left(shownChars) + mark;
         QCOMPARE(Lines(edit), (QStringList{shown, QString()}));
         QCOMPARE(decorated, shown);
@@ -632,7 +632,7 @@ private slots:
         block.runs = {inside, atCut};
         block.overlays = {{2, 20, QColor(1, 2, 3), false}, {9, 2, QColor(4, 5, 6), false}};
         ShownLineCut::Cut(block, 10);
-        QCOMPARE(block.text, QString(9, 'a') + QString::fromUtf16(CLogHistory::kCutMark));
+        QCOMPARE(block.text, QString(9, 'a') + QStringLiteral(" …（以下略）"));
         QCOMPARE(block.runs.size(), size_t(1));
         QCOMPARE(block.runs[0].position, 3);
         QCOMPARE(block.overlays, (std::vector<OverlaySpan>{{2, 7, QColor(1, 2, 3), false}}));
