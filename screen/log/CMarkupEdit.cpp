@@ -6,7 +6,6 @@
 #include "MarkupRunTable.h"
 #include "ShownLineCut.h"
 
-#include "core/CVORNApp.h"
 #include "protocol/IInputProbe.h"
 
 #include <QAccessible>
@@ -107,13 +106,12 @@ void CMarkupEdit::StartBatch()
 
 void CMarkupEdit::AppendMarkupLine(QByteArrayView text)
 {
-    const SettingValues& settings = theApp().settings.Values();
     // The line's bytes without markup, in a buffer kept from line to line (a line appended from
     // one of the callbacks below has one of its own).
     QByteArray nested;
     QByteArray& plain = m_appending ? nested : m_plain;
     const QScopedValueRollback appending(m_appending, true);
-    if (settings.log_time)
+    if (m_timePrefix)
         m_runs.ParseMarkup(FormatLogTime(QTime::currentTime()).append(text), plain);
     else
         m_runs.ParseMarkup(text, plain);
@@ -130,9 +128,9 @@ void CMarkupEdit::AppendMarkupLine(QByteArrayView text)
     }
     if (m_lineHandler)
         m_lineHandler->LineArrived(line);
-    ShowReadable(line, settings.readable_color);
+    ShowReadable(line, m_readableColours);
     StartBatch();
-    m_buffer.AppendMarkup(std::move(line), settings.log_cnt);
+    m_buffer.AppendMarkup(std::move(line), m_lineLimit);
     if (m_lineHandler)
         m_lineHandler->WriteLine(plain);
 }
