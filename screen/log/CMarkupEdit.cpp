@@ -6,8 +6,6 @@
 #include "MarkupRunTable.h"
 #include "ShownLineCut.h"
 
-#include "core/CVORNApp.h"
-
 #include <QAccessible>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -105,9 +103,8 @@ void CMarkupEdit::StartBatch()
 
 void CMarkupEdit::AppendMarkupLine(QByteArrayView text)
 {
-    const SettingValues& settings = theApp().settings.Values();
     QByteArray plain;
-    if (settings.log_time)
+    if (m_timePrefix)
         plain = m_runs.ParseMarkup(FormatLogTime(QTime::currentTime()).append(text));
     else
         plain = m_runs.ParseMarkup(text);
@@ -124,9 +121,9 @@ void CMarkupEdit::AppendMarkupLine(QByteArrayView text)
     }
     if (m_lineHandler)
         m_lineHandler->LineArrived(line);
-    ShowReadable(line, settings.readable_color);
+    ShowReadable(line, m_readableColours);
     StartBatch();
-    m_buffer.AppendMarkup(std::move(line), settings.log_cnt);
+    m_buffer.AppendMarkup(std::move(line), m_lineLimit);
     if (m_lineHandler)
         m_lineHandler->WriteLine(plain);
 }

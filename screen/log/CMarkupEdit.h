@@ -20,6 +20,8 @@
 #include "ILogLineHandler.h"
 #include "ShownColours.h"
 
+#include "core/SettingValues.h"
+
 #include <QPlainTextEdit>
 #include <QTimer>
 
@@ -47,6 +49,11 @@ public:
     ILogLineHandler* LineHandler() const { return m_lineHandler; }
     // On: lines wrap at the right edge; off: a horizontal scroll bar, no wrapping.
     void SetLogWrap(bool wrap);
+    // What AppendMarkupLine does, as the settings say (the view passes them on): the time prefix
+    // (log_time), colours made readable (readable_color) and the lines the log keeps (log_cnt).
+    void SetTimePrefix(bool on) { m_timePrefix = on; }
+    void SetReadableColours(bool on) { m_readableColours = on; }
+    void SetLineLimit(int lines) { m_lineLimit = lines; }
     // Off (the log): the control answers that it takes no input method, so keys reach it as keys; text an
     // input method commits all the same is taken as the keys that typed it, and its preedit is dropped.
     void SetInputMethodAllowed(bool allowed);
@@ -117,6 +124,9 @@ private:
     int SettledLines() const;
 
     MarkupRunTable& m_runs;
+    bool m_timePrefix = SettingValues().log_time;
+    bool m_readableColours = SettingValues().readable_color;
+    int m_lineLimit = SettingValues().log_cnt;
     IKeyFilter* m_keyFilter = nullptr;
     ILogLineHandler* m_lineHandler = nullptr;
     CLogBuffer m_buffer;

@@ -85,8 +85,8 @@ private slots:
         QFETCH(int, limit);
         QFETCH(int, appended);
         QFETCH(int, firstShown);
-        theApp().settings.Set(&SettingValues::log_cnt, limit);
         CMarkupEdit edit(runs);
+        edit.SetLineLimit(limit);
         for (int i = 1; i <= appended; ++i)
             edit.AppendMarkupLine("line " + QByteArray::number(i));
         const QStringList lines = Lines(edit);
@@ -100,9 +100,10 @@ private slots:
     // The document after a batch is what appending and showing each line in turn leaves.
     void batchEqualsLineByLine()
     {
-        theApp().settings.Set(&SettingValues::log_cnt, 7);
         CMarkupEdit batched(runs);
         CMarkupEdit single(runs);
+        batched.SetLineLimit(7);
+        single.SetLineLimit(7);
         const QList<QByteArray> script = {
             "/*color=red*/one", "plain:echo",   "two/*st=bold*/ bold",
             "three\r\n",        "plain:p1\np2", "four\nfive/*cl=blue*/ blue",
@@ -135,9 +136,10 @@ private slots:
                                           "\xff",       "abc ",  "/*",          "*/"};
         QRandomGenerator random(20011);
         for (const int limit : {0, 1, 5}) {
-            theApp().settings.Set(&SettingValues::log_cnt, limit);
             CMarkupEdit batched(runs);
             CMarkupEdit single(runs);
+            batched.SetLineLimit(limit);
+            single.SetLineLimit(limit);
             for (int i = 0; i < 300; ++i) {
                 QByteArray line;
                 for (int n = random.bounded(6); n >= 0; --n)
@@ -161,9 +163,10 @@ private slots:
     // Timed batches go into the document in steps while more lines arrive; the end is the same.
     void timedStepsEqualOneFlush()
     {
-        theApp().settings.Set(&SettingValues::log_cnt, 3000);
         CMarkupEdit timed(runs);
         CMarkupEdit single(runs);
+        timed.SetLineLimit(3000);
+        single.SetLineLimit(3000);
         timed.resize(400, 300);
         timed.show();
         long n = 0;
@@ -193,8 +196,8 @@ private slots:
     // A decorator amends the runs of server lines before they are shown, only of those shown.
     void decoratorAmendsShownLines()
     {
-        theApp().settings.Set(&SettingValues::log_cnt, 3);
         CMarkupEdit edit(runs);
+        edit.SetLineLimit(3);
         QStringList decorated;
         FunctionLineHandler handler;
         edit.SetLineHandler(&handler);
@@ -315,8 +318,8 @@ private slots:
     void timePrefix()
     {
         QCOMPARE(CMarkupEdit::FormatLogTime(QTime(9, 5)), QByteArray("09:05 : "));
-        theApp().settings.Set(&SettingValues::log_time, true);
         CMarkupEdit edit(runs);
+        edit.SetTimePrefix(true);
         QByteArrayList written;
         FunctionLineHandler handler;
         handler.write = [&](QByteArrayView line) { written << line.toByteArray(); };
@@ -333,8 +336,8 @@ private slots:
 
     void plainLinesNeitherTrimNorWrite()
     {
-        theApp().settings.Set(&SettingValues::log_cnt, 2);
         CMarkupEdit edit(runs);
+        edit.SetLineLimit(2);
         int written = 0;
         FunctionLineHandler handler;
         handler.write = [&](QByteArrayView) { ++written; };
@@ -360,14 +363,14 @@ private slots:
             QVERIFY(existing.open(QIODevice::WriteOnly));
             existing.write("earlier\r\n");
         }
-        CDailyLog file;
+        CDailyLog file(theApp().settings);
         file.Open(dir.path(), QDate(2001, 3, 15));
         QVERIFY(file.File().IsOpen());
         CMarkupEdit edit(runs);
         FunctionLineHandler handler;
         handler.write = [&](QByteArrayView line) { file.WriteLine(line); };
         edit.SetLineHandler(&handler);
-        theApp().settings.Set(&SettingValues::log_cnt, 2);
+        edit.SetLineLimit(2);
         edit.AppendMarkupLine("/*cl=red*/abc");
         edit.AppendMarkupLine("   \t ");
         edit.AppendMarkupLine("  def  \r\n");
@@ -488,8 +491,8 @@ private slots:
     {
         QFETCH(QByteArray, line);
         QFETCH(bool, wraps);
-        theApp().settings.Set(&SettingValues::log_cnt, 10);
         CMarkupEdit edit(runs);
+        edit.SetLineLimit(10);
         edit.SetLogWrap(true);
         edit.resize(595, 356);
         edit.AppendMarkupLine("before");
@@ -507,8 +510,8 @@ private slots:
     // Shown with log_wrap on, the non-breakable line is laid out as one line, the others wrap.
     void unbreakableStretchIsShownUnwrapped()
     {
-        theApp().settings.Set(&SettingValues::log_cnt, 10);
         CMarkupEdit edit(runs);
+        edit.SetLineLimit(10);
         edit.SetLogWrap(true);
         edit.resize(595, 356);
         edit.show();
@@ -544,8 +547,8 @@ private slots:
     {
         QFETCH(int, length);
         QFETCH(int, shownChars);
-        theApp().settings.Set(&SettingValues::log_cnt, 10);
         CMarkupEdit edit(runs);
+        edit.SetLineLimit(10);
         CLogHistory history;
         edit.SetHistory(&history);
         QByteArray written;
