@@ -29,6 +29,7 @@
 #include <vector>
 
 class CLogHistory;
+class IInputProbe;
 class MarkupRunTable;
 
 class CMarkupEdit : public QPlainTextEdit
@@ -85,6 +86,8 @@ public:
     bool HasPendingLines() const { return !m_buffer.IsEmpty() || m_batch.active; }
     // Lines appended but not yet in the document.
     int PendingBlocks() const { return int(m_buffer.Blocks().size() + m_batch.blocks.size()); }
+    // Tells a timed step of a batch that a key or click waits, so that it stops at once; not owned.
+    void SetInputProbe(IInputProbe* probe) { m_inputProbe = probe; }
     // Keeps every appended line there as well (the game log's history).
     void SetHistory(CLogHistory* history) { m_buffer.SetHistory(history); }
 
@@ -131,6 +134,9 @@ private:
     ILogLineHandler* m_lineHandler = nullptr;
     CLogBuffer m_buffer;
     ShownColours m_shownColours;
+    QByteArray m_plain;  // the line being appended, without markup
+    bool m_appending = false;
+    IInputProbe* m_inputProbe = nullptr;
     // Taken from m_buffer, being put into the document.
     struct Batch
     {

@@ -10,6 +10,7 @@
 
 #include "core/CVORNApp.h"
 #include "core/Sjis.h"
+#include "protocol/IInputProbe.h"
 
 #include <QtTest>
 #include <QScrollBar>
@@ -191,6 +192,43 @@ private slots:
         QCOMPARE(timed.textCursor().position(), timed.document()->lastBlock().position());
         if (!sawStep)
             qInfo("every batch fitted in one step on this machine");
+    }
+
+    // While a key waits, a timed step stops after the line it is putting in; the batch still ends whole.
+    void stepGivesWayToWaitingInput()
+    {
+        struct AlwaysWaiting : IInputProbe
+        {
+            CMarkupEdit* edit = nullptr;
+            QList<int> linesAtLook;
+            bool InputWaiting() override
+            {
+                linesAtLook << edit->document()->blockCount() - 1;
+                return true;
+            }
+        } probe;
+        theApp().settings.Set(&SettingValues::log_cnt, 100);
+        CMarkupEdit timed(runs);
+        CMarkupEdit single(runs);
+        probe.edit = &timed;
+        timed.SetInputProbe(&probe);
+        QList<int> expected;
+        for (int i = 1; i <= 20; ++i) {
+            const QByteArray line = "/*cl=red*/line " + QByteArray::number(i);
+            timed.AppendMarkupLine(line);
+            single.AppendMarkupLine(line);
+            if (i < 20)
+                expected << i;
+        }
+        QTRY_VERIFY(!timed.HasPendingLines());
+        QCOMPARE(probe.linesAtLook, expected);
+        single.Flush();
+        QCOMPARE(timed.document()->toHtml(), single.document()->toHtml());
+        // A flush asked for puts everything in at once.
+        probe.linesAtLook.clear();
+        timed.AppendMarkupLine("flushed");
+        timed.Flush();
+        QVERIFY(probe.linesAtLook.isEmpty());
     }
 
     // A decorator amends the runs of server lines before they are shown, only of those shown.
