@@ -26,6 +26,7 @@ CGameClient::CGameClient()
     WireDocument();
     m_view->SetSpeaker(&m_speaker);
     m_doc.SetInputProbe(m_inputProbe.get());
+    m_view->Log()->SetInputProbe(m_inputProbe.get());
     m_frame.AddCommandTarget(m_view);
     m_frame.AddCommandTarget(&m_doc);
 
@@ -114,17 +115,16 @@ void CGameClient::WireReconnect()
     });
 
     // Any key in the log, or Esc, stops a countdown.
-    m_keys = new KeyWatcher(
-        [this](QObject* watched, const QKeyEvent& key) {
-            if (!m_reconnect.IsCounting())
-                return;
-            const bool modifier = key.key() == Qt::Key_Shift || key.key() == Qt::Key_Control || key.key() == Qt::Key_Alt
-                || key.key() == Qt::Key_Meta;
-            const bool inLog = watched == m_view->Log() || watched == m_view->SplitLog().Reader();
-            if ((inLog && !modifier) || key.key() == Qt::Key_Escape)
-                m_reconnect.Stop();
-        },
-        &m_frame);
+    m_keys = new KeyWatcher(&m_frame);
+    QObject::connect(m_keys, &KeyWatcher::keyPressed, &m_reconnect, [this](QObject* watched, const QKeyEvent& key) {
+        if (!m_reconnect.IsCounting())
+            return;
+        const bool modifier = key.key() == Qt::Key_Shift || key.key() == Qt::Key_Control || key.key() == Qt::Key_Alt
+            || key.key() == Qt::Key_Meta;
+        const bool inLog = watched == m_view->Log() || watched == m_view->SplitLog().Reader();
+        if ((inLog && !modifier) || key.key() == Qt::Key_Escape)
+            m_reconnect.Stop();
+    });
     for (QObject* widget : {static_cast<QObject*>(m_view->Log()), static_cast<QObject*>(m_view->SplitLog().Reader()),
                             static_cast<QObject*>(m_view->CommandLine())})
         m_keys->Watch(widget);

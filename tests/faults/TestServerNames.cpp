@@ -231,7 +231,7 @@ void TestServerNames::characterSectionWithBracket()
     QCOMPARE(bytes.count("[x]y]\r\n"), 1);
     QCOMPARE(bytes.count("[Default]\r\n"), 1);
     theApp().settings.Set(SettingValues());
-    theApp().LoadSettings("x]y");
+    theApp().settings.Load(theApp().iniPath, "x]y");
     QCOMPARE(theApp().settings.Values().map_iv, 33);
 }
 
