@@ -49,11 +49,11 @@ bool CDesktop::StartProgram(const QString& program, const QStringList& args, con
     m_client.setStandardOutputFile(logPath);
     m_client.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
     m_client.start(program, args);
-    if (!m_client.waitForStarted(5000)) {
+    if (!m_client.waitForStarted(kWaitMs)) {
         *error = "vorn does not start: " + m_client.errorString();
         return false;
     }
-    m_main = WaitWindow("^VORN", 15000);
+    m_main = WaitWindow("^VORN", kWaitMs);
     if (!m_main) {
         *error = "the main window of vorn did not appear";
         return false;

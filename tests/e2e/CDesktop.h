@@ -1,6 +1,8 @@
 #pragma once
 // The client on an X display, driven from outside as a player would: windows found by title, keys and
 // text sent through xdotool (XTEST, so they are real key events), screenshots taken with ImageMagick.
+#include "EndToEnd.h"
+
 #include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -35,7 +37,7 @@ public:
     bool ClientRunning() const { return m_client.state() != QProcess::NotRunning; }
     // Sends the client a signal and waits for it to end; its exit code, or -1 when it did not end (it is
     // then killed) or crashed.
-    int SignalClient(int signal, int timeoutMs = 8000);
+    int SignalClient(int signal, int timeoutMs = kWaitMs);
 
     // The first visible window whose title matches the pattern, waiting up to timeoutMs; 0 if none.
     qulonglong WaitWindow(const QString& titlePattern, int timeoutMs = 8000) const;

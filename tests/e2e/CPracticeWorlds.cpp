@@ -29,49 +29,59 @@ QByteArray Unescape(const QByteArray& text)
     return out;
 }
 
-bool Listening(quint16 port)
-{
-    QTcpServer probe;
-    return !probe.listen(QHostAddress::LocalHost, port);
 }
 
-}
-
-CPracticeWorlds::~CPracticeWorlds()
-{
-    for (auto& server : m_servers) {
-        if (server && server->state() != QProcess::NotRunning) {
-            server->terminate();
-            if (!server->waitForFinished(3000))
-                server->kill();
-            server->waitForFinished(1000);
-        }
-    }
-}
+CPracticeWorlds::~CPracticeWorlds() { StopWorlds(); }
 
 bool CPracticeWorlds::Start(const QString& root, const QString& worldFile, const QStringList& settings, QString* error)
 {
     m_root = root;
-    // Two free ports: held open together so they differ, released just before the worlds take them.
-    {
-        QTcpServer a, b;
-        if (!a.listen(QHostAddress::LocalHost) || !b.listen(QHostAddress::LocalHost)) {
-            *error = "no free port";
+    // A free port may be taken by another program between the probe and the world's own listen: then the
+    // world reports it and the worlds start again on other ports, in a fresh run folder (it names them).
+    for (int attempt = 0;; ++attempt) {
+        bool portTaken = false;
+        if (!PickPorts(error) || !PrepareRunFolder(worldFile, settings, error))
             return false;
-        }
-        m_ports[0] = a.serverPort();
-        m_ports[1] = b.serverPort();
+        if (StartWorlds(worldFile, &portTaken, error))
+            return true;
+        if (!portTaken || attempt == kPortAttempts - 1)
+            return false;
+        StopWorlds();
+        QDir(RunDir()).removeRecursively();
+        for (int world = 0; world < 2; ++world)
+            QFile::remove(TracePath(m_root, world));
     }
+}
 
-    QProcess prepare;
+bool CPracticeWorlds::PickPorts(QString* error)
+{
+    // Held open together so they differ, released just before the worlds take them.
+    QTcpServer a, b;
+    if (!a.listen(QHostAddress::LocalHost) || !b.listen(QHostAddress::LocalHost)) {
+        *error = "no free port";
+        return false;
+    }
+    m_ports[0] = a.serverPort();
+    m_ports[1] = b.serverPort();
+    return true;
+}
+
+QProcessEnvironment CPracticeWorlds::Environment(const QString& worldFile) const
+{
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("VORN_WORLD_PORT_A", QString::number(m_ports[0]));
     env.insert("VORN_WORLD_PORT_B", QString::number(m_ports[1]));
     env.insert("VORN_WORLD_FILE", worldFile);
-    prepare.setProcessEnvironment(env);
+    return env;
+}
+
+bool CPracticeWorlds::PrepareRunFolder(const QString& worldFile, const QStringList& settings, QString* error)
+{
+    QProcess prepare;
+    prepare.setProcessEnvironment(Environment(worldFile));
     prepare.setProcessChannelMode(QProcess::MergedChannels);
     prepare.start(QStringLiteral(VORN_SOURCE_DIR "/scripts/prepare-run-folder.sh"), {RunDir(), VORN_BUILD_DIR});
-    if (!prepare.waitForFinished(20000) || prepare.exitCode() != 0) {
+    if (!prepare.waitForFinished(kWaitMs) || prepare.exitCode() != 0) {
         *error = "prepare-run-folder.sh failed: " + QString::fromUtf8(prepare.readAll());
         return false;
     }
@@ -87,14 +97,18 @@ bool CPracticeWorlds::Start(const QString& root, const QString& worldFile, const
         *error = "cannot write vorn2001.ini";
         return false;
     }
-    iniFile.close();
+    return true;
+}
 
+bool CPracticeWorlds::StartWorlds(const QString& worldFile, bool* portTaken, QString* error)
+{
+    QProcessEnvironment env = Environment(worldFile);
     env.insert("VORN_WORLD_SECRET", "e2e-secret");
     for (int world = 0; world < 2; ++world) {
         m_servers[world] = std::make_unique<QProcess>();
         m_servers[world]->setProcessEnvironment(env);
         m_servers[world]->setProcessChannelMode(QProcess::MergedChannels);
-        m_servers[world]->setStandardOutputFile(root + QStringLiteral("/world-%1.log").arg(world));
+        m_servers[world]->setStandardOutputFile(WorldLogPath(world));
         // The worlds end with the test, even when it crashes.
         m_servers[world]->setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
         QStringList args{"--world",     worldFile,
@@ -103,23 +117,38 @@ bool CPracticeWorlds::Start(const QString& root, const QString& worldFile, const
                          "--peer",      "127.0.0.1:" + QString::number(m_ports[1 - world]),
                          "--wander-ms", "0",
                          "--seed",      "1",
-                         "--trace",     TracePath(root, world)};
+                         "--trace",     TracePath(m_root, world)};
         if (world == 1)
             args << "--land" << QStringLiteral("北の島");
         m_servers[world]->start(QStringLiteral(VORN_BUILD_DIR "/vorn-world"), args);
     }
     for (int world = 0; world < 2; ++world) {
-        if (!WaitFor([&] { return Listening(m_ports[world]) || m_servers[world]->state() == QProcess::NotRunning; },
-                     kWaitMs)
-            || m_servers[world]->state() == QProcess::NotRunning) {
-            QFile log(root + QStringLiteral("/world-%1.log").arg(world));
-            log.open(QIODevice::ReadOnly);
-            *error = "vorn-world did not start: " + QString::fromUtf8(log.readAll());
+        // The world says so once it listens on its own port; a probe of the port could find another's.
+        const auto listening = [&] { return ReadFile(WorldLogPath(world)).contains("vorn-world: listening on"); };
+        const auto ended = [&] { return m_servers[world]->state() == QProcess::NotRunning; };
+        if (!WaitFor([&] { return listening() || ended(); }, kWaitMs) || !listening()) {
+            const QByteArray log = ReadFile(WorldLogPath(world));
+            *portTaken = log.contains(QStringLiteral("port %1: ").arg(m_ports[world]).toUtf8());
+            *error = "vorn-world did not start: " + QString::fromUtf8(log);
             return false;
         }
     }
     return true;
 }
+
+void CPracticeWorlds::StopWorlds()
+{
+    for (auto& server : m_servers) {
+        if (server && server->state() != QProcess::NotRunning) {
+            server->terminate();
+            if (!server->waitForFinished(3000))
+                server->kill();
+            server->waitForFinished(1000);
+        }
+    }
+}
+
+QString CPracticeWorlds::WorldLogPath(int world) const { return m_root + QStringLiteral("/world-%1.log").arg(world); }
 
 QList<CPracticeWorlds::Entry> CPracticeWorlds::Trace(int world) const
 {

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
@@ -48,6 +49,14 @@ private:
         char direction;
         QByteArray text;
     };
+    static constexpr int kPortAttempts = 5;
+    bool PickPorts(QString* error);
+    QProcessEnvironment Environment(const QString& worldFile) const;
+    bool PrepareRunFolder(const QString& worldFile, const QStringList& settings, QString* error);
+    // portTaken: a world could not listen on its port.
+    bool StartWorlds(const QString& worldFile, bool* portTaken, QString* error);
+    void StopWorlds();
+    QString WorldLogPath(int world) const;
     QList<Entry> Trace(int world) const;
     bool FindReceived(int world, const QList<QByteArray>& lines) const;
 
