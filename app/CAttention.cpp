@@ -144,7 +144,8 @@ void CAttention::SendDesktopNotification(const QString& title, const QString& bo
         bus.call(call, QDBus::NoBlock);
         return;
     }
-    auto* action = new CNotificationAction(bus, std::move(onDefault), qApp);
+    auto* action = new CNotificationAction(bus, qApp);
+    QObject::connect(action, &CNotificationAction::clicked, action, std::move(onDefault));
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), action);
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, action, [action](QDBusPendingCallWatcher* w) {
         const QDBusPendingReply<uint> reply = *w;
