@@ -42,9 +42,9 @@ class OpenRecorder : public IMidiSequencer
 {
 public:
     QStringList opened;
-    int Open(const QString& path, QString*) override
+    int Open(const PreparedSong& song, QString*) override
     {
-        opened << path;
+        opened << song.path;
         return int(opened.size());
     }
     bool Play(int, QString*) override { return true; }
@@ -178,7 +178,7 @@ void TestServerNames::namesStayInTheirFolders()
     QVERIFY2(screen.pictures.tileSheet.IsEmpty(), "a tile sheet was loaded");
 
     doc.DispatchDirective("#bgm " + name);
-    QCOMPARE(sequencer.opened, QStringList{m_home + "/midi/default.mid"});
+    QTRY_COMPARE(sequencer.opened, QStringList{m_home + "/midi/default.mid"});
 
     doc.DispatchDirective("#name " + name);
     doc.DispatchDirective(MapFixtures::Map7Cells('N', {}));
