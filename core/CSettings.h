@@ -11,6 +11,7 @@ class CPrivateProfile;
 
 struct CSettings
 {
+    // NOLINTBEGIN(readability-identifier-naming): the members are named as the INI keys
     int map_iv = 20;
     int status_iv = 20;
     int log_cnt = 100;
@@ -36,6 +37,7 @@ struct CSettings
     bool readable_color = false;
     // Reconnect after a dropped connection. Written only once the player has turned it on.
     bool auto_reconnect = false;
+    // NOLINTEND(readability-identifier-naming)
 
     bool operator==(const CSettings&) const = default;
 

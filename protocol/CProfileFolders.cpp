@@ -93,7 +93,7 @@ CProfileFolders::OpenResult CProfileFolders::SelectCharacter(const QByteArray& e
 {
     app.settings.use_chara = entryName;
     const QString path = ProfilePathFor(app.programFolder, entryName);
-    const OpenResult result = OpenProfile(path, profile, profilePath, session);
+    OpenResult result = OpenProfile(path, profile, profilePath, session);
     profilePath = path;
     session.captionText = WaitingCaption(entryName);
     return result;

@@ -20,7 +20,6 @@ namespace {
 
 constexpr int kKeypadButtons = 18;  // three rows of six have a function
 constexpr int kKeypadRects = 20;    // hit areas tested
-constexpr int kBarWidth = 195;
 constexpr int kBackgroundStep = 204;
 
 // Virtual-key codes of the keypad buttons, row by row; button 17 writes the board instead.
