@@ -28,8 +28,8 @@ QString ShotPath(const QString& name)
 // The first object of the tree with this name (and role, when given).
 QJsonObject Find(const QJsonArray& tree, const QString& name, const QString& role = {})
 {
-    for (const QJsonValue& node : tree) {
-        const QJsonObject object = node.toObject();
+    for (const auto& node : tree) {
+        QJsonObject object = node.toObject();
         if (object["name"].toString() == name && (role.isEmpty() || object["role"].toString() == role))
             return object;
     }
@@ -115,7 +115,7 @@ private slots:
         QVERIFY(listener.waitForFinished(20000));
         const QJsonArray inserted = QJsonDocument::fromJson(listener.readAll())["inserted"].toArray();
         QVERIFY2(!inserted.isEmpty(), "no text reached the screen reader");
-        for (const QJsonValue& text : inserted) {
+        for (const auto& text : inserted) {
             const QString line = text.toString();
             QVERIFY2(line.endsWith('\n') && line.count('\n') == 1, qPrintable(line));
         }
