@@ -56,9 +56,9 @@ QPushButton* FlatButton(const QString& text, QWidget* parent)
 
 }
 
-CBoardEditorDlg::CBoardEditorDlg(ViewHooks hooks, FormatChooser chooseFormat, QWidget* parent)
+CBoardEditorDlg::CBoardEditorDlg(IMainView* view, FormatChooser chooseFormat, QWidget* parent)
     : QDialog(parent)
-    , m_hooks(std::move(hooks))
+    , m_view(view)
     , m_chooseFormat(std::move(chooseFormat))
 {
     setAttribute(Qt::WA_DeleteOnClose);
@@ -95,11 +95,11 @@ CBoardEditorDlg::CBoardEditorDlg(ViewHooks hooks, FormatChooser chooseFormat, QW
 void CBoardEditorDlg::accept()
 {
     auto send = [this](const QByteArray& text) {
-        if (m_hooks.sendCommandLine)
-            m_hooks.sendCommandLine(text);
+        if (m_view)
+            m_view->SendCommandLine(text);
     };
     const CBoardMarkup markup(CBoardMarkup::DefaultFormat(), [this](const QColor& colour) {
-        return m_hooks.colourName ? m_hooks.colourName(colour) : QByteArray(".");
+        return m_view ? m_view->ColourName(colour) : QByteArray(".");
     });
     send("write");
     for (QTextBlock block = m_text->document()->begin(); block.isValid(); block = block.next())

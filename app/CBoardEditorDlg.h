@@ -1,7 +1,7 @@
 #pragma once
 // "VORN EDITER": a rich-text field whose lines are written to a notice board with inline markup.
 // Write sends "write", each line and "."; cancel sends nothing.
-#include "ViewHooks.h"
+#include "screen/IMainView.h"
 
 #include <QDialog>
 
@@ -17,7 +17,8 @@ public:
     // Asks the player for a format (the font-and-colour dialog); false when cancelled.
     using FormatChooser = std::function<bool(QTextCharFormat& format)>;
 
-    CBoardEditorDlg(ViewHooks hooks, FormatChooser chooseFormat, QWidget* parent);
+    // The lines go to the view; none: nowhere.
+    CBoardEditorDlg(IMainView* view, FormatChooser chooseFormat, QWidget* parent);
 
     void accept() override;  // write
     QTextEdit* TextField() const { return m_text; }
@@ -26,7 +27,7 @@ public:
 private:
     void OnStyle();
 
-    ViewHooks m_hooks;
+    IMainView* m_view;
     FormatChooser m_chooseFormat;
     QTextEdit* m_text;
 };

@@ -23,44 +23,19 @@ CGameClient::CGameClient() : m_view(new CVORNView(&m_frame)), m_doc(m_view)
     m_view->SetSession(&m_doc);
     QObject::connect(&m_doc, &CVORNDoc::characterFolderChanged, m_view, &CVORNView::SetCharacterFolder);
     m_view->SetSpeaker(&m_speaker);
-    if (m_inputProbe)
-        m_doc.SetInputProbe([this] { return m_inputProbe->InputWaiting(); });
-    m_frame.AddCommandTarget([this](int id) { return m_view->OnCommand(id); });
-    m_frame.AddCommandTarget([this](int id) { return m_doc.OnCommand(id); });
+    m_doc.SetInputProbe(m_inputProbe.get());
+    m_frame.AddCommandTarget(m_view);
+    m_frame.AddCommandTarget(&m_doc);
 
-    CMainFrame::DocumentHooks documentHooks;
+    m_frame.SetSession(&m_doc);
     // The command line's lines belong to the character: kept before a switch, the new one's loaded.
-    documentHooks.openDocument = [this](const QString& path) {
-        m_view->SaveTypedLines();
-        const bool opened = m_doc.OnOpenDocument(path);
-        m_view->LoadTypedLines();
-        return opened;
-    };
-    documentHooks.saveDocument = [this](const QString& path) { return m_doc.SaveDocument(path); };
-    documentHooks.selectCharacter = [this](const QByteArray& entry) {
-        m_view->SaveTypedLines();
-        m_doc.SelectCharacter(entry);
-        m_view->LoadTypedLines();
-    };
-    documentHooks.isConnected = [this] { return m_doc.IsConnected(); };
-    documentHooks.session = [this]() -> const SessionState& { return m_doc.session(); };
-    documentHooks.toggleEcho = [this](SessionState::EchoBits echo) { m_doc.ToggleEcho(echo); };
-    documentHooks.characterMenuBuilt = [this](int count) { m_doc.SetCharacterMenuCount(count); };
-    documentHooks.autoReconnectChanged = [this] { m_reconnect.SetEnabled(theApp().settings.auto_reconnect); };
-    m_frame.SetDocumentHooks(documentHooks);
-
-    // The frame's own windows reach the view through these.
-    ViewHooks viewHooks;
-    viewHooks.sendCommandLine = [this](const QByteArray& text) { m_view->SendCommandLine(text); };
-    viewHooks.colourName = [this](const QColor& c) {
-        return m_view->Colors().FindColorName(c.red(), c.green(), c.blue());
-    };
-    viewHooks.displayPlainLine = [this](const QByteArray& line) { m_view->DisplayPlainLine(line); };
-    viewHooks.settingsClosed = [this] { m_view->SettingsDialogClosed(); };
-    viewHooks.focusLog = [this] { m_view->FocusLog(); };
-    viewHooks.nameLineShown = [this] { return m_view->IsNameLineShown(); };
-    viewHooks.playerTools = [this] { return &m_view->Tools(); };
-    m_frame.SetViewHooks(viewHooks);
+    QObject::connect(&m_doc, &CVORNDoc::characterSwitching, m_view, &CVORNView::SaveTypedLines);
+    QObject::connect(&m_doc, &CVORNDoc::characterSwitched, m_view, &CVORNView::LoadTypedLines);
+    QObject::connect(&m_frame, &CMainFrame::characterMenuBuilt, &m_doc, &CVORNDoc::SetCharacterMenuCount);
+    QObject::connect(&m_frame, &CMainFrame::autoReconnectToggled, &m_reconnect,
+                     [this] { m_reconnect.SetEnabled(theApp().settings.Values().auto_reconnect); });
+    // The frame's own windows reach the view.
+    m_frame.SetMainView(m_view);
 
     // A received line that asks for attention, by the character's alert options.
     QObject::connect(m_view, &CVORNView::attentionWanted, &m_frame, [this](const QString& line) {
@@ -72,7 +47,7 @@ CGameClient::CGameClient() : m_view(new CVORNView(&m_frame)), m_doc(m_view)
     BoundedFile::SetSink([this](const QString& notice) { m_view->DisplayPlainLine(Sjis::fromUnicode(notice)); });
     // Lines the rules hid, counted in the status bar until the player clicks the count.
     QObject::connect(m_view, &CVORNView::hiddenCountChanged, &m_frame, [this](int n) { m_frame.SetHiddenCount(n); });
-    m_frame.SetHiddenCountReset([this] { m_view->ResetHiddenCount(); });
+    QObject::connect(&m_frame, &CMainFrame::hiddenCountClicked, m_view, &CVORNView::ResetHiddenCount);
     WireReconnect();
 }
 
@@ -83,7 +58,7 @@ void CGameClient::WireReconnect()
     CVORNDoc* doc = &m_doc;
     QObject::connect(doc, &CVORNDoc::sessionEnded, &m_frame, [this](bool dropped, bool loggedIn) {
         const bool trying = m_reconnect.IsTrying();
-        m_reconnect.SetEnabled(theApp().settings.auto_reconnect);
+        m_reconnect.SetEnabled(theApp().settings.Values().auto_reconnect);
         if (dropped && loggedIn && m_reconnect.IsEnabled()) {
             m_reconnect.Dropped();
             return;

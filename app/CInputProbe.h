@@ -4,21 +4,23 @@
 // own for the server's raw input events (XInput 2), which arrive beside the key events of the
 // client's own connection; elsewhere it never reports. Input while another application is active
 // is not counted.
+#include "protocol/IInputProbe.h"
+
 #include <QElapsedTimer>
 
 #include <memory>
 
-class CInputProbe
+class CInputProbe final : public IInputProbe
 {
 public:
     // The probe for the display the client runs on; nullptr when there is none to be had.
     static std::unique_ptr<CInputProbe> ForDisplay();
-    ~CInputProbe();
+    ~CInputProbe() override;
     CInputProbe(const CInputProbe&) = delete;
     CInputProbe& operator=(const CInputProbe&) = delete;
 
     // Cheap to call often: the connection is looked at once every kIntervalNs at most.
-    bool InputWaiting();
+    bool InputWaiting() override;
 
 private:
     static constexpr qint64 kIntervalNs = 250'000;

@@ -100,10 +100,7 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
     m_hiddenPane->setToolTip(
         QStringLiteral("「隠す」の付いたハイライトに合ってログに出さなかった行の数 (クリックで 0 に戻します)"));
     m_hiddenPane->hide();
-    connect(m_hiddenPane, &QPushButton::clicked, this, [this] {
-        if (m_hiddenReset)
-            m_hiddenReset();
-    });
+    connect(m_hiddenPane, &QPushButton::clicked, this, &CMainFrame::hiddenCountClicked);
     statusBar()->addPermanentWidget(m_hiddenPane);
     // Kana and scroll lock are not reported by the platform; their panes stay empty.
     m_capsPane = IndicatorPane(QStringLiteral("CAP"));
@@ -119,21 +116,21 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
     // is taken as the stored size less the borders, caption and menu bar the settings allow for.
     m_menuAllowance = menuBar()->sizeHint().height();
     const CSettings& s = theApp().settings;
-    resize(s.WindowSizeX - CVORNApp::kFrameWidth, s.WindowSizeY - CVORNApp::kFrameHeight + m_menuAllowance);
+    resize(s.ClientWidth(), s.ClientHeight() + m_menuAllowance);
 }
 
 CMainFrame::~CMainFrame() { qApp->removeEventFilter(this); }
 
-void CMainFrame::SetDocumentHooks(DocumentHooks hooks)
+void CMainFrame::SetSession(ISessionCommands* session)
 {
-    m_doc = std::move(hooks);
-    if (m_doc.session)
-        SetCaption(m_doc.session().captionText);
+    m_session = session;
+    if (m_session)
+        SetCaption(m_session->session().captionText);
 }
 
 void CMainFrame::SetView(QWidget* view) { setCentralWidget(view); }
 
-void CMainFrame::AddCommandTarget(CommandHandler handler) { m_targets.append(std::move(handler)); }
+void CMainFrame::AddCommandTarget(ICommandTarget* target) { m_targets.append(target); }
 
 void CMainFrame::BuildMenus()
 {
@@ -179,7 +176,7 @@ void CMainFrame::AddEntries(QMenu* menu, const std::vector<MenuEntry>& entries)
 
 bool CMainFrame::IsCommandEnabled(int id) const
 {
-    const bool connected = m_doc.isConnected && m_doc.isConnected();
+    const bool connected = m_session && m_session->IsConnected();
     if (id == CommandId::Connect)
         return !connected;
     if (id == CommandId::Disconnect)
@@ -201,14 +198,13 @@ bool CMainFrame::IsCommandEnabled(int id) const
 bool CMainFrame::IsCommandChecked(int id) const
 {
     switch (id) {
-    case CommandId::ReceiveEcho: return m_doc.session && (m_doc.session().echoFlags & SessionState::ReceiveEcho);
-    case CommandId::SendEcho: return m_doc.session && (m_doc.session().echoFlags & SessionState::SendEcho);
+    case CommandId::ReceiveEcho: return m_session && (m_session->session().echoFlags & SessionState::ReceiveEcho);
+    case CommandId::SendEcho: return m_session && (m_session->session().echoFlags & SessionState::SendEcho);
     case CommandId::StatusBar: return statusBar()->isVisibleTo(const_cast<CMainFrame*>(this));
-    case CommandId::NameLine: return m_view.nameLineShown ? m_view.nameLineShown() : true;
-    case CommandId::AutoReconnect: return theApp().settings.auto_reconnect;
+    case CommandId::NameLine: return m_mainView ? m_mainView->IsNameLineShown() : true;
+    case CommandId::AutoReconnect: return theApp().settings.Values().auto_reconnect;
     case CommandId::PauseTriggers: {
-        const CPlayerTools* tools = m_view.playerTools ? m_view.playerTools() : nullptr;
-        return tools && tools->TriggersPaused();
+        return m_mainView && m_mainView->Tools().TriggersPaused();
     }
     default: return false;
     }
@@ -242,8 +238,8 @@ void CMainFrame::RunCommand(int id)
 {
     if (id >= CommandId::CharacterFirst && id < CommandId::CharacterFirst + m_characterItems.size())
         SelectCharacter(id - CommandId::CharacterFirst);
-    for (const CommandHandler& target : m_targets) {
-        if (target(id))
+    for (ICommandTarget* target : std::as_const(m_targets)) {
+        if (target->OnCommand(id))
             return;
     }
     HandleOwnCommand(id);
@@ -257,12 +253,12 @@ bool CMainFrame::HandleOwnCommand(int id)
     case CommandId::Exit: close(); return true;
     case CommandId::StatusBar: statusBar()->setVisible(!statusBar()->isVisible()); return true;
     case CommandId::ReceiveEcho:
-        if (m_doc.toggleEcho)
-            m_doc.toggleEcho(SessionState::ReceiveEcho);
+        if (m_session)
+            m_session->ToggleEcho(SessionState::ReceiveEcho);
         return true;
     case CommandId::SendEcho:
-        if (m_doc.toggleEcho)
-            m_doc.toggleEcho(SessionState::SendEcho);
+        if (m_session)
+            m_session->ToggleEcho(SessionState::SendEcho);
         return true;
     case CommandId::About: {
         CAboutDlg dlg(this);
@@ -273,13 +269,14 @@ bool CMainFrame::HandleOwnCommand(int id)
     case CommandId::ToolsDialog: OpenPlayerToolsDialog(); return true;
     case CommandId::WorldListDialog: OpenWorldListDialog(); return true;
     case CommandId::PauseTriggers:
-        if (CPlayerTools* tools = m_view.playerTools ? m_view.playerTools() : nullptr)
-            tools->SetTriggersPaused(!tools->TriggersPaused());
+        if (m_mainView) {
+            CPlayerTools& tools = m_mainView->Tools();
+            tools.SetTriggersPaused(!tools.TriggersPaused());
+        }
         return true;
     case CommandId::AutoReconnect:
-        theApp().settings.auto_reconnect = !theApp().settings.auto_reconnect;
-        if (m_doc.autoReconnectChanged)
-            m_doc.autoReconnectChanged();
+        theApp().settings.Set(&SettingValues::auto_reconnect, !theApp().settings.Values().auto_reconnect);
+        emit autoReconnectToggled();
         return true;
     default: return false;
     }
@@ -310,13 +307,13 @@ void CMainFrame::OnFileOpen()
 void CMainFrame::OnFileSave()
 {
     const QString path = m_documentPath.isEmpty() ? AskProfilePath(true) : m_documentPath;
-    if (!path.isEmpty() && m_doc.saveDocument && m_doc.saveDocument(path))
+    if (!path.isEmpty() && m_session && m_session->SaveDocument(path))
         m_documentPath = path;
 }
 
 bool CMainFrame::OpenProfile(const QString& path)
 {
-    if (!m_doc.openDocument || !m_doc.openDocument(path))
+    if (!m_session || !m_session->OnOpenDocument(path))
         return false;
     m_documentPath = path;
     return true;
@@ -343,15 +340,14 @@ void CMainFrame::BuildCharacterMenu()
         m_characterItems.append(item);
         m_actions.insert(id, item);
     }
-    if (m_doc.characterMenuBuilt)
-        m_doc.characterMenuBuilt(m_characterItems.size());
+    emit characterMenuBuilt(int(m_characterItems.size()));
 }
 
 void CMainFrame::SelectRememberedCharacter()
 {
-    if (m_characterItems.isEmpty() || !m_doc.selectCharacter)
+    if (m_characterItems.isEmpty() || !m_session)
         return;
-    const QByteArray& remembered = theApp().settings.use_chara;
+    const QByteArray remembered = theApp().settings.Values().use_chara;
     if (remembered.isEmpty()) {
         SelectCharacter(0);
         return;
@@ -365,8 +361,8 @@ void CMainFrame::SelectRememberedCharacter()
 
 void CMainFrame::SelectCharacter(int index)
 {
-    if (m_doc.selectCharacter)
-        m_doc.selectCharacter(GetCharacterMenuText(CommandId::CharacterFirst + index));
+    if (m_session)
+        m_session->SelectCharacter(GetCharacterMenuText(CommandId::CharacterFirst + index));
     MarkCharacterMenuItem(index);
 }
 
@@ -421,20 +417,20 @@ void CMainFrame::ShowMessage(const QString& text)
 void CMainFrame::OpenSettingsDialog()
 {
     // A new dialog each time; the view is told when one closes.
-    auto* dlg = new CSettingsDlg(m_view, this);
+    auto* dlg = new CSettingsDlg(m_mainView, this);
     dlg->show();
     dlg->activateWindow();
 }
 
 void CMainFrame::OpenPlayerToolsDialog()
 {
-    CPlayerTools* tools = m_view.playerTools ? m_view.playerTools() : nullptr;
-    if (!tools)
+    if (!m_mainView)
         return;
-    CPlayerToolsDlg dlg(tools->Tools(), tools->Folder(), this);
-    dlg.SetSwitchedOff(tools->SwitchedOff());
+    CPlayerTools& tools = m_mainView->Tools();
+    CPlayerToolsDlg dlg(tools.Tools(), tools.Folder(), this);
+    dlg.SetSwitchedOff(tools.SwitchedOff());
     if (dlg.exec() == QDialog::Accepted)
-        tools->SetTools(dlg.Tools());
+        tools.SetTools(dlg.Tools());
 }
 
 void CMainFrame::OpenWorldListDialog()
@@ -446,7 +442,7 @@ void CMainFrame::OpenWorldListDialog()
 void CMainFrame::OpenBoardEditor()
 {
     auto* dlg = new CBoardEditorDlg(
-        m_view, [this](QTextCharFormat& format) { return ChooseCharFormat(format); }, this);
+        m_mainView, [this](QTextCharFormat& format) { return ChooseCharFormat(format); }, this);
     dlg->show();
     dlg->activateWindow();
 }
@@ -457,8 +453,8 @@ void CMainFrame::OpenWebPage(const QByteArray& address)
     QString reason;
     const QUrl url = CWebAddress::Resolve(address, m_defaultPage, &reason);
     if (!url.isValid()) {
-        if (m_view.displayPlainLine)
-            m_view.displayPlainLine(Sjis::fromUnicode(reason));
+        if (m_mainView)
+            m_mainView->DisplayPlainLine(Sjis::fromUnicode(reason));
         return;
     }
     if (!m_webPage || m_webPage->IsClosing()) {
@@ -482,8 +478,8 @@ CHelpDlg* CMainFrame::HelpWindow() const { return m_help; }
 
 void CMainFrame::ReportMusicError(const QString& text)
 {
-    if (m_view.displayPlainLine)
-        m_view.displayPlainLine(Sjis::fromUnicode(text));
+    if (m_mainView)
+        m_mainView->DisplayPlainLine(Sjis::fromUnicode(text));
     else
         SetStatusText(text);
 }
@@ -517,7 +513,7 @@ void CMainFrame::showEvent(QShowEvent* event)
     if (!m_shown) {
         m_shown = true;
         // A profile opened before the window showed keeps its place; otherwise the remembered one.
-        if (!m_doc.session || m_doc.session().captionText == CVORNDoc::NewConnectionCaption()) {
+        if (!m_session || m_session->session().captionText == CVORNDoc::NewConnectionCaption()) {
             BuildCharacterMenu();
             SelectRememberedCharacter();
         }
@@ -528,7 +524,7 @@ void CMainFrame::showEvent(QShowEvent* event)
 void CMainFrame::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
-    theApp().RecordClientSize(width(), height() - m_menuAllowance);
+    theApp().settings.RecordClientSize(width(), height() - m_menuAllowance);
 }
 
 void CMainFrame::UpdateLockIndicators(quint32 nativeModifiers)

@@ -2,16 +2,15 @@
 // The program's single top-level window: menu bar, accelerators, status bar and the main view. It opens
 // at the stored window size and records the client size, keeps the character menu and the debug
 // echoes, and opens the shell's dialogs for the view.
-#include "ViewHooks.h"
-
+#include "core/ICommandTarget.h"
+#include "protocol/ISessionCommands.h"
+#include "screen/IMainView.h"
 #include "screen/IShellWindows.h"
 
 #include <QHash>
 #include <QList>
 #include <QMainWindow>
 #include <QPointer>
-
-#include <functional>
 
 class QAction;
 class QLabel;
@@ -25,30 +24,18 @@ class CMainFrame : public QMainWindow, public IShellWindows
 {
     Q_OBJECT
 public:
-    // What the frame needs from the session document; wired at start-up.
-    struct DocumentHooks
-    {
-        std::function<bool(const QString& path)> openDocument;             // reads a profile file
-        std::function<bool(const QString& path)> saveDocument;             // writes the profile to that path
-        std::function<void(const QByteArray& entryName)> selectCharacter;  // e.g. "03_Alice"
-        std::function<bool()> isConnected;                                 // enables connect, disconnect, characters
-        std::function<const SessionState&()> session;                      // echoes and caption
-        std::function<void(SessionState::EchoBits echo)> toggleEcho;
-        std::function<void(int count)> characterMenuBuilt;
-        std::function<void()> autoReconnectChanged;  // the player turned reconnecting on or off
-    };
-    using CommandHandler = std::function<bool(int id)>;
-
     explicit CMainFrame(QWidget* parent = nullptr);
     ~CMainFrame() override;
 
     void SetView(QWidget* view);
     // Menu commands go to the targets in the order added (the view, then the document), then to the
     // frame's own handlers.
-    void AddCommandTarget(CommandHandler handler);
-    // Also shows the session's caption.
-    void SetDocumentHooks(DocumentHooks hooks);
-    void SetViewHooks(ViewHooks hooks) { m_view = std::move(hooks); }
+    void AddCommandTarget(ICommandTarget* target);
+    // The session that opens profiles, selects characters and says whether it is connected; also shows
+    // its caption. Not owned.
+    void SetSession(ISessionCommands* session);
+    // The view the frame's windows reach (the settings dialog, the board editor); not owned.
+    void SetMainView(IMainView* view) { m_mainView = view; }
 
     void ExecuteCommand(int id);
     bool IsCommandEnabled(int id) const;
@@ -72,10 +59,9 @@ public:
     CWebPageDlg* WebPage() const;
 
     QString StatusText() const;
-    // "隠した行: N" in the status bar while N is above 0; a click on it calls the reset given.
+    // "隠した行: N" in the status bar while N is above 0; a click on it emits hiddenCountClicked.
     void SetHiddenCount(int count);
     QString HiddenCountText() const;
-    void SetHiddenCountReset(std::function<void()> reset) { m_hiddenReset = std::move(reset); }
     // Music device errors: a line in the game log (the player reports each text once).
     void ReportMusicError(const QString& text);
     CHelpDlg* HelpWindow() const;
@@ -95,6 +81,14 @@ public:
     void SetStatusText(const QString& text) override;
     bool OpenFolder(const QString& folder) override;
     void ShowMessage(const QString& text) override;
+
+signals:
+    // The character menu was made anew with count entries.
+    void characterMenuBuilt(int count);
+    // The player turned reconnecting after a drop on or off.
+    void autoReconnectToggled();
+    // The player clicked the count of hidden lines.
+    void hiddenCountClicked();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -120,14 +114,13 @@ private:
     QMenu* m_fileMenu = nullptr;
     QAction* m_characterAnchor = nullptr;  // the item the character items go before
     QList<QAction*> m_characterItems;
-    QList<CommandHandler> m_targets;
-    DocumentHooks m_doc;
-    ViewHooks m_view;
+    QList<ICommandTarget*> m_targets;
+    ISessionCommands* m_session = nullptr;
+    IMainView* m_mainView = nullptr;
     QLabel* m_messagePane = nullptr;
     QLabel* m_capsPane = nullptr;
     QLabel* m_numPane = nullptr;
     QPushButton* m_hiddenPane = nullptr;
-    std::function<void()> m_hiddenReset;
     QPointer<CWebPageDlg> m_webPage;
     QPointer<CHelpDlg> m_help;
     QString m_documentPath;

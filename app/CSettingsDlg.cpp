@@ -12,9 +12,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-using enum CSettings::DialogControl;
+using enum SettingValues::DialogControl;
 
-CSettingsDlg::CSettingsDlg(ViewHooks hooks, QWidget* parent) : QDialog(parent), m_hooks(std::move(hooks))
+CSettingsDlg::CSettingsDlg(IMainView* view, QWidget* parent) : QDialog(parent), m_view(view)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
@@ -77,11 +77,11 @@ CSettingsDlg::CSettingsDlg(ViewHooks hooks, QWidget* parent) : QDialog(parent), 
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     LayOut();
 
-    const CSettings& s = theApp().settings;
-    for (const CSettings::Key& key : CSettings::Keys()) {
-        if (const auto* number = std::get_if<int CSettings::*>(&key.member); number && key.dialogControl)
+    const SettingValues& s = theApp().settings.Values();
+    for (const SettingValues::Key& key : SettingValues::Keys()) {
+        if (const auto* number = std::get_if<int SettingValues::*>(&key.member); number && key.dialogControl)
             m_fields[key.dialogControl]->setText(QString::number(s.**number));
-        else if (const auto* flag = std::get_if<bool CSettings::*>(&key.member); flag && key.dialogControl)
+        else if (const auto* flag = std::get_if<bool SettingValues::*>(&key.member); flag && key.dialogControl)
             m_boxes[key.dialogControl]->setChecked(s.**flag);
     }
 }
@@ -125,30 +125,31 @@ void CSettingsDlg::LayOut()
 
 void CSettingsDlg::accept()
 {
-    CSettings& s = theApp().settings;
+    SettingValues s = theApp().settings.Values();
     auto ticked = [this](int id) { return m_boxes[id]->checkState() == Qt::Checked; };
     auto number = [this](int id) { return CSettingsForm::ReadNumber(Sjis::fromUnicode(m_fields[id]->text())); };
-    for (const CSettings::Key& key : CSettings::Keys()) {
-        if (const auto* field = std::get_if<int CSettings::*>(&key.member); field && key.dialogControl)
+    for (const SettingValues::Key& key : SettingValues::Keys()) {
+        if (const auto* field = std::get_if<int SettingValues::*>(&key.member); field && key.dialogControl)
             s.** field = number(key.dialogControl);
-        else if (const auto* flag = std::get_if<bool CSettings::*>(&key.member); flag && key.dialogControl)
+        else if (const auto* flag = std::get_if<bool SettingValues::*>(&key.member); flag && key.dialogControl)
             s.** flag = ticked(key.dialogControl);
     }
+    theApp().settings.Set(s);
     // Every value is stored before the texts that carry it, so all can be sent after storing.
     for (const QByteArray& text : CSettingsForm::Commands(s)) {
-        if (m_hooks.sendCommandLine)
-            m_hooks.sendCommandLine(text);
+        if (m_view)
+            m_view->SendCommandLine(text);
     }
-    if (m_hooks.focusLog)
-        m_hooks.focusLog();
-    if (m_hooks.settingsClosed)
-        m_hooks.settingsClosed();
+    if (m_view) {
+        m_view->FocusLog();
+        m_view->SettingsDialogClosed();
+    }
     QDialog::accept();
 }
 
 void CSettingsDlg::reject()
 {
-    if (m_hooks.settingsClosed)
-        m_hooks.settingsClosed();
+    if (m_view)
+        m_view->SettingsDialogClosed();
     QDialog::reject();
 }

@@ -1,7 +1,7 @@
 #pragma once
 // "VORN設定": most of the settings, modeless. OK stores them and sends the seven texts the server acts
 // on; Cancel changes nothing. Either way the view is told that the dialog closed.
-#include "ViewHooks.h"
+#include "screen/IMainView.h"
 
 #include <QDialog>
 #include <QHash>
@@ -17,7 +17,8 @@ class CSettingsDlg : public QDialog
 {
     Q_OBJECT
 public:
-    CSettingsDlg(ViewHooks hooks, QWidget* parent);
+    // The view is told what to send and that the dialog closed; none in tests of the layout.
+    CSettingsDlg(IMainView* view, QWidget* parent);
 
     void accept() override;
     void reject() override;
@@ -32,7 +33,7 @@ private:
     // Sizes the dialog and places every control, in units widened until each label fits its place.
     void LayOut();
 
-    ViewHooks m_hooks;
+    IMainView* m_view;
     QHash<int, QCheckBox*> m_boxes;
     QHash<int, QLineEdit*> m_fields;
     QList<std::pair<QWidget*, QRect>> m_template;

@@ -1,6 +1,6 @@
 #include "CSettingsForm.h"
 
-#include "core/CSettings.h"
+#include "protocol/SettingDirectives.h"
 
 #include <algorithm>
 #include <climits>
@@ -20,16 +20,8 @@ int CSettingsForm::ReadNumber(QByteArrayView field)
     return static_cast<int>(std::clamp<long long>(sum, INT_MIN, INT_MAX));
 }
 
-QList<QByteArray> CSettingsForm::Commands(const CSettings& s)
+QList<QByteArray> CSettingsForm::Commands(const SettingValues& settings)
 {
-    auto onOff = [](bool on) { return QByteArray(on ? "on" : "off"); };
-    return {
-        "#map-iv " + QByteArray::number(s.map_iv) + '\n',
-        "#status-iv " + QByteArray::number(s.status_iv) + '\n',
-        s.map_m57 ? QByteArray("#ex-map size=57\n#ex-switch eagleeye=form\n") : QByteArray("#ex-map size=40\n"),
-        QByteArray(s.map_sld ? "#ex-map style=solid" : "#ex-map style=turn") + "\nsee\n",
-        "#ex-switch dmmesg=" + onOff(s.attend_dmmesg) + '\n',
-        "#ex-switch priv=" + onOff(s.attend_priv) + '\n',
-        "#ex-switch psy=" + onOff(s.attend_psy) + '\n',
-    };
+    const auto d = SettingDirectives::From(settings);
+    return {d.mapInterval, d.statusInterval, d.mapSize, d.mapStyle + "see\n", d.dmmesg, d.priv, d.psy};
 }

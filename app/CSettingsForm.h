@@ -4,7 +4,7 @@
 #include <QByteArray>
 #include <QList>
 
-struct CSettings;
+struct SettingValues;
 
 class CSettingsForm
 {
@@ -16,7 +16,7 @@ public:
     // count by the same rule.
     static int ReadNumber(QByteArrayView field);
 
-    // "#map-iv", "#status-iv", the map size, the map style with "see", and the three switches, in
-    // the order they are sent. Texts with two lines hold a single LF between them.
-    static QList<QByteArray> Commands(const CSettings& settings);
+    // The settings directives in the order they are sent: "#map-iv", "#status-iv", the map size, the
+    // map style with "see", and the three switches. Texts with two lines hold a single LF between them.
+    static QList<QByteArray> Commands(const SettingValues& settings);
 };

@@ -63,9 +63,9 @@ Result RunSession(int logLimit, const std::vector<int>& rounds, bool held = fals
 {
     QTemporaryDir folder;
     CVORNApp& app = theApp();
-    app.settings = CSettings();
-    app.settings.log_cnt = logLimit;
-    app.settings.log_save = true;
+    app.settings.Set(SettingValues());
+    app.settings.Set(&SettingValues::log_cnt, logLimit);
+    app.settings.Set(&SettingValues::log_save, true);
 
     FloodServer server;
     QEventLoop loop;

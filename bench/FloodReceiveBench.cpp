@@ -54,7 +54,7 @@ qint64 FramerAlone(const char* what, const QByteArray& data)
 
 void OverLoopback(const char* what, const QByteArray& data, qint64 expectedLines)
 {
-    theApp().settings.log_save = false;
+    theApp().settings.Set(&SettingValues::log_save, false);
     FakeGameServer server;
     CountingScreen screen;
     CVORNDoc doc(&screen);

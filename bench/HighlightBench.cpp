@@ -55,9 +55,9 @@ double RunSession(int lines, const std::vector<HighlightRule>& rules, bool elsew
 {
     QTemporaryDir folder;
     CVORNApp& app = theApp();
-    app.settings = CSettings();
-    app.settings.log_cnt = g_logLimit;
-    app.settings.log_save = true;
+    app.settings.Set(SettingValues());
+    app.settings.Set(&SettingValues::log_cnt, g_logLimit);
+    app.settings.Set(&SettingValues::log_save, true);
 
     FloodServer server;
     QEventLoop loop;

@@ -106,7 +106,7 @@ int main(int argc, char* argv[])
     QApplication application(argc, argv);
     QTemporaryDir home;
     theApp().SetProgramFolder(home.path());
-    theApp().settings.list_sel = true;
+    theApp().settings.Set(&SettingValues::list_sel, true);
 
     const struct
     {

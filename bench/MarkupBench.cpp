@@ -55,8 +55,8 @@ int main(int argc, char** argv)
 
     CColorList colors;
     MarkupRunTable table(colors);
-    theApp().settings.log_save = false;
-    theApp().settings.log_time = false;
+    theApp().settings.Set(&SettingValues::log_save, false);
+    theApp().settings.Set(&SettingValues::log_time, false);
     CMarkupEdit log(0, table);
 
     const bool wrap = qEnvironmentVariableIntValue("MARKUP_BENCH_WRAP") != 0;

@@ -2,81 +2,63 @@
 
 #include "CPrivateProfile.h"
 
-#include <array>
+CSettings::CSettings(QObject* parent) : QObject(parent) { }
 
-namespace {
-
-const char* FlagText(bool on) { return on ? "True" : "False"; }
-
-template <class... Ts>
-struct Overloaded : Ts...
+void CSettings::Set(const SettingValues& values)
 {
-    using Ts::operator()...;
-};
-template <class... Ts>
-Overloaded(Ts...) -> Overloaded<Ts...>;
-
-using enum CSettings::DialogControl;
-
-const std::array<CSettings::Key, 22> kKeys = {{
-    {"map_iv", &CSettings::map_iv, MapInterval},
-    {"status_iv", &CSettings::status_iv, StatusInterval},
-    {"log_cnt", &CSettings::log_cnt, LogCount},
-    {"play_bgm", &CSettings::play_bgm, PlayBgm},
-    {"list_sel", &CSettings::list_sel, ListSelect},
-    {"animetion", &CSettings::animetion, Animation},
-    {"log_time", &CSettings::log_time, LogTime},
-    {"log_wrap", &CSettings::log_wrap, LogWrap},
-    {"map_m57", &CSettings::map_m57, Map57},
-    {"map_sld", &CSettings::map_sld, MapSolid},
-    {"map_key", &CSettings::map_key, MapKey},
-    {"note_key", &CSettings::note_key, NoteKey},
-    {"log_save", &CSettings::log_save, LogSave},
-    {"use_chara", &CSettings::use_chara, NotShown},
-    {"WindowSizeX", &CSettings::WindowSizeX, NotShown},
-    {"WindowSizeY", &CSettings::WindowSizeY, NotShown},
-    {"attend_dmmesg", &CSettings::attend_dmmesg, AttendDmmesg},
-    {"attend_priv", &CSettings::attend_priv, AttendPriv},
-    {"attend_psy", &CSettings::attend_psy, AttendPsy},
-    {"nameon", &CSettings::nameon, NameOn},
-    {"readable_color", &CSettings::readable_color, ReadableColor, true},
-    {"auto_reconnect", &CSettings::auto_reconnect, NotShown, true},
-}};
-
+    if (values == m_values)
+        return;
+    m_values = values;
+    emit changed();
 }
 
-std::span<const CSettings::Key> CSettings::Keys() { return kKeys; }
-
-void CSettings::Load(const CPrivateProfile& ini, QByteArrayView section)
+void CSettings::RecordClientSize(int width, int height)
 {
-    const CSettings defaults;
-    for (const Key& key : kKeys) {
-        std::visit(Overloaded{
-                       [&](int CSettings::*m) { this->*m = ini.GetInt(section, key.name, defaults.*m); },
-                       [&](bool CSettings::*m) {
-                           this->*m = ini.GetString(section, key.name, FlagText(defaults.*m)) == "True";
-                       },
-                       [&](QByteArray CSettings::*m) { this->*m = ini.GetString(section, key.name, defaults.*m); },
-                   },
-                   key.member);
-    }
+    SettingValues values = m_values;
+    values.WindowSizeX = width + kFrameWidth;
+    values.WindowSizeY = height + kFrameHeight;
+    Set(values);
 }
 
-void CSettings::Save(CPrivateProfile& ini, QByteArrayView section, int windowSizeX, int windowSizeY) const
+void CSettings::LoadStartup(const QString& iniPath)
 {
-    CSettings written = *this;
-    written.WindowSizeX = windowSizeX;
-    written.WindowSizeY = windowSizeY;
-    for (const Key& key : kKeys) {
-        std::visit(Overloaded{
-                       [&](int CSettings::*m) { ini.SetString(section, key.name, QByteArray::number(written.*m)); },
-                       [&](bool CSettings::*m) {
-                           if (key.added && !(written.*m) && ini.GetString(section, key.name, "\n") == "\n")
-                               return;
-                           ini.SetString(section, key.name, FlagText(written.*m));
-                       },
-                       [&](QByteArray CSettings::*m) { ini.SetString(section, key.name, written.*m); },
-                   },
-                   key.member);
+    CPrivateProfile ini(iniPath);
+    ini.Load();
+    SettingValues values;
+    values.Load(ini, "Default");
+    if (!values.use_chara.isEmpty()) {
+        const QByteArray remembered = values.use_chara;
+        const QByteArray section = CharacterSection(remembered);
+        values.Load(ini, section);
+        // A character section without use_chara of its own (or no section yet) keeps the remembered one.
+        if (ini.GetString(section, "use_chara", "\n").startsWith('\n'))
+            values.use_chara = remembered;
     }
+    Set(values);
+}
+
+bool CSettings::SaveShutdown(const QString& iniPath, QString* error) const
+{
+    CPrivateProfile ini(iniPath);
+    ini.Load();
+    m_values.Save(ini, "Default");
+    m_values.Save(ini, CharacterSection());
+    return ini.Save(error);
+}
+
+void CSettings::Load(const QString& iniPath, QByteArrayView section)
+{
+    CPrivateProfile ini(iniPath);
+    ini.Load();
+    SettingValues values;
+    values.Load(ini, section);
+    Set(values);
+}
+
+bool CSettings::Save(const QString& iniPath, QByteArrayView section, QString* error) const
+{
+    CPrivateProfile ini(iniPath);
+    ini.Load();
+    m_values.Save(ini, section);
+    return ini.Save(error);
 }

@@ -1,86 +1,59 @@
 #pragma once
-// The twenty settings of vorn2001.ini. Member names are the INI keys; the initialisers are the
-// built-in defaults; CSettings::Keys() is the one table of the keys that drives reading, writing and
-// the settings dialog.
-#include <QByteArray>
+// The program's settings: the values of vorn2001.ini, read by everyone through const CSettings&, and
+// changed only through Set, which says so with changed. Reading and writing the file's sections lives
+// here too; the file's path is the caller's.
+#include "SettingValues.h"
 
-#include <span>
-#include <variant>
+#include <QObject>
+#include <QString>
 
-class CPrivateProfile;
+#include <type_traits>
 
-struct CSettings
+class CSettings : public QObject
 {
-    // NOLINTBEGIN(readability-identifier-naming): the members are named as the INI keys
-    int map_iv = 20;
-    int status_iv = 20;
-    int log_cnt = 100;
-    bool play_bgm = true;
-    bool animetion = true;
-    bool list_sel = true;
-    bool log_time = false;
-    bool log_wrap = false;
-    bool map_m57 = true;
-    bool map_sld = true;
-    bool map_key = false;
-    bool note_key = true;
-    bool log_save = true;
-    QByteArray use_chara;
-    int WindowSizeX = 920;
-    int WindowSizeY = 580;
-    bool attend_dmmesg = true;
-    bool attend_priv = true;
-    bool attend_psy = true;
-    bool nameon = true;
-    // Beyond the twenty keys: the log shows server colours lighter or darker until they stand out
-    // (always on a dark palette). Written only once the player has turned it on.
-    bool readable_color = false;
-    // Reconnect after a dropped connection. Written only once the player has turned it on.
-    bool auto_reconnect = false;
-    // NOLINTEND(readability-identifier-naming)
+    Q_OBJECT
+public:
+    // Window frame added to the client size when the size is recorded.
+    static constexpr int kFrameWidth = 8;
+    static constexpr int kFrameHeight = 46;
 
-    bool operator==(const CSettings&) const = default;
+    explicit CSettings(QObject* parent = nullptr);
 
-    // Control ids of the settings dialog's template.
-    enum DialogControl {
-        NotShown = 0,
-        Animation = 1006,
-        PlayBgm = 1007,
-        Map57 = 1009,
-        ListSelect = 1012,
-        LogWrap = 1013,
-        LogTime = 1014,
-        StatusInterval = 1021,
-        LogCount = 1022,
-        MapInterval = 1026,
-        MapSolid = 1027,
-        MapKey = 1028,
-        NoteKey = 1029,
-        LogSave = 1030,
-        AttendPsy = 1031,
-        AttendPriv = 1032,
-        AttendDmmesg = 1033,
-        NameOn = 1034,
-        ReadableColor = 1035,
-    };
+    const SettingValues& Values() const { return m_values; }
 
-    // One key of the file: its name, the member it holds, and the settings dialog's control for it
-    // (NotShown for keys the dialog does not show). An added flag is written only when on or already
-    // in the section, so that a file of a player who never used it keeps the twenty keys.
-    struct Key
+    // The one writer: takes every value; emits changed once when any of them differs.
+    void Set(const SettingValues& values);
+    // One value through Set.
+    template <class T>
+    void Set(T SettingValues::*key, std::type_identity_t<T> value)
     {
-        const char* name;
-        std::variant<int CSettings::*, bool CSettings::*, QByteArray CSettings::*> member;
-        int dialogControl;
-        bool added = false;
-    };
-    // In the order the keys are written to a section.
-    static std::span<const Key> Keys();
+        SettingValues values = m_values;
+        values.*key = std::move(value);
+        Set(values);
+    }
 
-    // Reads every key of the section; a missing key or section gives the built-in default.
-    // Only the exact text "True" reads as on.
-    void Load(const CPrivateProfile& ini, QByteArrayView section);
-    // Writes every key of the section in the file's key order. The window size is written as given
-    // (the caller adds the frame to the client size).
-    void Save(CPrivateProfile& ini, QByteArrayView section, int windowSizeX, int windowSizeY) const;
+    // The main window's client size, recorded on every size change: the window size is the client
+    // size plus the frame (written back on shut-down, opened with at start).
+    void RecordClientSize(int width, int height);
+    int ClientWidth() const { return m_values.WindowSizeX - kFrameWidth; }
+    int ClientHeight() const { return m_values.WindowSizeY - kFrameHeight; }
+
+    // Start-up: Default, then the remembered character's section when use_chara is set.
+    void LoadStartup(const QString& iniPath);
+    // Shut-down: Default, then the character section (possibly the empty name), in one write. False
+    // when the file could not be written; the error text is in *error.
+    bool SaveShutdown(const QString& iniPath, QString* error = nullptr) const;
+    // One section; a missing key or section gives the built-in default.
+    void Load(const QString& iniPath, QByteArrayView section);
+    bool Save(const QString& iniPath, QByteArrayView section, QString* error = nullptr) const;
+
+    // use_chara without its first three characters ("03_Alice" -> "Alice").
+    QByteArray CharacterSection() const { return CharacterSection(m_values.use_chara); }
+    static QByteArray CharacterSection(const QByteArray& useChara) { return useChara.mid(3); }
+
+signals:
+    void changed();
+
+private:
+    SettingValues m_values;
 };

@@ -76,7 +76,7 @@ void CMapWnd::ChangeNameLine(bool on)
 
 void CMapWnd::paintEvent(QPaintEvent*)
 {
-    if (m_display.DrawMap(QTime::currentTime(), theApp().settings.nameon))
+    if (m_display.DrawMap(QTime::currentTime(), theApp().settings.Values().nameon))
         m_shown = m_display.Canvas();
     QPainter painter(this);
     if (m_shown.isNull())
@@ -91,7 +91,7 @@ void CMapWnd::timerEvent(QTimerEvent* event)
         QWidget::timerEvent(event);
         return;
     }
-    if (theApp().settings.animetion && m_display.TimerStep())
+    if (theApp().settings.Values().animetion && m_display.TimerStep())
         update();
 }
 

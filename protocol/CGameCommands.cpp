@@ -1,5 +1,6 @@
 #include "CGameCommands.h"
 
+#include "ISessionCommands.h"
 #include "ISessionScreen.h"
 #include "core/CVORNApp.h"
 #include "core/CommandIds.h"
@@ -53,7 +54,7 @@ std::optional<Command> CGameCommands::MenuCommand(int commandId)
     }
 }
 
-bool CGameCommands::IsAbsoluteMovement(const CSettings& settings, int mapStyle)
+bool CGameCommands::IsAbsoluteMovement(const SettingValues& settings, int mapStyle)
 {
     return settings.map_m57 && mapStyle == 1 && !settings.map_key;
 }
@@ -87,7 +88,8 @@ int CGameCommands::ChoicePromptKey(int key)
     return key;
 }
 
-std::optional<Command> CGameCommands::KeyToCommand(int key, const CSettings& settings, int mapStyle, bool choicePrompt)
+std::optional<Command> CGameCommands::KeyToCommand(int key, const SettingValues& settings, int mapStyle,
+                                                   bool choicePrompt)
 {
     if (settings.note_key)
         key = NotebookKey(key);
@@ -133,36 +135,36 @@ std::optional<Command> CGameCommands::KeyToCommand(int key, const CSettings& set
     }
 }
 
-void CGameCommands::Run(const Command& command, ISessionScreen& screen, const SendFunction& send)
+void CGameCommands::Run(const Command& command, ISessionScreen& screen, ISessionCommands& session)
 {
     switch (command.action) {
     case Action::Payment:
         if (const auto amount = screen.RunPaymentDialog())
-            send("pay " + *amount);
+            session.SendCommand("pay " + *amount);
         break;
     case Action::WriteBoard: screen.WriteBoard(); break;
     case Action::None: break;
     }
     if (command.sendsText)
-        send(command.text);
+        session.SendCommand(command.text);
 }
 
 bool CGameCommands::KeyCommand(int virtualKey, int mapStyle, bool choicePrompt, ISessionScreen& screen,
-                               const SendFunction& send)
+                               ISessionCommands& session)
 {
-    const auto command = KeyToCommand(virtualKey, theApp().settings, mapStyle, choicePrompt);
+    const auto command = KeyToCommand(virtualKey, theApp().settings.Values(), mapStyle, choicePrompt);
     if (!command)
         return false;
-    Run(*command, screen, send);
+    Run(*command, screen, session);
     screen.StepAnimation();
     return true;
 }
 
-bool CGameCommands::OnCommand(int commandId, ISessionScreen& screen, const SendFunction& send)
+bool CGameCommands::OnCommand(int commandId, ISessionScreen& screen, ISessionCommands& session)
 {
     const auto command = MenuCommand(commandId);
     if (!command)
         return false;
-    Run(*command, screen, send);
+    Run(*command, screen, session);
     return true;
 }

@@ -1,39 +1,31 @@
 #include "CHandshakeBlocks.h"
 
-#include "core/CSettings.h"
+#include "SettingDirectives.h"
 
 namespace {
 
-QByteArray Intervals(const CSettings& settings)
+QByteArray Intervals(const SettingDirectives& d)
 {
-    return "#version-cli " + QByteArray(CHandshakeBlocks::kClientVersion) + '\n' + "#map-iv "
-        + QByteArray::number(settings.map_iv) + '\n' + "#status-iv " + QByteArray::number(settings.status_iv) + '\n';
+    return "#version-cli " + QByteArray(CHandshakeBlocks::kClientVersion) + '\n' + d.mapInterval + d.statusInterval;
 }
 
-QByteArray MapRequests(const CSettings& settings)
-{
-    QByteArray block = settings.map_m57 ? "#ex-map size=57\n#ex-switch eagleeye=form\n" : "#ex-map size=40\n";
-    block += settings.map_sld ? "#ex-map style=solid\n" : "#ex-map style=turn\n";
-    return block;
-}
-
-QByteArray Switch(const char* name, bool on) { return "#ex-switch " + QByteArray(name) + (on ? "=on\n" : "=off\n"); }
+QByteArray MapRequests(const SettingDirectives& d) { return d.mapSize + d.mapStyle; }
 
 }
 
 namespace CHandshakeBlocks {
 
-QByteArray Login(const QByteArray& userIdentity, const CSettings& settings)
+QByteArray Login(const QByteArray& userIdentity, const SettingValues& settings)
 {
-    return "#open " + userIdentity + '\n' + Intervals(settings) + MapRequests(settings)
-        + Switch("dmmesg", settings.attend_dmmesg) + Switch("priv", settings.attend_priv)
-        + Switch("psy", settings.attend_psy) + "see\n";
+    const auto d = SettingDirectives::From(settings);
+    return "#open " + userIdentity + '\n' + Intervals(d) + MapRequests(d) + d.dmmesg + d.priv + d.psy + "see\n";
 }
 
 QByteArray Registration(const QByteArray& userIdentity, const QByteArray& characterName,
-                        const QByteArray& registrationCode, const CSettings& settings)
+                        const QByteArray& registrationCode, const SettingValues& settings)
 {
-    return "#open " + userIdentity + '\n' + Intervals(settings) + characterName + '\n' + registrationCode + "\n@\ny\n";
+    return "#open " + userIdentity + '\n' + Intervals(SettingDirectives::From(settings)) + characterName + '\n'
+        + registrationCode + "\n@\ny\n";
 }
 
 QByteArray RegistrationCode(qint64 secondsSinceEpoch)
@@ -44,11 +36,11 @@ QByteArray RegistrationCode(qint64 secondsSinceEpoch)
 
 QByteArray Reserve(const QByteArray& userIdentity) { return "#reserve " + userIdentity + '\n'; }
 
-QByteArray Extension(const CSettings& settings) { return MapRequests(settings) + "see\n"; }
+QByteArray Extension(const SettingValues& settings) { return MapRequests(SettingDirectives::From(settings)) + "see\n"; }
 
-QByteArray TransferCompletion(const CSettings& settings)
+QByteArray TransferCompletion(const SettingValues& settings)
 {
-    QByteArray block = "#ch-srv-ok\n" + Intervals(settings);
+    QByteArray block = "#ch-srv-ok\n" + Intervals(SettingDirectives::From(settings));
     block.chop(1);
     return block;
 }

@@ -70,7 +70,7 @@ CProfileFolders::SaveResult CProfileFolders::SaveProfile(const CCharacterProfile
         session.logFolder = folder + QLatin1Char('/');
         result.folderCreated = true;
     }
-    app.settings.use_chara = entry;
+    app.settings.Set(&SettingValues::use_chara, entry);
     profilePath = QDir(folder).filePath(kProfileFileName);
     result.written = profile.Save(profilePath, &result.error);
     return result;
@@ -91,7 +91,7 @@ CProfileFolders::OpenResult CProfileFolders::OpenProfile(const QString& path, CC
 CProfileFolders::OpenResult CProfileFolders::SelectCharacter(const QByteArray& entryName, CCharacterProfile& profile,
                                                              QString& profilePath, CVORNApp& app, SessionState& session)
 {
-    app.settings.use_chara = entryName;
+    app.settings.Set(&SettingValues::use_chara, entryName);
     const QString path = ProfilePathFor(app.programFolder, entryName);
     OpenResult result = OpenProfile(path, profile, profilePath, session);
     profilePath = path;

@@ -187,7 +187,7 @@ void CVORNDoc::EndSession(const QByteArray& message, bool dropped)
     // A transfer under way ends with the session: its link must not fail or log in later.
     DiscardLink(m_pendingLink);
     SaveProfile();
-    if (theApp().settings.log_save)
+    if (theApp().settings.Values().log_save)
         screen().CloseLogFile();
     const bool wasLoggedIn = m_loggedIn;
     m_loggedIn = false;
@@ -218,7 +218,7 @@ void CVORNDoc::DiscardLink(CServerLink*& link)
 
 QByteArray CVORNDoc::OpeningBlock(CServerLink::Mode mode)
 {
-    const CSettings& settings = theApp().settings;
+    const SettingValues& settings = theApp().settings.Values();
     switch (mode) {
     case CServerLink::Login:
         if (settings.log_save)
@@ -328,7 +328,7 @@ void CVORNDoc::OnName(const QByteArray& line)
 
 void CVORNDoc::OnList(const QByteArray&)
 {
-    if (!theApp().settings.list_sel)
+    if (!theApp().settings.Values().list_sel)
         return;
     screen().SetListCapturing(true);
     screen().ClearSelectionList();
@@ -337,7 +337,7 @@ void CVORNDoc::OnList(const QByteArray&)
 
 void CVORNDoc::OnEndList(const QByteArray&)
 {
-    if (!theApp().settings.list_sel)
+    if (!theApp().settings.Values().list_sel)
         return;
     screen().SetListCapturing(false);
     if (screen().SelectionListCount() > 0)
@@ -348,7 +348,7 @@ void CVORNDoc::OnEndList(const QByteArray&)
 
 void CVORNDoc::OnSEdit(const QByteArray&)
 {
-    if (theApp().settings.list_sel)
+    if (theApp().settings.Values().list_sel)
         screen().FocusSelectionList();
     else
         m_choicePrompt = true;
@@ -392,7 +392,7 @@ void CVORNDoc::OnTransferOk(const QByteArray&)
 {
     if (!m_pendingLink)
         return;  // out of turn: keep the session where it is
-    const CSettings& settings = theApp().settings;
+    const SettingValues& settings = theApp().settings.Values();
     SendCommand("#ch-srv-ok");
     DiscardLink(m_mainLink);
     m_mainLink = m_pendingLink;
@@ -411,8 +411,8 @@ void CVORNDoc::OnSetUserId(const QByteArray& line)
     m_profile.userId = Payload(line, "#set-user-id ");
     screen().SetPlayerName("#name " + m_characterName);
     SaveProfile();
-    SendCommand(CHandshakeBlocks::Extension(theApp().settings));
-    if (theApp().settings.log_save)
+    SendCommand(CHandshakeBlocks::Extension(theApp().settings.Values()));
+    if (theApp().settings.Values().log_save)
         screen().OpenLogFile(m_session.logFolder);
     LetIn();
 }
@@ -441,7 +441,7 @@ void CVORNDoc::OnWeb(const QByteArray& line) { screen().OpenWebPage(Payload(line
 
 void CVORNDoc::OnEndMg(const QByteArray&)
 {
-    if (theApp().settings.list_sel)
+    if (theApp().settings.Values().list_sel)
         screen().ShowSelectionList(false);
 }
 
@@ -483,13 +483,12 @@ bool CVORNDoc::OnCommand(int commandId)
         StartNewCharacter();
         return true;
     }
-    return CGameCommands::OnCommand(commandId, screen(), [this](const QByteArray& text) { SendCommand(text); });
+    return CGameCommands::OnCommand(commandId, screen(), *this);
 }
 
 bool CVORNDoc::KeyCommand(int virtualKey)
 {
-    return CGameCommands::KeyCommand(virtualKey, m_session.mapStyle, m_choicePrompt, screen(),
-                                     [this](const QByteArray& text) { SendCommand(text); });
+    return CGameCommands::KeyCommand(virtualKey, m_session.mapStyle, m_choicePrompt, screen(), *this);
 }
 
 // --- Character profiles --------------------------------------------------------------------------
@@ -499,7 +498,7 @@ void CVORNDoc::SaveProfile()
     const QString before = m_session.logFolder;
     const auto result = CProfileFolders::SaveProfile(m_profile, m_profilePath, m_characterName, theApp(), m_session);
     FolderMayHaveChanged(before);
-    if (result.folderCreated && theApp().settings.log_save)
+    if (result.folderCreated && theApp().settings.Values().log_save)
         screen().OpenLogFile(m_session.logFolder);
     if (!result.written && !result.error.isEmpty())
         screen().ShowMessage(Sjis::fromUnicode(result.error));
@@ -507,16 +506,19 @@ void CVORNDoc::SaveProfile()
 
 bool CVORNDoc::OnOpenDocument(const QString& path)
 {
+    emit characterSwitching();
     const QString before = m_session.logFolder;
     const auto result = CProfileFolders::OpenProfile(path, m_profile, m_profilePath, m_session);
     FolderMayHaveChanged(before);
     if (!result.read)
         screen().ShowMessage(Sjis::fromUnicode(result.error));
+    emit characterSwitched();
     return result.read;
 }
 
 void CVORNDoc::SelectCharacter(const QByteArray& entryName)
 {
+    emit characterSwitching();
     const QString before = m_session.logFolder;
     const auto result = CProfileFolders::SelectCharacter(entryName, m_profile, m_profilePath, theApp(), m_session);
     FolderMayHaveChanged(before);
@@ -525,6 +527,7 @@ void CVORNDoc::SelectCharacter(const QByteArray& entryName)
     m_captionName = entryName.mid(3);
     m_captionDisconnected = false;
     ShowCaption(m_session.captionText);
+    emit characterSwitched();
 }
 
 void CVORNDoc::FolderMayHaveChanged(const QString& before)

@@ -11,18 +11,19 @@
 #include "CCharacterProfile.h"
 #include "CLineFramer.h"
 #include "CServerLink.h"
+#include "IInputProbe.h"
 #include "ISessionCommands.h"
 #include "SessionState.h"
+
+#include "core/ICommandTarget.h"
 
 #include <QByteArray>
 #include <QObject>
 #include <QString>
 
-#include <functional>
-
 class ISessionScreen;
 
-class CVORNDoc : public QObject, public ISessionCommands
+class CVORNDoc : public QObject, public ISessionCommands, public ICommandTarget
 {
     Q_OBJECT
 public:
@@ -49,16 +50,16 @@ public:
     // Game commands: the document's menu commands (game commands and new start, ids of
     // core/CommandIds.h) and the keys of the game log and status panel (virtual-key codes). False when
     // the id or key is not one of them.
-    bool OnCommand(int commandId);
+    bool OnCommand(int commandId) override;
     bool KeyCommand(int virtualKey) override;
 
     // Character profiles. Failures are reported to the player with ShowMessage.
     void SaveProfile();
-    bool OnOpenDocument(const QString& path);
+    bool OnOpenDocument(const QString& path) override;
     // The character menu entry's text, for example "03_Alice"; sets the caption.
-    void SelectCharacter(const QByteArray& entryName);
+    void SelectCharacter(const QByteArray& entryName) override;
     // The save command: the profile bytes written to path (replaced atomically).
-    bool SaveDocument(const QString& path);
+    bool SaveDocument(const QString& path) override;
     QByteArray Serialize() const { return m_profile.ToBytes(); }
     void Serialize(QByteArrayView bytes) { m_profile = CCharacterProfile::FromBytes(bytes); }
 
@@ -75,17 +76,17 @@ public:
     const CLineFramer& receiveBuffer() const { return m_framer; }
 
     // The connection state of the menus: connected from ConnectToServer until the session ends.
-    bool IsConnected() const { return m_mainLink != nullptr; }
-    const SessionState& session() const { return m_session; }
-    void ToggleEcho(SessionState::EchoBits echo);
+    bool IsConnected() const override { return m_mainLink != nullptr; }
+    const SessionState& session() const override { return m_session; }
+    void ToggleEcho(SessionState::EchoBits echo) override;
     // The character menu's entry count, which numbers the folder of the next new character.
     void SetCharacterMenuCount(int count) { m_session.characterMenuCount = count; }
     void SetEchoFlags(int flags) { m_session.echoFlags = flags; }
     // True when a key or click of the player waits to be handled: the links then stop reading and
     // hand the event loop back, so the key goes first (its command before the rest of a flood).
-    using InputProbe = std::function<bool()>;
-    void SetInputProbe(InputProbe probe) { m_inputProbe = std::move(probe); }
-    bool InputWaiting() const { return m_inputProbe && m_inputProbe(); }
+    // Not owned; none: never.
+    void SetInputProbe(IInputProbe* probe) { m_inputProbe = probe; }
+    bool InputWaiting() const { return m_inputProbe && m_inputProbe->InputWaiting(); }
     // The caption of a start without a character ("VORN (新規接続)"), Shift-JIS.
     static QByteArray NewConnectionCaption();
     // The server let the character in ("#name" or "#set-user-id") since the main link was opened.
@@ -102,6 +103,10 @@ signals:
     void sessionEnded(bool dropped, bool loggedIn);
     // The character's profile folder (its daily logs, typed lines and rules); empty before one is chosen.
     void characterFolderChanged(const QString& folder);
+    // A profile is about to be opened or a character selected (OnOpenDocument, SelectCharacter), and
+    // the switch is done (whether or not the profile could be read).
+    void characterSwitching();
+    void characterSwitched();
 
 private:
     friend class CServerLink;
@@ -164,7 +169,7 @@ private:
     QByteArray m_captionName;
     bool m_captionDisconnected = false;
     CLineFramer m_framer;
-    InputProbe m_inputProbe;
+    IInputProbe* m_inputProbe = nullptr;
     SessionState m_session;
     bool m_choicePrompt = false;
     bool m_loggedIn = false;

@@ -1,7 +1,10 @@
 #pragma once
-// What the screen asks of the session: the lines and keys the player sends, and the connection. The
-// session document implements it.
+// What the screen and the shell ask of the session: the lines and keys the player sends, the
+// connection, and the character's profile. The session document implements it.
+#include "SessionState.h"
+
 #include <QByteArray>
+#include <QString>
 
 class ISessionCommands
 {
@@ -13,4 +16,17 @@ public:
     // True when the key is a game command; it has been sent then.
     virtual bool KeyCommand(int virtualKey) = 0;
     virtual void ConnectToServer() = 0;
+
+    // The connection state of the menus: connected from ConnectToServer until the session ends.
+    virtual bool IsConnected() const = 0;
+    // Echo flags and caption.
+    virtual const SessionState& session() const = 0;
+    virtual void ToggleEcho(SessionState::EchoBits echo) = 0;
+
+    // A profile file read (Ctrl+O, a drop, the command line); false, and a notice, when it was not.
+    virtual bool OnOpenDocument(const QString& path) = 0;
+    // The profile written to that path; false, and a notice, when it was not.
+    virtual bool SaveDocument(const QString& path) = 0;
+    // The character menu entry's text, for example "03_Alice".
+    virtual void SelectCharacter(const QByteArray& entryName) = 0;
 };

@@ -198,12 +198,17 @@ void CVORNView::PressKey(int virtualKey)
 
 void CVORNView::SettingsDialogClosed()
 {
-    m_log->SetLogWrap(theApp().settings.log_wrap);
-    m_split->SetLogWrap(theApp().settings.log_wrap);
-    m_split->History().SetCapacity(qMax(CLogHistory::kDefaultCapacity, theApp().settings.log_cnt));
+    m_log->SetLogWrap(theApp().settings.Values().log_wrap);
+    m_split->SetLogWrap(theApp().settings.Values().log_wrap);
+    m_split->History().SetCapacity(qMax(CLogHistory::kDefaultCapacity, theApp().settings.Values().log_cnt));
 }
 
 bool CVORNView::IsNameLineShown() const { return m_map->IsNameLine(); }
+
+QByteArray CVORNView::ColourName(const QColor& colour) const
+{
+    return m_colors.FindColorName(colour.red(), colour.green(), colour.blue());
+}
 
 void CVORNView::ShowStartHint(bool characterLoaded)
 {

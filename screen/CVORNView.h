@@ -4,10 +4,12 @@
 // is answered. It places its parts, routes keys and the screen's commands, and is the session's
 // ISessionScreen, relaying each call to the part that does the job.
 #include "CColorList.h"
+#include "IMainView.h"
 #include "CPlayerTools.h"
 #include "MarkupRunTable.h"
 #include "NoShellWindows.h"
 
+#include "core/ICommandTarget.h"
 #include "map/CSurroundMapDlg.h"
 #include "protocol/ISessionCommands.h"
 #include "protocol/ISessionScreen.h"
@@ -30,7 +32,7 @@ class QKeyEvent;
 class CLineSpeaker;
 class QListView;
 
-class CVORNView : public QWidget, public ISessionScreen
+class CVORNView : public QWidget, public ISessionScreen, public IMainView, public ICommandTarget
 {
     Q_OBJECT
 public:
@@ -55,20 +57,20 @@ public:
     void SetCharacterFolder(const QString& folder);
 
     // Connect, disconnect, write board, settings, name line, copy, cut, paste; false for other ids.
-    bool OnCommand(int id);
+    bool OnCommand(int id) override;
     // Closes a list that is being received, then sends the text as one line.
-    void SendCommandLine(const QByteArray& text);
+    void SendCommandLine(const QByteArray& text) override;
     // Enter in the command line: the caret's line with its formats as markup, by the chat mode.
     void SendTypedLine();
     // Tab and Enter; true when handled.
     bool HandleViewKey(int virtualKey);
     void PressKey(int virtualKey);
     // The settings dialog closed: the log follows log_wrap again.
-    void SettingsDialogClosed();
-    void FocusLog();
+    void SettingsDialogClosed() override;
+    void FocusLog() override;
     // The hint of what to press first, in the log's plain style.
     void ShowStartHint(bool characterLoaded = true);
-    bool IsNameLineShown() const;
+    bool IsNameLineShown() const override;
 
     // The command line's lines of the session's character; saving warns through the shell when it fails.
     CCommandLineLines& TypedLines() const { return *m_typedLines; }
@@ -78,6 +80,7 @@ public:
     void OpenLogFolder();
 
     const CColorList& Colors() const { return m_colors; }
+    QByteArray ColourName(const QColor& colour) const override;
     CMarkupEdit* Log() const { return m_log; }
     CSplitLog& SplitLog() const { return *m_split; }
     CLogFind& Find() const { return *m_find; }
@@ -90,7 +93,7 @@ public:
     QListView* SelectionList() const;
     bool IsListShown() const;
     // The highlights, aliases and alerts of the character in use (read from its profile folder).
-    CPlayerTools& Tools() { return m_playerTools; }
+    CPlayerTools& Tools() override { return m_playerTools; }
 
     // ISessionScreen
     void DisplayLine(const QByteArray& markupText) override;

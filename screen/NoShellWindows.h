@@ -5,7 +5,7 @@
 
 #include <QtGlobal>
 
-class NoShellWindows final : public IShellWindows
+class NoShellWindows : public IShellWindows
 {
 public:
     void OpenSettingsDialog() override { }

@@ -101,7 +101,7 @@ void CMarkupEdit::StartBatch()
 
 void CMarkupEdit::AppendMarkupLine(QByteArrayView text)
 {
-    const CSettings& settings = theApp().settings;
+    const SettingValues& settings = theApp().settings.Values();
     QByteArray plain;
     if (settings.log_time)
         plain = m_runs.ParseMarkup(FormatLogTime(QTime::currentTime()).append(text));

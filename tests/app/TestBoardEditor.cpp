@@ -1,5 +1,6 @@
 #include "app/CBoardEditorDlg.h"
 #include "app/CBoardMarkup.h"
+#include "RecordingView.h"
 
 #include "core/Sjis.h"
 
@@ -39,14 +40,13 @@ const auto Bold = [](QTextCharFormat& f) { f.setFontWeight(QFont::Bold); };
 class TestBoardEditor : public QObject
 {
     Q_OBJECT
-    QList<QByteArray> m_sent;
+    RecordingView m_view;
+    QList<QByteArray>& m_sent = m_view.sent;
 
-    ViewHooks Hooks()
+    IMainView* Hooks()
     {
-        ViewHooks hooks;
-        hooks.sendCommandLine = [this](const QByteArray& text) { m_sent << text; };
-        hooks.colourName = NameOf;
-        return hooks;
+        m_view.colourName = NameOf;
+        return &m_view;
     }
 
 private slots:

@@ -3,7 +3,6 @@
 #include "app/CNewCharacterDlg.h"
 #include "app/CPaymentDlg.h"
 #include "app/CSettingsDlg.h"
-#include "app/ViewHooks.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -43,7 +42,7 @@ std::unique_ptr<QDialog> MakeDialog(const QString& name)
         return std::make_unique<CPaymentDlg>();
     if (name == "new character")
         return std::make_unique<CNewCharacterDlg>(QStringLiteral(VORN_TEST_DATA "/app/worlds-basic.ini"));
-    return std::make_unique<CSettingsDlg>(ViewHooks{}, nullptr);
+    return std::make_unique<CSettingsDlg>(nullptr, nullptr);
 }
 
 }

@@ -56,38 +56,66 @@ class TestMainFrame : public QObject
     SessionState m_session;
     bool m_connected = false;
 
-    void Wire(CMainFrame& frame)
+    // The document as the frame asks it: what it is asked is recorded above.
+    class Document final : public ISessionCommands
     {
-        frame.AddCommandTarget([this](int id) {
+    public:
+        explicit Document(TestMainFrame& test) : t(test) { }
+        void SendCommand(const QByteArray&) override { }
+        bool KeyCommand(int) override { return false; }
+        void ConnectToServer() override { }
+        bool IsConnected() const override { return t.m_connected; }
+        const SessionState& session() const override { return t.m_session; }
+        void ToggleEcho(SessionState::EchoBits echo) override { t.m_session.echoFlags ^= echo; }
+        bool OnOpenDocument(const QString& path) override
+        {
+            t.m_opened.append(path);
+            return true;
+        }
+        bool SaveDocument(const QString&) override { return false; }
+        void SelectCharacter(const QByteArray& name) override { t.m_selected.append(name); }
+
+    private:
+        TestMainFrame& t;
+    } m_document{*this};
+
+    // Takes every command.
+    class Commands final : public ICommandTarget
+    {
+    public:
+        explicit Commands(QList<int>& commands) : m_commands(commands) { }
+        bool OnCommand(int id) override
+        {
             m_commands.append(id);
             return true;
-        });
+        }
+
+    private:
+        QList<int>& m_commands;
+    } m_target{m_commands};
+
+    void Wire(CMainFrame& frame)
+    {
+        frame.AddCommandTarget(&m_target);
         WireDocument(frame);
     }
 
     void WireDocument(CMainFrame& frame)
     {
-        CMainFrame::DocumentHooks doc;
-        doc.selectCharacter = [this](const QByteArray& name) { m_selected.append(name); };
-        doc.openDocument = [this](const QString& path) {
-            m_opened.append(path);
-            return true;
-        };
-        doc.isConnected = [this] { return m_connected; };
-        doc.session = [this]() -> const SessionState& { return m_session; };
-        doc.toggleEcho = [this](SessionState::EchoBits echo) { m_session.echoFlags ^= echo; };
-        doc.characterMenuBuilt = [this](int count) { m_session.characterMenuCount = count; };
-        frame.SetDocumentHooks(doc);
+        frame.SetSession(&m_document);
+        connect(&frame, &CMainFrame::characterMenuBuilt, this,
+                [this](int count) { m_session.characterMenuCount = count; });
     }
 
 private slots:
     void init()
     {
         QVERIFY(m_home.isValid());
-        theApp() = CVORNApp();
+        theApp().settings.Set(SettingValues());
+        theApp().music = nullptr;
         theApp().SetProgramFolder(m_home.path());
         m_session = SessionState();
-        m_session.captionText = CVORNDoc::NewConnectionCaption();
+        m_session.captionText = Sjis::fromUnicode(u"VORN (新規接続)");
         m_connected = false;
         m_commands.clear();
         m_selected.clear();
@@ -131,7 +159,7 @@ private slots:
         QDir(m_home.path()).mkdir("02_Bob.Chara");
         QDir(m_home.path()).mkdir("01_Ann.Chara");
         QDir(m_home.path()).mkdir("notes");
-        theApp().settings.use_chara = remembered;
+        theApp().settings.Set(&SettingValues::use_chara, remembered);
         CMainFrame frame;
         Wire(frame);
         frame.show();
@@ -156,7 +184,7 @@ private slots:
         // vorn2001.ini gives use_chara back trimmed; the folder keeps the blank.
         QDir(m_home.path()).mkdir("01_Ann.Chara");
         QDir(m_home.path()).mkdir("02_Bob .Chara");
-        theApp().settings.use_chara = "02_Bob";
+        theApp().settings.Set(&SettingValues::use_chara, "02_Bob");
         CMainFrame frame;
         Wire(frame);
         frame.show();

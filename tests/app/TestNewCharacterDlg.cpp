@@ -22,7 +22,11 @@ class TestNewCharacterDlg : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { theApp() = CVORNApp(); }
+    void init()
+    {
+        theApp().settings.Set(SettingValues());
+        theApp().SetProgramFolder(QString());
+    }
 
     void readsWorlds_data()
     {

@@ -332,7 +332,7 @@ private slots:
         CPlayerToolsDlg dlg(tools, folder.path());
         dlg.accept();
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
-        QCOMPARE(Read(PlayerTools::FilePath(folder.path())), tools.Serialize());
+        QCOMPARE(Read(folder.filePath("tools.txt")), tools.Serialize());
     }
 };
 

@@ -32,8 +32,8 @@ private slots:
     void initTestCase() { theApp().SetProgramFolder(home.path()); }
     void init()
     {
-        theApp().settings = CSettings();
-        theApp().settings.log_save = false;
+        theApp().settings.Set(SettingValues());
+        theApp().settings.Set(&SettingValues::log_save, false);
     }
 
     void onlyADroppedSessionIsReconnected_data()
@@ -53,7 +53,7 @@ private slots:
         QFETCH(bool, on);
         QFETCH(QByteArray, server);
         QFETCH(bool, reconnects);
-        theApp().settings.auto_reconnect = on;
+        theApp().settings.Set(&SettingValues::auto_reconnect, on);
         FakeGameServer fake;
         WholeClient c;
         Login(c, fake);
@@ -89,7 +89,7 @@ private slots:
     {
         QFETCH(bool, inLog);
         QFETCH(int, key);
-        theApp().settings.auto_reconnect = true;
+        theApp().settings.Set(&SettingValues::auto_reconnect, true);
         FakeGameServer fake;
         WholeClient c;
         c.frame.show();
@@ -108,11 +108,11 @@ private slots:
     void menuItemTurnsItOnAndOff()
     {
         WholeClient c;
-        QVERIFY(!theApp().settings.auto_reconnect);
+        QVERIFY(!theApp().settings.Values().auto_reconnect);
         c.frame.ExecuteCommand(CommandId::AutoReconnect);
-        QVERIFY(theApp().settings.auto_reconnect);
+        QVERIFY(theApp().settings.Values().auto_reconnect);
         c.frame.ExecuteCommand(CommandId::AutoReconnect);
-        QVERIFY(!theApp().settings.auto_reconnect);
+        QVERIFY(!theApp().settings.Values().auto_reconnect);
     }
 };
 

@@ -1,5 +1,6 @@
 #include "app/CSettingsDlg.h"
 #include "app/CSettingsForm.h"
+#include "RecordingView.h"
 
 #include "core/CVORNApp.h"
 
@@ -12,17 +13,11 @@
 class TestSettingsDlg : public QObject
 {
     Q_OBJECT
-    QList<QByteArray> m_sent;
-    QStringList m_events;
+    RecordingView m_view;
+    QList<QByteArray>& m_sent = m_view.sent;
+    QStringList& m_events = m_view.events;
 
-    ViewHooks Hooks()
-    {
-        ViewHooks hooks;
-        hooks.sendCommandLine = [this](const QByteArray& text) { m_sent << text; };
-        hooks.focusLog = [this] { m_events << "focus"; };
-        hooks.settingsClosed = [this] { m_events << "closed"; };
-        return hooks;
-    }
+    IMainView* Hooks() { return &m_view; }
 
     static QPushButton* Button(QWidget* dlg, const QString& text)
     {
@@ -36,7 +31,7 @@ class TestSettingsDlg : public QObject
 private slots:
     void init()
     {
-        theApp() = CVORNApp();
+        theApp().settings.Set(SettingValues());
         m_sent.clear();
         m_events.clear();
     }
@@ -74,9 +69,11 @@ private slots:
 
     void okStoresAndSendsTheSevenTexts()
     {
-        CSettings& s = theApp().settings;
-        s.attend_priv = false;
-        s.map_m57 = false;
+        SettingValues changed;
+        changed.attend_priv = false;
+        changed.map_m57 = false;
+        theApp().settings.Set(changed);
+        const SettingValues& s = theApp().settings.Values();
         QPointer<CSettingsDlg> dlg = new CSettingsDlg(Hooks(), nullptr);
         QCOMPARE(dlg->windowTitle(), QStringLiteral("VORN設定"));
         QCOMPARE(dlg->NumberField(1022)->text(), QStringLiteral("100"));
@@ -157,7 +154,7 @@ private slots:
                      "#ex-switch priv=" + onOff[1] + '\n',
                      "#ex-switch psy=" + onOff[2] + '\n',
                  }));
-        const CSettings& s = theApp().settings;
+        const SettingValues& s = theApp().settings.Values();
         QCOMPARE(s.map_iv, 7);
         QCOMPARE(s.status_iv, 300);
         QCOMPARE(s.map_m57, box == 1009);
@@ -170,9 +167,9 @@ private slots:
     void okWithoutChangesSendsCurrentValues()
     {
         CSettingsDlg* dlg = new CSettingsDlg(Hooks(), nullptr);
-        const CSettings before = theApp().settings;
+        const SettingValues before = theApp().settings.Values();
         dlg->accept();
-        QVERIFY(theApp().settings == before);
+        QVERIFY(theApp().settings.Values() == before);
         QCOMPARE(m_sent.size(), 7);
         QCOMPARE(m_sent[2], QByteArray("#ex-map size=57\n#ex-switch eagleeye=form\n"));
         QCOMPARE(m_sent[3], QByteArray("#ex-map style=solid\nsee\n"));
@@ -180,13 +177,13 @@ private slots:
 
     void cancelChangesNothing()
     {
-        const CSettings before = theApp().settings;
+        const SettingValues before = theApp().settings.Values();
         QPointer<CSettingsDlg> dlg = new CSettingsDlg(Hooks(), nullptr);
         dlg->NumberField(1026)->setText("99");
         dlg->CheckBox(1007)->setChecked(false);
         dlg->show();
         QTest::keyClick(dlg, Qt::Key_Escape);
-        QVERIFY(theApp().settings == before);
+        QVERIFY(theApp().settings.Values() == before);
         QVERIFY(m_sent.isEmpty());
         QCOMPARE(m_events, QStringList{"closed"});
         QTRY_VERIFY(dlg.isNull());

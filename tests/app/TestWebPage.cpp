@@ -2,6 +2,7 @@
 #include "app/CWebAddress.h"
 #include "app/CWebBrowser2.h"
 #include "app/CWebPageDlg.h"
+#include "RecordingView.h"
 
 #include "core/CVORNApp.h"
 #include "core/CommandIds.h"
@@ -120,11 +121,10 @@ private slots:
     {
         PageServer server;
         QVERIFY(server.isListening());
-        QList<QByteArray> log;
+        RecordingView view;
+        QList<QByteArray>& log = view.shown;
         CMainFrame frame;
-        ViewHooks hooks;
-        hooks.displayPlainLine = [&log](const QByteArray& line) { log << line; };
-        frame.SetViewHooks(hooks);
+        frame.SetMainView(&view);
         frame.show();
 
         frame.OpenWebPage(server.Url("/first"));
@@ -200,12 +200,18 @@ private slots:
         QFETCH(bool, suppressed);
         PageServer server;
         server.pages["/ask"] = ScriptPage(script);
+        struct Commands final : ICommandTarget
+        {
+            QList<int> ids;
+            bool OnCommand(int id) override
+            {
+                ids << id;
+                return true;
+            }
+        } target;
+        QList<int>& commands = target.ids;
         CMainFrame frame;
-        QList<int> commands;
-        frame.AddCommandTarget([&commands](int id) {
-            commands << id;
-            return true;
-        });
+        frame.AddCommandTarget(&target);
         auto* child = new QLineEdit;
         frame.SetView(child);
         frame.show();

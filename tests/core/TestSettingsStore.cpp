@@ -86,7 +86,7 @@ private slots:
         CVORNApp app;
         app.SetProgramFolder(dir.path());
         app.LoadStartupSettings();
-        QCOMPARE(app.settings, CSettings());
+        QVERIFY(app.settings.Values() == SettingValues());
         QVERIFY(app.SaveShutdownSettings());
         const QByteArray file = ReadFile(app.iniPath);
         const QList<QByteArray> order = {"map_iv",      "status_iv",     "log_cnt",     "play_bgm",   "list_sel",
@@ -107,7 +107,7 @@ private slots:
         CVORNApp app;
         app.SetProgramFolder(dir.path());
         app.LoadStartupSettings();
-        app.settings.readable_color = true;
+        app.settings.Set(&SettingValues::readable_color, true);
         QVERIFY(app.SaveShutdownSettings());
         QList<QByteArray> keys = KeysOf(ReadFile(app.iniPath), "Default");
         QCOMPARE(keys.size(), 21);
@@ -117,8 +117,8 @@ private slots:
         CVORNApp next;
         next.SetProgramFolder(dir.path());
         next.LoadStartupSettings();
-        QVERIFY(next.settings.readable_color);
-        next.settings.readable_color = false;
+        QVERIFY(next.settings.Values().readable_color);
+        next.settings.Set(&SettingValues::readable_color, false);
         QVERIFY(next.SaveShutdownSettings());
         QVERIFY(ReadFile(app.iniPath).contains("nameon=True\r\nreadable_color=False\r\n"));
     }
@@ -129,7 +129,7 @@ private slots:
         CVORNApp app;
         app.SetProgramFolder(dir.path());
         app.LoadStartupSettings();
-        app.settings.auto_reconnect = true;
+        app.settings.Set(&SettingValues::auto_reconnect, true);
         QVERIFY(app.SaveShutdownSettings());
         const QList<QByteArray> keys = KeysOf(ReadFile(app.iniPath), "Default");
         QCOMPARE(keys.size(), 21);
@@ -137,7 +137,7 @@ private slots:
         CVORNApp next;
         next.SetProgramFolder(dir.path());
         next.LoadStartupSettings();
-        QVERIFY(next.settings.auto_reconnect);
+        QVERIFY(next.settings.Values().auto_reconnect);
     }
 
     void characterSectionDecides()
@@ -149,12 +149,12 @@ private slots:
                   "[Default]\r\nuse_chara=03_Alice\r\nmap_iv=55\r\nplay_bgm=true\r\n"
                   "[Alice]\r\nlog_cnt=300\r\nuse_chara=03_Alice\r\n");
         app.LoadStartupSettings();
-        QCOMPARE(app.settings.log_cnt, 300);
-        QCOMPARE(app.settings.map_iv, 20);  // missing in Alice: built-in default, not Default's 55
-        QCOMPARE(app.settings.use_chara, QByteArray("03_Alice"));
-        QCOMPARE(app.CharacterSection(), QByteArray("Alice"));
-        app.settings.use_chara = "ab";
-        QCOMPARE(app.CharacterSection(), QByteArray());
+        QCOMPARE(app.settings.Values().log_cnt, 300);
+        QCOMPARE(app.settings.Values().map_iv, 20);  // missing in Alice: built-in default, not Default's 55
+        QCOMPARE(app.settings.Values().use_chara, QByteArray("03_Alice"));
+        QCOMPARE(app.settings.CharacterSection(), QByteArray("Alice"));
+        app.settings.Set(&SettingValues::use_chara, "ab");
+        QCOMPARE(app.settings.CharacterSection(), QByteArray());
     }
 
     void blankEdgedNameKeepsItsSection_data()
@@ -172,8 +172,8 @@ private slots:
             CVORNApp app;
             app.SetProgramFolder(dir.path());
             app.LoadStartupSettings();
-            app.settings.use_chara = "03_" + name;
-            app.settings.log_cnt = 300;
+            app.settings.Set(&SettingValues::use_chara, "03_" + name);
+            app.settings.Set(&SettingValues::log_cnt, 300);
             QVERIFY(app.SaveShutdownSettings());
         }
         QByteArray first;
@@ -181,8 +181,8 @@ private slots:
             CVORNApp app;
             app.SetProgramFolder(dir.path());
             app.LoadStartupSettings();
-            QCOMPARE(app.settings.log_cnt, 300);
-            QCOMPARE(app.settings.use_chara, ("03_" + name).trimmed());  // values read back trimmed
+            QCOMPARE(app.settings.Values().log_cnt, 300);
+            QCOMPARE(app.settings.Values().use_chara, ("03_" + name).trimmed());  // values read back trimmed
             QVERIFY(app.SaveShutdownSettings());
             const QByteArray file = ReadFile(app.iniPath);
             QCOMPARE(file.count("\r\n["), 1);  // Default and one character section, nothing added
@@ -200,12 +200,12 @@ private slots:
         app.SetProgramFolder(dir.path());
         WriteFile(app.iniPath, "[Default]\r\nuse_chara=01_Lina\r\nlog_cnt=300\r\n");
         app.LoadStartupSettings();
-        QCOMPARE(app.settings.use_chara, QByteArray("01_Lina"));
-        QCOMPARE(app.settings.log_cnt, 100);  // the missing section still gives the built-in defaults
+        QCOMPARE(app.settings.Values().use_chara, QByteArray("01_Lina"));
+        QCOMPARE(app.settings.Values().log_cnt, 100);  // the missing section still gives the built-in defaults
         WriteFile(app.iniPath, "[Default]\r\nuse_chara=01_Lina\r\n[Lina]\r\nlog_cnt=300\r\n");
         app.LoadStartupSettings();
-        QCOMPARE(app.settings.use_chara, QByteArray("01_Lina"));
-        QCOMPARE(app.settings.log_cnt, 300);
+        QCOMPARE(app.settings.Values().use_chara, QByteArray("01_Lina"));
+        QCOMPARE(app.settings.Values().log_cnt, 300);
     }
 
     void onlyExactTrueIsOn_data()
@@ -223,7 +223,7 @@ private slots:
         QFETCH(bool, on);
         CPrivateProfile ini;
         ini.LoadFromBytes("[Default]\nplay_bgm=" + text + "\n");
-        CSettings s;
+        SettingValues s;
         s.Load(ini, "Default");
         QCOMPARE(s.play_bgm, on);
     }
@@ -234,7 +234,7 @@ private slots:
         CVORNApp app;
         app.SetProgramFolder(dir.path());
         app.LoadStartupSettings();
-        app.RecordClientSize(912, 534);
+        app.settings.RecordClientSize(912, 534);
         QVERIFY(app.SaveSettings("Default"));
         CPrivateProfile ini(app.iniPath);
         ini.Load();

@@ -28,9 +28,9 @@ inline QByteArray IniNotes()
 
 inline void ApplyIni(CVORNApp& app, int state)
 {
-    app.settings.map_iv = state == 0 ? 11 : 99;
-    app.settings.log_cnt = state == 0 ? 100 : 2500;
-    app.settings.use_chara = "01_Alice";
+    app.settings.Set(&SettingValues::map_iv, state == 0 ? 11 : 99);
+    app.settings.Set(&SettingValues::log_cnt, state == 0 ? 100 : 2500);
+    app.settings.Set(&SettingValues::use_chara, "01_Alice");
 }
 
 }

@@ -56,7 +56,7 @@ void TestLinkFaults::init()
 {
     m_folder = std::make_unique<QTemporaryDir>();
     ResetApp(m_folder->path());
-    theApp().settings.log_save = false;
+    theApp().settings.Set(&SettingValues::log_save, false);
     m_screen = RecordingScreen();
 }
 

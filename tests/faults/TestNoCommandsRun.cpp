@@ -96,7 +96,7 @@ void TestNoCommandsRun::shellSyntaxFromTheServerRunsNothing()
     qputenv("PATH", traps.path().toLocal8Bit() + ':' + path);
 
     ResetApp(home.path());
-    theApp().settings.log_save = false;
+    theApp().settings.Set(&SettingValues::log_save, false);
     SilentSequencer sequencer;
     CMidiPlayer music(&sequencer);
     music.SetMusicFolder(home.path());

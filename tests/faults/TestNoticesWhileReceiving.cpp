@@ -1,4 +1,3 @@
-#include "CDailyLogFile.h"
 #include "FileSizeLimit.h"
 #include "WholeClient.h"
 #include "../protocol/FakeGameServer.h"
@@ -69,7 +68,7 @@ void TestNoticesWhileReceiving::linesRunOnWhileANoticeIsOpen_data()
     QTest::addColumn<QString>("first");         // text of the first box left open; empty: any text
     QTest::addColumn<int>("boxes");             // boxes left open; 0: at least one
 
-    const QByteArray extension = CHandshakeBlocks::Extension(CSettings()) + "\n";
+    const QByteArray extension = CHandshakeBlocks::Extension(SettingValues()) + "\n";
     QTest::newRow("one burst") << Fault::ProfileName << QByteArrayList{"#name ../../x\n#set-user-id b2\n#lag\n"}
                                << extension + "#end-lag\n"
                                << QString() << 0;
@@ -97,7 +96,7 @@ void TestNoticesWhileReceiving::linesRunOnWhileANoticeIsOpen()
     QFETCH(QString, first);
     QFETCH(int, boxes);
 
-    theApp().settings.log_save = fault != Fault::ProfileName;
+    theApp().settings.Set(&SettingValues::log_save, fault != Fault::ProfileName);
     WholeClient client;
     if (fault != Fault::ProfileName) {
         // A chosen character, so its folder is the log folder.
@@ -109,7 +108,7 @@ void TestNoticesWhileReceiving::linesRunOnWhileANoticeIsOpen()
         file.close();
         // The day's log file cannot be opened where a folder has its name.
         if (fault == Fault::LogOpen)
-            QVERIFY(folder.mkdir(CDailyLogFile::FileName(QDate::currentDate())));
+            QVERIFY(folder.mkdir(QDate::currentDate().toString("'log'yyyyMMdd'.txt'")));
         client.doc.SelectCharacter("00_Alice");
         QVERIFY(!client.doc.session().logFolder.isEmpty());
     }
@@ -144,7 +143,7 @@ void TestNoticesWhileReceiving::linesRunOnWhileANoticeIsOpen()
     });
     feeder.start(20);
 
-    const QByteArray login = CHandshakeBlocks::Login("u1", theApp().settings);
+    const QByteArray login = CHandshakeBlocks::Login("u1", theApp().settings.Values());
     client.doc.ConnectToServer();
     QTRY_COMPARE_WITH_TIMEOUT(server.received(), login + answers, 15000);
     QVERIFY2(!closedByTest, "a notice held the session until it was closed");

@@ -143,7 +143,7 @@ void TestReceiveFlood::floodWithoutLineEnd()
 {
     QTemporaryDir folder;
     ResetApp(folder.path());
-    theApp().settings.log_save = false;
+    theApp().settings.Set(&SettingValues::log_save, false);
     CountingScreen screen;
     CVORNDoc doc(&screen);
     FloodServer server;

@@ -89,7 +89,7 @@ private slots:
         theApp().LoadStartupSettings();
         WholeClient whole;
         QVERIFY2(clock.elapsed() < 5000, "start-up waited on the file");
-        QCOMPARE(theApp().settings.log_cnt, CVORNApp().settings.log_cnt);  // the defaults
+        QCOMPARE(theApp().settings.Values().log_cnt, CVORNApp().settings.Values().log_cnt);  // the defaults
         const QString line = QDir::toNativeSeparators(ini) + " を読みませんでした: " + reason;
         QTRY_VERIFY2(whole.LogText().contains(line), qPrintable(whole.LogText()));
         QCOMPARE(whole.LogText().count(QDir::toNativeSeparators(ini)), 1);

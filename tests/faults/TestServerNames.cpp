@@ -107,7 +107,7 @@ void TestServerNames::init()
         WriteBytes(folder + "/bait.mid", "MThd");
     }
     ResetApp(m_home);
-    theApp().settings.log_save = false;
+    theApp().settings.Set(&SettingValues::log_save, false);
 }
 
 QStringList TestServerNames::Tree() const
@@ -220,8 +220,8 @@ void TestServerNames::characterSectionWithBracket()
     profile.userId = "u1";
     doc.SetProfile(profile);
     doc.DispatchDirective("#name x]y");
-    QCOMPARE(theApp().settings.use_chara, QByteArray("00_x]y"));
-    theApp().settings.map_iv = 33;
+    QCOMPARE(theApp().settings.Values().use_chara, QByteArray("00_x]y"));
+    theApp().settings.Set(&SettingValues::map_iv, 33);
     for (int i = 0; i < 3; ++i)
         QVERIFY(theApp().SaveShutdownSettings());
     QFile ini(theApp().iniPath);
@@ -229,9 +229,9 @@ void TestServerNames::characterSectionWithBracket()
     const QByteArray bytes = ini.readAll();
     QCOMPARE(bytes.count("[x]y]\r\n"), 1);
     QCOMPARE(bytes.count("[Default]\r\n"), 1);
-    theApp().settings = CSettings();
+    theApp().settings.Set(SettingValues());
     theApp().LoadSettings("x]y");
-    QCOMPARE(theApp().settings.map_iv, 33);
+    QCOMPARE(theApp().settings.Values().map_iv, 33);
 }
 
 QTEST_MAIN(TestServerNames)

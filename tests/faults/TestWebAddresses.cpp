@@ -57,7 +57,7 @@ public:
 void TestWebAddresses::initTestCase()
 {
     ResetApp(m_home.path());
-    theApp().settings.log_save = false;
+    theApp().settings.Set(&SettingValues::log_save, false);
     m_client = std::make_unique<WholeClient>();
     m_client->frame.SetDefaultPage(QStringLiteral("about:blank"));
     m_client->frame.show();

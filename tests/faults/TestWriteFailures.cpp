@@ -4,7 +4,6 @@
 #include "../protocol/RecordingScreen.h"
 #include "../protocol/ResetApp.h"
 #include "../screen/MessageShell.h"
-#include "CDailyLogFile.h"
 #include "CMarkupEdit.h"
 #include "CVORNView.h"
 #include "IShellWindows.h"
@@ -66,7 +65,7 @@ void TestWriteFailures::init()
     m_home = m_root->filePath("home");
     QVERIFY(QDir().mkdir(m_home));
     ResetApp(m_home);
-    theApp().settings.log_save = false;
+    theApp().settings.Set(&SettingValues::log_save, false);
 }
 
 void TestWriteFailures::writeAllReportsShortDevice_data()
@@ -172,8 +171,8 @@ void TestWriteFailures::iniSave()
         WriteFile(m_root->filePath("plain"), "x");
         ResetApp(m_root->filePath("plain/home"));
     }
-    theApp().settings.map_iv = 30;
-    theApp().settings.use_chara = "01_Alice";
+    theApp().settings.Set(&SettingValues::map_iv, 30);
+    theApp().settings.Set(&SettingValues::use_chara, "01_Alice");
     QString error;
     bool saved;
     {
@@ -203,7 +202,7 @@ void TestWriteFailures::logClosedOnFullDisk()
     CVORNView view(&shell);
     const QString folder = m_home + "/00_Alice.Chara/";
     QVERIFY(QDir().mkdir(folder));
-    theApp().settings.log_save = true;
+    theApp().settings.Set(&SettingValues::log_save, true);
     view.OpenLogFile(folder);
     {
         FileSizeLimit full(0);
@@ -220,10 +219,10 @@ void TestWriteFailures::logWriteOnFullDisk()
     CVORNView view(&shell);
     const QString folder = m_home + "/00_Alice.Chara/";
     QVERIFY(QDir().mkdir(folder));
-    const QString path = folder + CDailyLogFile::FileName(QDate::currentDate());
+    const QString path = folder + QDate::currentDate().toString("'log'yyyyMMdd'.txt'");
     const QByteArray old = "earlier today\r\n";
     WriteFile(path, old);
-    theApp().settings.log_save = true;
+    theApp().settings.Set(&SettingValues::log_save, true);
     view.OpenLogFile(folder);
     QVERIFY(view.DailyLog().File().IsOpen());
     {

@@ -33,10 +33,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static CMarkupEdit log(0, runs);
     if (size == 0)
         return 0;
-    CSettings& settings = theApp().settings;
+    SettingValues settings;
     settings.log_cnt = data[0] & 7;
     settings.log_time = false;
     settings.log_save = true;
+    theApp().settings.Set(settings);
     log.SetLogWrap(data[0] & 8);
 
     QByteArray written;

@@ -22,13 +22,14 @@ QString g_home;
 
 void ApplySettings(unsigned char bits)
 {
-    CSettings& s = theApp().settings;
+    SettingValues s = theApp().settings.Values();
     s.list_sel = bits & 1;
     s.log_save = bits & 2;
     s.map_m57 = bits & 4;
     s.map_sld = bits & 8;
     s.note_key = bits & 16;
     s.map_key = bits & 32;
+    theApp().settings.Set(s);
 }
 
 // Everything a run saves lands in the program folder; it is emptied now and then.

@@ -5,6 +5,7 @@
 inline void ResetApp(const QString& folder)
 {
     CVORNApp& app = theApp();
-    app = CVORNApp();
+    app.settings.Set(SettingValues());
+    app.music = nullptr;
     app.SetProgramFolder(folder);
 }

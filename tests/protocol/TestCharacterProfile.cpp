@@ -49,7 +49,7 @@ private slots:
     {
         home.emplace();
         QVERIFY(home->isValid());
-        app = CVORNApp();
+        app.settings.Set(SettingValues());
         state = SessionState();
         app.SetProgramFolder(home->path());
     }
@@ -89,7 +89,7 @@ private slots:
     void newCharacterGetsAFolder()
     {
         state.characterMenuCount = 3;
-        app.settings.use_chara = "01_Ann";
+        app.settings.Set(&SettingValues::use_chara, "01_Ann");
         const CCharacterProfile p = Profile("u1", "world.example", "20017", "world.example", "20017");
         QString profilePath;
         const auto result = CProfileFolders::SaveProfile(p, profilePath, "Alice", app, state);
@@ -98,7 +98,7 @@ private slots:
         const QString folder = Folder("03_Alice.Chara");
         QCOMPARE(profilePath, folder + "/.vokrc");
         QCOMPARE(ReadFile(profilePath), p.ToBytes());
-        QCOMPARE(app.settings.use_chara, QByteArray("03_Alice"));
+        QCOMPARE(app.settings.Values().use_chara, QByteArray("03_Alice"));
         QCOMPARE(state.logFolder, folder + "/");
 
         // With a profile path, later saves only rewrite the file.
@@ -151,7 +151,7 @@ private slots:
         QString profilePath;
         QVERIFY(CProfileFolders::SaveProfile(p, profilePath, "Bob", app, state).written);
         QCOMPARE(profilePath, Folder(expected.toUtf8().constData()) + "/.vokrc");
-        QCOMPARE(app.settings.use_chara, expected.left(expected.indexOf('.')).toUtf8());
+        QCOMPARE(app.settings.Values().use_chara, expected.left(expected.indexOf('.')).toUtf8());
         QCOMPARE(ReadFile(profilePath), p.ToBytes());
         if (expected != "02_Bob.Chara")
             QCOMPARE(ReadFile(Folder("02_Bob.Chara/.vokrc")), u5);
@@ -167,12 +167,12 @@ private slots:
         CCharacterProfile session;
         QString profilePath;
         QVERIFY(CProfileFolders::OpenProfile(source, session, profilePath, state).read);
-        app.settings.use_chara = "01_Ann";
+        app.settings.Set(&SettingValues::use_chara, "01_Ann");
         const auto nameless = CProfileFolders::SaveProfile(session, profilePath, QByteArray(), app, state);
         QVERIFY(!nameless.written);
         QVERIFY(nameless.error.isEmpty());
         QVERIFY(profilePath.isEmpty());
-        QCOMPARE(app.settings.use_chara, QByteArray("01_Ann"));
+        QCOMPARE(app.settings.Values().use_chara, QByteArray("01_Ann"));
         QCOMPARE(QDir(home->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                  QStringList{"alice.vokrc"});
         // "#name Bob" then files it under Bob's folder.
@@ -196,13 +196,13 @@ private slots:
     void unsafeNamesWriteNothing()
     {
         QFETCH(QByteArray, name);
-        app.settings.use_chara = "01_Ann";
+        app.settings.Set(&SettingValues::use_chara, "01_Ann");
         QString profilePath;
         const auto result = CProfileFolders::SaveProfile(CCharacterProfile(), profilePath, name, app, state);
         QVERIFY(!result.written);
         QVERIFY(!result.error.isEmpty());
         QVERIFY(profilePath.isEmpty());
-        QCOMPARE(app.settings.use_chara, QByteArray("01_Ann"));
+        QCOMPARE(app.settings.Values().use_chara, QByteArray("01_Ann"));
         QVERIFY(QDir(home->path()).isEmpty());
     }
 
@@ -214,7 +214,7 @@ private slots:
         QString profilePath;
         QVERIFY(CProfileFolders::SaveProfile(CCharacterProfile(), profilePath, name, app, state).written);
         QCOMPARE(profilePath, Folder("00_表.Chara/.vokrc"));
-        QCOMPARE(app.settings.use_chara, QByteArray("00_") + name);
+        QCOMPARE(app.settings.Values().use_chara, QByteArray("00_") + name);
     }
 
     void failedWritesAreReported()
@@ -229,7 +229,7 @@ private slots:
         QVERIFY(!result.written);
         QVERIFY(!result.error.isEmpty());
         QVERIFY(profilePath.isEmpty());
-        QVERIFY(app.settings.use_chara.isEmpty());
+        QVERIFY(app.settings.Values().use_chara.isEmpty());
 
         // A profile path whose folder has gone.
         profilePath = Folder("gone.Chara/.vokrc");
@@ -309,7 +309,7 @@ private slots:
         QVERIFY(result.read);
         QCOMPARE(session, Profile("u1", "hostA", "20017", "hostB", "4000"));
         QCOMPARE(profilePath, kFixtures + "/03_Alice.Chara/.vokrc");
-        QCOMPARE(app.settings.use_chara, QByteArray("03_Alice"));
+        QCOMPARE(app.settings.Values().use_chara, QByteArray("03_Alice"));
         QCOMPARE(state.captionText, Sjis::fromUnicode(u"VORN (接続待ち) : Alice"));
         QCOMPARE(state.logFolder, kFixtures + "/03_Alice.Chara/");
     }
@@ -324,7 +324,7 @@ private slots:
         QVERIFY(!result.error.isEmpty());
         QCOMPARE(session.userId, QByteArray("keep"));
         QCOMPARE(profilePath, kFixtures + "/ab.Chara/.vokrc");
-        QCOMPARE(app.settings.use_chara, QByteArray("ab"));
+        QCOMPARE(app.settings.Values().use_chara, QByteArray("ab"));
         QCOMPARE(state.captionText, Sjis::fromUnicode(u"VORN (接続待ち) : "));
     }
 };

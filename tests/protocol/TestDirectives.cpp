@@ -31,7 +31,7 @@ void TestDirectives::init()
 {
     m_folder = std::make_unique<QTemporaryDir>();
     ResetApp(m_folder->path());
-    theApp().settings.log_save = false;
+    theApp().settings.Set(&SettingValues::log_save, false);
     m_screen = RecordingScreen();
     theApp().music = &m_screen;
 }
@@ -159,7 +159,7 @@ void TestDirectives::selectionList()
 {
     QFETCH(bool, listSel);
     QFETCH(QByteArray, chunk);
-    theApp().settings.list_sel = listSel;
+    theApp().settings.Set(&SettingValues::list_sel, listSel);
     CVORNDoc doc(&m_screen);
     doc.ReceiveChunk(chunk);
     QTEST(m_screen.listRows, "rows");
@@ -174,7 +174,7 @@ void TestDirectives::selectionList()
 
 void TestDirectives::choicePromptWithoutList()
 {
-    theApp().settings.list_sel = false;
+    theApp().settings.Set(&SettingValues::list_sel, false);
     CVORNDoc doc(&m_screen);
     doc.SetEchoFlags(SessionState::SendEcho);
     doc.ReceiveChunk("#s-edit\n");

@@ -1,6 +1,7 @@
 #include "core/CVORNApp.h"
 #include "core/CommandIds.h"
 #include "protocol/CGameCommands.h"
+#include "protocol/ISessionCommands.h"
 #include "RecordingScreen.h"
 
 #include <QtTest>
@@ -8,6 +9,32 @@
 namespace {
 
 enum class Keys { NoteKey = 1, M57 = 2, MapKey = 4, Solid = 8, Choice = 16 };
+
+// Records what is sent, beside the screen's calls.
+class SendingSession final : public ISessionCommands
+{
+public:
+    SendingSession(QList<QByteArray>& sent, RecordingScreen& screen) : m_sent(sent), m_screen(screen) { }
+
+    void SendCommand(const QByteArray& text) override
+    {
+        m_sent << text;
+        m_screen.calls << "send";
+    }
+    bool KeyCommand(int) override { return false; }
+    void ConnectToServer() override { }
+    bool IsConnected() const override { return true; }
+    const SessionState& session() const override { return m_session; }
+    void ToggleEcho(SessionState::EchoBits) override { }
+    bool OnOpenDocument(const QString&) override { return false; }
+    bool SaveDocument(const QString&) override { return false; }
+    void SelectCharacter(const QByteArray&) override { }
+
+private:
+    QList<QByteArray>& m_sent;
+    RecordingScreen& m_screen;
+    SessionState m_session;
+};
 
 }
 
@@ -17,15 +44,12 @@ class TestGameCommands : public QObject
 
     RecordingScreen screen;
     QList<QByteArray> sent;
-    CGameCommands::SendFunction send = [this](const QByteArray& text) {
-        sent << text;
-        screen.calls << "send";
-    };
+    SendingSession send{sent, screen};
 
 private slots:
     void init()
     {
-        theApp().settings = CSettings();
+        theApp().settings.Set(SettingValues());
         screen = RecordingScreen();
         sent.clear();
     }
@@ -168,10 +192,11 @@ private slots:
         QFETCH(int, key);
         QFETCH(int, flags);
         QFETCH(QByteArray, text);
-        CSettings& s = theApp().settings;
+        SettingValues s;
         s.note_key = flags & int(Keys::NoteKey);
         s.map_m57 = flags & int(Keys::M57);
         s.map_key = flags & int(Keys::MapKey);
+        theApp().settings.Set(s);
         const int mapStyle = (flags & int(Keys::Solid)) ? 1 : 0;
         const bool handled = CGameCommands::KeyCommand(key, mapStyle, flags & int(Keys::Choice), screen, send);
         QCOMPARE(handled, !text.isNull());

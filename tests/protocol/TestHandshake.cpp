@@ -1,8 +1,9 @@
 #include "FakeGameServer.h"
 #include "RecordingScreen.h"
 #include "ResetApp.h"
-#include "core/CSettings.h"
+#include "core/SettingValues.h"
 #include "protocol/CHandshakeBlocks.h"
+#include "core/Sjis.h"
 #include "protocol/CVORNDoc.h"
 
 #include <QDateTime>
@@ -75,12 +76,13 @@ void TestHandshake::loginBlock()
 {
     QFETCH(bool, defaults);
     QFETCH(QByteArray, block);
-    CSettings& settings = theApp().settings;
     if (!defaults) {
+        SettingValues settings;
         settings.map_iv = 5;
         settings.status_iv = 300;
         settings.map_m57 = settings.map_sld = false;
         settings.attend_dmmesg = settings.attend_priv = settings.attend_psy = false;
+        theApp().settings.Set(settings);
     }
     FakeGameServer server;
     CVORNDoc doc(&m_screen);
@@ -120,7 +122,7 @@ void TestHandshake::blocksCarryEachSettingsOwnValue()
     QFETCH(QByteArray, on);
     QFETCH(QByteArray, map);
     QFETCH(QByteArray, switches);
-    CSettings settings;
+    SettingValues settings;
     settings.map_iv = 7;
     settings.status_iv = 300;
     settings.map_m57 = on == "map_m57";
@@ -162,7 +164,7 @@ void TestHandshake::registrationBlock()
 
 void TestHandshake::setUserIdSendsExtensionBlock()
 {
-    theApp().settings.map_m57 = false;
+    theApp().settings.Set(&SettingValues::map_m57, false);
     FakeGameServer server;
     CVORNDoc doc(&m_screen);
     LogIn(doc, server, "newuser");
@@ -189,11 +191,11 @@ void TestHandshake::nameSetsCaptionAndSavesProfile()
     QTRY_COMPARE(m_screen.Named("SetCaption"), QByteArrayList{"VORN : Alice"});
     QCOMPARE(m_screen.Named("SetPlayerName"), QByteArrayList{"#name Alice"});
     QCOMPARE(doc.characterName(), QByteArray("Alice"));
-    QCOMPARE(theApp().settings.use_chara, QByteArray("00_Alice"));
+    QCOMPARE(theApp().settings.Values().use_chara, QByteArray("00_Alice"));
     QFile file(m_folder->filePath("00_Alice.Chara/.vokrc"));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), "u7\r\n127.0.0.1 " + server.portText() + "\r\n127.0.0.1 20017\r\n");
-    QCOMPARE(doc.session().captionText, CVORNDoc::NewConnectionCaption());
+    QCOMPARE(doc.session().captionText, Sjis::fromUnicode(u"VORN (新規接続)"));
 }
 
 void TestHandshake::lagIsAnsweredAtOnce()

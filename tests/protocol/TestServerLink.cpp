@@ -42,7 +42,7 @@ void TestServerLink::init()
 {
     m_folder = std::make_unique<QTemporaryDir>();
     ResetApp(m_folder->path());
-    theApp().settings.log_save = false;
+    theApp().settings.Set(&SettingValues::log_save, false);
     m_screen = RecordingScreen();
 }
 
@@ -154,11 +154,20 @@ void TestServerLink::waitingInputEndsTheTurn()
         if (ticking)
             QMetaObject::invokeMethod(&ticker, tick, Qt::QueuedConnection);
     };
-    QList<int> askedIn;
-    doc.SetInputProbe([&] {
-        askedIn << turn;
-        return true;
-    });
+    // Input always waiting; the turns it was asked in.
+    struct AlwaysWaiting final : IInputProbe
+    {
+        const int& turn;
+        QList<int> askedIn;
+        explicit AlwaysWaiting(const int& t) : turn(t) { }
+        bool InputWaiting() override
+        {
+            askedIn << turn;
+            return true;
+        }
+    } probe(turn);
+    QList<int>& askedIn = probe.askedIn;
+    doc.SetInputProbe(&probe);
     QMetaObject::invokeMethod(&ticker, tick, Qt::QueuedConnection);
     server.Send(bytes);
     QTRY_COMPARE(m_screen.Named("DisplayLine").size(), lines.size());
@@ -259,7 +268,7 @@ void TestServerLink::failedConnects()
 
 void TestServerLink::silentCloseEndsSession()
 {
-    theApp().settings.log_save = true;
+    theApp().settings.Set(&SettingValues::log_save, true);
     FakeGameServer server;
     CVORNDoc doc(&m_screen);
     Connect(doc, server);
@@ -351,7 +360,7 @@ void TestServerLink::linkEndsWhileAMessageIsOpen()
 {
     // No profile folder can be made, so saving the profile after "#name" shows a message.
     ResetApp(m_folder->filePath("missing/folder"));
-    theApp().settings.log_save = false;
+    theApp().settings.Set(&SettingValues::log_save, false);
     ModalMessageScreen screen;
     FakeGameServer server;
     CVORNDoc doc(&screen);
@@ -385,7 +394,7 @@ void TestServerLink::sessionEndsBeforeTheOpeningBlock()
         connect(client, &QTcpSocket::readyRead, this, [&] { received += client->readAll(); });
         client->write("#lag\n#close\n");
     });
-    theApp().settings.log_save = true;
+    theApp().settings.Set(&SettingValues::log_save, true);
     ModalMessageScreen screen;
     screen.logFileFails = true;
     screen.whileOpen = [] { RunEventsFor(200); };

@@ -43,7 +43,7 @@ void TestSessionDocument::init()
 {
     m_folder = std::make_unique<QTemporaryDir>();
     ResetApp(m_folder->path());
-    theApp().settings.log_save = false;
+    theApp().settings.Set(&SettingValues::log_save, false);
     m_screen = RecordingScreen();
 }
 
@@ -82,7 +82,7 @@ void TestSessionDocument::connectWithoutCharacter()
 
 void TestSessionDocument::reconnectAfterClose()
 {
-    theApp().settings.log_save = true;
+    theApp().settings.Set(&SettingValues::log_save, true);
     FakeGameServer server;
     CVORNDoc doc(&m_screen);
     doc.SetProfile(Profile(server));

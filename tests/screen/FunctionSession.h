@@ -28,9 +28,16 @@ public:
         if (m_connect)
             m_connect();
     }
+    bool IsConnected() const override { return false; }
+    const SessionState& session() const override { return m_session; }
+    void ToggleEcho(SessionState::EchoBits) override { }
+    bool OnOpenDocument(const QString&) override { return false; }
+    bool SaveDocument(const QString&) override { return false; }
+    void SelectCharacter(const QByteArray&) override { }
 
 private:
     std::function<void(const QByteArray&)> m_send;
     std::function<bool(int)> m_key;
     std::function<void()> m_connect;
+    SessionState m_session;
 };

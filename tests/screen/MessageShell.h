@@ -1,23 +1,15 @@
 #pragma once
-// A shell for view tests: every dialog is cancelled, every window a no-op; messages are recorded.
-#include "IShellWindows.h"
+// A shell for view tests: no windows, dialogs cancelled; messages and the folders asked for are recorded.
+#include "NoShellWindows.h"
 
 #include <QStringList>
 
-class MessageShell : public IShellWindows
+class MessageShell : public NoShellWindows
 {
 public:
     QStringList messages;
     QStringList openedFolders;
     bool opensFolders = true;  // what OpenFolder answers
-    void OpenSettingsDialog() override { }
-    void OpenBoardEditor() override { }
-    void OpenWebPage(const QByteArray&) override { }
-    std::optional<QByteArray> RunPaymentDialog() override { return std::nullopt; }
-    std::optional<NewCharacter> RunNewCharacterDialog() override { return std::nullopt; }
-    bool ChooseCharFormat(QTextCharFormat&) override { return false; }
-    void SetCaption(const QByteArray&) override { }
-    void SetStatusText(const QString&) override { }
     bool OpenFolder(const QString& folder) override
     {
         openedFolders << folder;

@@ -1,5 +1,5 @@
-// Reading the game log back: the kept typed lines, find matching, the follow/hold rule, and the split
-// log, the find bar and the log folder item on a real view.
+// Reading the game log back on a real view: the kept typed lines per character, the follow/hold rule,
+// the split log, the find bar and the log folder item.
 #include "CCommandLineLines.h"
 #include "CLogFind.h"
 #include "CSplitLog.h"
@@ -8,11 +8,8 @@
 #include "CLogHistory.h"
 #include "CLogReader.h"
 #include "CMarkupEdit.h"
-#include "CTextMatcher.h"
-#include "CTypedLines.h"
 #include "CVORNView.h"
 #include "IShellWindows.h"
-#include "MarkupLine.h"
 #include "FunctionSession.h"
 #include "MessageShell.h"
 #include "ViewLayout.h"
@@ -36,25 +33,9 @@ QByteArray ReadFile(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-bool WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QStringList Numbered(const QString& stem, int count)
-{
-    QStringList lines;
-    for (int i = 1; i <= count; ++i)
-        lines << stem + QString::number(i);
-    return lines;
-}
-
 using Event = CLogFollow::Event;
 
 }
-
-Q_DECLARE_METATYPE(CTextMatcher::Match)
 
 class TestLogReading : public QObject
 {
@@ -91,7 +72,7 @@ class TestLogReading : public QObject
 private slots:
     void init()
     {
-        theApp().settings = CSettings();
+        theApp().settings.Set(SettingValues());
         folder.clear();
         shell = new MessageShell;
         view = new CVORNView(shell);
@@ -117,43 +98,6 @@ private slots:
     }
 
     // --- typed lines kept -------------------------------------------------------------------------
-
-    void typedLinesFile()
-    {
-        QTemporaryDir dir;
-        const QStringList lines{QStringLiteral("look"), QString(), QStringLiteral("こんにちは、ｶﾅ")};
-        QVERIFY(CTypedLines::Save(dir.path(), lines));
-        QCOMPARE(ReadFile(dir.filePath("typed.txt")),
-                 QByteArray("look\r\n\r\n") + Sjis::fromUnicode(QStringLiteral("こんにちは、ｶﾅ")) + "\r\n");
-        QCOMPARE(CTypedLines::Load(dir.path()), lines);
-
-        // Only the newest 500 are written.
-        QVERIFY(CTypedLines::Save(dir.path(), Numbered("say ", 510)));
-        const QStringList kept = CTypedLines::Load(dir.path());
-        QCOMPARE(kept.size(), 500);
-        QCOMPARE(kept.first(), QStringLiteral("say 11"));
-        QCOMPARE(kept.last(), QStringLiteral("say 510"));
-        QCOMPARE(ReadFile(dir.filePath("typed.txt")).count("\r\n"), 500);
-    }
-
-    void tornTypedLinesFile_data()
-    {
-        QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("cut in a line") << QByteArray("look\r\nsay hel");
-        QTest::newRow("cut between CR and LF") << QByteArray("look\r\nsay\r");
-        QTest::newRow("a bare LF") << QByteArray("look\nsay\r\n");
-        QTest::newRow("a bare CR") << QByteArray("lo\rok\r\n");
-        QTest::newRow("empty") << QByteArray();
-    }
-    void tornTypedLinesFile()
-    {
-        QFETCH(QByteArray, bytes);
-        QTemporaryDir dir;
-        QVERIFY(WriteFile(dir.filePath("typed.txt"), bytes));
-        QCOMPARE(CTypedLines::Load(dir.path()), QStringList());
-        QCOMPARE(CTypedLines::Load(dir.filePath("missing")), QStringList());
-        QCOMPARE(CTypedLines::Load(QString()), QStringList());
-    }
 
     // Lines typed in one run are in the command line of the next, for that character only.
     void typedLinesFollowTheCharacter()
@@ -250,103 +194,6 @@ private slots:
         QCOMPARE(shell->messages.size(), 2);
     }
 
-    // --- find matching ----------------------------------------------------------------------------
-
-    void matching_data()
-    {
-        QTest::addColumn<QString>("pattern");
-        QTest::addColumn<QString>("markup");  // a log line with markup, as the server sends it
-        QTest::addColumn<QList<CTextMatcher::Match>>("matches");
-        using M = CTextMatcher::Match;
-        QTest::newRow("ASCII case") << "DRAGON"
-                                    << "a Dragon and a dragon" << QList<M>{{2, 6}, {15, 6}};
-        QTest::newRow("full-width letters") << "dragon"
-                                            << "ＤＲＡＧＯＮが来た" << QList<M>{{0, 6}};
-        QTest::newRow("full-width pattern") << "ｄｒａｇｏｎ"
-                                            << "the DRAGON" << QList<M>{{4, 6}};
-        QTest::newRow("full-width digits") << "123"
-                                           << "所持金１２３円" << QList<M>{{3, 3}};
-        QTest::newRow("half-width kana") << "カギ"
-                                         << "ｶｷﾞを拾った" << QList<M>{{0, 3}};
-        QTest::newRow("Japanese") << "こんにちは"
-                                  << "Lina「こんにちは」" << QList<M>{{5, 5}};
-        QTest::newRow("not inside a voiced kana") << "か"
-                                                  << "がか" << QList<M>{{1, 1}};
-        QTest::newRow("across a markup run")
-            << "red dragon"
-            << "a /*color=red*/red/*color=.*/ /*style=bold*/dragon" << QList<M>{{2, 10}};
-        QTest::newRow("no match") << "orc"
-                                  << "a dragon" << QList<M>{};
-        QTest::newRow("empty pattern") << ""
-                                       << "a dragon" << QList<M>{};
-    }
-    void matching()
-    {
-        QFETCH(QString, pattern);
-        QFETCH(QString, markup);
-        QFETCH(QList<CTextMatcher::Match>, matches);
-        CColorList colors;
-        MarkupRunTable runs(colors);
-        const QByteArray plain = runs.ParseMarkup(Sjis::fromUnicode(markup));
-        const MarkupLine line = MarkupLine::Decode(plain, runs);
-        QCOMPARE(CTextMatcher(pattern).FindAll(line.text), matches);
-    }
-
-    // A character that folds to several units is found whole or not at all: a half-width kana with
-    // its sound mark is one character, as is a ligature or a squared word.
-    void matchKeepsFoldedCharactersWhole_data()
-    {
-        QTest::addColumn<QString>("pattern");
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QList<CTextMatcher::Match>>("matches");
-        using M = CTextMatcher::Match;
-        QTest::newRow("the kana of a half-width voiced kana") << "カ"
-                                                              << "ｶﾞ" << QList<M>{};
-        QTest::newRow("its half-width form") << "ｶ"
-                                             << "ｶﾞ" << QList<M>{};
-        QTest::newRow("its sound mark") << "ﾞ"
-                                        << "ｶﾞ" << QList<M>{};
-        QTest::newRow("the whole half-width voiced kana") << "ガ"
-                                                          << "ｶﾞ" << QList<M>{{0, 2}};
-        QTest::newRow("the half-width voiced kana in a full-width text") << "ｶﾞ"
-                                                                         << "ガ" << QList<M>{{0, 1}};
-        QTest::newRow("the kana before, not the one with the mark") << "ｶ"
-                                                                    << "ｶｶﾞ" << QList<M>{{0, 1}};
-        QTest::newRow("the one with the mark after a plain one") << "ガ"
-                                                                 << "ｶｶﾞ" << QList<M>{{1, 2}};
-        QTest::newRow("semi-voiced, ends inside") << "ﾊ"
-                                                  << "ﾊﾟﾝ" << QList<M>{};
-        QTest::newRow("semi-voiced, starts inside") << "ﾟﾝ"
-                                                    << "ﾊﾟﾝ" << QList<M>{};
-        QTest::newRow("semi-voiced, whole") << "パン"
-                                            << "ﾊﾟﾝ" << QList<M>{{0, 3}};
-        QTest::newRow("after the semi-voiced kana") << "ﾝ"
-                                                    << "ﾊﾟﾝ" << QList<M>{{2, 1}};
-        QTest::newRow("a kana with a combining mark") << "カ"
-                                                      << "カ\u3099" << QList<M>{};
-        QTest::newRow("the first letter of a ligature") << "f"
-                                                        << "\uFB01re" << QList<M>{};
-        QTest::newRow("from inside a ligature") << "ire"
-                                                << "\uFB01re" << QList<M>{};
-        QTest::newRow("the whole ligature") << "fi"
-                                            << "\uFB01re" << QList<M>{{0, 1}};
-        QTest::newRow("the ligature and more") << "fire"
-                                               << "a \uFB01re" << QList<M>{{2, 3}};
-        QTest::newRow("after the ligature") << "re"
-                                            << "\uFB01re" << QList<M>{{1, 2}};
-        QTest::newRow("half of a squared word") << "キ"
-                                                << "\u3314" << QList<M>{};
-        QTest::newRow("the squared word") << "ｷﾛ"
-                                          << "5\u3314" << QList<M>{{1, 1}};
-    }
-    void matchKeepsFoldedCharactersWhole()
-    {
-        QFETCH(QString, pattern);
-        QFETCH(QString, text);
-        QFETCH(QList<CTextMatcher::Match>, matches);
-        QCOMPARE(CTextMatcher(pattern).FindAll(text), matches);
-    }
-
     // --- the follow/hold rule ---------------------------------------------------------------------
 
     void followRule_data()
@@ -396,88 +243,6 @@ private slots:
         if (holding)
             QCOMPARE(follow.TopSerial(), top);
         QCOMPARE(follow.NewLines(), newLines);
-    }
-
-    // --- the history ------------------------------------------------------------------------------
-
-    // Exactly the newest lines up to the capacity, with their runs, across chunks let go and reused.
-    void historyKeepsTheNewest()
-    {
-        CLogHistory history(600);
-        for (int i = 0; i < 3000; ++i) {
-            CLogBuffer::Block line;
-            line.text = QStringLiteral("line %1").arg(i);
-            line.markup = i % 2 == 0;
-            if (i % 3 == 0) {
-                MarkupRun run;
-                run.kind = MarkupRun::Colour;
-                run.value1 = i % 256;
-                run.position = 5;
-                line.runs.push_back(run);
-            }
-            history.Append(line);
-        }
-        QCOMPARE(history.Size(), 600);
-        QCOMPARE(history.FirstSerial(), qint64(2400));
-        QCOMPARE(history.EndSerial(), qint64(3000));
-        for (const qint64 serial : {qint64(2400), qint64(2559), qint64(2560), qint64(2999)}) {
-            const CLogBuffer::Block line = history.At(serial);
-            QCOMPARE(line.text, QStringLiteral("line %1").arg(serial));
-            QCOMPARE(history.Text(serial), line.text);
-            QCOMPARE(line.markup, serial % 2 == 0);
-            QCOMPARE(line.runs.size(), size_t(serial % 3 == 0 ? 1 : 0));
-            if (serial % 3 == 0)
-                QCOMPARE(line.runs[0].value1, int(serial % 256));
-        }
-        history.SetCapacity(10);
-        QCOMPARE(history.FirstSerial(), qint64(2990));
-        QCOMPARE(history.At(2990).text, QStringLiteral("line 2990"));
-    }
-
-    // Long lines are held to the bytes as well: the oldest go, the newest stays, and a line over the
-    // cut is kept cut with the mark.
-    void historyCapsBytes()
-    {
-        CLogHistory history(20000, 1024 * 1024);
-        for (int i = 0; i < 40; ++i) {
-            CLogBuffer::Block line;
-            line.text = QString(100 * 1024, QChar(u'a' + i % 26));
-            history.Append(line);
-            QVERIFY(history.Bytes() <= 1024 * 1024);
-        }
-        // Five lines of 200 KiB fit in 1 MiB, a sixth does not.
-        QCOMPARE(history.Size(), 5);
-        QCOMPARE(history.FirstSerial(), qint64(35));
-        QCOMPARE(history.Text(35), QString(100 * 1024, QChar(u'a' + 35 % 26)));
-        QCOMPARE(history.Text(39), QString(100 * 1024, QChar(u'a' + 39 % 26)));
-
-        CLogBuffer::Block huge;
-        huge.text = QString(CLogHistory::kMaxLineChars, 'x') + "tail";
-        MarkupRun inside;
-        inside.kind = MarkupRun::Bold;
-        inside.position = 10;
-        MarkupRun beyond = inside;
-        beyond.position = CLogHistory::kMaxLineChars + 2;
-        huge.runs = {inside, beyond};
-        history.Append(huge);
-        const CLogBuffer::Block kept = history.At(40);
-        QCOMPARE(kept.text, QString(CLogHistory::kMaxLineChars, 'x') + QString::fromUtf16(CLogHistory::kCutMark));
-        QCOMPARE(kept.runs.size(), size_t(1));
-        QCOMPARE(kept.runs[0].position, 10);
-        // It alone is over the capacity, and still kept: the newest line always is.
-        QCOMPARE(history.Size(), 1);
-        QCOMPARE(history.FirstSerial(), qint64(40));
-
-        // Short lines after it fill the history up again, one chunk after another.
-        CLogBuffer::Block small;
-        for (int i = 0; i < 3000; ++i) {
-            small.text = QStringLiteral("line %1").arg(i);
-            history.Append(small);
-        }
-        QCOMPARE(history.Size(), 3000);
-        QCOMPARE(history.Text(history.FirstSerial()), QStringLiteral("line 0"));
-        QCOMPARE(history.Text(history.EndSerial() - 1), QStringLiteral("line 2999"));
-        QCOMPARE(history.Text(41 + 1536), QStringLiteral("line 1536"));
     }
 
     // --- the split log ----------------------------------------------------------------------------
@@ -613,7 +378,7 @@ private slots:
     // The history keeps what the log trimmed; when the line read is dropped, the oldest kept is on top.
     void heldPartReadsTheHistory()
     {
-        theApp().settings.log_cnt = 20;
+        theApp().settings.Set(&SettingValues::log_cnt, 20);
         view->SplitLog().History().SetCapacity(100);
         Lines("line ", 1, 60);
         QCOMPARE(view->Log()->document()->firstBlock().text(), QStringLiteral("line 41"));
@@ -694,7 +459,7 @@ private slots:
 
     void findStepsThroughTheHistory()
     {
-        theApp().settings.log_cnt = 20;
+        theApp().settings.Set(&SettingValues::log_cnt, 20);
         for (int i = 1; i <= 60; ++i)
             view->DisplayLine(Sjis::fromUnicode(i % 10 == 3
                                                     ? QStringLiteral("%1 a /*color=red*/Dra/*color=.*/gon").arg(i)

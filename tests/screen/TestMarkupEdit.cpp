@@ -63,7 +63,7 @@ class TestMarkupEdit : public QObject
     MarkupRunTable runs{colors};
 
 private slots:
-    void init() { theApp().settings = CSettings(); }
+    void init() { theApp().settings.Set(SettingValues()); }
 
     void trimming_data()
     {
@@ -82,7 +82,7 @@ private slots:
         QFETCH(int, limit);
         QFETCH(int, appended);
         QFETCH(int, firstShown);
-        theApp().settings.log_cnt = limit;
+        theApp().settings.Set(&SettingValues::log_cnt, limit);
         CMarkupEdit edit(101, runs);
         for (int i = 1; i <= appended; ++i)
             edit.AppendMarkupLine("line " + QByteArray::number(i));
@@ -97,7 +97,7 @@ private slots:
     // The document after a batch is what appending and showing each line in turn leaves.
     void batchEqualsLineByLine()
     {
-        theApp().settings.log_cnt = 7;
+        theApp().settings.Set(&SettingValues::log_cnt, 7);
         CMarkupEdit batched(101, runs);
         CMarkupEdit single(101, runs);
         const QList<QByteArray> script = {
@@ -132,7 +132,7 @@ private slots:
                                           "\xff",       "abc ",  "/*",          "*/"};
         QRandomGenerator random(20011);
         for (const int limit : {0, 1, 5}) {
-            theApp().settings.log_cnt = limit;
+            theApp().settings.Set(&SettingValues::log_cnt, limit);
             CMarkupEdit batched(101, runs);
             CMarkupEdit single(101, runs);
             for (int i = 0; i < 300; ++i) {
@@ -158,7 +158,7 @@ private slots:
     // Timed batches go into the document in steps while more lines arrive; the end is the same.
     void timedStepsEqualOneFlush()
     {
-        theApp().settings.log_cnt = 3000;
+        theApp().settings.Set(&SettingValues::log_cnt, 3000);
         CMarkupEdit timed(101, runs);
         CMarkupEdit single(101, runs);
         timed.resize(400, 300);
@@ -190,7 +190,7 @@ private slots:
     // A decorator amends the runs of server lines before they are shown, only of those shown.
     void decoratorAmendsShownLines()
     {
-        theApp().settings.log_cnt = 3;
+        theApp().settings.Set(&SettingValues::log_cnt, 3);
         CMarkupEdit edit(101, runs);
         QStringList decorated;
         edit.SetLineDecorator([&](CLogBuffer::Block& line) {
@@ -309,7 +309,7 @@ private slots:
     void timePrefix()
     {
         QCOMPARE(CMarkupEdit::FormatLogTime(QTime(9, 5)), QByteArray("09:05 : "));
-        theApp().settings.log_time = true;
+        theApp().settings.Set(&SettingValues::log_time, true);
         CMarkupEdit edit(101, runs);
         QByteArrayList written;
         edit.SetLineWriter([&](QByteArrayView line) { written << line.toByteArray(); });
@@ -325,7 +325,7 @@ private slots:
 
     void plainLinesNeitherTrimNorWrite()
     {
-        theApp().settings.log_cnt = 2;
+        theApp().settings.Set(&SettingValues::log_cnt, 2);
         CMarkupEdit edit(101, runs);
         int written = 0;
         edit.SetLineWriter([&](QByteArrayView) { ++written; });
@@ -354,14 +354,14 @@ private slots:
         QVERIFY(file.Open(dir.path(), QDate(2001, 3, 15)));
         CMarkupEdit edit(101, runs);
         edit.SetLineWriter([&](QByteArrayView line) { QVERIFY(file.WriteLine(line)); });
-        theApp().settings.log_cnt = 2;
+        theApp().settings.Set(&SettingValues::log_cnt, 2);
         edit.AppendMarkupLine("/*cl=red*/abc");
         edit.AppendMarkupLine("   \t ");
         edit.AppendMarkupLine("  def  \r\n");
         edit.AppendPlainLine("<SEND> [look]");
         edit.AppendMarkupLine("one\ntwo");  // a text file: every line break is CR LF
         edit.AppendMarkupLine(Sjis::fromUnicode(u"あいう"));
-        theApp().settings.log_save = false;
+        theApp().settings.Set(&SettingValues::log_save, false);
         edit.AppendMarkupLine("not saved");
         file.Close();
         QFile check(path);
@@ -475,7 +475,7 @@ private slots:
     {
         QFETCH(QByteArray, line);
         QFETCH(bool, wraps);
-        theApp().settings.log_cnt = 10;
+        theApp().settings.Set(&SettingValues::log_cnt, 10);
         CMarkupEdit edit(101, runs);
         edit.SetLogWrap(true);
         edit.resize(595, 356);
@@ -494,7 +494,7 @@ private slots:
     // Shown with log_wrap on, the non-breakable line is laid out as one line, the others wrap.
     void unbreakableStretchIsShownUnwrapped()
     {
-        theApp().settings.log_cnt = 10;
+        theApp().settings.Set(&SettingValues::log_cnt, 10);
         CMarkupEdit edit(101, runs);
         edit.SetLogWrap(true);
         edit.resize(595, 356);

@@ -89,7 +89,7 @@ private slots:
         QVERIFY(read.problems.isEmpty());
         QVERIFY(read.tools == Sample());
         // Saved again, the file is the same bytes.
-        QFile file(PlayerTools::FilePath(dir.path()));
+        QFile file(dir.filePath("tools.txt"));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), Sample().Serialize());
     }

@@ -1,7 +1,6 @@
 // The player's tools in the game screen: aliases on the typed line by chat mode, highlights on top
 // of the server's markup in the log, alerts, and the rules file followed with the character.
 #include "CSplitLog.h"
-#include "CDailyLogFile.h"
 #include "CFindBar.h"
 #include "CLogFind.h"
 #include "CLogReader.h"
@@ -62,7 +61,7 @@ class TestPlayerToolsView : public QObject
 
     void WriteTools(const QByteArray& bytes)
     {
-        QFile file(folder.filePath(QString::fromLatin1(PlayerTools::kFileName)));
+        QFile file(folder.filePath("tools.txt"));
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(bytes);
     }
@@ -78,7 +77,7 @@ class TestPlayerToolsView : public QObject
 private slots:
     void init()
     {
-        theApp().settings = CSettings();
+        theApp().settings.Set(SettingValues());
         profileFolder = folder.path() + u'/';
         WriteTools("alias\tkk\tcast\tEagle eye\r\n"
                    "alias\tgg\tget $1\r\n"
@@ -150,11 +149,11 @@ private slots:
     {
         // The server draws "the goblin" blue and bold; the rule recolours "Goblin" and leaves it bold.
         QTemporaryDir logs;
-        theApp().settings.log_save = true;
+        theApp().settings.Set(&SettingValues::log_save, true);
         profileFolder = logs.path() + u'/';
         WriteTools(QByteArray());
         {
-            QFile file(logs.filePath(QString::fromLatin1(PlayerTools::kFileName)));
+            QFile file(logs.filePath("tools.txt"));
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write("highlight\t#ff0000\t-\tgoblin\r\nhighlight\t#00ff00\tb\tyou\r\n");
         }
@@ -170,7 +169,7 @@ private slots:
         QCOMPARE(Look(FormatAt(log, 0, 16)), QStringLiteral("#00ff00 bold"));  // y
         QCOMPARE(Look(FormatAt(log, 0, 19)), QStringLiteral("#000000 -"));     // .
         view->CloseLogFile();
-        QFile file(logs.filePath(CDailyLogFile::FileName(QDate::currentDate())));
+        QFile file(logs.filePath(QDate::currentDate().toString("'log'yyyyMMdd'.txt'")));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("the Goblin hits you.\r\n"));
     }
@@ -195,10 +194,10 @@ private slots:
         QFETCH(QStringList, shown);
         QFETCH(int, hidden);
         QTemporaryDir logs;
-        theApp().settings.log_save = true;
+        theApp().settings.Set(&SettingValues::log_save, true);
         profileFolder = logs.path() + u'/';
         {
-            QFile file(logs.filePath(QString::fromLatin1(PlayerTools::kFileName)));
+            QFile file(logs.filePath("tools.txt"));
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(rules);
         }
@@ -218,7 +217,7 @@ private slots:
         view->ResetHiddenCount();
         QCOMPARE(view->HiddenCount(), 0);
         view->CloseLogFile();
-        QFile file(logs.filePath(CDailyLogFile::FileName(QDate::currentDate())));
+        QFile file(logs.filePath(QDate::currentDate().toString("'log'yyyyMMdd'.txt'")));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("SPAM! buy now\r\nham\r\nspam again\r\neggs\r\n"));
     }
@@ -235,7 +234,7 @@ private slots:
     void heldPartShowsHighlights()
     {
         // Read back, the log's held part colours what the live log colours.
-        theApp().settings.log_cnt = 20;
+        theApp().settings.Set(&SettingValues::log_cnt, 20);
         view->SplitLog().History().SetCapacity(100);
         for (int i = 1; i <= 40; ++i)
             view->DisplayLine(i == 5 ? QByteArray("a goblin!") : "line " + QByteArray::number(i));
@@ -364,7 +363,7 @@ private slots:
     void startHintIsPlainAndNotLogged()
     {
         QTemporaryDir logs;
-        theApp().settings.log_save = true;
+        theApp().settings.Set(&SettingValues::log_save, true);
         view->OpenLogFile(logs.path() + u'/');
         view->ShowStartHint();
         view->DisplayLine("/*cl=red*/first");
@@ -374,7 +373,7 @@ private slots:
             QStringLiteral("F1: 選んであるキャラ (ﾌｧｲﾙ メニュー) で接続します。|Ctrl+N: 新しいキャラを作って始めます。")
                 + "|first");
         QCOMPARE(Look(FormatAt(*view->Log(), 0, 0)), QStringLiteral("#000000 -"));
-        QFile file(logs.filePath(CDailyLogFile::FileName(QDate::currentDate())));
+        QFile file(logs.filePath(QDate::currentDate().toString("'log'yyyyMMdd'.txt'")));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("first\r\n"));
     }

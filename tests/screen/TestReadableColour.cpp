@@ -42,7 +42,7 @@ class TestReadableColour : public QObject
     MarkupRunTable runs{colors};
 
 private slots:
-    void init() { theApp().settings = CSettings(); }
+    void init() { theApp().settings.Set(SettingValues()); }
 
     void reachesTheContrast_data()
     {
@@ -119,7 +119,7 @@ private slots:
     {
         QFETCH(bool, asked);
         QFETCH(bool, moved);
-        theApp().settings.readable_color = asked;
+        theApp().settings.Set(&SettingValues::readable_color, asked);
         CMarkupEdit log(101, runs);
         UsePalette(log, kWhite, QColor(0, 0, 0));
         log.AppendMarkupLine("/*color=gold*/gold/*color=dark green*/green");

@@ -35,7 +35,7 @@ void TestStatusPanelSession::init()
 {
     m_folder = std::make_unique<QTemporaryDir>();
     ResetApp(m_folder->path());
-    theApp().settings.log_save = false;
+    theApp().settings.Set(&SettingValues::log_save, false);
     m_server = std::make_unique<FakeGameServer>();
     m_view = std::make_unique<CVORNView>();
     m_doc = std::make_unique<CVORNDoc>();

@@ -34,8 +34,8 @@ struct Session
 
     bool Connect(const PlayerTools& tools)
     {
-        theApp().settings = CSettings();
-        theApp().settings.log_save = false;
+        theApp().settings.Set(SettingValues());
+        theApp().settings.Set(&SettingValues::log_save, false);
         document.SetScreen(&view);
         view.SetSession(&document);
         view.Tools().SetTools(tools);

@@ -103,7 +103,7 @@ class TestVORNView : public QObject
 private slots:
     void init()
     {
-        theApp().settings = CSettings();
+        theApp().settings.Set(SettingValues());
         shell = new RecordingShell;
         view = new CVORNView(shell);
         session = FunctionSession([this](const QByteArray& text) { sent << text; },
@@ -774,7 +774,7 @@ private slots:
     void wrapFollowsTheSetting()
     {
         QCOMPARE(view->Log()->lineWrapMode(), QTextEdit::NoWrap);
-        theApp().settings.log_wrap = true;
+        theApp().settings.Set(&SettingValues::log_wrap, true);
         view->SettingsDialogClosed();
         QCOMPARE(view->Log()->lineWrapMode(), QTextEdit::WidgetWidth);
     }
@@ -794,7 +794,7 @@ private slots:
         view->DisplayLine("/*cl=red*/saved");
         view->DisplayPlainLine("<SEND> [look]");
         view->CloseLogFile();
-        QFile file(dir.filePath(CDailyLogFile::FileName(QDate::currentDate())));
+        QFile file(dir.filePath(QDate::currentDate().toString("'log'yyyyMMdd'.txt'")));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("saved\r\n"));
     }

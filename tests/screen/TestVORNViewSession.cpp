@@ -1,6 +1,5 @@
 #include "FakeGameServer.h"
 
-#include "CDailyLogFile.h"
 #include "CMarkupEdit.h"
 #include "CVORNView.h"
 
@@ -27,7 +26,7 @@ private slots:
 
     void playing()
     {
-        theApp().settings = CSettings();
+        theApp().settings.Set(SettingValues());
 
         FakeGameServer server;
         CVORNView view;
@@ -83,7 +82,7 @@ private slots:
         QCOMPARE(server.clientCount(), 1);
 
         view.CloseLogFile();
-        QFile log(QDir(home.path()).filePath(CDailyLogFile::FileName(QDate::currentDate())));
+        QFile log(QDir(home.path()).filePath(QDate::currentDate().toString("'log'yyyyMMdd'.txt'")));
         QVERIFY(log.open(QIODevice::ReadOnly));
         QVERIFY(log.readAll().contains("danger ahead\r\n"));
     }

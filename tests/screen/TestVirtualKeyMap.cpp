@@ -1,6 +1,6 @@
 #include "VirtualKeyMap.h"
 
-#include "core/CSettings.h"
+#include "core/SettingValues.h"
 #include "protocol/CGameCommands.h"
 
 #include <QKeyEvent>
@@ -85,7 +85,7 @@ private slots:
         QCOMPARE(VirtualKeyMap::FromEvent(numLockOff), 0x60 + digit);
         QCOMPARE(VirtualKeyMap::FromEvent(offThePad), navigationKey);
 
-        CSettings settings;
+        const SettingValues settings;
         const auto on = CGameCommands::KeyToCommand(VirtualKeyMap::FromEvent(numLockOn), settings, 0, false);
         const auto off = CGameCommands::KeyToCommand(VirtualKeyMap::FromEvent(numLockOff), settings, 0, false);
         QVERIFY(on && off);
