@@ -16,12 +16,14 @@ QString Tries(int attempt) { return QStringLiteral("%1/%2 回目").arg(attempt).
 
 }
 
-CGameClient::CGameClient() : m_view(new CVORNView(&m_frame)), m_doc(m_view)
+CGameClient::CGameClient() : m_view(new CVORNView(&m_frame)), m_doc(theApp().settings, theApp().programFolder, m_view)
 {
     m_frame.SetView(m_view);
     // Commands go to the view, then the document, then the frame's own handlers.
     m_view->SetSession(&m_doc);
     QObject::connect(&m_doc, &CVORNDoc::characterFolderChanged, m_view, &CVORNView::SetCharacterFolder);
+    QObject::connect(&m_doc, &CVORNDoc::characterRemembered, &m_frame,
+                     [](const QByteArray& entry) { theApp().settings.Set(&SettingValues::use_chara, entry); });
     m_view->SetSpeaker(&m_speaker);
     m_doc.SetInputProbe(m_inputProbe.get());
     m_frame.AddCommandTarget(m_view);
@@ -118,6 +120,7 @@ void CGameClient::WireReconnect()
 CGameClient::~CGameClient()
 {
     BoundedFile::SetSink(nullptr);
+    m_doc.SetMusicPlayer(nullptr);
     if (m_music && theApp().music == m_music)
         theApp().music = nullptr;
 }
@@ -128,6 +131,7 @@ void CGameClient::AttachMusic(CMidiPlayer& music)
     music.SetReporter([this](const QString& text) { m_frame.ReportMusicError(text); });
     music.SetMusicFolder(theApp().programFolder);
     theApp().music = &music;
+    m_doc.SetMusicPlayer(&music);
 }
 
 void CGameClient::ShowStartHint() { m_view->ShowStartHint(m_doc.state() != CVORNDoc::State::NoCharacter); }

@@ -72,7 +72,7 @@ Result RunSession(int logLimit, const std::vector<int>& rounds, bool held = fals
     CVORNView view;
     view.resize(920, 534);
     view.show();
-    CVORNDoc document;
+    CVORNDoc document{theApp().settings, theApp().programFolder};
     document.SetScreen(&view);
     view.SetSession(&document);
     QObject::connect(&document, &CVORNDoc::characterFolderChanged, &view, &CVORNView::SetCharacterFolder);

@@ -57,7 +57,7 @@ void OverLoopback(const char* what, const QByteArray& data, qint64 expectedLines
     theApp().settings.Set(&SettingValues::log_save, false);
     FakeGameServer server;
     CountingScreen screen;
-    CVORNDoc doc(&screen);
+    CVORNDoc doc(theApp().settings, theApp().programFolder, &screen);
     CCharacterProfile profile;
     profile.userId = "bench";
     profile.serverPort = server.portText();

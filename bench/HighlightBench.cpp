@@ -74,7 +74,7 @@ double RunSession(int lines, const std::vector<HighlightRule>& rules, bool elsew
     QCoreApplication::processEvents();
     if (view.isActiveWindow() == elsewhere)
         std::printf("(the view is %s)\n", view.isActiveWindow() ? "active" : "not active");
-    CVORNDoc document;
+    CVORNDoc document{theApp().settings, theApp().programFolder};
     document.SetScreen(&view);
     view.SetSession(&document);
     QObject::connect(&document, &CVORNDoc::characterFolderChanged, &view, &CVORNView::SetCharacterFolder);

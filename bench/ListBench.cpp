@@ -75,7 +75,7 @@ double Run(int rows, Order order, qsizetype* shown)
     CVORNView view;
     view.resize(920, 534);
     view.show();
-    CVORNDoc document;
+    CVORNDoc document{theApp().settings, theApp().programFolder};
     document.SetScreen(&view);
     view.SetSession(&document);
     QObject::connect(&document, &CVORNDoc::characterFolderChanged, &view, &CVORNView::SetCharacterFolder);

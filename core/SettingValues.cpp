@@ -18,7 +18,7 @@ Overloaded(Ts...) -> Overloaded<Ts...>;
 
 using enum SettingValues::DialogControl;
 
-const std::array<SettingValues::Key, 22> kKeys = {{
+const std::array<SettingValues::Key, 25> kKeys = {{
     {"map_iv", &SettingValues::map_iv, MapInterval},
     {"status_iv", &SettingValues::status_iv, StatusInterval},
     {"log_cnt", &SettingValues::log_cnt, LogCount},
@@ -41,6 +41,9 @@ const std::array<SettingValues::Key, 22> kKeys = {{
     {"nameon", &SettingValues::nameon, NameOn},
     {"readable_color", &SettingValues::readable_color, ReadableColor, true},
     {"auto_reconnect", &SettingValues::auto_reconnect, NotShown, true},
+    {"log_zoom", &SettingValues::log_zoom, NotShown, true},
+    {"input_zoom", &SettingValues::input_zoom, NotShown, true},
+    {"log_split", &SettingValues::log_split, NotShown, true},
 }};
 
 }
@@ -64,13 +67,19 @@ void SettingValues::Load(const CPrivateProfile& ini, QByteArrayView section)
 
 void SettingValues::Save(CPrivateProfile& ini, QByteArrayView section) const
 {
+    const SettingValues defaults;
     for (const Key& key : kKeys) {
+        const auto unused = [&](auto SettingValues::*m) {
+            return key.added && this->*m == defaults.*m && ini.GetString(section, key.name, "\n") == "\n";
+        };
         std::visit(Overloaded{
-                       [&](int SettingValues::*m) { ini.SetString(section, key.name, QByteArray::number(this->*m)); },
+                       [&](int SettingValues::*m) {
+                           if (!unused(m))
+                               ini.SetString(section, key.name, QByteArray::number(this->*m));
+                       },
                        [&](bool SettingValues::*m) {
-                           if (key.added && !(this->*m) && ini.GetString(section, key.name, "\n") == "\n")
-                               return;
-                           ini.SetString(section, key.name, FlagText(this->*m));
+                           if (!unused(m))
+                               ini.SetString(section, key.name, FlagText(this->*m));
                        },
                        [&](QByteArray SettingValues::*m) { ini.SetString(section, key.name, this->*m); },
                    },

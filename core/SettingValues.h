@@ -39,8 +39,13 @@ struct SettingValues
     bool readable_color = false;
     // Reconnect after a dropped connection. Written only once the player has turned it on.
     bool auto_reconnect = false;
-    // NOLINTEND(readability-identifier-naming)
+    // Text size of the log and of the command line in percent (70 to 300). Written only once changed.
+    int log_zoom = 100;
+    int input_zoom = 100;
+    // Thousandths of the view's height that the log takes above the command line; 0: two thirds.
+    int log_split = 0;
 
+    // NOLINTEND(readability-identifier-naming)
     bool operator==(const SettingValues&) const = default;
 
     // Control ids of the settings dialog's template.
@@ -67,8 +72,9 @@ struct SettingValues
     };
 
     // One key of the file: its name, the member it holds, and the settings dialog's control for it
-    // (NotShown for keys the dialog does not show). An added flag is written only when on or already
-    // in the section, so that a file of a player who never used it keeps the twenty keys.
+    // (NotShown for keys the dialog does not show). An added key is written only when it differs from
+    // its default or is already in the section, so that a file of a player who never used it keeps the
+    // twenty keys.
     struct Key
     {
         const char* name;

@@ -1,7 +1,7 @@
 #include "CMapWnd.h"
 
 #include "core/Sjis.h"
-#include "core/CVORNApp.h"
+#include "core/CSettings.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -11,9 +11,10 @@ namespace {
 constexpr int kAnimationMs = 700;
 }
 
-CMapWnd::CMapWnd(QWidget* parent) : CMapWnd(theApp().programFolder, parent) { }
-
-CMapWnd::CMapWnd(const QString& programFolder, QWidget* parent) : QWidget(parent), m_display(programFolder)
+CMapWnd::CMapWnd(const CSettings& settings, const QString& programFolder, QWidget* parent)
+    : QWidget(parent)
+    , m_settings(settings)
+    , m_display(programFolder)
 {
     setObjectName(QStringLiteral("map"));
     setFixedSize(CMapRenderer::kWidth, CMapRenderer::kHeight);
@@ -76,7 +77,7 @@ void CMapWnd::ChangeNameLine(bool on)
 
 void CMapWnd::paintEvent(QPaintEvent*)
 {
-    if (m_display.DrawMap(QTime::currentTime(), theApp().settings.Values().nameon))
+    if (m_display.DrawMap(QTime::currentTime(), m_settings.Values().nameon))
         m_shown = m_display.Canvas();
     QPainter painter(this);
     if (m_shown.isNull())
@@ -91,7 +92,7 @@ void CMapWnd::timerEvent(QTimerEvent* event)
         QWidget::timerEvent(event);
         return;
     }
-    if (theApp().settings.Values().animetion && m_display.TimerStep())
+    if (m_settings.Values().animetion && m_display.TimerStep())
         update();
 }
 

@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QWidget>
 
+class CSettings;
+
 // The 325 x 305 map picture of the game screen (child 103 of the view). A thin window over
 // CMapDisplay: it paints the canvas, runs the 700 ms animation timer and the name-line mouse rules.
 class CMapWnd : public QWidget
@@ -14,9 +16,9 @@ class CMapWnd : public QWidget
     Q_OBJECT
 
 public:
-    // Pictures are read from the program folder of theApp().
-    explicit CMapWnd(QWidget* parent = nullptr);
-    CMapWnd(const QString& programFolder, QWidget* parent);
+    // Pictures are read from the program folder; nameon and animetion are read at each paint and
+    // step. The settings must outlive the window.
+    CMapWnd(const CSettings& settings, const QString& programFolder, QWidget* parent = nullptr);
 
     void MapLine(const QByteArray& line);
     void Map57Line(const QByteArray& line);
@@ -50,6 +52,7 @@ private:
     void ChangeNameLine(bool on);
     void Describe();
 
+    const CSettings& m_settings;
     CMapDisplay m_display;
     QBasicTimer m_timer;
     QImage m_shown;  // the last complete picture

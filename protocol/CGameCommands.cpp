@@ -2,7 +2,7 @@
 
 #include "ISessionCommands.h"
 #include "ISessionScreen.h"
-#include "core/CVORNApp.h"
+#include "core/SettingValues.h"
 #include "core/CommandIds.h"
 
 namespace {
@@ -149,10 +149,10 @@ void CGameCommands::Run(const Command& command, ISessionScreen& screen, ISession
         session.SendCommand(command.text);
 }
 
-bool CGameCommands::KeyCommand(int virtualKey, int mapStyle, bool choicePrompt, ISessionScreen& screen,
-                               ISessionCommands& session)
+bool CGameCommands::KeyCommand(int virtualKey, const SettingValues& settings, int mapStyle, bool choicePrompt,
+                               ISessionScreen& screen, ISessionCommands& session)
 {
-    const auto command = KeyToCommand(virtualKey, theApp().settings.Values(), mapStyle, choicePrompt);
+    const auto command = KeyToCommand(virtualKey, settings, mapStyle, choicePrompt);
     if (!command)
         return false;
     Run(*command, screen, session);

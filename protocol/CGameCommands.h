@@ -41,10 +41,10 @@ public:
     // then its text.
     static void Run(const Command& command, ISessionScreen& screen, ISessionCommands& session);
 
-    // The document's KeyCommand with the settings of theApp() and the session's map style: runs the
-    // key's command and steps the animation. False (nothing sent, no step) when the key means nothing.
-    static bool KeyCommand(int virtualKey, int mapStyle, bool choicePrompt, ISessionScreen& screen,
-                           ISessionCommands& session);
+    // The document's KeyCommand with the settings and the session's map style: runs the key's command
+    // and steps the animation. False (nothing sent, no step) when the key means nothing.
+    static bool KeyCommand(int virtualKey, const SettingValues& settings, int mapStyle, bool choicePrompt,
+                           ISessionScreen& screen, ISessionCommands& session);
     // The document's menu command handlers; false when the id is not one of them.
     static bool OnCommand(int commandId, ISessionScreen& screen, ISessionCommands& session);
 };

@@ -2,7 +2,6 @@
 
 #include "CCharacterProfile.h"
 #include "SessionState.h"
-#include "core/CVORNApp.h"
 #include "core/FileNames.h"
 #include "core/Sjis.h"
 
@@ -31,7 +30,7 @@ bool HoldsOtherIdentity(const QString& folder, const QByteArray& userId)
 }
 
 CProfileFolders::SaveResult CProfileFolders::SaveProfile(const CCharacterProfile& profile, QString& profilePath,
-                                                         const QByteArray& characterName, CVORNApp& app,
+                                                         const QByteArray& characterName, const QString& programFolder,
                                                          SessionState& session)
 {
     SaveResult result;
@@ -53,7 +52,7 @@ CProfileFolders::SaveResult CProfileFolders::SaveProfile(const CCharacterProfile
     QString folder;
     for (int number = session.characterMenuCount;; ++number) {
         entry = QByteArray::number(number).rightJustified(2, '0') + '_' + characterName;
-        folder = ChildFilePath(app.programFolder, entry, kFolderSuffix);
+        folder = ChildFilePath(programFolder, entry, kFolderSuffix);
         if (!HoldsOtherIdentity(folder, profile.userId))
             break;
         if (number >= std::max(99, session.characterMenuCount)) {
@@ -70,7 +69,7 @@ CProfileFolders::SaveResult CProfileFolders::SaveProfile(const CCharacterProfile
         session.logFolder = folder + QLatin1Char('/');
         result.folderCreated = true;
     }
-    app.settings.Set(&SettingValues::use_chara, entry);
+    result.entry = entry;
     profilePath = QDir(folder).filePath(kProfileFileName);
     result.written = profile.Save(profilePath, &result.error);
     return result;
@@ -89,10 +88,10 @@ CProfileFolders::OpenResult CProfileFolders::OpenProfile(const QString& path, CC
 }
 
 CProfileFolders::OpenResult CProfileFolders::SelectCharacter(const QByteArray& entryName, CCharacterProfile& profile,
-                                                             QString& profilePath, CVORNApp& app, SessionState& session)
+                                                             QString& profilePath, const QString& programFolder,
+                                                             SessionState& session)
 {
-    app.settings.Set(&SettingValues::use_chara, entryName);
-    const QString path = ProfilePathFor(app.programFolder, entryName);
+    const QString path = ProfilePathFor(programFolder, entryName);
     OpenResult result = OpenProfile(path, profile, profilePath, session);
     profilePath = path;
     session.captionText = WaitingCaption(entryName);

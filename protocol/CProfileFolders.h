@@ -1,13 +1,12 @@
 #pragma once
 // The character profile folders in the program folder ("NN_name.Chara", each with its ".vokrc" and the
 // daily logs): saving, opening and selecting a character's profile.
-// The session's values are passed in: the application's (program folder, use_chara) in the given
-// CVORNApp, the session's (log folder, caption text, character menu count) in its SessionState.
+// The session's values are passed in: the program folder, and the session's (log folder, caption
+// text, character menu count) in its SessionState.
 #include <QByteArray>
 #include <QString>
 
 class CCharacterProfile;
-class CVORNApp;
 struct SessionState;
 
 class CProfileFolders
@@ -17,6 +16,7 @@ public:
     {
         bool written = false;
         bool folderCreated = false;  // a new profile folder became the log folder: open the log file
+        QByteArray entry;            // the folder the profile was filed under ("03_Alice"), to remember
         QString error;               // for the player when not written
     };
     struct OpenResult
@@ -27,22 +27,22 @@ public:
 
     // SaveProfile. With a profile path: rewrites that file. Without one: files the profile under
     // program folder / "%02d" of the character menu count + "_" + name + ".Chara" (created when
-    // missing; a higher number when that folder holds another identity's profile), sets use_chara,
-    // and the profile path. An empty name, or one that cannot be one file-name component, writes
+    // missing; a higher number when that folder holds another identity's profile), names it in entry,
+    // and sets the profile path. An empty name, or one that cannot be one file-name component, writes
     // nothing (only the latter is an error).
     static SaveResult SaveProfile(const CCharacterProfile& profile, QString& profilePath,
-                                  const QByteArray& characterName, CVORNApp& app, SessionState& session);
+                                  const QByteArray& characterName, const QString& programFolder, SessionState& session);
 
     // OnOpenDocument: reads the file into profile; on success sets the log folder from the path and
     // empties the profile path, so the next SaveProfile files it under a folder of its own (import).
     static OpenResult OpenProfile(const QString& path, CCharacterProfile& profile, QString& profilePath,
                                   SessionState& session);
 
-    // SelectCharacter for a character menu entry ("03_Alice"): use_chara, OpenProfile of its .vokrc,
+    // SelectCharacter for a character menu entry ("03_Alice"): OpenProfile of its .vokrc,
     // profile path, caption text ("VORN (接続待ち) : Alice"). The open result is for the failure message
     // only; the other changes happen either way.
     static OpenResult SelectCharacter(const QByteArray& entryName, CCharacterProfile& profile, QString& profilePath,
-                                      CVORNApp& app, SessionState& session);
+                                      const QString& programFolder, SessionState& session);
 
     // The log folder for an opened profile path, with a trailing separator: the file's folder when it is
     // a ".vokrc" in a "*.Chara" folder, else the file's folder + its name up to the first "." + ".Chara".

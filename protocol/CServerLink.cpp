@@ -1,7 +1,6 @@
 #include "CServerLink.h"
 
 #include "CVORNDoc.h"
-#include "core/CVORNApp.h"
 #include "core/Sjis.h"
 
 #include <QElapsedTimer>

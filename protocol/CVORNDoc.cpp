@@ -5,7 +5,8 @@
 #include "CProfileFolders.h"
 #include "ISessionScreen.h"
 #include "core/AtomicFile.h"
-#include "core/CVORNApp.h"
+#include "core/CSettings.h"
+#include "core/IMusicPlayer.h"
 #include "core/CommandIds.h"
 #include "core/Sjis.h"
 
@@ -84,7 +85,11 @@ const CVORNDoc::Directive CVORNDoc::kDirectives[] = {
     {"#ex-eagleeye", &CVORNDoc::OnExEagleEye},
 };
 
-CVORNDoc::CVORNDoc(ISessionScreen* screen, QObject* parent) : QObject(parent), m_screen(screen)
+CVORNDoc::CVORNDoc(const CSettings& settings, QString programFolder, ISessionScreen* screen, QObject* parent)
+    : QObject(parent)
+    , m_settings(settings)
+    , m_programFolder(std::move(programFolder))
+    , m_screen(screen)
 {
     m_session.captionText = NewConnectionCaption();
 }
@@ -182,12 +187,13 @@ void CVORNDoc::EndSession(const QByteArray& message, bool dropped)
     // The caption no longer names a session in play.
     screen().SetCaption(Text(u"VORN (切断) : ") + m_captionName);
     m_captionDisconnected = true;
-    theApp().StopMusic();
+    if (m_music && m_settings.Values().play_bgm)
+        m_music->Stop();
     DiscardLink(m_mainLink);
     // A transfer under way ends with the session: its link must not fail or log in later.
     DiscardLink(m_pendingLink);
     SaveProfile();
-    if (theApp().settings.Values().log_save)
+    if (m_settings.Values().log_save)
         screen().CloseLogFile();
     const bool wasLoggedIn = m_loggedIn;
     m_loggedIn = false;
@@ -218,7 +224,7 @@ void CVORNDoc::DiscardLink(CServerLink*& link)
 
 QByteArray CVORNDoc::OpeningBlock(CServerLink::Mode mode)
 {
-    const SettingValues& settings = theApp().settings.Values();
+    const SettingValues& settings = m_settings.Values();
     switch (mode) {
     case CServerLink::Login:
         if (settings.log_save)
@@ -328,7 +334,7 @@ void CVORNDoc::OnName(const QByteArray& line)
 
 void CVORNDoc::OnList(const QByteArray&)
 {
-    if (!theApp().settings.Values().list_sel)
+    if (!m_settings.Values().list_sel)
         return;
     screen().SetListCapturing(true);
     screen().ClearSelectionList();
@@ -337,7 +343,7 @@ void CVORNDoc::OnList(const QByteArray&)
 
 void CVORNDoc::OnEndList(const QByteArray&)
 {
-    if (!theApp().settings.Values().list_sel)
+    if (!m_settings.Values().list_sel)
         return;
     screen().SetListCapturing(false);
     if (screen().SelectionListCount() > 0)
@@ -348,7 +354,7 @@ void CVORNDoc::OnEndList(const QByteArray&)
 
 void CVORNDoc::OnSEdit(const QByteArray&)
 {
-    if (theApp().settings.Values().list_sel)
+    if (m_settings.Values().list_sel)
         screen().FocusSelectionList();
     else
         m_choicePrompt = true;
@@ -356,7 +362,11 @@ void CVORNDoc::OnSEdit(const QByteArray&)
 
 void CVORNDoc::OnMapSet(const QByteArray& line) { screen().SetTileSet(line); }
 
-void CVORNDoc::OnBgm(const QByteArray& line) { theApp().PlayMusic(Payload(line, "#bgm ")); }
+void CVORNDoc::OnBgm(const QByteArray& line)
+{
+    if (m_music && m_settings.Values().play_bgm)
+        m_music->Play(Payload(line, "#bgm "));
+}
 
 void CVORNDoc::OnInterrupted(const QByteArray&) { EndSession(InterruptedMessage()); }
 
@@ -392,7 +402,7 @@ void CVORNDoc::OnTransferOk(const QByteArray&)
 {
     if (!m_pendingLink)
         return;  // out of turn: keep the session where it is
-    const SettingValues& settings = theApp().settings.Values();
+    const SettingValues& settings = m_settings.Values();
     SendCommand("#ch-srv-ok");
     DiscardLink(m_mainLink);
     m_mainLink = m_pendingLink;
@@ -411,8 +421,8 @@ void CVORNDoc::OnSetUserId(const QByteArray& line)
     m_profile.userId = Payload(line, "#set-user-id ");
     screen().SetPlayerName("#name " + m_characterName);
     SaveProfile();
-    SendCommand(CHandshakeBlocks::Extension(theApp().settings.Values()));
-    if (theApp().settings.Values().log_save)
+    SendCommand(CHandshakeBlocks::Extension(m_settings.Values()));
+    if (m_settings.Values().log_save)
         screen().OpenLogFile(m_session.logFolder);
     LetIn();
 }
@@ -441,7 +451,7 @@ void CVORNDoc::OnWeb(const QByteArray& line) { screen().OpenWebPage(Payload(line
 
 void CVORNDoc::OnEndMg(const QByteArray&)
 {
-    if (theApp().settings.Values().list_sel)
+    if (m_settings.Values().list_sel)
         screen().ShowSelectionList(false);
 }
 
@@ -488,7 +498,8 @@ bool CVORNDoc::OnCommand(int commandId)
 
 bool CVORNDoc::KeyCommand(int virtualKey)
 {
-    return CGameCommands::KeyCommand(virtualKey, m_session.mapStyle, m_choicePrompt, screen(), *this);
+    return CGameCommands::KeyCommand(virtualKey, m_settings.Values(), m_session.mapStyle, m_choicePrompt, screen(),
+                                     *this);
 }
 
 // --- Character profiles --------------------------------------------------------------------------
@@ -496,9 +507,12 @@ bool CVORNDoc::KeyCommand(int virtualKey)
 void CVORNDoc::SaveProfile()
 {
     const QString before = m_session.logFolder;
-    const auto result = CProfileFolders::SaveProfile(m_profile, m_profilePath, m_characterName, theApp(), m_session);
+    const auto result =
+        CProfileFolders::SaveProfile(m_profile, m_profilePath, m_characterName, m_programFolder, m_session);
+    if (!result.entry.isEmpty())
+        emit characterRemembered(result.entry);
     FolderMayHaveChanged(before);
-    if (result.folderCreated && theApp().settings.Values().log_save)
+    if (result.folderCreated && m_settings.Values().log_save)
         screen().OpenLogFile(m_session.logFolder);
     if (!result.written && !result.error.isEmpty())
         screen().ShowMessage(Sjis::fromUnicode(result.error));
@@ -520,7 +534,9 @@ void CVORNDoc::SelectCharacter(const QByteArray& entryName)
 {
     emit characterSwitching();
     const QString before = m_session.logFolder;
-    const auto result = CProfileFolders::SelectCharacter(entryName, m_profile, m_profilePath, theApp(), m_session);
+    emit characterRemembered(entryName);
+    const auto result =
+        CProfileFolders::SelectCharacter(entryName, m_profile, m_profilePath, m_programFolder, m_session);
     FolderMayHaveChanged(before);
     if (!result.read)
         screen().ShowMessage(Sjis::fromUnicode(result.error));

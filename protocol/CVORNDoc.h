@@ -2,8 +2,9 @@
 // The session: which character is played (identity, name, profile file), which game server is used,
 // the server links (the main link and, during a transfer, a pending link), the receive buffer and the
 // directive dispatcher, and the game commands of the menus and keys. It reaches the screen only through
-// ISessionScreen and the application's settings through theApp(); what else it knows of the session
-// (echoes, map style, area and land names, log folder, caption) is its SessionState.
+// ISessionScreen and is given the settings (read only), the program folder and the music player; what
+// else it knows of the session (echoes, map style, area and land names, log folder, caption) is its
+// SessionState.
 //
 // States: no character (identity "no-chara") -> idle -> connecting -> logged in <-> transferring; the
 // main link tells which one holds, and the session counts as connected while there is one. A session ends on "#x", "#close", a
@@ -21,16 +22,22 @@
 #include <QObject>
 #include <QString>
 
+class CSettings;
+class IMusicPlayer;
 class ISessionScreen;
 
 class CVORNDoc : public QObject, public ISessionCommands, public ICommandTarget
 {
     Q_OBJECT
 public:
-    // The screen must outlive the document; it may be given later with SetScreen, before any other call.
-    explicit CVORNDoc(ISessionScreen* screen = nullptr, QObject* parent = nullptr);
+    // The settings and the screen must outlive the document; the screen may be given later with
+    // SetScreen, before any other call. Profiles are filed in the program folder.
+    CVORNDoc(const CSettings& settings, QString programFolder, ISessionScreen* screen = nullptr,
+             QObject* parent = nullptr);
     ~CVORNDoc() override;
     void SetScreen(ISessionScreen* screen) { m_screen = screen; }
+    // "#bgm" plays through it and the end of a session stops it, while play_bgm is on; none: silence.
+    void SetMusicPlayer(IMusicPlayer* music) { m_music = music; }
 
     // Session. ConnectToServer opens the main link (registration for "newuser", else login), which
     // counts as connected at once; StartNewCharacter runs the new-character dialog first.
@@ -103,6 +110,9 @@ signals:
     void sessionEnded(bool dropped, bool loggedIn);
     // The character's profile folder (its daily logs, typed lines and rules); empty before one is chosen.
     void characterFolderChanged(const QString& folder);
+    // The character menu entry ("03_Alice") to start with next time (use_chara): one was chosen, or a
+    // new character's profile was filed under it.
+    void characterRemembered(const QByteArray& entry);
     // A profile is about to be opened or a character selected (OnOpenDocument, SelectCharacter), and
     // the switch is done (whether or not the profile could be read).
     void characterSwitching();
@@ -158,6 +168,9 @@ private:
     };
     static const Directive kDirectives[];
 
+    const CSettings& m_settings;
+    QString m_programFolder;
+    IMusicPlayer* m_music = nullptr;
     CServerLink* m_mainLink = nullptr;
     CServerLink* m_pendingLink = nullptr;
     QString m_profilePath;

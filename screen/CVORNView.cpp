@@ -9,6 +9,7 @@
 #include "CSelectionListPane.h"
 #include "CSplitLog.h"
 #include "CStatusPanel.h"
+#include "CTextZoom.h"
 #include "IShellWindows.h"
 #include "MarkupFormat.h"
 #include "ViewLayout.h"
@@ -51,7 +52,7 @@ CVORNView::CVORNView(IShellWindows* shell, QWidget* parent)
     m_commandLine->setUndoRedoEnabled(true);  // Ctrl+Z undoes typing
     m_typedLines = new CCommandLineLines(*m_commandLine);
 
-    m_map = new CMapWnd(this);
+    m_map = new CMapWnd(theApp().settings, theApp().programFolder, this);
     m_map->setObjectName(QStringLiteral("map"));
     m_map->setAccessibleName(QString::fromUtf8(kMapName));
 
@@ -64,6 +65,7 @@ CVORNView::CVORNView(IShellWindows* shell, QWidget* parent)
     m_dailyLog = new CDailyLog(this);
     SettingsDialogClosed();
     ConnectParts();
+    MakeZooms();
 
     setMinimumSize(ViewLayout::kMinWidth, ViewLayout::kMinHeight);
     Relayout();
@@ -120,6 +122,23 @@ void CVORNView::ConnectParts()
     connect(m_statusPanel, &CStatusPanel::styleRequested, this, &CVORNView::ChooseStyle);
     connect(m_statusPanel, &CStatusPanel::normalFormatRequested, this, &CVORNView::SetNormalFormat);
     connect(m_statusPanel, &CStatusPanel::commandRequested, this, &CVORNView::SendCommandLine);
+}
+
+// After the parts' own event filters, so that the zoom keys and Ctrl+wheel are the zoom's.
+void CVORNView::MakeZooms()
+{
+    CSettings& settings = theApp().settings;
+    m_logZoom = new CTextZoom(this);
+    m_logZoom->SetPercent(settings.Values().log_zoom);
+    m_logZoom->Watch(m_log);
+    m_logZoom->Watch(m_split->Reader());
+    connect(m_logZoom, &CTextZoom::zoomedByPlayer, this,
+            [&settings](int percent) { settings.Set(&SettingValues::log_zoom, percent); });
+    m_commandLineZoom = new CTextZoom(this);
+    m_commandLineZoom->SetPercent(settings.Values().input_zoom);
+    m_commandLineZoom->Watch(m_commandLine);
+    connect(m_commandLineZoom, &CTextZoom::zoomedByPlayer, this,
+            [&settings](int percent) { settings.Set(&SettingValues::input_zoom, percent); });
 }
 
 void CVORNView::resizeEvent(QResizeEvent* event)

@@ -26,6 +26,7 @@ class CMapWnd;
 class CMarkupEdit;
 class CSelectionListPane;
 class CSplitLog;
+class CTextZoom;
 class CStatusPanel;
 class IShellWindows;
 class QKeyEvent;
@@ -86,6 +87,9 @@ public:
     CLogFind& Find() const { return *m_find; }
     CDailyLog& DailyLog() const { return *m_dailyLog; }
     CMarkupEdit* CommandLine() const { return m_commandLine; }
+    // The text sizes of the log (with its held part) and of the command line.
+    CTextZoom& LogZoom() const { return *m_logZoom; }
+    CTextZoom& CommandLineZoom() const { return *m_commandLineZoom; }
     CMapWnd* MapWindow() const { return m_map; }
     CSurroundMapDlg* SurroundMap() const { return m_surroundMap; }
     CStatusPanel* StatusPanel() const { return m_statusPanel; }
@@ -147,6 +151,7 @@ protected:
 private:
     void MakeLog();
     void ConnectParts();
+    void MakeZooms();
     bool FilterKey(CMarkupEdit& source, QKeyEvent& event);
     bool CommandLineHasFocus() const;
     void Relayout();
@@ -178,5 +183,7 @@ private:
     CLogFind* m_find = nullptr;
     CDailyLog* m_dailyLog = nullptr;
     CCommandLineLines* m_typedLines = nullptr;
+    CTextZoom* m_logZoom = nullptr;
+    CTextZoom* m_commandLineZoom = nullptr;
     CLineSpeaker* m_speaker = nullptr;
 };

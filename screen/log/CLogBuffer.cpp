@@ -1,5 +1,6 @@
 #include "CLogBuffer.h"
 #include "CLogHistory.h"
+#include "ShownLineCut.h"
 
 namespace {
 
@@ -67,6 +68,7 @@ void CLogBuffer::Push(MarkupLine&& line, bool markup)
         block.markup = markup;
         if (m_history)
             m_history->Append(block);
+        ShownLineCut::Cut(block);
         m_blocks.push_back(std::move(block));
     };
     // Most lines have one break, their last character: the block is the line itself, not a copy.

@@ -3,6 +3,7 @@
 #include "CLogHistory.h"
 #include "CMarkupEdit.h"
 #include "MarkupFormat.h"
+#include "ShownLineCut.h"
 
 #include <QPainter>
 #include <QtMath>
@@ -61,6 +62,7 @@ void CLogReader::Append(const CLogHistory& history, qint64 from, qint64 limit)
     cursor.movePosition(QTextCursor::End);
     for (qint64 serial = from; serial < to; ++serial) {
         CLogBuffer::Block line = history.At(serial);
+        ShownLineCut::Cut(line);
         if (line.markup && m_decorator)
             m_decorator(line);
         CMarkupEdit::InsertLine(cursor, line);

@@ -5,6 +5,7 @@
 #include "MarkupFormat.h"
 #include "MarkupRunTable.h"
 #include "ReadableColour.h"
+#include "ShownLineCut.h"
 
 #include "core/CVORNApp.h"
 
@@ -26,6 +27,10 @@ namespace {
 // length (a megabyte of "font=font=..." takes minutes); a line holding one longer than this is laid
 // out without wrapping.
 constexpr qsizetype kMaxUnbreakable = 8192;
+
+// A line longer than this is drawn without text shaping (kerning stays, ligatures go): shaping
+// it again at every paint made a screenful of long lines cost a paint over 100 ms.
+constexpr qsizetype kMaxShapedChars = 8192;
 
 bool HasLongUnbreakableStretch(const QString& text)
 {
@@ -204,9 +209,15 @@ bool CMarkupEdit::ApplyBatch(qint64 budgetNs)
 {
     // Lines dropped from the top between two looks at the clock.
     constexpr int kLinesPerDrop = 256;
+    // The text control lays out the new lines when the step ends, in time of their length: a step puts
+    // about one longest shown line into the document at most.
+    constexpr qsizetype kStepChars = ShownLineCut::kMaxShownChars;
+    qsizetype insertedChars = 0;
     QElapsedTimer elapsed;
     elapsed.start();
-    const auto spent = [&] { return budgetNs >= 0 && elapsed.nsecsElapsed() >= budgetNs; };
+    const auto spent = [&] {
+        return budgetNs >= 0 && (insertedChars >= kStepChars || elapsed.nsecsElapsed() >= budgetNs);
+    };
     const bool announce = m_announceLines && QAccessible::isActive();
     int removedChars = 0;
     std::vector<std::pair<int, QString>> inserted;  // where each line went, for assistive technology
@@ -235,6 +246,7 @@ bool CMarkupEdit::ApplyBatch(qint64 budgetNs)
             if (announce)
                 inserted.emplace_back(cursor.position(), block.text + QLatin1Char('\n'));
             InsertLine(cursor, block);
+            insertedChars += block.text.size();
             m_batch.blocks.pop_front();
             // After every line: one line's rules or length may cost as much as a whole step.
             if (!m_batch.blocks.empty() && spent()) {
@@ -283,16 +295,22 @@ void CMarkupEdit::InsertLine(QTextCursor& cursor, const CLogBuffer::Block& block
         cursor.setBlockFormat(manual);
     }
     QTextCharFormat format = MarkupFormat::BaseFormat();
+    const bool unshaped = block.text.size() > kMaxShapedChars;
+    const auto insert = [&](qsizetype from, qsizetype length) {
+        if (unshaped)
+            format.setFontStyleStrategy(QFont::PreferNoShaping);
+        cursor.insertText(block.text.mid(from, length), format);
+    };
     qsizetype at = 0;
     for (const MarkupRun& run : block.runs) {
         if (run.position > at) {
-            cursor.insertText(block.text.mid(at, run.position - at), format);
+            insert(at, run.position - at);
             at = run.position;
         }
         MarkupFormat::ApplyRun(format, run);
     }
     if (at < block.text.size())
-        cursor.insertText(block.text.mid(at), format);
+        insert(at, block.text.size() - at);
     ApplyOverlays(cursor.document(), blockStart, block.overlays);
     cursor.insertText(QStringLiteral("\n"), format);
     if (unbreakable)

@@ -140,6 +140,42 @@ private slots:
         QVERIFY(next.settings.Values().auto_reconnect);
     }
 
+    // The text sizes and the log's share follow the added flags once changed; back at their defaults
+    // they stay written, and a file that never had them gets none.
+    void textSizesAreWrittenOnceChanged()
+    {
+        QTemporaryDir dir;
+        CVORNApp app;
+        app.SetProgramFolder(dir.path());
+        app.LoadStartupSettings();
+        app.settings.Set(&SettingValues::log_zoom, 200);
+        app.settings.Set(&SettingValues::log_split, 800);
+        QVERIFY(app.SaveShutdownSettings());
+        QByteArray file = ReadFile(app.iniPath);
+        QCOMPARE(KeysOf(file, "Default").mid(20), (QList<QByteArray>{"log_zoom", "log_split"}));
+        QVERIFY(file.contains("nameon=True\r\nlog_zoom=200\r\nlog_split=800\r\n"));
+
+        CVORNApp next;
+        next.SetProgramFolder(dir.path());
+        next.LoadStartupSettings();
+        QCOMPARE(next.settings.Values().log_zoom, 200);
+        QCOMPARE(next.settings.Values().input_zoom, 100);
+        QCOMPARE(next.settings.Values().log_split, 800);
+        next.settings.Set(&SettingValues::input_zoom, 70);
+        next.settings.Set(&SettingValues::log_zoom, 100);
+        QVERIFY(next.SaveShutdownSettings());
+        file = ReadFile(app.iniPath);
+        // A key added later goes after those the section has.
+        QVERIFY(file.contains("nameon=True\r\nlog_zoom=100\r\nlog_split=800\r\ninput_zoom=70\r\n"));
+
+        // Read and written again unchanged: the same bytes.
+        CVORNApp again;
+        again.SetProgramFolder(dir.path());
+        again.LoadStartupSettings();
+        QVERIFY(again.SaveShutdownSettings());
+        QCOMPARE(ReadFile(app.iniPath), file);
+    }
+
     void characterSectionDecides()
     {
         QTemporaryDir dir;

@@ -96,7 +96,7 @@ void TestLinkFaults::closeMidLine()
     QFETCH(QByteArray, next);
     QFETCH(QByteArrayList, nextLines);
     FakeGameServer server;
-    CVORNDoc doc(&m_screen);
+    CVORNDoc doc(theApp().settings, theApp().programFolder, &m_screen);
     Connect(doc, server);
     server.Send(sent);
     server.Close();
@@ -134,7 +134,7 @@ void TestLinkFaults::closeBeforeOpeningBlock()
             client->deleteLater();
         }
     });
-    CVORNDoc doc(&m_screen);
+    CVORNDoc doc(theApp().settings, theApp().programFolder, &m_screen);
     CCharacterProfile profile;
     profile.userId = "u1";
     profile.serverPort = QByteArray::number(slammer.serverPort());
@@ -180,7 +180,7 @@ void TestLinkFaults::closeMidTransfer()
 
     FakeGameServer oldServer;
     FakeGameServer newServer;
-    CVORNDoc doc(&m_screen);
+    CVORNDoc doc(theApp().settings, theApp().programFolder, &m_screen);
     Connect(doc, oldServer);
     const QByteArray target = "127.0.0.1 " + newServer.portText();
 
@@ -246,7 +246,7 @@ void TestLinkFaults::stalledTargetLeavesSessionRunning()
 {
     FakeGameServer oldServer;
     StalledListener stalled;
-    CVORNDoc doc(&m_screen);
+    CVORNDoc doc(theApp().settings, theApp().programFolder, &m_screen);
     Connect(doc, oldServer);
     oldServer.Send("#ch-srv 127.0.0.1 " + stalled.portText() + "\n");
     QTRY_VERIFY(doc.hasPendingLink());
@@ -281,7 +281,7 @@ void TestLinkFaults::stalledTargetEndsWithItsSession()
 {
     FakeGameServer oldServer;
     StalledListener stalled;
-    CVORNDoc doc(&m_screen);
+    CVORNDoc doc(theApp().settings, theApp().programFolder, &m_screen);
     Connect(doc, oldServer);
     oldServer.Send("#ch-srv 127.0.0.1 " + stalled.portText() + "\n");
     QTRY_VERIFY(doc.hasPendingLink());
@@ -305,7 +305,7 @@ void TestLinkFaults::burstOfTransfersHoldsFewDescriptors()
     FakeGameServer oldServer;
     StalledListener stalled;
     FakeGameServer newServer;
-    CVORNDoc doc(&m_screen);
+    CVORNDoc doc(theApp().settings, theApp().programFolder, &m_screen);
     Connect(doc, oldServer);
 
     // Room for 64 more descriptors than are open: 1,100 targets that never answer would need them all.

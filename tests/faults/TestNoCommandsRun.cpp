@@ -100,7 +100,6 @@ void TestNoCommandsRun::shellSyntaxFromTheServerRunsNothing()
     SilentSequencer sequencer;
     CMidiPlayer music(&sequencer);
     music.SetMusicFolder(home.path());
-    theApp().music = &music;
     // A message box left open would hold the test; each one is closed and counted.
     int boxes = 0;
     QTimer closer;
@@ -113,6 +112,7 @@ void TestNoCommandsRun::shellSyntaxFromTheServerRunsNothing()
     closer.start(20);
     {
         WholeClient client;
+        client.doc.SetMusicPlayer(&music);
         const QByteArray touch = "touch vorn-ran";
         const QByteArrayList payloads = {"$(" + touch + ")", "`" + touch + "`",   "; " + touch,         "| " + touch,
                                          "&& " + touch,      "%COMSPEC% -c calc", "\"; " + touch + " #"};
@@ -165,7 +165,6 @@ void TestNoCommandsRun::shellSyntaxFromTheServerRunsNothing()
         QTRY_VERIFY(client.LogText().contains(QStringLiteral("中断されました")));
         QTest::qWait(200);
     }
-    theApp().music = nullptr;
     qputenv("PATH", path);
     const bool touched = QFileInfo::exists(traps.filePath("vorn-ran"));
     QDir::setCurrent(start);

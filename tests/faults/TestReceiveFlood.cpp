@@ -145,7 +145,7 @@ void TestReceiveFlood::floodWithoutLineEnd()
     ResetApp(folder.path());
     theApp().settings.Set(&SettingValues::log_save, false);
     CountingScreen screen;
-    CVORNDoc doc(&screen);
+    CVORNDoc doc(theApp().settings, theApp().programFolder, &screen);
     FloodServer server;
     CCharacterProfile profile;
     profile.userId = "u1";

@@ -168,8 +168,8 @@ void TestServerNames::namesStayInTheirFolders()
     OpenRecorder sequencer;
     CMidiPlayer player(&sequencer);
     player.SetMusicFolder(m_home);
-    theApp().music = &player;
-    CVORNDoc doc(&screen);
+    CVORNDoc doc(theApp().settings, theApp().programFolder, &screen);
+    doc.SetMusicPlayer(&player);
     CCharacterProfile profile;
     profile.userId = "u1";
     doc.SetProfile(profile);
@@ -208,14 +208,15 @@ void TestServerNames::namesStayInTheirFolders()
     // A name refused as a folder name is said to be refused.
     if (added.isEmpty())
         QCOMPARE(screen.Named("ShowMessage").size(), 1);
-    theApp().music = nullptr;
 }
 
 // The character's name is also the name of its settings section in the INI.
 void TestServerNames::characterSectionWithBracket()
 {
     RecordingScreen screen;
-    CVORNDoc doc(&screen);
+    CVORNDoc doc(theApp().settings, theApp().programFolder, &screen);
+    QObject::connect(&doc, &CVORNDoc::characterRemembered,
+                     [](const QByteArray& entry) { theApp().settings.Set(&SettingValues::use_chara, entry); });
     CCharacterProfile profile;
     profile.userId = "u1";
     doc.SetProfile(profile);

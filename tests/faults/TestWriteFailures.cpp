@@ -118,7 +118,7 @@ void TestWriteFailures::profileSave()
         ResetApp(m_root->filePath("plain/home"));
     }
     RecordingScreen screen;
-    CVORNDoc doc(&screen);
+    CVORNDoc doc(theApp().settings, theApp().programFolder, &screen);
     const QString folder = QDir(theApp().programFolder).filePath("00_Alice.Chara");
     const QString path = QDir(folder).filePath(".vokrc");
     const QByteArray old = "u-old\r\nhostA 20017\r\nhostA 20017\r\n";

@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     {
         RecordingScreen screen;
-        CVORNDoc doc(&screen);
+        CVORNDoc doc(theApp().settings, theApp().programFolder, &screen);
         doc.SetEchoFlags((quint8(data[0]) >> 6) & 3);
         QByteArray received = bytes;
         received.replace("#ch-srv", "#ch-sr_");

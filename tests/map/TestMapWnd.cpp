@@ -1,5 +1,6 @@
 #include "CMapWnd.h"
 #include "MapFixtures.h"
+#include "core/CSettings.h"
 
 #include <QMouseEvent>
 #include <QSignalSpy>
@@ -43,7 +44,8 @@ void TestMapWnd::nameLineFollowsMouse()
     QFETCH(QPoint, pos);
     QFETCH(bool, on);
     QTemporaryDir dir;
-    CMapWnd window(dir.path(), nullptr);
+    const CSettings settings;
+    CMapWnd window(settings, dir.path());
     window.SetNameLine(!on);
     QSignalSpy changed(&window, &CMapWnd::NameLineChanged);
     Send(window, QEvent::MouseMove, pos);
@@ -57,7 +59,8 @@ void TestMapWnd::nameLineFollowsMouse()
 void TestMapWnd::doubleClickTogglesAndMenuSetsQuietly()
 {
     QTemporaryDir dir;
-    CMapWnd window(dir.path(), nullptr);
+    const CSettings settings;
+    CMapWnd window(settings, dir.path());
     QSignalSpy changed(&window, &CMapWnd::NameLineChanged);
     QVERIFY(!window.IsNameLine());
     Send(window, QEvent::MouseButtonDblClick, QPoint(5, 5));
@@ -73,7 +76,8 @@ void TestMapWnd::doubleClickTogglesAndMenuSetsQuietly()
 void TestMapWnd::paintsWithoutPictures()
 {
     QTemporaryDir dir;
-    CMapWnd window(dir.path(), nullptr);
+    const CSettings settings;
+    CMapWnd window(settings, dir.path());
     QCOMPARE(window.size(), QSize(325, 305));
     window.SetPlayerName("#name Alice");
     window.MapLine(Map5Cells('N', {":::::", "TT_TT"}));

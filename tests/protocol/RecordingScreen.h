@@ -1,7 +1,7 @@
 #pragma once
 // A screen for tests: records every call as one entry ("DisplayLine", "MapLine #map 1", ...) and keeps
 // the little state the document asks for (list capturing and rows). Dialogs answer as told. It also
-// stands in for the music player (theApp().music = &screen), recording "PlayMusic" and "StopMusic".
+// stands in for the music player (CVORNDoc::SetMusicPlayer(&screen)), recording "PlayMusic" and "StopMusic".
 #include "core/CVORNApp.h"
 #include "core/IMusicPlayer.h"
 #include "protocol/ISessionScreen.h"

@@ -1,11 +1,14 @@
+#include "RecordingScreen.h"
 #include "core/CVORNApp.h"
 #include "protocol/SessionState.h"
 #include "core/Sjis.h"
 #include "protocol/CCharacterProfile.h"
 #include "protocol/CProfileFolders.h"
+#include "protocol/CVORNDoc.h"
 
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -49,7 +52,6 @@ private slots:
     {
         home.emplace();
         QVERIFY(home->isValid());
-        app.settings.Set(SettingValues());
         state = SessionState();
         app.SetProgramFolder(home->path());
     }
@@ -89,22 +91,21 @@ private slots:
     void newCharacterGetsAFolder()
     {
         state.characterMenuCount = 3;
-        app.settings.Set(&SettingValues::use_chara, "01_Ann");
         const CCharacterProfile p = Profile("u1", "world.example", "20017", "world.example", "20017");
         QString profilePath;
-        const auto result = CProfileFolders::SaveProfile(p, profilePath, "Alice", app, state);
+        const auto result = CProfileFolders::SaveProfile(p, profilePath, "Alice", app.programFolder, state);
         QVERIFY2(result.written, qPrintable(result.error));
         QVERIFY(result.folderCreated);
         const QString folder = Folder("03_Alice.Chara");
         QCOMPARE(profilePath, folder + "/.vokrc");
         QCOMPARE(ReadFile(profilePath), p.ToBytes());
-        QCOMPARE(app.settings.Values().use_chara, QByteArray("03_Alice"));
+        QCOMPARE(result.entry, QByteArray("03_Alice"));
         QCOMPARE(state.logFolder, folder + "/");
 
         // With a profile path, later saves only rewrite the file.
         state.logFolder = "elsewhere/";
         const CCharacterProfile changed = Profile("u2", "h", "1", "t", "2");
-        QVERIFY(CProfileFolders::SaveProfile(changed, profilePath, "Other", app, state).written);
+        QVERIFY(CProfileFolders::SaveProfile(changed, profilePath, "Other", app.programFolder, state).written);
         QCOMPARE(ReadFile(profilePath), changed.ToBytes());
         QCOMPARE(QDir(home->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"03_Alice.Chara"});
         QCOMPARE(state.logFolder, QString("elsewhere/"));
@@ -116,7 +117,8 @@ private slots:
         QVERIFY(QFile::copy(kFixtures + "/03_Alice.Chara/.vokrc", Folder("00_Bob.Chara/log20010315.txt")));
         state.logFolder = "before/";
         QString profilePath;
-        const auto result = CProfileFolders::SaveProfile(CCharacterProfile(), profilePath, "Bob", app, state);
+        const auto result =
+            CProfileFolders::SaveProfile(CCharacterProfile(), profilePath, "Bob", app.programFolder, state);
         QVERIFY(result.written);
         QVERIFY(!result.folderCreated);
         QCOMPARE(state.logFolder, QString("before/"));
@@ -149,9 +151,10 @@ private slots:
         state.characterMenuCount = 2;
         const CCharacterProfile p = Profile(userId.constData(), "world", "20017", "world", "20017");
         QString profilePath;
-        QVERIFY(CProfileFolders::SaveProfile(p, profilePath, "Bob", app, state).written);
+        const auto result = CProfileFolders::SaveProfile(p, profilePath, "Bob", app.programFolder, state);
+        QVERIFY(result.written);
         QCOMPARE(profilePath, Folder(expected.toUtf8().constData()) + "/.vokrc");
-        QCOMPARE(app.settings.Values().use_chara, expected.left(expected.indexOf('.')).toUtf8());
+        QCOMPARE(result.entry, expected.left(expected.indexOf('.')).toUtf8());
         QCOMPARE(ReadFile(profilePath), p.ToBytes());
         if (expected != "02_Bob.Chara")
             QCOMPARE(ReadFile(Folder("02_Bob.Chara/.vokrc")), u5);
@@ -167,16 +170,16 @@ private slots:
         CCharacterProfile session;
         QString profilePath;
         QVERIFY(CProfileFolders::OpenProfile(source, session, profilePath, state).read);
-        app.settings.Set(&SettingValues::use_chara, "01_Ann");
-        const auto nameless = CProfileFolders::SaveProfile(session, profilePath, QByteArray(), app, state);
+        const auto nameless =
+            CProfileFolders::SaveProfile(session, profilePath, QByteArray(), app.programFolder, state);
         QVERIFY(!nameless.written);
         QVERIFY(nameless.error.isEmpty());
         QVERIFY(profilePath.isEmpty());
-        QCOMPARE(app.settings.Values().use_chara, QByteArray("01_Ann"));
+        QVERIFY(nameless.entry.isEmpty());
         QCOMPARE(QDir(home->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                  QStringList{"alice.vokrc"});
         // "#name Bob" then files it under Bob's folder.
-        QVERIFY(CProfileFolders::SaveProfile(session, profilePath, "Bob", app, state).written);
+        QVERIFY(CProfileFolders::SaveProfile(session, profilePath, "Bob", app.programFolder, state).written);
         QCOMPARE(ReadFile(Folder("00_Bob.Chara/.vokrc")), ReadFile(source));
     }
 
@@ -196,13 +199,13 @@ private slots:
     void unsafeNamesWriteNothing()
     {
         QFETCH(QByteArray, name);
-        app.settings.Set(&SettingValues::use_chara, "01_Ann");
         QString profilePath;
-        const auto result = CProfileFolders::SaveProfile(CCharacterProfile(), profilePath, name, app, state);
+        const auto result =
+            CProfileFolders::SaveProfile(CCharacterProfile(), profilePath, name, app.programFolder, state);
         QVERIFY(!result.written);
         QVERIFY(!result.error.isEmpty());
         QVERIFY(profilePath.isEmpty());
-        QCOMPARE(app.settings.Values().use_chara, QByteArray("01_Ann"));
+        QVERIFY(result.entry.isEmpty());
         QVERIFY(QDir(home->path()).isEmpty());
     }
 
@@ -212,9 +215,11 @@ private slots:
         const QByteArray name = Sjis::fromUnicode(u"表");
         QCOMPARE(name, QByteArray("\x95\x5c"));
         QString profilePath;
-        QVERIFY(CProfileFolders::SaveProfile(CCharacterProfile(), profilePath, name, app, state).written);
+        const auto result =
+            CProfileFolders::SaveProfile(CCharacterProfile(), profilePath, name, app.programFolder, state);
+        QVERIFY(result.written);
         QCOMPARE(profilePath, Folder("00_表.Chara/.vokrc"));
-        QCOMPARE(app.settings.Values().use_chara, QByteArray("00_") + name);
+        QCOMPARE(result.entry, QByteArray("00_") + name);
     }
 
     void failedWritesAreReported()
@@ -225,15 +230,15 @@ private slots:
         blocker.close();
         app.SetProgramFolder(blocker.fileName());
         QString profilePath;
-        auto result = CProfileFolders::SaveProfile(CCharacterProfile(), profilePath, "Alice", app, state);
+        auto result = CProfileFolders::SaveProfile(CCharacterProfile(), profilePath, "Alice", app.programFolder, state);
         QVERIFY(!result.written);
         QVERIFY(!result.error.isEmpty());
         QVERIFY(profilePath.isEmpty());
-        QVERIFY(app.settings.Values().use_chara.isEmpty());
+        QVERIFY(result.entry.isEmpty());
 
         // A profile path whose folder has gone.
         profilePath = Folder("gone.Chara/.vokrc");
-        result = CProfileFolders::SaveProfile(CCharacterProfile(), profilePath, "Alice", app, state);
+        result = CProfileFolders::SaveProfile(CCharacterProfile(), profilePath, "Alice", app.programFolder, state);
         QVERIFY(!result.written);
         QVERIFY(result.error.contains(profilePath));
     }
@@ -280,7 +285,7 @@ private slots:
 
         // "#name Bob": the opened identity and servers are filed under Bob's new folder.
         state.characterMenuCount = 2;
-        QVERIFY(CProfileFolders::SaveProfile(session, profilePath, "Bob", app, state).written);
+        QVERIFY(CProfileFolders::SaveProfile(session, profilePath, "Bob", app.programFolder, state).written);
         QCOMPARE(ReadFile(Folder("02_Bob.Chara/.vokrc")), ReadFile(source));
     }
 
@@ -305,11 +310,11 @@ private slots:
         app.SetProgramFolder(kFixtures);
         CCharacterProfile session;
         QString profilePath;
-        const auto result = CProfileFolders::SelectCharacter("03_Alice", session, profilePath, app, state);
+        const auto result =
+            CProfileFolders::SelectCharacter("03_Alice", session, profilePath, app.programFolder, state);
         QVERIFY(result.read);
         QCOMPARE(session, Profile("u1", "hostA", "20017", "hostB", "4000"));
         QCOMPARE(profilePath, kFixtures + "/03_Alice.Chara/.vokrc");
-        QCOMPARE(app.settings.Values().use_chara, QByteArray("03_Alice"));
         QCOMPARE(state.captionText, Sjis::fromUnicode(u"VORN (接続待ち) : Alice"));
         QCOMPARE(state.logFolder, kFixtures + "/03_Alice.Chara/");
     }
@@ -319,13 +324,31 @@ private slots:
         app.SetProgramFolder(kFixtures);
         CCharacterProfile session = Profile("keep", "h", "1", "t", "2");
         QString profilePath;
-        const auto result = CProfileFolders::SelectCharacter("ab", session, profilePath, app, state);
+        const auto result = CProfileFolders::SelectCharacter("ab", session, profilePath, app.programFolder, state);
         QVERIFY(!result.read);
         QVERIFY(!result.error.isEmpty());
         QCOMPARE(session.userId, QByteArray("keep"));
         QCOMPARE(profilePath, kFixtures + "/ab.Chara/.vokrc");
-        QCOMPARE(app.settings.Values().use_chara, QByteArray("ab"));
         QCOMPARE(state.captionText, Sjis::fromUnicode(u"VORN (接続待ち) : "));
+    }
+
+    // The entry chosen is remembered (use_chara) whether its profile could be read or not.
+    void documentRemembersTheChosenEntry_data()
+    {
+        QTest::addColumn<QByteArray>("entry");
+        QTest::newRow("with a profile") << QByteArray("03_Alice");
+        QTest::newRow("without a profile") << QByteArray("ab");
+    }
+    void documentRemembersTheChosenEntry()
+    {
+        QFETCH(QByteArray, entry);
+        const CSettings settings;
+        RecordingScreen screen;
+        CVORNDoc doc(settings, kFixtures, &screen);
+        QSignalSpy remembered(&doc, &CVORNDoc::characterRemembered);
+        doc.SelectCharacter(entry);
+        QCOMPARE(remembered.count(), 1);
+        QCOMPARE(remembered.at(0).at(0).toByteArray(), entry);
     }
 };
 

@@ -33,7 +33,6 @@ void TestDirectives::init()
     ResetApp(m_folder->path());
     theApp().settings.Set(&SettingValues::log_save, false);
     m_screen = RecordingScreen();
-    theApp().music = &m_screen;
 }
 
 void TestDirectives::catalogue_data()
@@ -105,7 +104,8 @@ void TestDirectives::catalogue()
 {
     QFETCH(QByteArray, line);
     QFETCH(QByteArrayList, calls);
-    CVORNDoc doc(&m_screen);
+    CVORNDoc doc(theApp().settings, theApp().programFolder, &m_screen);
+    doc.SetMusicPlayer(&m_screen);
     doc.SetEchoFlags(SessionState::SendEcho);
     doc.ReceiveChunk(line + '\n');
     QCOMPARE(m_screen.calls, calls);
@@ -129,7 +129,8 @@ void TestDirectives::stateChanges_data()
 void TestDirectives::stateChanges()
 {
     QFETCH(QByteArray, line);
-    CVORNDoc doc(&m_screen);
+    CVORNDoc doc(theApp().settings, theApp().programFolder, &m_screen);
+    doc.SetMusicPlayer(&m_screen);
     // A style in effect before the line, so that "unchanged" and "reset" differ.
     doc.DispatchDirective("#ex-map style=solid");
     doc.DispatchDirective(line);
@@ -160,7 +161,8 @@ void TestDirectives::selectionList()
     QFETCH(bool, listSel);
     QFETCH(QByteArray, chunk);
     theApp().settings.Set(&SettingValues::list_sel, listSel);
-    CVORNDoc doc(&m_screen);
+    CVORNDoc doc(theApp().settings, theApp().programFolder, &m_screen);
+    doc.SetMusicPlayer(&m_screen);
     doc.ReceiveChunk(chunk);
     QTEST(m_screen.listRows, "rows");
     QTEST(m_screen.Log(), "log");
@@ -175,7 +177,8 @@ void TestDirectives::selectionList()
 void TestDirectives::choicePromptWithoutList()
 {
     theApp().settings.Set(&SettingValues::list_sel, false);
-    CVORNDoc doc(&m_screen);
+    CVORNDoc doc(theApp().settings, theApp().programFolder, &m_screen);
+    doc.SetMusicPlayer(&m_screen);
     doc.SetEchoFlags(SessionState::SendEcho);
     doc.ReceiveChunk("#s-edit\n");
     QVERIFY(doc.choicePrompt());
@@ -214,7 +217,8 @@ void TestDirectives::echoes()
 {
     QFETCH(int, flags);
     QFETCH(QByteArray, chunk);
-    CVORNDoc doc(&m_screen);
+    CVORNDoc doc(theApp().settings, theApp().programFolder, &m_screen);
+    doc.SetMusicPlayer(&m_screen);
     doc.SetEchoFlags(flags);
     doc.ReceiveChunk(chunk);
     QTEST(m_screen.Log(), "log");

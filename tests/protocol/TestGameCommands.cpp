@@ -1,4 +1,4 @@
-#include "core/CVORNApp.h"
+#include "core/SettingValues.h"
 #include "core/CommandIds.h"
 #include "protocol/CGameCommands.h"
 #include "protocol/ISessionCommands.h"
@@ -49,7 +49,6 @@ class TestGameCommands : public QObject
 private slots:
     void init()
     {
-        theApp().settings.Set(SettingValues());
         screen = RecordingScreen();
         sent.clear();
     }
@@ -196,9 +195,8 @@ private slots:
         s.note_key = flags & int(Keys::NoteKey);
         s.map_m57 = flags & int(Keys::M57);
         s.map_key = flags & int(Keys::MapKey);
-        theApp().settings.Set(s);
         const int mapStyle = (flags & int(Keys::Solid)) ? 1 : 0;
-        const bool handled = CGameCommands::KeyCommand(key, mapStyle, flags & int(Keys::Choice), screen, send);
+        const bool handled = CGameCommands::KeyCommand(key, s, mapStyle, flags & int(Keys::Choice), screen, send);
         QCOMPARE(handled, !text.isNull());
         if (handled) {
             QCOMPARE(sent, QList<QByteArray>{text});
@@ -226,7 +224,7 @@ private slots:
         QFETCH(QList<QByteArray>, expected);
         screen.paymentOk = ok;
         screen.paymentAmount = "100";
-        QVERIFY(byKey ? CGameCommands::KeyCommand('P', 0, false, screen, send)
+        QVERIFY(byKey ? CGameCommands::KeyCommand('P', SettingValues(), 0, false, screen, send)
                       : CGameCommands::OnCommand(CommandId::Pay, screen, send));
         QCOMPARE(sent, expected);
         QCOMPARE(screen.calls.first(), QByteArray("RunPaymentDialog"));
@@ -235,7 +233,7 @@ private slots:
 
     void keySOpensTheBoardEditorThenSendsAnEmptyLine()
     {
-        QVERIFY(CGameCommands::KeyCommand('S', 0, false, screen, send));
+        QVERIFY(CGameCommands::KeyCommand('S', SettingValues(), 0, false, screen, send));
         QCOMPARE(screen.calls, (QList<QByteArray>{"WriteBoard", "send", "StepAnimation"}));
         QCOMPARE(sent, QList<QByteArray>{""});
     }

@@ -85,7 +85,7 @@ void TestHandshake::loginBlock()
         theApp().settings.Set(settings);
     }
     FakeGameServer server;
-    CVORNDoc doc(&m_screen);
+    CVORNDoc doc(theApp().settings, theApp().programFolder, &m_screen);
     LogIn(doc, server, "abc", block.size());
     QVERIFY(doc.IsConnected());
     QTest::qWait(20);
@@ -144,7 +144,7 @@ void TestHandshake::registrationBlock()
     m_screen.newCharacter = NewCharacter{"127.0.0.1", {}, "Alice"};
     FakeGameServer server;
     m_screen.newCharacter->port = server.portText();
-    CVORNDoc doc(&m_screen);
+    CVORNDoc doc(theApp().settings, theApp().programFolder, &m_screen);
     const qint64 before = QDateTime::currentSecsSinceEpoch();
     doc.OnCommand(57600);
     QTRY_VERIFY(server.received().endsWith("\n@\ny\n"));
@@ -166,7 +166,7 @@ void TestHandshake::setUserIdSendsExtensionBlock()
 {
     theApp().settings.Set(&SettingValues::map_m57, false);
     FakeGameServer server;
-    CVORNDoc doc(&m_screen);
+    CVORNDoc doc(theApp().settings, theApp().programFolder, &m_screen);
     LogIn(doc, server, "newuser");
     const qsizetype opening = server.received().size();
     server.Send("#set-user-id u1\n");
@@ -185,13 +185,15 @@ void TestHandshake::setUserIdSendsExtensionBlock()
 void TestHandshake::nameSetsCaptionAndSavesProfile()
 {
     FakeGameServer server;
-    CVORNDoc doc(&m_screen);
+    CVORNDoc doc(theApp().settings, theApp().programFolder, &m_screen);
+    QSignalSpy remembered(&doc, &CVORNDoc::characterRemembered);
     LogIn(doc, server, "u7");
     server.Send("#name Alice\n");
     QTRY_COMPARE(m_screen.Named("SetCaption"), QByteArrayList{"VORN : Alice"});
     QCOMPARE(m_screen.Named("SetPlayerName"), QByteArrayList{"#name Alice"});
     QCOMPARE(doc.characterName(), QByteArray("Alice"));
-    QCOMPARE(theApp().settings.Values().use_chara, QByteArray("00_Alice"));
+    QCOMPARE(remembered.count(), 1);
+    QCOMPARE(remembered.at(0).at(0).toByteArray(), QByteArray("00_Alice"));
     QFile file(m_folder->filePath("00_Alice.Chara/.vokrc"));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), "u7\r\n127.0.0.1 " + server.portText() + "\r\n127.0.0.1 20017\r\n");
@@ -201,7 +203,7 @@ void TestHandshake::nameSetsCaptionAndSavesProfile()
 void TestHandshake::lagIsAnsweredAtOnce()
 {
     FakeGameServer server;
-    CVORNDoc doc(&m_screen);
+    CVORNDoc doc(theApp().settings, theApp().programFolder, &m_screen);
     LogIn(doc, server, "u1");
     const qsizetype opening = server.received().size();
     doc.SetEchoFlags(SessionState::SendEcho);
@@ -214,7 +216,7 @@ void TestHandshake::transferBetweenTwoServers()
 {
     FakeGameServer oldServer;
     FakeGameServer newServer;
-    CVORNDoc doc(&m_screen);
+    CVORNDoc doc(theApp().settings, theApp().programFolder, &m_screen);
     LogIn(doc, oldServer, "u1");
     const qsizetype opening = oldServer.received().size();
     oldServer.Send("#name Alice\n");
@@ -254,7 +256,7 @@ void TestHandshake::transferRefused()
 {
     FakeGameServer oldServer;
     FakeGameServer newServer;
-    CVORNDoc doc(&m_screen);
+    CVORNDoc doc(theApp().settings, theApp().programFolder, &m_screen);
     LogIn(doc, oldServer, "u1");
     const qsizetype opening = oldServer.received().size();
     oldServer.Send("#ch-srv 127.0.0.1 " + newServer.portText() + "\n");
@@ -272,7 +274,7 @@ void TestHandshake::secondChangeServerReplacesPendingLink()
     FakeGameServer oldServer;
     FakeGameServer first;
     FakeGameServer second;
-    CVORNDoc doc(&m_screen);
+    CVORNDoc doc(theApp().settings, theApp().programFolder, &m_screen);
     LogIn(doc, oldServer, "u1");
     oldServer.Send("#ch-srv 127.0.0.1 " + first.portText() + "\n");
     QTRY_COMPARE(first.received(), QByteArray("#reserve u1\n"));
@@ -285,7 +287,7 @@ void TestHandshake::secondChangeServerReplacesPendingLink()
 void TestHandshake::transferAnswersOutOfTurnChangeNothing()
 {
     FakeGameServer server;
-    CVORNDoc doc(&m_screen);
+    CVORNDoc doc(theApp().settings, theApp().programFolder, &m_screen);
     LogIn(doc, server, "u1");
     const qsizetype opening = server.received().size();
     server.Send("#trs-ok\n#trs-no\n#lag\n");
@@ -297,7 +299,7 @@ void TestHandshake::transferAnswersOutOfTurnChangeNothing()
 
 void TestHandshake::transferWithoutPortUsesDefault()
 {
-    CVORNDoc doc(&m_screen);
+    CVORNDoc doc(theApp().settings, theApp().programFolder, &m_screen);
     doc.DispatchDirective("#ch-srv host2");
     QCOMPARE(doc.profile().transferAddress, QByteArray("host2"));
     QCOMPARE(doc.profile().transferPort, QByteArray("20017"));

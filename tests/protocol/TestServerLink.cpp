@@ -80,7 +80,7 @@ void TestServerLink::parsePort()
 void TestServerLink::readsChunksOf256Bytes()
 {
     FakeGameServer server;
-    CVORNDoc doc(&m_screen);
+    CVORNDoc doc(theApp().settings, theApp().programFolder, &m_screen);
     Connect(doc, server);
     // A NUL ends each chunk's useful bytes, so what reaches the framer shows where the chunks began:
     // bytes 0, 256 and 512 of the 600 survive, those at 128 and 384 fall behind a NUL.
@@ -101,7 +101,7 @@ void TestServerLink::readsChunksOf256Bytes()
 void TestServerLink::drainsSeveralChunksPerTurn()
 {
     FakeGameServer server;
-    CVORNDoc doc(&m_screen);
+    CVORNDoc doc(theApp().settings, theApp().programFolder, &m_screen);
     Connect(doc, server);
     // Ten chunks of 256 bytes in one send: 40 lines of 64 bytes.
     QByteArrayList lines;
@@ -137,7 +137,7 @@ void TestServerLink::drainsSeveralChunksPerTurn()
 void TestServerLink::waitingInputEndsTheTurn()
 {
     FakeGameServer server;
-    CVORNDoc doc(&m_screen);
+    CVORNDoc doc(theApp().settings, theApp().programFolder, &m_screen);
     Connect(doc, server);
     QByteArrayList lines;
     QByteArray bytes;
@@ -183,7 +183,7 @@ void TestServerLink::waitingInputEndsTheTurn()
 void TestServerLink::floodWithoutLineEndsStaysBounded()
 {
     FakeGameServer server;
-    CVORNDoc doc(&m_screen);
+    CVORNDoc doc(theApp().settings, theApp().programFolder, &m_screen);
     Connect(doc, server);
     constexpr qsizetype kMax = CLineFramer::kMaxLineLength;
     server.Send(QByteArray(2 * kMax + 100, 'x'));
@@ -196,7 +196,7 @@ void TestServerLink::floodWithoutLineEndsStaysBounded()
 void TestServerLink::sendLineNeedsConnectionState()
 {
     FakeGameServer server;
-    CVORNDoc doc(&m_screen);
+    CVORNDoc doc(theApp().settings, theApp().programFolder, &m_screen);
     Connect(doc, server);
     const qsizetype opening = server.received().size();
     doc.SendCommand("cast\nwizard eye");
@@ -208,7 +208,7 @@ void TestServerLink::sendLineNeedsConnectionState()
 void TestServerLink::commandLeavesWithoutTheEventLoop()
 {
     FakeGameServer server;
-    CVORNDoc doc(&m_screen);
+    CVORNDoc doc(theApp().settings, theApp().programFolder, &m_screen);
     Connect(doc, server);
     const qsizetype opening = server.received().size();
     doc.SendCommand("go N");
@@ -240,7 +240,7 @@ void TestServerLink::failedConnects()
         closed.listen(QHostAddress::LocalHost);
         port = QByteArray::number(closed.serverPort());
     }
-    CVORNDoc doc(&m_screen);
+    CVORNDoc doc(theApp().settings, theApp().programFolder, &m_screen);
     CCharacterProfile profile;
     profile.userId = "u1";
     profile.serverAddress = address;
@@ -270,7 +270,7 @@ void TestServerLink::silentCloseEndsSession()
 {
     theApp().settings.Set(&SettingValues::log_save, true);
     FakeGameServer server;
-    CVORNDoc doc(&m_screen);
+    CVORNDoc doc(theApp().settings, theApp().programFolder, &m_screen);
     Connect(doc, server);
     server.Send("partial");
     server.Close();
@@ -285,7 +285,7 @@ void TestServerLink::silentCloseEndsSession()
 void TestServerLink::bytesBeforeCloseAreHandledFirst()
 {
     FakeGameServer server;
-    CVORNDoc doc(&m_screen);
+    CVORNDoc doc(theApp().settings, theApp().programFolder, &m_screen);
     Connect(doc, server);
     QByteArray lines;
     for (int i = 0; i < 100; ++i)
@@ -312,7 +312,7 @@ void TestServerLink::openingBlockOnceWhenServerSpeaksFirst()
         connect(client, &QTcpSocket::readyRead, this, [&] { received += client->readAll(); });
         client->write("hello\n#lag\n");
     });
-    CVORNDoc doc(&m_screen);
+    CVORNDoc doc(theApp().settings, theApp().programFolder, &m_screen);
     CCharacterProfile profile;
     profile.userId = "u1";
     profile.serverPort = QByteArray::number(eager.serverPort());
@@ -363,7 +363,7 @@ void TestServerLink::linkEndsWhileAMessageIsOpen()
     theApp().settings.Set(&SettingValues::log_save, false);
     ModalMessageScreen screen;
     FakeGameServer server;
-    CVORNDoc doc(&screen);
+    CVORNDoc doc(theApp().settings, theApp().programFolder, &screen);
     CCharacterProfile profile;
     profile.userId = "u1";
     profile.serverPort = server.portText();
@@ -398,7 +398,7 @@ void TestServerLink::sessionEndsBeforeTheOpeningBlock()
     ModalMessageScreen screen;
     screen.logFileFails = true;
     screen.whileOpen = [] { RunEventsFor(200); };
-    CVORNDoc doc(&screen);
+    CVORNDoc doc(theApp().settings, theApp().programFolder, &screen);
     CCharacterProfile profile;
     profile.userId = "u1";
     profile.serverPort = QByteArray::number(eager.serverPort());

@@ -58,7 +58,7 @@ CCharacterProfile TestSessionDocument::Profile(const FakeGameServer& server) con
 void TestSessionDocument::connectTwice()
 {
     FakeGameServer server;
-    CVORNDoc doc(&m_screen);
+    CVORNDoc doc(theApp().settings, theApp().programFolder, &m_screen);
     doc.SetProfile(Profile(server));
     doc.ConnectToServer();
     doc.ConnectToServer();
@@ -70,7 +70,7 @@ void TestSessionDocument::connectTwice()
 
 void TestSessionDocument::connectWithoutCharacter()
 {
-    CVORNDoc doc(&m_screen);
+    CVORNDoc doc(theApp().settings, theApp().programFolder, &m_screen);
     QCOMPARE(doc.state(), CVORNDoc::State::NoCharacter);
     doc.ConnectToServer();
     QCOMPARE(m_screen.Named("ShowMessage"),
@@ -84,7 +84,7 @@ void TestSessionDocument::reconnectAfterClose()
 {
     theApp().settings.Set(&SettingValues::log_save, true);
     FakeGameServer server;
-    CVORNDoc doc(&m_screen);
+    CVORNDoc doc(theApp().settings, theApp().programFolder, &m_screen);
     doc.SetProfile(Profile(server));
     QCOMPARE(doc.state(), CVORNDoc::State::Idle);
     doc.ConnectToServer();
@@ -112,7 +112,7 @@ void TestSessionDocument::reconnectAfterClose()
 void TestSessionDocument::interruptedSession()
 {
     FakeGameServer server;
-    CVORNDoc doc(&m_screen);
+    CVORNDoc doc(theApp().settings, theApp().programFolder, &m_screen);
     doc.SetProfile(Profile(server));
     doc.ConnectToServer();
     QTRY_VERIFY(server.received().endsWith(kLoginEnd));
@@ -149,7 +149,7 @@ void TestSessionDocument::framingAcrossReads()
     QFETCH(QByteArrayList, lines);
     QFETCH(QByteArray, answers);
     FakeGameServer server;
-    CVORNDoc doc(&m_screen);
+    CVORNDoc doc(theApp().settings, theApp().programFolder, &m_screen);
     doc.SetProfile(Profile(server));
     doc.ConnectToServer();
     QTRY_VERIFY(server.received().endsWith(kLoginEnd));
@@ -174,7 +174,7 @@ void TestSessionDocument::framingAcrossReads()
 void TestSessionDocument::commandBeforeConnectionStandsIsLost()
 {
     FakeGameServer server;
-    CVORNDoc doc(&m_screen);
+    CVORNDoc doc(theApp().settings, theApp().programFolder, &m_screen);
     doc.SetProfile(Profile(server));
     doc.ConnectToServer();
     doc.SendCommand("look");
@@ -187,7 +187,7 @@ void TestSessionDocument::commandBeforeConnectionStandsIsLost()
 void TestSessionDocument::menuCommandGoesOutAsTwoLines()
 {
     FakeGameServer server;
-    CVORNDoc doc(&m_screen);
+    CVORNDoc doc(theApp().settings, theApp().programFolder, &m_screen);
     doc.SetProfile(Profile(server));
     doc.ConnectToServer();
     QTRY_VERIFY(server.received().endsWith(kLoginEnd));
@@ -201,7 +201,7 @@ void TestSessionDocument::menuCommandGoesOutAsTwoLines()
 void TestSessionDocument::newCharacterWhileConnected()
 {
     FakeGameServer server;
-    CVORNDoc doc(&m_screen);
+    CVORNDoc doc(theApp().settings, theApp().programFolder, &m_screen);
     doc.SetProfile(Profile(server));
     doc.ConnectToServer();
     QTRY_VERIFY(server.received().endsWith(kLoginEnd));
@@ -219,7 +219,7 @@ void TestSessionDocument::newCharacterWhileConnected()
     QVERIFY(server.received().endsWith(kLoginEnd));
 
     // Not connected, Cancel changes nothing either.
-    CVORNDoc idle(&m_screen);
+    CVORNDoc idle(theApp().settings, theApp().programFolder, &m_screen);
     idle.SetProfile(Profile(server));
     m_screen.newCharacter.reset();
     idle.OnCommand(CommandId::NewStart);
@@ -231,7 +231,7 @@ void TestSessionDocument::newCharacterWhileConnected()
 void TestSessionDocument::failedTransferTargetEndsSession()
 {
     FakeGameServer server;
-    CVORNDoc doc(&m_screen);
+    CVORNDoc doc(theApp().settings, theApp().programFolder, &m_screen);
     doc.SetProfile(Profile(server));
     doc.ConnectToServer();
     QTRY_VERIFY(server.received().endsWith(kLoginEnd));

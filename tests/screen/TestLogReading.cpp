@@ -10,6 +10,7 @@
 #include "CMarkupEdit.h"
 #include "CVORNView.h"
 #include "IShellWindows.h"
+#include "ShownLineCut.h"
 #include "FunctionSession.h"
 #include "MessageShell.h"
 #include "ViewLayout.h"
@@ -523,6 +524,25 @@ private slots:
         QCOMPARE(bar->CountText(), QStringLiteral("%1 件").arg(kLines));
         QVERIFY(!view->Log()->extraSelections().isEmpty());
         QCOMPARE(view->Find().Matches().front().serial, view->SplitLog().History().FirstSerial());
+    }
+
+    // A line over the shown bound is shown cut in the log and, read back from the history, in the held
+    // part; the history keeps it longer.
+    void longLineIsCutInBothParts()
+    {
+        const QByteArray text = QByteArray(200000, 'x') + "tail";
+        view->DisplayLine(text + '\n');
+        Lines("line ", 1, 80);
+        const QString shown = QString(ShownLineCut::kMaxShownChars, 'x') + QString::fromUtf16(CLogHistory::kCutMark);
+        CLogHistory& history = view->SplitLog().History();
+        const qint64 serial = history.FirstSerial();
+        QCOMPARE(history.Text(serial).toString(), QString::fromLatin1(text));
+        QCOMPARE(view->Log()->document()->findBlockByNumber(int(serial - view->SplitLog().LogBaseSerial())).text(),
+                 shown);
+        view->SplitLog().Hold(serial);
+        view->SplitLog().Sync(true);
+        QVERIFY(view->SplitLog().IsHeld());
+        QCOMPARE(view->SplitLog().Reader()->BlockOf(serial).text(), shown);
     }
 
     // One line of 65,536 "a" found on "a": every match counts, and the marks are a few, covering what the

@@ -1,9 +1,11 @@
 #include "CColorList.h"
 #include "CDailyLogFile.h"
+#include "CLogHistory.h"
 #include "CMarkupEdit.h"
 #include "MarkupFormat.h"
 #include "MarkupLine.h"
 #include "MarkupRunTable.h"
+#include "ShownLineCut.h"
 
 #include "core/CVORNApp.h"
 #include "core/Sjis.h"
@@ -514,6 +516,75 @@ private slots:
         QVERIFY(unbreakable.blockFormat().nonBreakableLines());
         QCOMPARE(unbreakable.layout()->lineCount(), 1);
         QVERIFY(unbreakable.next().layout()->lineCount() > 1);
+    }
+
+    // A line longer than the shown bound is shown cut with the mark; the daily log file has it whole and
+    // the history up to its own bound. Highlight rules see what is shown; formats past the cut go.
+    void longLineIsShownCut_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<int>("shownChars");  // of the line's own text; -1: all of it
+        QTest::newRow("at the bound") << int(ShownLineCut::kMaxShownChars) << -1;
+        QTest::newRow("one over") << int(ShownLineCut::kMaxShownChars) + 1 << int(ShownLineCut::kMaxShownChars);
+        QTest::newRow("a megabyte") << (1 << 20) << int(ShownLineCut::kMaxShownChars);
+    }
+
+    void longLineIsShownCut()
+    {
+        QFETCH(int, length);
+        QFETCH(int, shownChars);
+        theApp().settings.Set(&SettingValues::log_cnt, 10);
+        CMarkupEdit edit(101, runs);
+        CLogHistory history;
+        edit.SetHistory(&history);
+        QByteArray written;
+        edit.SetLineWriter([&](QByteArrayView line) { written = line.toByteArray(); });
+        QString decorated;
+        edit.SetLineDecorator([&](CLogBuffer::Block& line) {
+            decorated = line.text;
+            line.overlays.push_back({int(ShownLineCut::kMaxShownChars) - 10, 10, QColor(255, 0, 0), true});
+        });
+        QByteArray text(length - 4, 'x');
+        text += "tail";
+        edit.AppendMarkupLine("/*cl=red*/head" + text.mid(4, 40000) + "/*cl=blue*/" + text.mid(40004) + "/*cl=.*/");
+        const QString whole = "head" + QString::fromLatin1(text.mid(4));
+        const QString mark = QString::fromUtf16(CLogHistory::kCutMark);
+        const QString shown = shownChars < 0 ? whole : whole.left(shownChars) + mark;
+        QCOMPARE(Lines(edit), (QStringList{shown, QString()}));
+        QCOMPARE(decorated, shown);
+        QCOMPARE(written, "head" + text.mid(4) + '\n');
+        const int kept = int(qMin<qsizetype>(length, CLogHistory::kMaxLineChars));
+        QCOMPARE(history.Text(0).toString(), kept < length ? whole.left(kept) + mark : whole);
+        if (shownChars < 0)
+            return;
+        QCOMPARE(FormatAt(edit, shownChars - 1).foreground().color(), QColor(255, 0, 0));
+        QVERIFY(FormatAt(edit, shownChars - 1).fontWeight() > QFont::Normal);
+        QCOMPARE(FormatAt(edit, 40003).foreground().color(), QColor(255, 0, 0));
+        QCOMPARE(FormatAt(edit, 40004).foreground().color(), QColor(0, 0, 255));
+        // The mark: no highlight, the format the text had at the cut.
+        for (int at = shownChars; at < shownChars + int(mark.size()); ++at) {
+            QVERIFY(FormatAt(edit, at).fontWeight() <= QFont::Normal);
+            QCOMPARE(FormatAt(edit, at).foreground().color(), QColor(0, 0, 255));
+        }
+    }
+
+    // The cut never splits a surrogate pair, and runs and overlays end with the text kept.
+    void cutKeepsPairsAndSpans()
+    {
+        CLogBuffer::Block block;
+        block.text = QString(9, 'a') + QString::fromUtf16(u"\U0001F600") + "bc";  // the pair at 9 and 10
+        MarkupRun inside;
+        inside.kind = MarkupRun::Bold;
+        inside.position = 3;
+        MarkupRun atCut = inside;
+        atCut.position = 9;
+        block.runs = {inside, atCut};
+        block.overlays = {{2, 20, QColor(1, 2, 3), false}, {9, 2, QColor(4, 5, 6), false}};
+        ShownLineCut::Cut(block, 10);
+        QCOMPARE(block.text, QString(9, 'a') + QString::fromUtf16(CLogHistory::kCutMark));
+        QCOMPARE(block.runs.size(), size_t(1));
+        QCOMPARE(block.runs[0].position, 3);
+        QCOMPARE(block.overlays, (std::vector<OverlaySpan>{{2, 7, QColor(1, 2, 3), false}}));
     }
 
     // A megabyte line with markup, figures printed.

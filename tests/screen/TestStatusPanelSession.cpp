@@ -38,7 +38,7 @@ void TestStatusPanelSession::init()
     theApp().settings.Set(&SettingValues::log_save, false);
     m_server = std::make_unique<FakeGameServer>();
     m_view = std::make_unique<CVORNView>();
-    m_doc = std::make_unique<CVORNDoc>();
+    m_doc = std::make_unique<CVORNDoc>(theApp().settings, theApp().programFolder);
     m_doc->SetScreen(m_view.get());
     m_view->SetSession(m_doc.get());
     QObject::connect(m_doc.get(), &CVORNDoc::characterFolderChanged, m_view.get(), &CVORNView::SetCharacterFolder);

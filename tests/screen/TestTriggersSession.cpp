@@ -30,7 +30,7 @@ struct Session
 {
     FakeGameServer server;
     CVORNView view;
-    CVORNDoc document;
+    CVORNDoc document{theApp().settings, theApp().programFolder};
 
     bool Connect(const PlayerTools& tools)
     {

@@ -1,7 +1,10 @@
 #include "CSelectionListPane.h"
 #include "CDailyLog.h"
 #include "CMarkupEdit.h"
+#include "CLogReader.h"
+#include "CSplitLog.h"
 #include "CStatusPanel.h"
+#include "CTextZoom.h"
 #include "CVORNView.h"
 #include "FunctionSession.h"
 #include "IShellWindows.h"
@@ -15,11 +18,13 @@
 #include "map/CSurroundMapDlg.h"
 
 #include <QtTest>
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
 #include <QInputMethodEvent>
 #include <QListView>
 #include <QListWidget>
+#include <QMimeData>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -427,6 +432,70 @@ private slots:
         Type(line, QStringLiteral("b"));
         QTest::keyClick(line, Qt::Key_Return);
         QCOMPARE(sent.last(), QByteArray("/*style=bold size=large font=IPAPGothic*/a/*style=. size=. font=.*/b"));
+    }
+
+    // The zoom changes how the command line shows its text, never what it sends: a typed line with a
+    // style and a pasted one with sizes of their own give the same bytes at 100 % and at 200 %.
+    void zoomSendsTheSameBytes()
+    {
+        CMarkupEdit* line = view->CommandLine();
+        line->setFocus();
+        QTextCharFormat font;
+        font.setFontFamilies(QStringList{QStringLiteral("IPAPGothic")});
+        font.setFontPointSize(15);
+        font.setFontWeight(QFont::Bold);
+        auto typeAndSend = [&] {
+            shell->chosen = font;
+            emit view->StatusPanel()->styleRequested();
+            Type(line, QStringLiteral("big"));
+            emit view->StatusPanel()->normalFormatRequested();
+            Type(line, QStringLiteral(" plain "));
+            auto* pasted = new QMimeData;
+            pasted->setHtml(QStringLiteral("<span style=\"font-size:7pt\">small</span>"
+                                           "<span style=\"font-size:15pt\">large</span>"));
+            QApplication::clipboard()->setMimeData(pasted);
+            line->paste();
+            QTest::keyClick(line, Qt::Key_Return);
+            return sent.takeLast();
+        };
+        const QByteArray atNormal = typeAndSend();
+        QCOMPARE(atNormal,
+                 QByteArray("/*style=bold size=large font=IPAPGothic*/big/*style=. size=. font=.*/ plain "
+                            "/*size=small*/small/*size=large*/large"));
+        QTest::keyClick(line, Qt::Key_Plus, Qt::ControlModifier);
+        QTest::keyClick(line, Qt::Key_Equal, Qt::ControlModifier);
+        QTest::keyClick(line, Qt::Key_Semicolon, Qt::ControlModifier);
+        QTest::keyClick(line, Qt::Key_Plus, Qt::ControlModifier | Qt::ShiftModifier);
+        QTest::keyClick(line, Qt::Key_Plus, Qt::ControlModifier);
+        QCOMPARE(view->CommandLineZoom().Percent(), 200);
+        QCOMPARE(view->LogZoom().Percent(), 100);  // the log keeps its own size
+        QCOMPARE(sent, QByteArrayList());          // the zoom keys sent nothing
+        QCOMPARE(typeAndSend(), atNormal);
+    }
+
+    // Each zoom keeps its size in the settings; the log's covers its held part, and the keys in the
+    // log are no game keys.
+    void zoomKeptInTheSettings()
+    {
+        view->Log()->setFocus();
+        QTest::keyClick(view->Log(), Qt::Key_Plus, Qt::ControlModifier);
+        QTest::keyClick(view->Log(), Qt::Key_Minus, Qt::ControlModifier);
+        QTest::keyClick(view->Log(), Qt::Key_Plus, Qt::ControlModifier);
+        QTest::keyClick(view->Log(), Qt::Key_Plus, Qt::ControlModifier);
+        keys.removeAll(VirtualKey::Control);  // the test's own presses of Ctrl
+        QCOMPARE(keys, QList<int>());
+        QCOMPARE(theApp().settings.Values().log_zoom, 125);
+        QCOMPARE(theApp().settings.Values().input_zoom, 100);
+        QVERIFY(view->SplitLog().Reader()->document()->documentLayout()->paintDevice());
+        QTest::keyClick(view->Log(), Qt::Key_0, Qt::ControlModifier);
+        QCOMPARE(theApp().settings.Values().log_zoom, 100);
+
+        // A new view starts at the kept sizes, bounded.
+        theApp().settings.Set(&SettingValues::log_zoom, 1000);
+        theApp().settings.Set(&SettingValues::input_zoom, 80);
+        CVORNView next(shell);
+        QCOMPARE(next.LogZoom().Percent(), 300);
+        QCOMPARE(next.CommandLineZoom().Percent(), 80);
     }
 
     void statusPanelTabs_data()

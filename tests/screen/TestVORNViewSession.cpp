@@ -30,7 +30,7 @@ private slots:
 
         FakeGameServer server;
         CVORNView view;
-        CVORNDoc document;
+        CVORNDoc document{theApp().settings, theApp().programFolder};
         document.SetScreen(&view);
         view.SetSession(&document);
         QObject::connect(&document, &CVORNDoc::characterFolderChanged, &view, &CVORNView::SetCharacterFolder);

@@ -78,7 +78,7 @@ private slots:
     {
         QTemporaryDir data;
         auto world = StartWorld(data.path());
-        CVORNDoc doc(&m_screen);
+        CVORNDoc doc(theApp().settings, theApp().programFolder, &m_screen);
         QVERIFY(Register(doc, *world, "Alice"));
         QVERIFY(m_screen.Named("SetCaption").contains("VORN : Alice"));
         QCOMPARE(doc.session().mapStyle, 1);
@@ -108,7 +108,7 @@ private slots:
     {
         QTemporaryDir data;
         auto world = StartWorld(data.path());
-        CVORNDoc doc(&m_screen);
+        CVORNDoc doc(theApp().settings, theApp().programFolder, &m_screen);
         QVERIFY(Register(doc, *world, "Alice"));
         doc.KeyCommand(kNumpad8);
         doc.KeyCommand(kNumpad8);
@@ -127,7 +127,7 @@ private slots:
         QTemporaryDir dataA, dataB;
         auto worldB = StartWorld(dataB.path(), WorldText::Sjis("北の島"));
         auto worldA = StartWorld(dataA.path(), {}, worldB->Port());
-        CVORNDoc doc(&m_screen);
+        CVORNDoc doc(theApp().settings, theApp().programFolder, &m_screen);
         QVERIFY(Register(doc, *worldA, "Alice"));
         for (int key : {kNumpad8, kNumpad6, kNumpad6, kNumpad6, kNumpad6, kNumpad8, kNumpad8, kNumpad8})
             doc.KeyCommand(key);
@@ -146,7 +146,7 @@ private slots:
     {
         QTemporaryDir data;
         auto world = StartWorld(data.path());
-        CVORNDoc doc(&m_screen);
+        CVORNDoc doc(theApp().settings, theApp().programFolder, &m_screen);
         QVERIFY(Register(doc, *world, "Alice"));
         doc.SendCommand("exit");
         QTRY_VERIFY_WITH_TIMEOUT(!doc.IsConnected(), kWait);
