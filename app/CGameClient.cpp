@@ -16,14 +16,14 @@ QString Tries(int attempt) { return QStringLiteral("%1/%2 回目").arg(attempt).
 
 }
 
-CGameClient::CGameClient() : m_view(new CVORNView(&m_frame)), m_doc(theApp().settings, theApp().programFolder, m_view)
+CGameClient::CGameClient()
+    : m_view(new CVORNView(theApp().settings, &m_frame))
+    , m_doc(theApp().settings, theApp().programFolder, m_view)
 {
     m_frame.SetView(m_view);
     // Commands go to the view, then the document, then the frame's own handlers.
     m_view->SetSession(&m_doc);
-    QObject::connect(&m_doc, &CVORNDoc::characterFolderChanged, m_view, &CVORNView::SetCharacterFolder);
-    QObject::connect(&m_doc, &CVORNDoc::characterRemembered, &m_frame,
-                     [](const QByteArray& entry) { theApp().settings.Set(&SettingValues::use_chara, entry); });
+    WireDocument();
     m_view->SetSpeaker(&m_speaker);
     m_doc.SetInputProbe(m_inputProbe.get());
     m_frame.AddCommandTarget(m_view);
@@ -34,16 +34,16 @@ CGameClient::CGameClient() : m_view(new CVORNView(&m_frame)), m_doc(theApp().set
     QObject::connect(&m_doc, &CVORNDoc::characterSwitching, m_view, &CVORNView::SaveTypedLines);
     QObject::connect(&m_doc, &CVORNDoc::characterSwitched, m_view, &CVORNView::LoadTypedLines);
     QObject::connect(&m_frame, &CMainFrame::characterMenuBuilt, &m_doc, &CVORNDoc::SetCharacterMenuCount);
-    QObject::connect(&m_frame, &CMainFrame::autoReconnectToggled, &m_reconnect,
+    QObject::connect(&theApp().settings, &CSettings::changed, &m_reconnect,
                      [this] { m_reconnect.SetEnabled(theApp().settings.Values().auto_reconnect); });
     // The frame's own windows reach the view.
     m_frame.SetMainView(m_view);
 
     // A received line that asks for attention, by the character's alert options.
-    QObject::connect(m_view, &CVORNView::attentionWanted, &m_frame, [this](const QString& line) {
-        const PlayerTools& tools = m_view->Tools().Tools();
-        m_attention.Raise(line, {tools.notify, tools.sound});
-    });
+    QObject::connect(m_view, &CVORNView::attentionWanted, &m_frame,
+                     [this](const QString& line, bool notify, bool sound) {
+                         m_attention.Raise(line, {notify, sound});
+                     });
 
     // Files refused for their kind or size are named in the log, those of the start-up too.
     BoundedFile::SetSink([this](const QString& notice) { m_view->DisplayPlainLine(Sjis::fromUnicode(notice)); });
@@ -51,6 +51,20 @@ CGameClient::CGameClient() : m_view(new CVORNView(&m_frame)), m_doc(theApp().set
     QObject::connect(m_view, &CVORNView::hiddenCountChanged, &m_frame, [this](int n) { m_frame.SetHiddenCount(n); });
     QObject::connect(&m_frame, &CMainFrame::hiddenCountClicked, m_view, &CVORNView::ResetHiddenCount);
     WireReconnect();
+}
+
+void CGameClient::WireDocument()
+{
+    // What the document says changed reaches the parts that show it.
+    QObject::connect(&m_doc, &CVORNDoc::characterFolderChanged, m_view, &CVORNView::SetCharacterFolder);
+    QObject::connect(&m_doc, &CVORNDoc::characterRemembered, &m_frame,
+                     [](const QByteArray& entry) { theApp().settings.Set(&SettingValues::use_chara, entry); });
+    QObject::connect(&m_doc, &CVORNDoc::connectedChanged, &m_frame, &CMainFrame::SetConnected);
+    QObject::connect(&m_doc, &CVORNDoc::captionChanged, &m_frame, &QWidget::setWindowTitle);
+    QObject::connect(&m_doc, &CVORNDoc::profileChanged, &m_frame, &QWidget::setWindowFilePath);
+    m_frame.SetConnected(m_doc.IsConnected());
+    m_frame.setWindowTitle(m_doc.caption());
+    m_frame.setWindowFilePath(m_doc.documentPath());
 }
 
 void CGameClient::StatusLine(const QString& text) { m_view->DisplayPlainLine(Sjis::fromUnicode(text)); }

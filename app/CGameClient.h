@@ -34,6 +34,8 @@ public:
     CVORNDoc& Document() { return m_doc; }
 
 private:
+    // The document's signals to the frame and the view.
+    void WireDocument();
     void WireReconnect();
     void StatusLine(const QString& text);
 

@@ -17,7 +17,6 @@
 #include "WidgetWindow.h"
 
 #include "core/CVORNApp.h"
-#include "protocol/CVORNDoc.h"
 #include "core/CommandIds.h"
 #include "core/Sjis.h"
 #include "screen/tools/CPlayerTools.h"
@@ -36,6 +35,8 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTextCharFormat>
+
+#include <algorithm>
 
 namespace {
 
@@ -121,13 +122,6 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
 
 CMainFrame::~CMainFrame() { qApp->removeEventFilter(this); }
 
-void CMainFrame::SetSession(ISessionCommands* session)
-{
-    m_session = session;
-    if (m_session)
-        SetCaption(m_session->session().captionText);
-}
-
 void CMainFrame::SetView(QWidget* view) { setCentralWidget(view); }
 
 void CMainFrame::AddCommandTarget(ICommandTarget* target) { m_targets.append(target); }
@@ -176,13 +170,12 @@ void CMainFrame::AddEntries(QMenu* menu, const std::vector<MenuEntry>& entries)
 
 bool CMainFrame::IsCommandEnabled(int id) const
 {
-    const bool connected = m_session && m_session->IsConnected();
     if (id == CommandId::Connect)
-        return !connected;
+        return !m_connected;
     if (id == CommandId::Disconnect)
-        return connected;
+        return m_connected;
     if (id >= CommandId::CharacterFirst && id < CommandId::CharacterFirst + m_characterItems.size())
-        return !connected;
+        return !m_connected;
     switch (id) {
     // No handler anywhere: shown disabled, and their accelerators leave the key to the control.
     case CommandId::Undo:
@@ -276,7 +269,6 @@ bool CMainFrame::HandleOwnCommand(int id)
         return true;
     case CommandId::AutoReconnect:
         theApp().settings.Set(&SettingValues::auto_reconnect, !theApp().settings.Values().auto_reconnect);
-        emit autoReconnectToggled();
         return true;
     default: return false;
     }
@@ -306,18 +298,12 @@ void CMainFrame::OnFileOpen()
 
 void CMainFrame::OnFileSave()
 {
-    const QString path = m_documentPath.isEmpty() ? AskProfilePath(true) : m_documentPath;
-    if (!path.isEmpty() && m_session && m_session->SaveDocument(path))
-        m_documentPath = path;
+    const QString path = windowFilePath().isEmpty() ? AskProfilePath(true) : windowFilePath();
+    if (!path.isEmpty() && m_session)
+        m_session->SaveDocument(path);
 }
 
-bool CMainFrame::OpenProfile(const QString& path)
-{
-    if (!m_session || !m_session->OnOpenDocument(path))
-        return false;
-    m_documentPath = path;
-    return true;
-}
+bool CMainFrame::OpenProfile(const QString& path) { return m_session && m_session->OnOpenDocument(path); }
 
 void CMainFrame::BuildCharacterMenu()
 {
@@ -400,8 +386,6 @@ void CMainFrame::SetStatusText(const QString& text)
     m_messagePane->setText(text.isEmpty() ? QStringLiteral(" ") : text);
     m_messagePane->repaint();
 }
-
-void CMainFrame::SetCaption(const QByteArray& caption) { setWindowTitle(Sjis::toUnicode(caption)); }
 
 bool CMainFrame::OpenFolder(const QString& folder) { return OpenFolderInFileManager(folder); }
 
@@ -512,8 +496,10 @@ void CMainFrame::showEvent(QShowEvent* event)
 {
     if (!m_shown) {
         m_shown = true;
-        // A profile opened before the window showed keeps its place; otherwise the remembered one.
-        if (!m_session || m_session->session().captionText == CVORNDoc::NewConnectionCaption()) {
+        // A character chosen before the window showed keeps its place; otherwise the remembered one.
+        const bool chosen = std::any_of(m_characterItems.cbegin(), m_characterItems.cend(),
+                                        [](const QAction* item) { return item->isChecked(); });
+        if (!chosen) {
             BuildCharacterMenu();
             SelectRememberedCharacter();
         }

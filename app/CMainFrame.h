@@ -31,9 +31,10 @@ public:
     // Menu commands go to the targets in the order added (the view, then the document), then to the
     // frame's own handlers.
     void AddCommandTarget(ICommandTarget* target);
-    // The session that opens profiles, selects characters and says whether it is connected; also shows
-    // its caption. Not owned.
-    void SetSession(ISessionCommands* session);
+    // The session that opens profiles, selects characters and keeps the echoes. Not owned.
+    void SetSession(ISessionCommands* session) { m_session = session; }
+    // The session's connection state: it enables connect, disconnect and the characters.
+    void SetConnected(bool connected) { m_connected = connected; }
     // The view the frame's windows reach (the settings dialog, the board editor); not owned.
     void SetMainView(IMainView* view) { m_mainView = view; }
 
@@ -51,9 +52,9 @@ public:
     QByteArray GetCharacterMenuText(int id) const;
     void MarkCharacterMenuItem(int index);
 
-    // A profile named on the command line, dropped on the window or chosen with Ctrl+O.
+    // A profile named on the command line, dropped on the window or chosen with Ctrl+O. The save
+    // command writes to the window's file path, the document's file (profileChanged), or asks.
     bool OpenProfile(const QString& path);
-    QString DocumentPath() const { return m_documentPath; }
     // The page an empty "#web" opens.
     void SetDefaultPage(const QString& page) { m_defaultPage = page; }
     CWebPageDlg* WebPage() const;
@@ -77,7 +78,6 @@ public:
     std::optional<QByteArray> RunPaymentDialog() override;
     std::optional<NewCharacter> RunNewCharacterDialog() override;
     bool ChooseCharFormat(QTextCharFormat& format) override;
-    void SetCaption(const QByteArray& caption) override;
     void SetStatusText(const QString& text) override;
     bool OpenFolder(const QString& folder) override;
     void ShowMessage(const QString& text) override;
@@ -85,8 +85,6 @@ public:
 signals:
     // The character menu was made anew with count entries.
     void characterMenuBuilt(int count);
-    // The player turned reconnecting after a drop on or off.
-    void autoReconnectToggled();
     // The player clicked the count of hidden lines.
     void hiddenCountClicked();
 
@@ -123,8 +121,8 @@ private:
     QPushButton* m_hiddenPane = nullptr;
     QPointer<CWebPageDlg> m_webPage;
     QPointer<CHelpDlg> m_help;
-    QString m_documentPath;
     QString m_defaultPage;
     int m_menuAllowance = 0;  // menu bar height, which the stored client size leaves out
+    bool m_connected = false;
     bool m_shown = false;
 };

@@ -140,16 +140,9 @@ void CSettingsDlg::accept()
         if (m_view)
             m_view->SendCommandLine(text);
     }
-    if (m_view) {
+    if (m_view)
         m_view->FocusLog();
-        m_view->SettingsDialogClosed();
-    }
     QDialog::accept();
 }
 
-void CSettingsDlg::reject()
-{
-    if (m_view)
-        m_view->SettingsDialogClosed();
-    QDialog::reject();
-}
+void CSettingsDlg::reject() { QDialog::reject(); }

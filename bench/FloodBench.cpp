@@ -69,7 +69,7 @@ Result RunSession(int logLimit, const std::vector<int>& rounds, bool held = fals
 
     FloodServer server;
     QEventLoop loop;
-    CVORNView view;
+    CVORNView view{theApp().settings};
     view.resize(920, 534);
     view.show();
     CVORNDoc document{theApp().settings, theApp().programFolder};

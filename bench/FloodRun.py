@@ -10,7 +10,8 @@ log sits: the last batch is drawn, nothing is left queued. (The client's "#end-l
 line was read.) Where that is, is found once per session with a marker line of its own.
 
 Keys: a small C program (probes/XKeyPresser.c) presses KP_8 through XTEST every 10 ms during the flood
-and prints each press's time; each key is timed to the arrival of its game command at the server
+(never in the millisecond of the release before, which X11 reports as an auto-repeat: the client gives
+those to the log as caret keys) and prints each press's time; each key is timed to the arrival of its game command at the server
 (p50, p95, max). Screen grabs come from probes/XScreenWatch.c (shared-memory grabs of a small
 rectangle), the floor from probes/BareReader.c (reads the stream and answers "#lag", nothing else).
 The programs are compiled with cc at start (libx11-dev, libxext-dev, libxtst-dev).
@@ -568,6 +569,12 @@ def spread(values, fmt="{:,.0f}"):
     return f"{fmt.format(min(values))} / {fmt.format(statistics.median(values))} / {fmt.format(max(values))}"
 
 
+def repeats_note(r):
+    """Presses without a command: the client took them for auto-repeats (they went to the log as caret keys)."""
+    lost = r["pressed"] - len(r["keys"])
+    return f", {lost} keys without a command (taken as auto-repeats)" if lost > 0 else ""
+
+
 def ms(seconds):
     return seconds * 1000.0
 
@@ -636,7 +643,8 @@ def main():
                           f"({r['seconds']:.3f} s, #end-lag at {r['answered']:.3f} s), load {r['load']:.1f}, "
                           f"peak RSS {peak / 1024:.1f} MiB, keys {len(r['keys'])}/{r['pressed']} "
                           f"{key_figures(r['keys'])} (idle {key_figures(r['idle'])}), log file {same}"
-                          f"{', the log stopped short of its end' if r['missed'] else ''}", flush=True)
+                          f"{', the log stopped short of its end' if r['missed'] else ''}"
+                          f"{repeats_note(r)}", flush=True)
                     rates[(name, log_cnt)] = r
                     note((name, log_cnt, "rate"), r["rate"], r["load"])
                     note((name, log_cnt, "peak"), peak / 1024, r["load"])
@@ -683,7 +691,7 @@ def main():
                         r = rounds[0]
                         print(f"keys {name} 1,000,000 lines log_cnt {log_cnt:>5} {mode:4}: {r['rate']:>9,.0f} "
                               f"lines/s, keys {len(r['keys'])}/{r['pressed']} {key_figures(r['keys'])}, "
-                              f"load {r['load']:.1f}", flush=True)
+                              f"load {r['load']:.1f}{repeats_note(r)}", flush=True)
         for _ in range(args.startup):
             for name, vorn in clients:
                 seconds, rss = run_startup(vorn, xvfb.display, probes)

@@ -61,7 +61,7 @@ double RunSession(int lines, const std::vector<HighlightRule>& rules, bool elsew
 
     FloodServer server;
     QEventLoop loop;
-    CVORNView view;
+    CVORNView view{theApp().settings};
     view.resize(920, 534);
     view.show();
     view.activateWindow();

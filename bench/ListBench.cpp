@@ -72,7 +72,7 @@ double SortComparing(QStringList rows)
 
 double Run(int rows, Order order, qsizetype* shown)
 {
-    CVORNView view;
+    CVORNView view{theApp().settings};
     view.resize(920, 534);
     view.show();
     CVORNDoc document{theApp().settings, theApp().programFolder};

@@ -57,7 +57,7 @@ int main(int argc, char** argv)
     MarkupRunTable table(colors);
     theApp().settings.Set(&SettingValues::log_save, false);
     theApp().settings.Set(&SettingValues::log_time, false);
-    CMarkupEdit log(0, table);
+    CMarkupEdit log(table);
 
     const bool wrap = qEnvironmentVariableIntValue("MARKUP_BENCH_WRAP") != 0;
     log.SetLogWrap(wrap);

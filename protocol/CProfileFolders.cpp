@@ -94,7 +94,6 @@ CProfileFolders::OpenResult CProfileFolders::SelectCharacter(const QByteArray& e
     const QString path = ProfilePathFor(programFolder, entryName);
     OpenResult result = OpenProfile(path, profile, profilePath, session);
     profilePath = path;
-    session.captionText = WaitingCaption(entryName);
     return result;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The character profile folders in the program folder ("NN_name.Chara", each with its ".vokrc" and the
 // daily logs): saving, opening and selecting a character's profile.
-// The session's values are passed in: the program folder, and the session's (log folder, caption
-// text, character menu count) in its SessionState.
+// The session's values are passed in: the program folder, and the session's (log folder, character
+// menu count) in its SessionState.
 #include <QByteArray>
 #include <QString>
 
@@ -38,9 +38,9 @@ public:
     static OpenResult OpenProfile(const QString& path, CCharacterProfile& profile, QString& profilePath,
                                   SessionState& session);
 
-    // SelectCharacter for a character menu entry ("03_Alice"): OpenProfile of its .vokrc,
-    // profile path, caption text ("VORN (接続待ち) : Alice"). The open result is for the failure message
-    // only; the other changes happen either way.
+    // SelectCharacter for a character menu entry ("03_Alice"): OpenProfile of its .vokrc, profile path.
+    // The open result is for the failure message only; the other changes happen either way. The
+    // caption the entry gives is WaitingCaption.
     static OpenResult SelectCharacter(const QByteArray& entryName, CCharacterProfile& profile, QString& profilePath,
                                       const QString& programFolder, SessionState& session);
 

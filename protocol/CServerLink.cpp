@@ -1,6 +1,5 @@
 #include "CServerLink.h"
 
-#include "CVORNDoc.h"
 #include "core/Sjis.h"
 
 #include <QElapsedTimer>
@@ -19,9 +18,9 @@ constexpr qint64 kReadBudgetNs = 3'000'000;
 
 }
 
-CServerLink::CServerLink(CVORNDoc* document, Mode mode, QObject* parent)
+CServerLink::CServerLink(IOwner& owner, Mode mode, QObject* parent)
     : QObject(parent)
-    , m_document(document)
+    , m_owner(owner)
     , m_mode(mode)
     , m_socket(new QTcpSocket(this))
 {
@@ -57,7 +56,7 @@ QString CServerLink::FailureDetail() const
 qint64 CServerLink::SendLine(QByteArray text)
 {
     text.append('\n');
-    if (!m_document->IsConnected() || !m_connected || m_closed)
+    if (!m_connected || m_closed)
         return 0;
     const qint64 written = m_socket->write(text);
     // Out now, not at the next turn of the event loop: a key's command must not wait for a flood.
@@ -114,7 +113,7 @@ void CServerLink::OnConnected()
     // Building the block opens the log file and may raise its warning. Until the block has gone out
     // nothing else is sent; should a screen ever run the event loop here, the session may end meanwhile.
     const QPointer<CServerLink> self(this);
-    const QByteArray block = m_document->OpeningBlock(m_mode);
+    const QByteArray block = m_owner.OpeningBlock(m_mode);
     if (!self || m_closed)
         return;
     m_connected = true;
@@ -129,7 +128,7 @@ void CServerLink::OnError()
 {
     if (m_closed || m_standing)
         return;  // errors of a standing connection end in OnDisconnected
-    m_document->LinkFailed(this);
+    emit connectFailed();
 }
 
 void CServerLink::OnDisconnected()
@@ -143,7 +142,7 @@ void CServerLink::OnDisconnected()
     if (m_socket->bytesAvailable() > 0)
         PostRead();
     else if (!m_readPosted)
-        m_document->LinkClosed(this);
+        emit closedByPeer();
 }
 
 void CServerLink::PostRead()
@@ -172,12 +171,12 @@ void CServerLink::ReadChunk()
         QByteArray chunk = received > 0 ? QByteArray(buffer, received) : QByteArray();
         if (const qsizetype nul = chunk.indexOf('\0'); nul >= 0)
             chunk.truncate(nul);
-        m_document->ReceiveChunk(chunk);
+        emit chunkReceived(chunk);
         if (!self || m_closed)
             return;  // a directive in the chunk ended this link
-    } while (m_socket->bytesAvailable() > 0 && turn.nsecsElapsed() < kReadBudgetNs && !m_document->InputWaiting());
+    } while (m_socket->bytesAvailable() > 0 && turn.nsecsElapsed() < kReadBudgetNs && !m_owner.InputWaiting());
     if (m_socket->bytesAvailable() > 0)
         PostRead();
     else if (m_peerClosed)
-        m_document->LinkClosed(this);
+        emit closedByPeer();
 }

@@ -1,12 +1,11 @@
 #pragma once
 // The client's end of one TCP connection to a game server. When the connection stands it sends the
-// opening block of its mode; every chunk it reads (at most 256 bytes, cut at a NUL) goes to the
-// document's ReceiveChunk. The document creates, closes and deletes its links; a link never talks to
-// the player.
+// opening block its owner builds for its mode; every chunk it reads (at most 256 bytes, cut at a NUL)
+// goes out with chunkReceived. The owner (the session document) creates, closes and deletes its links;
+// a link never talks to the player.
 #include <QByteArray>
 #include <QObject>
 
-class CVORNDoc;
 class QTcpSocket;
 
 class CServerLink : public QObject
@@ -16,20 +15,30 @@ public:
     enum Mode { Login = 0, Reserve = 1, Registration = 2 };
     static constexpr qsizetype kChunkSize = 256;
 
-    CServerLink(CVORNDoc* document, Mode mode, QObject* parent = nullptr);
+    // What a link asks of its owner, and must have at once.
+    class IOwner
+    {
+    public:
+        virtual ~IOwner() = default;
+        // The connection stands: the block to send first (building it may open the daily log file).
+        virtual QByteArray OpeningBlock(Mode mode) = 0;
+        // True when a key or click of the player waits: the link then hands the event loop back.
+        virtual bool InputWaiting() const = 0;
+    };
+
+    CServerLink(IOwner& owner, Mode mode, QObject* parent = nullptr);
     ~CServerLink() override;
 
-    Mode mode() const { return m_mode; }
     // The connection stands and the opening block has gone out.
     bool isConnected() const { return m_connected && !m_closed; }
 
-    // Starts connecting. The outcome arrives later: the opening block goes out, or the document's
-    // ReportConnectFailure is called (also for a port outside 1-65535 and a host that cannot be resolved).
+    // Starts connecting. The outcome arrives later: the opening block goes out, or connectFailed is
+    // emitted (also for a port outside 1-65535 and a host that cannot be resolved).
     void Connect(const QByteArray& address, qint64 port);
-    // Appends LF and sends while the application is connected; 0 when nothing was handed to the socket.
-    // Before the connection stands the line is lost, so it can never overtake the opening block.
+    // Appends LF and sends once the opening block has gone out; 0 when nothing was handed to the
+    // socket. Before that the line is lost, so it can never overtake the opening block.
     qint64 SendLine(QByteArray text);
-    // Stops all notifications and drops the connection; the document deletes the link afterwards.
+    // Stops all notifications and drops the connection; the owner deletes the link afterwards.
     void Close();
     // Close without waiting for what was sent last: the descriptor is released at once.
     void Abort();
@@ -40,6 +49,14 @@ public:
     // Decimal digits, a blank counting as the digit 0; any other byte gives 0. No upper bound.
     static qint64 ParsePort(QByteArrayView text);
 
+signals:
+    // Each chunk read, in order; the owner may close the link from here.
+    void chunkReceived(const QByteArray& chunk);
+    // The connection could not be made (FailureDetail says why).
+    void connectFailed();
+    // The server closed a standing connection; every chunk before the close has been handed on.
+    void closedByPeer();
+
 private:
     void OnConnected();
     void OnError();
@@ -47,7 +64,7 @@ private:
     void PostRead();
     void ReadChunk();
 
-    CVORNDoc* m_document;
+    IOwner& m_owner;
     Mode m_mode;
     QTcpSocket* m_socket;
     QByteArray m_address;

@@ -90,18 +90,22 @@ CVORNDoc::CVORNDoc(const CSettings& settings, QString programFolder, ISessionScr
     , m_settings(settings)
     , m_programFolder(std::move(programFolder))
     , m_screen(screen)
+    , m_caption(NewConnectionCaption())
 {
-    m_session.captionText = NewConnectionCaption();
 }
 
 QByteArray CVORNDoc::NewConnectionCaption() { return Text(u"VORN (新規接続)"); }
 
 void CVORNDoc::ToggleEcho(SessionState::EchoBits echo) { m_session.echoFlags ^= echo; }
 
-void CVORNDoc::ShowCaption(const QByteArray& caption)
+QString CVORNDoc::caption() const { return Sjis::toUnicode(m_caption); }
+
+void CVORNDoc::SetCaption(const QByteArray& caption)
 {
-    m_session.captionText = caption;
-    screen().SetCaption(caption);
+    if (caption == m_caption)
+        return;
+    m_caption = caption;
+    emit captionChanged(Sjis::toUnicode(caption));
 }
 
 CVORNDoc::~CVORNDoc()
@@ -143,12 +147,24 @@ void CVORNDoc::ConnectToServer()
     }
     const auto mode = m_profile.userId == kNewUser ? CServerLink::Registration : CServerLink::Login;
     m_loggedIn = false;
-    m_mainLink = OpenLink(m_profile.serverAddress, m_profile.serverPort, mode);
+    SetMainLink(OpenLink(m_profile.serverAddress, m_profile.serverPort, mode));
     if (m_captionDisconnected) {
         m_captionDisconnected = false;
-        screen().SetCaption(CProfileFolders::WaitingCaptionFor(m_captionName));
+        SetCaption(CProfileFolders::WaitingCaptionFor(m_captionName));
     }
     emit connecting();
+}
+
+void CVORNDoc::Disconnect()
+{
+    StopMusic();
+    SendCommand("exit");
+}
+
+void CVORNDoc::StopMusic()
+{
+    if (m_music && m_settings.Values().play_bgm)
+        m_music->Stop();
 }
 
 void CVORNDoc::StartNewCharacter()
@@ -176,7 +192,7 @@ void CVORNDoc::ReportConnectFailure(const QString& detail)
     // Plain: a host name or a system text is never read as markup.
     if (!detail.isEmpty())
         screen().DisplayPlainLine(Sjis::fromUnicode(detail));
-    DiscardLink(m_mainLink);
+    DiscardMainLink();
     SaveProfile();
     emit connectFailed();
 }
@@ -185,16 +201,14 @@ void CVORNDoc::EndSession(const QByteArray& message, bool dropped)
 {
     screen().DisplayLine(message);
     // The caption no longer names a session in play.
-    screen().SetCaption(Text(u"VORN (切断) : ") + m_captionName);
+    SetCaption(Text(u"VORN (切断) : ") + m_captionName);
     m_captionDisconnected = true;
-    if (m_music && m_settings.Values().play_bgm)
-        m_music->Stop();
-    DiscardLink(m_mainLink);
+    StopMusic();
     // A transfer under way ends with the session: its link must not fail or log in later.
     DiscardLink(m_pendingLink);
+    DiscardMainLink();
     SaveProfile();
-    if (m_settings.Values().log_save)
-        screen().CloseLogFile();
+    screen().CloseLogFile();
     const bool wasLoggedIn = m_loggedIn;
     m_loggedIn = false;
     emit sessionEnded(dropped, wasLoggedIn);
@@ -202,9 +216,27 @@ void CVORNDoc::EndSession(const QByteArray& message, bool dropped)
 
 CServerLink* CVORNDoc::OpenLink(const QByteArray& address, const QByteArray& port, CServerLink::Mode mode)
 {
-    auto* link = new CServerLink(this, mode, this);
+    auto* link = new CServerLink(*this, mode, this);
+    connect(link, &CServerLink::chunkReceived, this, &CVORNDoc::ReceiveChunk);
+    connect(link, &CServerLink::connectFailed, this, [this, link] { LinkFailed(link); });
+    connect(link, &CServerLink::closedByPeer, this, [this, link] { LinkClosed(link); });
     link->Connect(address, CServerLink::ParsePort(port));
     return link;
+}
+
+void CVORNDoc::SetMainLink(CServerLink* link)
+{
+    const bool was = IsConnected();
+    m_mainLink = link;
+    if (IsConnected() != was)
+        emit connectedChanged(IsConnected());
+}
+
+void CVORNDoc::DiscardMainLink()
+{
+    CServerLink* link = m_mainLink;
+    DiscardLink(link);
+    SetMainLink(nullptr);
 }
 
 void CVORNDoc::DiscardLink(CServerLink*& link)
@@ -226,10 +258,7 @@ QByteArray CVORNDoc::OpeningBlock(CServerLink::Mode mode)
 {
     const SettingValues& settings = m_settings.Values();
     switch (mode) {
-    case CServerLink::Login:
-        if (settings.log_save)
-            screen().OpenLogFile(m_session.logFolder);
-        return CHandshakeBlocks::Login(m_profile.userId, settings);
+    case CServerLink::Login: OpenDailyLog(); return CHandshakeBlocks::Login(m_profile.userId, settings);
     case CServerLink::Registration:
         return CHandshakeBlocks::Registration(m_profile.userId, m_characterName,
                                               CHandshakeBlocks::RegistrationCode(QDateTime::currentSecsSinceEpoch()),
@@ -259,7 +288,7 @@ void CVORNDoc::LinkClosed(CServerLink* link)
 
 // --- Framing and sending -------------------------------------------------------------------------
 
-int CVORNDoc::ReceiveChunk(const QByteArray& chunk)
+void CVORNDoc::ReceiveChunk(const QByteArray& chunk)
 {
     m_framer.Append(chunk);
     while (const auto line = m_framer.TakeLine()) {
@@ -272,7 +301,6 @@ int CVORNDoc::ReceiveChunk(const QByteArray& chunk)
         screen().DisplayLine(*line);
         screen().GameLineReceived(*line);
     }
-    return 1;
 }
 
 void CVORNDoc::SendCommand(const QByteArray& text)
@@ -327,7 +355,7 @@ void CVORNDoc::OnName(const QByteArray& line)
     screen().SetPlayerName(line);
     m_captionName = m_characterName;
     m_captionDisconnected = false;
-    screen().SetCaption("VORN : " + m_characterName);
+    SetCaption("VORN : " + m_characterName);
     SaveProfile();
     LetIn();
 }
@@ -404,6 +432,7 @@ void CVORNDoc::OnTransferOk(const QByteArray&)
         return;  // out of turn: keep the session where it is
     const SettingValues& settings = m_settings.Values();
     SendCommand("#ch-srv-ok");
+    // The session stays connected: the pending link takes the main link's place.
     DiscardLink(m_mainLink);
     m_mainLink = m_pendingLink;
     m_pendingLink = nullptr;
@@ -422,8 +451,7 @@ void CVORNDoc::OnSetUserId(const QByteArray& line)
     screen().SetPlayerName("#name " + m_characterName);
     SaveProfile();
     SendCommand(CHandshakeBlocks::Extension(m_settings.Values()));
-    if (m_settings.Values().log_save)
-        screen().OpenLogFile(m_session.logFolder);
+    OpenDailyLog();
     LetIn();
 }
 
@@ -512,8 +540,8 @@ void CVORNDoc::SaveProfile()
     if (!result.entry.isEmpty())
         emit characterRemembered(result.entry);
     FolderMayHaveChanged(before);
-    if (result.folderCreated && m_settings.Values().log_save)
-        screen().OpenLogFile(m_session.logFolder);
+    if (result.folderCreated)
+        OpenDailyLog();
     if (!result.written && !result.error.isEmpty())
         screen().ShowMessage(Sjis::fromUnicode(result.error));
 }
@@ -524,7 +552,9 @@ bool CVORNDoc::OnOpenDocument(const QString& path)
     const QString before = m_session.logFolder;
     const auto result = CProfileFolders::OpenProfile(path, m_profile, m_profilePath, m_session);
     FolderMayHaveChanged(before);
-    if (!result.read)
+    if (result.read)
+        SetDocumentPath(path);
+    else
         screen().ShowMessage(Sjis::fromUnicode(result.error));
     emit characterSwitched();
     return result.read;
@@ -542,7 +572,7 @@ void CVORNDoc::SelectCharacter(const QByteArray& entryName)
         screen().ShowMessage(Sjis::fromUnicode(result.error));
     m_captionName = entryName.mid(3);
     m_captionDisconnected = false;
-    ShowCaption(m_session.captionText);
+    SetCaption(CProfileFolders::WaitingCaption(entryName));
     emit characterSwitched();
 }
 
@@ -555,8 +585,20 @@ void CVORNDoc::FolderMayHaveChanged(const QString& before)
 bool CVORNDoc::SaveDocument(const QString& path)
 {
     QString error;
-    if (m_profile.Save(path, &error))
-        return true;
-    screen().ShowMessage(Sjis::fromUnicode(error));
-    return false;
+    if (!m_profile.Save(path, &error)) {
+        screen().ShowMessage(Sjis::fromUnicode(error));
+        return false;
+    }
+    SetDocumentPath(path);
+    return true;
 }
+
+void CVORNDoc::SetDocumentPath(const QString& path)
+{
+    if (path == m_documentPath)
+        return;
+    m_documentPath = path;
+    emit profileChanged(path);
+}
+
+void CVORNDoc::OpenDailyLog() { screen().OpenLogFile(m_session.logFolder); }

@@ -3,12 +3,13 @@
 // the server links (the main link and, during a transfer, a pending link), the receive buffer and the
 // directive dispatcher, and the game commands of the menus and keys. It reaches the screen only through
 // ISessionScreen and is given the settings (read only), the program folder and the music player; what
-// else it knows of the session (echoes, map style, area and land names, log folder, caption) is its
-// SessionState.
+// else it knows of the session (echoes, map style, area and land names, log folder) is its
+// SessionState. What changes for the rest of the program (connected, caption, profile file, character
+// folder) it says with signals.
 //
 // States: no character (identity "no-chara") -> idle -> connecting -> logged in <-> transferring; the
-// main link tells which one holds, and the session counts as connected while there is one. A session ends on "#x", "#close", a
-// server that closes the connection, or a failed connect.
+// main link tells which one holds, and the session counts as connected while there is one. A session
+// ends on "#x", "#close", a server that closes the connection, or a failed connect.
 #include "CCharacterProfile.h"
 #include "CLineFramer.h"
 #include "CServerLink.h"
@@ -26,7 +27,7 @@ class CSettings;
 class IMusicPlayer;
 class ISessionScreen;
 
-class CVORNDoc : public QObject, public ISessionCommands, public ICommandTarget
+class CVORNDoc : public QObject, public ISessionCommands, public ICommandTarget, private CServerLink::IOwner
 {
     Q_OBJECT
 public:
@@ -42,14 +43,16 @@ public:
     // Session. ConnectToServer opens the main link (registration for "newuser", else login), which
     // counts as connected at once; StartNewCharacter runs the new-character dialog first.
     void ConnectToServer() override;
+    // The player's disconnect: the music stops and "exit" goes out; the server's answer ends the session.
+    void Disconnect() override;
     void StartNewCharacter();
     // detail: the server, the port and the system's reason, on a line of its own.
     void ReportConnectFailure(const QString& detail = QString());
     // dropped: the server closed the connection without "#x" or "#close".
     void EndSession(const QByteArray& message, bool dropped = false);
 
-    // Framing: every complete line goes to DispatchDirective ("#" first) or to the log. Returns 1.
-    int ReceiveChunk(const QByteArray& chunk);
+    // Framing: every complete line goes to DispatchDirective ("#" first) or to the log.
+    void ReceiveChunk(const QByteArray& chunk);
     // The one door for commands: send echo, the main link's SendLine (adds LF), clears the choice prompt.
     void SendCommand(const QByteArray& text) override;
     void DispatchDirective(const QByteArray& line);
@@ -67,8 +70,9 @@ public:
     void SelectCharacter(const QByteArray& entryName) override;
     // The save command: the profile bytes written to path (replaced atomically).
     bool SaveDocument(const QString& path) override;
-    QByteArray Serialize() const { return m_profile.ToBytes(); }
-    void Serialize(QByteArrayView bytes) { m_profile = CCharacterProfile::FromBytes(bytes); }
+    // The file the open command read or the save command wrote last (profileChanged); the save
+    // command writes there again. Empty before either.
+    const QString& documentPath() const { return m_documentPath; }
 
     // State, read by the view, the frame and tests.
     enum class State { NoCharacter, Idle, Connecting, LoggedIn, Transferring };
@@ -76,24 +80,25 @@ public:
     const CCharacterProfile& profile() const { return m_profile; }
     void SetProfile(const CCharacterProfile& profile) { m_profile = profile; }
     const QByteArray& characterName() const { return m_characterName; }
+    // Where SaveProfile writes; empty for a new or an imported character until its folder is made.
     const QString& profilePath() const { return m_profilePath; }
-    bool hasMainLink() const { return m_mainLink != nullptr; }
     bool hasPendingLink() const { return m_pendingLink != nullptr; }
     bool choicePrompt() const { return m_choicePrompt; }
     const CLineFramer& receiveBuffer() const { return m_framer; }
 
-    // The connection state of the menus: connected from ConnectToServer until the session ends.
-    bool IsConnected() const override { return m_mainLink != nullptr; }
+    // Connected from ConnectToServer until the session ends: while there is a main link.
+    bool IsConnected() const { return m_mainLink != nullptr; }
     const SessionState& session() const override { return m_session; }
     void ToggleEcho(SessionState::EchoBits echo) override;
     // The character menu's entry count, which numbers the folder of the next new character.
     void SetCharacterMenuCount(int count) { m_session.characterMenuCount = count; }
-    void SetEchoFlags(int flags) { m_session.echoFlags = flags; }
     // True when a key or click of the player waits to be handled: the links then stop reading and
     // hand the event loop back, so the key goes first (its command before the rest of a flood).
     // Not owned; none: never.
     void SetInputProbe(IInputProbe* probe) { m_inputProbe = probe; }
-    bool InputWaiting() const { return m_inputProbe && m_inputProbe->InputWaiting(); }
+    bool InputWaiting() const override { return m_inputProbe && m_inputProbe->InputWaiting(); }
+    // The main window's caption (captionChanged).
+    QString caption() const;
     // The caption of a start without a character ("VORN (新規接続)"), Shift-JIS.
     static QByteArray NewConnectionCaption();
     // The server let the character in ("#name" or "#set-user-id") since the main link was opened.
@@ -110,6 +115,12 @@ signals:
     void sessionEnded(bool dropped, bool loggedIn);
     // The character's profile folder (its daily logs, typed lines and rules); empty before one is chosen.
     void characterFolderChanged(const QString& folder);
+    // IsConnected changed.
+    void connectedChanged(bool connected);
+    // The main window's caption changed.
+    void captionChanged(const QString& caption);
+    // documentPath changed.
+    void profileChanged(const QString& path);
     // The character menu entry ("03_Alice") to start with next time (use_chara): one was chosen, or a
     // new character's profile was filed under it.
     void characterRemembered(const QByteArray& entry);
@@ -119,16 +130,23 @@ signals:
     void characterSwitched();
 
 private:
-    friend class CServerLink;
-    // Called by the links.
-    QByteArray OpeningBlock(CServerLink::Mode mode);
+    // CServerLink::IOwner. The login block opens the daily log file first.
+    QByteArray OpeningBlock(CServerLink::Mode mode) override;
     void LinkFailed(CServerLink* link);
     void LinkClosed(CServerLink* link);
 
     CServerLink* OpenLink(const QByteArray& address, const QByteArray& port, CServerLink::Mode mode);
     void DiscardLink(CServerLink*& link);
+    // Sets the main link, saying so when the session becomes connected or ends.
+    void SetMainLink(CServerLink* link);
+    void DiscardMainLink();
     ISessionScreen& screen() const;
-    void ShowCaption(const QByteArray& caption);
+    void SetCaption(const QByteArray& caption);
+    // The session's daily log file in the character's folder (the screen's log keeps it, by log_save).
+    void OpenDailyLog();
+    void SetDocumentPath(const QString& path);
+    // The one place the session's music stops: the session ends, or the player disconnects.
+    void StopMusic();
     void LetIn();
     // Says so when the profile folder is another than before.
     void FolderMayHaveChanged(const QString& before);
@@ -174,11 +192,13 @@ private:
     CServerLink* m_mainLink = nullptr;
     CServerLink* m_pendingLink = nullptr;
     QString m_profilePath;
+    QString m_documentPath;
     ISessionScreen* m_screen;
     CCharacterProfile m_profile;  // user identity, server and transfer addresses and ports
     QByteArray m_characterName;
-    // The name the main window's caption shows (the chosen folder's, then the server's), and whether the
-    // caption says the session ended; a new connection then shows the waiting caption again.
+    // The main window's caption, Shift-JIS; the name it shows (the chosen folder's, then the server's),
+    // and whether it says the session ended: a new connection then shows the waiting caption again.
+    QByteArray m_caption;
     QByteArray m_captionName;
     bool m_captionDisconnected = false;
     CLineFramer m_framer;

@@ -16,10 +16,10 @@ public:
     // True when the key is a game command; it has been sent then.
     virtual bool KeyCommand(int virtualKey) = 0;
     virtual void ConnectToServer() = 0;
+    // The player's disconnect command; the session ends when the server answers.
+    virtual void Disconnect() = 0;
 
-    // The connection state of the menus: connected from ConnectToServer until the session ends.
-    virtual bool IsConnected() const = 0;
-    // Echo flags and caption.
+    // The echo flags.
     virtual const SessionState& session() const = 0;
     virtual void ToggleEcho(SessionState::EchoBits echo) = 0;
 

@@ -19,7 +19,8 @@ public:
     virtual void DisplayPlainLine(const QByteArray& text) = 0;
     // A game line the server sent (not a directive), after DisplayLine has taken it.
     virtual void GameLineReceived(const QByteArray& markupText) { Q_UNUSED(markupText); }
-    // The daily log file in the character's log folder (nothing when empty); opening again reopens it.
+    // The session's daily log file in the character's log folder: the session says when a logged
+    // session starts (opening again reopens it) and ends; the screen keeps it only while log_save is on.
     virtual void OpenLogFile(const QString& logFolder) = 0;
     virtual void CloseLogFile() = 0;
 
@@ -57,7 +58,6 @@ public:
     // Windows and dialogs.
     virtual void OpenWebPage(const QByteArray& address) = 0;
     virtual void WriteBoard() = 0;
-    virtual void SetCaption(const QByteArray& caption) = 0;
     // A notice the player closes later; it returns at once, so the lines behind it run on in order.
     virtual void ShowMessage(const QByteArray& text) = 0;
     // Modal; the amount typed, or nothing when cancelled.

@@ -13,7 +13,6 @@ struct SessionState
     QByteArray areaName;         // "#ex-notice area=", Shift-JIS
     QByteArray landName;         // "#ex-notice land=", Shift-JIS
     QString logFolder;           // the character's profile folder, with a trailing separator
-    QByteArray captionText;      // the main window's caption, Shift-JIS
     int characterMenuCount = 0;  // entries of the character menu, which numbers new folders
 };
 

@@ -27,15 +27,16 @@
 #include <QKeyEvent>
 #include <QListView>
 
-CVORNView::CVORNView(IShellWindows* shell, QWidget* parent)
+CVORNView::CVORNView(CSettings& settings, IShellWindows* shell, QWidget* parent)
     : QWidget(parent)
+    , m_settings(settings)
     , m_runs(m_colors)
     , m_shell(shell ? shell : &m_noShell)
 {
     if (!theApp().programFolder.isEmpty())
         m_colors.LoadColorFile(QDir(theApp().programFolder).filePath(QStringLiteral("rgb.txt")));
 
-    m_log = new CMarkupEdit(LogId, m_runs, this);
+    m_log = new CMarkupEdit(m_runs, this);
     m_log->setObjectName(QStringLiteral("log"));
     m_log->setAccessibleName(QString::fromUtf8(kLogName));
     // Keys move and select in the log but never change it.
@@ -45,14 +46,14 @@ CVORNView::CVORNView(IShellWindows* shell, QWidget* parent)
     m_log->AnnounceLinesOneByOne();
     m_log->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
-    m_commandLine = new CMarkupEdit(CommandLineId, m_runs, this);
+    m_commandLine = new CMarkupEdit(m_runs, this);
     m_commandLine->setObjectName(QStringLiteral("commandLine"));
     m_commandLine->setAccessibleName(QString::fromUtf8(kCommandLineName));
     m_commandLine->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_commandLine->setUndoRedoEnabled(true);  // Ctrl+Z undoes typing
     m_typedLines = new CCommandLineLines(*m_commandLine);
 
-    m_map = new CMapWnd(theApp().settings, theApp().programFolder, this);
+    m_map = new CMapWnd(m_settings, theApp().programFolder, this);
     m_map->setObjectName(QStringLiteral("map"));
     m_map->setAccessibleName(QString::fromUtf8(kMapName));
 
@@ -63,7 +64,8 @@ CVORNView::CVORNView(IShellWindows* shell, QWidget* parent)
     m_split = new CSplitLog(*m_log);
     m_find = new CLogFind(*m_log, *m_split, m_commandLine);
     m_dailyLog = new CDailyLog(this);
-    SettingsDialogClosed();
+    FollowSettings();
+    connect(&m_settings, &CSettings::changed, this, &CVORNView::FollowSettings);
     ConnectParts();
     MakeZooms();
 
@@ -127,7 +129,7 @@ void CVORNView::ConnectParts()
 // After the parts' own event filters, so that the zoom keys and Ctrl+wheel are the zoom's.
 void CVORNView::MakeZooms()
 {
-    CSettings& settings = theApp().settings;
+    CSettings& settings = m_settings;
     m_logZoom = new CTextZoom(this);
     m_logZoom->SetPercent(settings.Values().log_zoom);
     m_logZoom->Watch(m_log);
@@ -169,8 +171,9 @@ bool CVORNView::OnCommand(int id)
         FocusLog();
         return true;
     case CommandId::Disconnect:
-        theApp().StopMusic();
-        SendCommandLine("exit");
+        EndListCapture();
+        if (m_session)
+            m_session->Disconnect();
         return true;
     case CommandId::WriteBoard: WriteBoard(); return true;
     case CommandId::Settings: m_shell->OpenSettingsDialog(); return true;
@@ -199,12 +202,17 @@ bool CVORNView::OnCommand(int id)
     }
 }
 
-void CVORNView::SendCommandLine(const QByteArray& text)
+void CVORNView::EndListCapture()
 {
     if (m_listPane->IsCapturing()) {
         m_listPane->SetCapturing(false);
         ShowSelectionList(false);
     }
+}
+
+void CVORNView::SendCommandLine(const QByteArray& text)
+{
+    EndListCapture();
     if (m_session)
         m_session->SendCommand(text);
 }
@@ -215,11 +223,12 @@ void CVORNView::PressKey(int virtualKey)
         m_session->KeyCommand(virtualKey);
 }
 
-void CVORNView::SettingsDialogClosed()
+void CVORNView::FollowSettings()
 {
-    m_log->SetLogWrap(theApp().settings.Values().log_wrap);
-    m_split->SetLogWrap(theApp().settings.Values().log_wrap);
-    m_split->History().SetCapacity(qMax(CLogHistory::kDefaultCapacity, theApp().settings.Values().log_cnt));
+    const SettingValues& settings = m_settings.Values();
+    m_log->SetLogWrap(settings.log_wrap);
+    m_split->SetLogWrap(settings.log_wrap);
+    m_split->History().SetCapacity(qMax(CLogHistory::kDefaultCapacity, settings.log_cnt));
 }
 
 bool CVORNView::IsNameLineShown() const { return m_map->IsNameLine(); }
@@ -411,7 +420,7 @@ void CVORNView::ObserveLine(const QString& text)
         return;
     const bool alert = m_playerTools.WantsAlert(text);
     if (away && alert)
-        emit attentionWanted(text.trimmed());
+        emit attentionWanted(text.trimmed(), tools.notify, tools.sound);
     if (speak && !m_playerTools.IsSilenced(text)) {
         m_speaker->SetRate(tools.speechRate);
         m_speaker->Add(text, alert);
@@ -462,8 +471,6 @@ void CVORNView::AddSurroundMapRow(const QByteArray& payload)
 void CVORNView::OpenWebPage(const QByteArray& address) { m_shell->OpenWebPage(address); }
 
 void CVORNView::WriteBoard() { m_shell->OpenBoardEditor(); }
-
-void CVORNView::SetCaption(const QByteArray& caption) { m_shell->SetCaption(caption); }
 
 void CVORNView::ShowMessage(const QByteArray& text) { m_shell->ShowMessage(Sjis::toUnicode(text)); }
 

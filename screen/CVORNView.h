@@ -18,6 +18,8 @@
 #include <QPointer>
 #include <QWidget>
 
+class CSettings;
+
 class CCommandLineLines;
 class CDailyLog;
 class CKeyPresses;
@@ -37,7 +39,6 @@ class CVORNView : public QWidget, public ISessionScreen, public IMainView, publi
 {
     Q_OBJECT
 public:
-    enum ChildId : int { LogId = 101, CommandLineId = 102, MapId = 103, StatusPanelId = 104, SelectionListId = 106 };
     // Shown in the log at start, before any connection; never written to the daily log file.
     static constexpr auto kStartHint = "F1: 選んであるキャラ (ﾌｧｲﾙ メニュー) で接続します。\n"
                                        "Ctrl+N: 新しいキャラを作って始めます。";
@@ -49,7 +50,8 @@ public:
     static constexpr auto kCommandLineName = "コマンド入力";
     static constexpr auto kMapName = "地図";
 
-    explicit CVORNView(IShellWindows* shell = nullptr, QWidget* parent = nullptr);
+    // The settings must outlive the view; it follows their changes and stores the zooms in them.
+    explicit CVORNView(CSettings& settings, IShellWindows* shell = nullptr, QWidget* parent = nullptr);
     ~CVORNView() override = default;
 
     // Where the player's lines, keys and the connect command go.
@@ -66,8 +68,6 @@ public:
     // Tab and Enter; true when handled.
     bool HandleViewKey(int virtualKey);
     void PressKey(int virtualKey);
-    // The settings dialog closed: the log follows log_wrap again.
-    void SettingsDialogClosed() override;
     void FocusLog() override;
     // The hint of what to press first, in the log's plain style.
     void ShowStartHint(bool characterLoaded = true);
@@ -130,7 +130,6 @@ public:
     void AddSurroundMapRow(const QByteArray& payload) override;
     void OpenWebPage(const QByteArray& address) override;
     void WriteBoard() override;
-    void SetCaption(const QByteArray& caption) override;
     void ShowMessage(const QByteArray& text) override;
     std::optional<QByteArray> RunPaymentDialog() override;
     std::optional<NewCharacter> RunNewCharacterDialog() override;
@@ -140,8 +139,9 @@ public:
     void ResetHiddenCount();
 
 signals:
-    // A received line asks for the player's attention (the character's name, an alert rule).
-    void attentionWanted(const QString& line);
+    // A received line asks for the player's attention (the character's name, an alert rule); notify
+    // and sound: the character's alert options.
+    void attentionWanted(const QString& line, bool notify, bool sound);
     void hiddenCountChanged(int count);
 
 protected:
@@ -149,9 +149,12 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void MakeLog();
+    // A list being received is closed: the player's next line is no answer to it.
+    void EndListCapture();
     void ConnectParts();
     void MakeZooms();
+    // log_wrap and log_cnt, at start and on every change of the settings.
+    void FollowSettings();
     bool FilterKey(CMarkupEdit& source, QKeyEvent& event);
     bool CommandLineHasFocus() const;
     void Relayout();
@@ -161,6 +164,7 @@ private:
     // A received line: alerts while the window is not active, and speech.
     void ObserveLine(const QString& text);
 
+    CSettings& m_settings;
     CColorList m_colors;
     MarkupRunTable m_runs;
     NoShellWindows m_noShell;

@@ -17,8 +17,6 @@ public:
     virtual void DisplayPlainLine(const QByteArray& text) = 0;
     // The colour's name in the colour table; "." when it has none.
     virtual QByteArray ColourName(const QColor& colour) const = 0;
-    // The settings dialog closed: the log follows the settings again.
-    virtual void SettingsDialogClosed() = 0;
     virtual void FocusLog() = 0;
     virtual bool IsNameLineShown() const = 0;
     // The character's highlights, aliases, alerts and triggers.

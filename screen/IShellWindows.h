@@ -27,7 +27,6 @@ public:
     // The font-and-colour dialog; true when the player confirmed, with the choice in format.
     virtual bool ChooseCharFormat(QTextCharFormat& format) = 0;
 
-    virtual void SetCaption(const QByteArray& caption) = 0;
     virtual void SetStatusText(const QString& text) = 0;  // the status bar's message pane
     // Shows a local folder in the desktop's file manager; false when it could not.
     virtual bool OpenFolder(const QString& folder) = 0;

@@ -14,7 +14,6 @@ public:
     std::optional<QByteArray> RunPaymentDialog() override { return std::nullopt; }
     std::optional<NewCharacter> RunNewCharacterDialog() override { return std::nullopt; }
     bool ChooseCharFormat(QTextCharFormat&) override { return false; }
-    void SetCaption(const QByteArray&) override { }
     void SetStatusText(const QString&) override { }
     bool OpenFolder(const QString&) override { return false; }
     void ShowMessage(const QString& text) override { qWarning("%s", qPrintable(text)); }

@@ -1,7 +1,13 @@
 /* XKeyPresser DISPLAY KEYSYM INTERVAL_MS MAX_KEYS
  * Presses and releases KEYSYM through XTEST every INTERVAL_MS until MAX_KEYS were pressed or SIGTERM
  * arrives, then prints each press's CLOCK_MONOTONIC time in seconds, one a line. The time is taken
- * just before the key goes to the X server. */
+ * just before the key goes to the X server.
+ *
+ * X11 reports an auto-repeat as a release and a press with the same timestamp (milliseconds), and the
+ * client hands such repeats to the log as caret keys. So a press never goes out in the millisecond
+ * of the release before it: the server has taken each release (XSync) at least kGap before the next
+ * press, and a press that fell behind its grid skips the slots it missed instead of catching up in a
+ * burst. */
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
@@ -11,6 +17,8 @@
 #include <time.h>
 
 static volatile sig_atomic_t stop;
+
+static const double kGap = 0.002;
 
 static void on_term(int sig)
 {
@@ -51,9 +59,13 @@ int main(int argc, char** argv)
         sent[count++] = now();
         XTestFakeKeyEvent(dpy, code, True, 0);
         XTestFakeKeyEvent(dpy, code, False, 0);
-        XFlush(dpy);
+        XSync(dpy, False);
+        const double released = now();
         next += interval;
-        /* Presses keep to their grid; one that is late does not push the others back. */
+        /* Presses keep to their grid; one that is late does not push the others back, and the slots
+         * it missed are skipped. */
+        while (next < released + kGap)
+            next += interval;
         for (double left = next - now(); left > 0 && !stop; left = next - now()) {
             struct timespec pause = {(time_t)left, (long)((left - (double)(time_t)left) * 1e9)};
             nanosleep(&pause, NULL);

@@ -2,6 +2,7 @@
 #include "CMarkupEdit.h"
 #include "IShellWindows.h"
 
+#include "core/CVORNApp.h"
 #include "core/Sjis.h"
 
 #include <QDir>
@@ -20,22 +21,28 @@ void CDailyLog::ShowFolder(const QString& folder, IShellWindows& shell, CMarkupE
         shell.ShowMessage(QStringLiteral("ログフォルダを開けません: %1").arg(QDir::toNativeSeparators(folder)));
 }
 
-void CDailyLog::Open(const QString& folder)
+bool CDailyLog::Saving() { return theApp().settings.Values().log_save; }
+
+void CDailyLog::Open(const QString& folder, const QDate& day)
 {
-    if (folder.isEmpty())
+    if (!Saving() || folder.isEmpty())
         return;
-    if (!m_file.Open(folder, QDate::currentDate()))
+    if (!m_file.Open(folder, day))
         emit warning(QString::fromUtf8(kOpenWarning));
 }
 
 void CDailyLog::Close()
 {
+    if (!Saving())
+        return;
     if (!m_file.Close())
         emit warning(QString::fromUtf8(kWriteWarning));
 }
 
 void CDailyLog::WriteLine(QByteArrayView line)
 {
+    if (!Saving())
+        return;
     if (!m_file.WriteLine(line))
         emit warning(QString::fromUtf8(kWriteWarning));
 }

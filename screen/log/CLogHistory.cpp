@@ -58,6 +58,11 @@ qint64 CLogHistory::LineBytes(qint64 serial) const
 {
     int line = 0;
     const Chunk& chunk = ChunkOf(serial, line);
+    return LineBytes(chunk, line);
+}
+
+qint64 CLogHistory::LineBytes(const Chunk& chunk, int line)
+{
     const int textStart = line == 0 ? 0 : chunk.textEnds[line - 1];
     const int runStart = line == 0 ? 0 : chunk.runEnds[line - 1];
     return 2 * qint64(chunk.textEnds[line] - textStart) + qint64(sizeof(MarkupRun)) * (chunk.runEnds[line] - runStart);
@@ -67,7 +72,10 @@ void CLogHistory::DropPast()
 {
     // The newest line always stays.
     while (m_first < m_end - 1 && (m_end - m_first > m_capacity || m_bytes > m_byteCapacity)) {
-        m_bytes -= LineBytes(m_first);
+        // The oldest line is almost always in the first chunk: no search for it.
+        const Chunk& front = m_chunks.front();
+        const qint64 line = m_first - front.start;
+        m_bytes -= line < qint64(front.textEnds.size()) ? LineBytes(front, int(line)) : LineBytes(m_first);
         ++m_first;
     }
     // A chunk goes once every line of it is gone.

@@ -58,6 +58,7 @@ private:
     };
     const Chunk& ChunkOf(qint64 serial, int& line) const;
     qint64 LineBytes(qint64 serial) const;
+    static qint64 LineBytes(const Chunk& chunk, int line);
     void DropPast();
 
     int m_capacity;

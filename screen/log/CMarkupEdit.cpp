@@ -4,7 +4,6 @@
 #include "CommittedKeys.h"
 #include "MarkupFormat.h"
 #include "MarkupRunTable.h"
-#include "ReadableColour.h"
 #include "ShownLineCut.h"
 
 #include "core/CVORNApp.h"
@@ -48,7 +47,7 @@ bool HasLongUnbreakableStretch(const QString& text)
 
 }
 
-CMarkupEdit::CMarkupEdit(int id, MarkupRunTable& runs, QWidget* parent) : QPlainTextEdit(parent), m_id(id), m_runs(runs)
+CMarkupEdit::CMarkupEdit(MarkupRunTable& runs, QWidget* parent) : QPlainTextEdit(parent), m_runs(runs)
 {
     auto* doc = new QTextDocument(this);
     doc->setDocumentLayout(new CLogDocumentLayout(doc));
@@ -120,7 +119,7 @@ void CMarkupEdit::AppendMarkupLine(QByteArrayView text)
 
     MarkupLine line = MarkupLine::Decode(plain, m_runs);
     if (m_lineGag && m_lineGag(line)) {
-        if (settings.log_save && m_lineWriter)
+        if (m_lineWriter)
             m_lineWriter(plain);
         return;
     }
@@ -129,29 +128,23 @@ void CMarkupEdit::AppendMarkupLine(QByteArrayView text)
     ShowReadable(line, settings.readable_color);
     StartBatch();
     m_buffer.AppendMarkup(std::move(line), settings.log_cnt);
-    if (settings.log_save && m_lineWriter)
+    if (m_lineWriter)
         m_lineWriter(plain);
 }
 
-void CMarkupEdit::ShowReadable(MarkupLine& line, bool asked) const
+void CMarkupEdit::ShowReadable(MarkupLine& line, bool asked)
 {
     // On a dark palette always, on a light one when the player asks; the run table, the wire and the
     // log file keep the server's colours.
-    const QColor background = palette().color(QPalette::Base);
-    if (!asked && !ReadableColour::IsDark(background))
+    if (!m_shownColours.Prepare(palette().color(QPalette::Base), palette().color(QPalette::Text), asked))
         return;
-    const QColor text = palette().color(QPalette::Text);
     for (MarkupRun& run : line.runs) {
         if (run.kind != MarkupRun::Colour)
             continue;
-        // Black is the markup's base colour ("color=." reads as black): it follows the palette's text.
-        const QColor asSent(run.value1, run.value2, run.value3);
-        QColor shown = asSent == Qt::black ? text : asSent;
-        if (ReadableColour::Contrast(shown, background) < ReadableColour::kMinimumContrast)
-            shown = ReadableColour::Readable(shown, background, ReadableColour::kShownContrast);
-        run.value1 = shown.red();
-        run.value2 = shown.green();
-        run.value3 = shown.blue();
+        const QRgb shown = m_shownColours.Shown(qRgb(run.value1, run.value2, run.value3));
+        run.value1 = qRed(shown);
+        run.value2 = qGreen(shown);
+        run.value3 = qBlue(shown);
     }
 }
 

@@ -15,6 +15,7 @@
 // text, and every key and click the control handles itself, calls Flush() first; a key that became
 // a game command has been sent before the pending lines follow.
 #include "CLogBuffer.h"
+#include "ShownColours.h"
 
 #include <QPlainTextEdit>
 #include <QTimer>
@@ -46,9 +47,8 @@ public:
     // Sees each line appended with AppendMarkupLine as it comes (alerts).
     using LineObserver = std::function<void(const MarkupLine& line)>;
 
-    CMarkupEdit(int id, MarkupRunTable& runs, QWidget* parent = nullptr);
+    explicit CMarkupEdit(MarkupRunTable& runs, QWidget* parent = nullptr);
 
-    int Id() const { return m_id; }
     void SetKeyFilter(KeyFilter filter) { m_keyFilter = std::move(filter); }
     void SetLineWriter(LineWriter writer) { m_lineWriter = std::move(writer); }
     void SetLineDecorator(LineDecorator decorator) { m_lineDecorator = std::move(decorator); }
@@ -70,8 +70,8 @@ public:
     using QPlainTextEdit::inputMethodQuery;
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
-    // Time prefix (log_time), markup, the CR/LF rule, trimming to log_cnt, the log file (log_save),
-    // formats from the runs, scrolled to the end.
+    // Time prefix (log_time), markup, the CR/LF rule, trimming to log_cnt, the line writer (the daily
+    // log file), formats from the runs, scrolled to the end.
     void AppendMarkupLine(QByteArrayView text);
     // Shown in the base format; no prefix, no trimming, not written to the file.
     void AppendPlainLine(QByteArrayView text);
@@ -112,7 +112,7 @@ protected:
 
 private:
     // Moves the line's colours that stand out too little from the log's background until they do.
-    void ShowReadable(MarkupLine& line, bool asked) const;
+    void ShowReadable(MarkupLine& line, bool asked);
 
     void InitBaseFormat();
     int DocumentLines() const;
@@ -128,7 +128,6 @@ private:
     // Lines the document holds once the batch under way is applied.
     int SettledLines() const;
 
-    const int m_id;
     MarkupRunTable& m_runs;
     KeyFilter m_keyFilter;
     LineWriter m_lineWriter;
@@ -136,6 +135,7 @@ private:
     LineObserver m_lineObserver;
     LineGag m_lineGag;
     CLogBuffer m_buffer;
+    ShownColours m_shownColours;
     // Taken from m_buffer, being put into the document.
     struct Batch
     {

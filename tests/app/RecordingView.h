@@ -23,7 +23,6 @@ public:
     {
         return colourName ? colourName(colour) : QByteArray(".");
     }
-    void SettingsDialogClosed() override { events << QStringLiteral("closed"); }
     void FocusLog() override { events << QStringLiteral("focus"); }
     bool IsNameLineShown() const override { return true; }
     CPlayerTools& Tools() override { return m_tools; }

@@ -54,7 +54,6 @@ class TestMainFrame : public QObject
     QStringList m_opened;
     // The session as the document would keep it.
     SessionState m_session;
-    bool m_connected = false;
 
     // The document as the frame asks it: what it is asked is recorded above.
     class Document final : public ISessionCommands
@@ -64,7 +63,7 @@ class TestMainFrame : public QObject
         void SendCommand(const QByteArray&) override { }
         bool KeyCommand(int) override { return false; }
         void ConnectToServer() override { }
-        bool IsConnected() const override { return t.m_connected; }
+        void Disconnect() override { }
         const SessionState& session() const override { return t.m_session; }
         void ToggleEcho(SessionState::EchoBits echo) override { t.m_session.echoFlags ^= echo; }
         bool OnOpenDocument(const QString& path) override
@@ -115,8 +114,6 @@ private slots:
         theApp().music = nullptr;
         theApp().SetProgramFolder(m_home.path());
         m_session = SessionState();
-        m_session.captionText = Sjis::fromUnicode(u"VORN (新規接続)");
-        m_connected = false;
         m_commands.clear();
         m_selected.clear();
         m_opened.clear();
@@ -306,15 +303,22 @@ private slots:
         QVERIFY2(hint.contains(QStringLiteral("ﾌｧｲﾙ メニュー")), qPrintable(hint));
     }
 
-    void noCharacterMenuOnceCaptionChanged()
+    // A character chosen before the window first shows keeps its place: the menu is not built again
+    // and the remembered character is not selected over it.
+    void noCharacterMenuOnceCharacterChosen()
     {
         QDir(m_home.path()).mkdir("01_Ann.Chara");
-        m_session.captionText = "VORN : Ann";
         CMainFrame frame;
         Wire(frame);
+        frame.BuildCharacterMenu();
+        QDir(m_home.path()).mkdir("02_Bob.Chara");
+        theApp().settings.Set(&SettingValues::use_chara, "02_Bob");
+        frame.SelectCharacter(0);
+        m_selected.clear();
         frame.show();
-        QCOMPARE(m_session.characterMenuCount, 0);
+        QCOMPARE(m_session.characterMenuCount, 1);
         QVERIFY(m_selected.isEmpty());
+        QVERIFY(frame.CommandAction(200)->isChecked());
     }
 
     void enablingByConnectionState_data()
@@ -334,7 +338,7 @@ private slots:
         CMainFrame frame;
         Wire(frame);
         frame.show();
-        m_connected = state == 1;
+        frame.SetConnected(state == 1);
         QMenu* file = TopMenu(frame, "ﾌｧｲﾙ(&F)");
         emit file->aboutToShow();
         QTEST(frame.CommandAction(CommandId::Connect)->isEnabled(), "connect");
@@ -519,7 +523,40 @@ private slots:
         QDropEvent drop(QPointF(10, 40), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(&frame, &drop);
         QCOMPARE(m_opened, QStringList{path});
-        QCOMPARE(frame.DocumentPath(), path);
+    }
+
+    // The save command writes the profile where the open command read it, without asking; before
+    // any file was opened it asks for one.
+    void saveWritesWhereTheProfileWasOpened()
+    {
+        const QByteArray profileText = "vlina0001\r\n127.0.0.1 1\r\n127.0.0.1 1\r\n";
+        const QString path = QDir(m_home.path()).filePath("elsewhere.vokrc");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(profileText);
+        file.close();
+        CGameClient client;
+        client.Frame().show();
+        int asked = 0;
+        // A file dialog would wait for the player: it is counted and cancelled.
+        QTimer cancel;
+        connect(&cancel, &QTimer::timeout, this, [&] {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                ++asked;
+                dialog->reject();
+            }
+        });
+        cancel.start(50);
+        client.Frame().ExecuteCommand(CommandId::SaveProfile);
+        QCOMPARE(asked, 1);
+        QVERIFY(client.Frame().OpenProfile(path));
+        QCOMPARE(client.Frame().windowFilePath(), path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.close();
+        client.Frame().ExecuteCommand(CommandId::SaveProfile);
+        QCOMPARE(asked, 1);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), profileText);
     }
 };
 

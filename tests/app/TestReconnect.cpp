@@ -60,7 +60,7 @@ private slots:
         QTRY_VERIFY(fake.received().endsWith("see\n"));
         fake.Send(server);
         fake.Close();
-        QTRY_VERIFY(!c.doc.hasMainLink());
+        QTRY_VERIFY(!c.doc.IsConnected());
         QCOMPARE(c.client.Reconnect().IsCounting(), reconnects);
         if (!reconnects) {
             if (!server.contains("#close") && !server.contains("#x"))

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QtTest>
 
 class TestSettingsDlg : public QObject
@@ -74,6 +75,7 @@ private slots:
         changed.map_m57 = false;
         theApp().settings.Set(changed);
         const SettingValues& s = theApp().settings.Values();
+        QSignalSpy settingsChanged(&theApp().settings, &CSettings::changed);
         QPointer<CSettingsDlg> dlg = new CSettingsDlg(Hooks(), nullptr);
         QCOMPARE(dlg->windowTitle(), QStringLiteral("VORN設定"));
         QCOMPARE(dlg->NumberField(1022)->text(), QStringLiteral("100"));
@@ -102,7 +104,8 @@ private slots:
                      "#ex-switch priv=off\n",
                      "#ex-switch psy=on\n",
                  }));
-        QCOMPARE(m_events, (QStringList{"focus", "closed"}));
+        QCOMPARE(settingsChanged.count(), 1);
+        QCOMPARE(m_events, QStringList{"focus"});
         QTRY_VERIFY(dlg.isNull());  // destroyed once closed
     }
 
@@ -178,6 +181,7 @@ private slots:
     void cancelChangesNothing()
     {
         const SettingValues before = theApp().settings.Values();
+        QSignalSpy settingsChanged(&theApp().settings, &CSettings::changed);
         QPointer<CSettingsDlg> dlg = new CSettingsDlg(Hooks(), nullptr);
         dlg->NumberField(1026)->setText("99");
         dlg->CheckBox(1007)->setChecked(false);
@@ -185,7 +189,8 @@ private slots:
         QTest::keyClick(dlg, Qt::Key_Escape);
         QVERIFY(theApp().settings.Values() == before);
         QVERIFY(m_sent.isEmpty());
-        QCOMPARE(m_events, QStringList{"closed"});
+        QCOMPARE(settingsChanged.count(), 0);
+        QVERIFY(m_events.isEmpty());
         QTRY_VERIFY(dlg.isNull());
     }
 };

@@ -100,8 +100,7 @@ void TestLinkFaults::closeMidLine()
     Connect(doc, server);
     server.Send(sent);
     server.Close();
-    QTRY_VERIFY(!doc.hasMainLink());
-    QVERIFY(!doc.IsConnected());
+    QTRY_VERIFY(!doc.IsConnected());
     QCOMPARE(m_screen.Log(), lines + QByteArrayList{Closed()});
     QCOMPARE(doc.receiveBuffer().Pending(), pending);
 
@@ -140,8 +139,7 @@ void TestLinkFaults::closeBeforeOpeningBlock()
     profile.serverPort = QByteArray::number(slammer.serverPort());
     doc.SetProfile(profile);
     doc.ConnectToServer();
-    QTRY_VERIFY(!doc.hasMainLink());
-    QVERIFY(!doc.IsConnected());
+    QTRY_VERIFY(!doc.IsConnected());
     // Whether the close beat the connect notification or not, the player reads one line about it.
     const QByteArrayList log = m_screen.Log();
     QCOMPARE(log.size(), 1);
@@ -214,8 +212,7 @@ void TestLinkFaults::closeMidTransfer()
         return;
 
     if (sessionEnds) {
-        QTRY_VERIFY(!doc.hasMainLink());
-        QVERIFY(!doc.IsConnected());
+        QTRY_VERIFY(!doc.IsConnected());
         QVERIFY(!doc.hasPendingLink());
         QCOMPARE(m_screen.Log().count(Closed()), 1);
         QTRY_VERIFY(oldServer.closedByClient() || closer == Closer::Old);
@@ -225,9 +222,8 @@ void TestLinkFaults::closeMidTransfer()
     if (closer == Closer::New)
         QTRY_VERIFY(!doc.hasPendingLink());
     QTest::qWait(100);  // a close of the old link, already discarded, must change nothing
-    QVERIFY(doc.hasMainLink());
-    QVERIFY(!doc.hasPendingLink());
     QVERIFY(doc.IsConnected());
+    QVERIFY(!doc.hasPendingLink());
     QVERIFY(!m_screen.Log().contains(Closed()));
     FakeGameServer& current = onNewServer ? newServer : oldServer;
     if (!onNewServer) {
@@ -239,7 +235,7 @@ void TestLinkFaults::closeMidTransfer()
     const qsizetype before = current.received().size();
     doc.SendCommand("look");
     QTRY_COMPARE(current.received().mid(before), QByteArray("look\n"));
-    QVERIFY(doc.hasMainLink());
+    QVERIFY(doc.IsConnected());
 }
 
 void TestLinkFaults::stalledTargetLeavesSessionRunning()
@@ -272,7 +268,6 @@ void TestLinkFaults::stalledTargetLeavesSessionRunning()
     // The dropped connect attempt is gone for good: its port refusing now reaches nobody.
     stalled.Refuse();
     QTest::qWait(2500);
-    QVERIFY(doc.hasMainLink());
     QVERIFY(doc.IsConnected());
     QVERIFY(!m_screen.Log().contains(Failed()));
 }
@@ -286,7 +281,7 @@ void TestLinkFaults::stalledTargetEndsWithItsSession()
     oldServer.Send("#ch-srv 127.0.0.1 " + stalled.portText() + "\n");
     QTRY_VERIFY(doc.hasPendingLink());
     oldServer.Send("#close\n");
-    QTRY_VERIFY(!doc.hasMainLink());
+    QTRY_VERIFY(!doc.IsConnected());
     QVERIFY(!doc.hasPendingLink());
 
     // The next session must not be ended by the old attempt failing at last.
@@ -295,7 +290,6 @@ void TestLinkFaults::stalledTargetEndsWithItsSession()
     QTRY_VERIFY(oldServer.received(1).endsWith(kLoginEnd));
     stalled.Refuse();
     QTest::qWait(2500);
-    QVERIFY(doc.hasMainLink());
     QVERIFY(doc.IsConnected());
     QVERIFY(m_screen.Log().isEmpty());
 }

@@ -163,7 +163,7 @@ void TestReceiveFlood::floodWithoutLineEnd()
     clock.start();
 
     doc.ConnectToServer();
-    QTRY_VERIFY_WITH_TIMEOUT(!doc.hasMainLink(), 120000);
+    QTRY_VERIFY_WITH_TIMEOUT(!doc.IsConnected(), 120000);
     const qint64 elapsed = clock.elapsed();
     const qint64 peak = StatusKilobytes("VmHWM:");
     sampler.stop();

@@ -199,7 +199,7 @@ void TestWriteFailures::logWriteOnFullDisk_data()
 void TestWriteFailures::logClosedOnFullDisk()
 {
     MessageShell shell;
-    CVORNView view(&shell);
+    CVORNView view(theApp().settings, &shell);
     const QString folder = m_home + "/00_Alice.Chara/";
     QVERIFY(QDir().mkdir(folder));
     theApp().settings.Set(&SettingValues::log_save, true);
@@ -216,7 +216,7 @@ void TestWriteFailures::logWriteOnFullDisk()
 {
     QFETCH(int, room);
     MessageShell shell;
-    CVORNView view(&shell);
+    CVORNView view(theApp().settings, &shell);
     const QString folder = m_home + "/00_Alice.Chara/";
     QVERIFY(QDir().mkdir(folder));
     const QString path = folder + QDate::currentDate().toString("'log'yyyyMMdd'.txt'");

@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static const CColorList colors;
     static MarkupRunTable runs(colors);
     static MarkupRunTable check(colors);
-    static CMarkupEdit log(0, runs);
+    static CMarkupEdit log(runs);
     if (size == 0)
         return 0;
     SettingValues settings;

@@ -70,7 +70,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         RecordingScreen screen;
         CVORNDoc doc(theApp().settings, theApp().programFolder, &screen);
-        doc.SetEchoFlags((quint8(data[0]) >> 6) & 3);
+        const int echoes = (quint8(data[0]) >> 6) & 3;
+        for (const SessionState::EchoBits echo : {SessionState::ReceiveEcho, SessionState::SendEcho}) {
+            if (echoes & echo)
+                doc.ToggleEcho(echo);
+        }
         QByteArray received = bytes;
         received.replace("#ch-srv", "#ch-sr_");
         quint32 state = quint32(size) * 2654435761u;

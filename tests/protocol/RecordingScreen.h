@@ -1,9 +1,12 @@
 #pragma once
 // A screen for tests: records every call as one entry ("DisplayLine", "MapLine #map 1", ...) and keeps
 // the little state the document asks for (list capturing and rows). Dialogs answer as told. It also
-// stands in for the music player (CVORNDoc::SetMusicPlayer(&screen)), recording "PlayMusic" and "StopMusic".
+// stands in for the music player (CVORNDoc::SetMusicPlayer(&screen)), recording "PlayMusic" and
+// "StopMusic", and, once it follows a document, records its captions as "SetCaption" in the same order.
 #include "core/CVORNApp.h"
 #include "core/IMusicPlayer.h"
+#include "core/Sjis.h"
+#include "protocol/CVORNDoc.h"
 #include "protocol/ISessionScreen.h"
 
 #include <QByteArrayList>
@@ -97,7 +100,6 @@ public:
     void AddSurroundMapRow(const QByteArray& payload) override { Record("AddSurroundMapRow", payload); }
     void OpenWebPage(const QByteArray& address) override { Record("OpenWebPage", address); }
     void WriteBoard() override { Record("WriteBoard"); }
-    void SetCaption(const QByteArray& caption) override { Record("SetCaption", caption); }
     void ShowMessage(const QByteArray& text) override { Record("ShowMessage", text); }
     std::optional<QByteArray> RunPaymentDialog() override
     {
@@ -108,6 +110,12 @@ public:
     {
         Record("RunNewCharacterDialog");
         return newCharacter;
+    }
+
+    void Follow(CVORNDoc& doc)
+    {
+        QObject::connect(&doc, &CVORNDoc::captionChanged, &doc,
+                         [this](const QString& caption) { Record("SetCaption", Sjis::fromUnicode(caption)); });
     }
 
     void Play(const QByteArray& songName) override { Record("PlayMusic", songName); }

@@ -315,7 +315,7 @@ private slots:
         QVERIFY(result.read);
         QCOMPARE(session, Profile("u1", "hostA", "20017", "hostB", "4000"));
         QCOMPARE(profilePath, kFixtures + "/03_Alice.Chara/.vokrc");
-        QCOMPARE(state.captionText, Sjis::fromUnicode(u"VORN (接続待ち) : Alice"));
+        QCOMPARE(CProfileFolders::WaitingCaption("03_Alice"), Sjis::fromUnicode(u"VORN (接続待ち) : Alice"));
         QCOMPARE(state.logFolder, kFixtures + "/03_Alice.Chara/");
     }
 
@@ -329,7 +329,7 @@ private slots:
         QVERIFY(!result.error.isEmpty());
         QCOMPARE(session.userId, QByteArray("keep"));
         QCOMPARE(profilePath, kFixtures + "/ab.Chara/.vokrc");
-        QCOMPARE(state.captionText, Sjis::fromUnicode(u"VORN (接続待ち) : "));
+        QCOMPARE(CProfileFolders::WaitingCaption("ab"), Sjis::fromUnicode(u"VORN (接続待ち) : "));
     }
 
     // The entry chosen is remembered (use_chara) whether its profile could be read or not.

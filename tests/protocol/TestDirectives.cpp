@@ -50,7 +50,7 @@ void TestDirectives::catalogue_data()
     QTest::newRow("#cond") << QByteArray("#cond 3")
                            << QByteArrayList{"SetPlayerCondition #cond 3", "SetConditions #cond 3"};
     QTest::newRow("#name") << QByteArray("#name Alice")
-                           << QByteArrayList{"SetPlayerName #name Alice", "SetCaption VORN : Alice"};
+                           << QByteArrayList{"SetPlayerName #name Alice", "SetCaption VORN : Alice", "OpenLogFile"};
     QTest::newRow("#remap") << QByteArray("#remap") << none;
     QTest::newRow("#list") << QByteArray("#list")
                            << QByteArrayList{"SetListCapturing on", "ClearSelectionList", "ShowSelectionList show"};
@@ -63,10 +63,12 @@ void TestDirectives::catalogue_data()
     QTest::newRow("#version-srv") << QByteArray("#version-srv 1") << none;
     QTest::newRow("#x") << QByteArray("#x")
                         << QByteArrayList{"DisplayLine " + Sjis::fromUnicode(u"サーバへの接続は中断されました。\n"),
-                                          "SetCaption " + Sjis::fromUnicode(u"VORN (切断) : "), "StopMusic"};
+                                          "SetCaption " + Sjis::fromUnicode(u"VORN (切断) : "), "StopMusic",
+                                          "CloseLogFile"};
     QTest::newRow("#close") << QByteArray("#close")
                             << QByteArrayList{"DisplayLine " + Sjis::fromUnicode(u"サーバへの接続が切断されました。\n"),
-                                              "SetCaption " + Sjis::fromUnicode(u"VORN (切断) : "), "StopMusic"};
+                                              "SetCaption " + Sjis::fromUnicode(u"VORN (切断) : "), "StopMusic",
+                                              "CloseLogFile"};
     QTest::newRow("#ch-srv") << QByteArray("#ch-srv 127.0.0.1 1") << none;
     QTest::newRow("#rsv-ok") << QByteArray("#rsv-ok")
                              << QByteArrayList{"DisplayPlainLine <SEND> [#trans 127.0.0.1 20017]"};
@@ -76,7 +78,8 @@ void TestDirectives::catalogue_data()
         << QByteArray("#set-user-id u9")
         << QByteArrayList{
                "SetPlayerName #name ",
-               "DisplayPlainLine <SEND> [#ex-map size=57\n#ex-switch eagleeye=form\n#ex-map style=solid\nsee\n]"};
+               "DisplayPlainLine <SEND> [#ex-map size=57\n#ex-switch eagleeye=form\n#ex-map style=solid\nsee\n]",
+               "OpenLogFile"};
     QTest::newRow("#ex-notice area") << QByteArray("#ex-notice area=Forest") << QByteArrayList{"SetMapCaption Forest"};
     QTest::newRow("#ex-notice land") << QByteArray("#ex-notice land=North") << none;
     QTest::newRow("#web") << QByteArray("#web http://example.org/")
@@ -106,7 +109,8 @@ void TestDirectives::catalogue()
     QFETCH(QByteArrayList, calls);
     CVORNDoc doc(theApp().settings, theApp().programFolder, &m_screen);
     doc.SetMusicPlayer(&m_screen);
-    doc.SetEchoFlags(SessionState::SendEcho);
+    m_screen.Follow(doc);
+    doc.ToggleEcho(SessionState::SendEcho);
     doc.ReceiveChunk(line + '\n');
     QCOMPARE(m_screen.calls, calls);
 }
@@ -179,7 +183,7 @@ void TestDirectives::choicePromptWithoutList()
     theApp().settings.Set(&SettingValues::list_sel, false);
     CVORNDoc doc(theApp().settings, theApp().programFolder, &m_screen);
     doc.SetMusicPlayer(&m_screen);
-    doc.SetEchoFlags(SessionState::SendEcho);
+    doc.ToggleEcho(SessionState::SendEcho);
     doc.ReceiveChunk("#s-edit\n");
     QVERIFY(doc.choicePrompt());
     QVERIFY(doc.KeyCommand(0x64));  // number pad 4
@@ -219,7 +223,10 @@ void TestDirectives::echoes()
     QFETCH(QByteArray, chunk);
     CVORNDoc doc(theApp().settings, theApp().programFolder, &m_screen);
     doc.SetMusicPlayer(&m_screen);
-    doc.SetEchoFlags(flags);
+    for (const SessionState::EchoBits echo : {SessionState::ReceiveEcho, SessionState::SendEcho}) {
+        if (flags & echo)
+            doc.ToggleEcho(echo);
+    }
     doc.ReceiveChunk(chunk);
     QTEST(m_screen.Log(), "log");
 }

@@ -23,7 +23,7 @@ public:
     }
     bool KeyCommand(int) override { return false; }
     void ConnectToServer() override { }
-    bool IsConnected() const override { return true; }
+    void Disconnect() override { }
     const SessionState& session() const override { return m_session; }
     void ToggleEcho(SessionState::EchoBits) override { }
     bool OnOpenDocument(const QString&) override { return false; }

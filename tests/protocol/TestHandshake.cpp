@@ -186,6 +186,7 @@ void TestHandshake::nameSetsCaptionAndSavesProfile()
 {
     FakeGameServer server;
     CVORNDoc doc(theApp().settings, theApp().programFolder, &m_screen);
+    m_screen.Follow(doc);
     QSignalSpy remembered(&doc, &CVORNDoc::characterRemembered);
     LogIn(doc, server, "u7");
     server.Send("#name Alice\n");
@@ -197,7 +198,7 @@ void TestHandshake::nameSetsCaptionAndSavesProfile()
     QFile file(m_folder->filePath("00_Alice.Chara/.vokrc"));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), "u7\r\n127.0.0.1 " + server.portText() + "\r\n127.0.0.1 20017\r\n");
-    QCOMPARE(doc.session().captionText, Sjis::fromUnicode(u"VORN (新規接続)"));
+    QCOMPARE(doc.caption(), QStringLiteral("VORN : Alice"));
 }
 
 void TestHandshake::lagIsAnsweredAtOnce()
@@ -206,7 +207,7 @@ void TestHandshake::lagIsAnsweredAtOnce()
     CVORNDoc doc(theApp().settings, theApp().programFolder, &m_screen);
     LogIn(doc, server, "u1");
     const qsizetype opening = server.received().size();
-    doc.SetEchoFlags(SessionState::SendEcho);
+    doc.ToggleEcho(SessionState::SendEcho);
     server.Send("#lag\n#lag 123\n#LAG\n");
     QTRY_COMPARE(server.received().mid(opening), QByteArray("#end-lag\n#end-lag\n"));
     QTRY_COMPARE(m_screen.Log(), (QByteArrayList{"<SEND> [#end-lag]", "<SEND> [#end-lag]", "#LAG"}));
@@ -292,7 +293,7 @@ void TestHandshake::transferAnswersOutOfTurnChangeNothing()
     const qsizetype opening = server.received().size();
     server.Send("#trs-ok\n#trs-no\n#lag\n");
     QTRY_COMPARE(server.received().mid(opening), QByteArray("#end-lag\n"));
-    QVERIFY(doc.hasMainLink());
+    QVERIFY(doc.IsConnected());
     QCOMPARE(doc.profile().serverPort, server.portText());
     QVERIFY(!server.closedByClient());
 }

@@ -248,8 +248,7 @@ void TestServerLink::failedConnects()
     doc.SetProfile(profile);
     doc.ConnectToServer();
     QVERIFY(doc.IsConnected());
-    QTRY_VERIFY_WITH_TIMEOUT(!doc.hasMainLink(), 20000);
-    QVERIFY(!doc.IsConnected());
+    QTRY_VERIFY_WITH_TIMEOUT(!doc.IsConnected(), 20000);
     // The first line as ever, then the server, the port and the system's reason on a line of their own.
     const QByteArrayList log = m_screen.Log();
     QCOMPARE(log.size(), 2);
@@ -274,8 +273,7 @@ void TestServerLink::silentCloseEndsSession()
     Connect(doc, server);
     server.Send("partial");
     server.Close();
-    QTRY_VERIFY(!doc.hasMainLink());
-    QVERIFY(!doc.IsConnected());
+    QTRY_VERIFY(!doc.IsConnected());
     QCOMPARE(m_screen.Log(), QByteArrayList{Sjis::fromUnicode(u"サーバへの接続が切断されました。\n")});
     QVERIFY(m_screen.calls.contains("CloseLogFile"));
     // The partial line waits for the next connection.
@@ -292,7 +290,7 @@ void TestServerLink::bytesBeforeCloseAreHandledFirst()
         lines += "line " + QByteArray::number(i) + '\n';
     server.Send(lines + "#close\n");
     server.Close();
-    QTRY_VERIFY(!doc.hasMainLink());
+    QTRY_VERIFY(!doc.IsConnected());
     const QByteArrayList log = m_screen.Log();
     QCOMPARE(log.size(), 101);
     QCOMPARE(log.first(), QByteArray("line 0"));
@@ -374,10 +372,10 @@ void TestServerLink::linkEndsWhileAMessageIsOpen()
         // The server ends the session while the message is open; the link that read "#name" goes.
         server.Send("#close\n");
         RunEventsFor(200);
-        QVERIFY(!doc.hasMainLink());
+        QVERIFY(!doc.IsConnected());
     };
     server.Send("#name Alice\nafter\n");
-    QTRY_VERIFY(!doc.hasMainLink());
+    QTRY_VERIFY(!doc.IsConnected());
     QTRY_COMPARE(screen.Log(), (QByteArrayList{"after", Sjis::fromUnicode(u"サーバへの接続が切断されました。\n")}));
     QVERIFY(!doc.IsConnected());
 }
@@ -404,7 +402,7 @@ void TestServerLink::sessionEndsBeforeTheOpeningBlock()
     profile.serverPort = QByteArray::number(eager.serverPort());
     doc.SetProfile(profile);
     doc.ConnectToServer();
-    QTRY_VERIFY(!doc.hasMainLink());
+    QTRY_VERIFY(!doc.IsConnected());
     QTRY_VERIFY(client && client->state() == QAbstractSocket::UnconnectedState);
     // Nothing overtook the opening block, and nothing followed the end of the session.
     QCOMPARE(received, QByteArray());

@@ -76,7 +76,6 @@ void TestSessionDocument::connectWithoutCharacter()
     QCOMPARE(m_screen.Named("ShowMessage"),
              QByteArrayList{Sjis::fromUnicode(
                  u" キャラが読み込まれていません。　新規接続か、もしくはキャラをインポートしてください。")});
-    QVERIFY(!doc.hasMainLink());
     QVERIFY(!doc.IsConnected());
 }
 
@@ -95,7 +94,7 @@ void TestSessionDocument::reconnectAfterClose()
     server.Send("half a li");
     QTRY_COMPARE(doc.receiveBuffer().Pending(), QByteArray("half a li"));
     server.Send("ne\n#close\n");
-    QTRY_VERIFY(!doc.hasMainLink());
+    QTRY_VERIFY(!doc.IsConnected());
     QCOMPARE(doc.state(), CVORNDoc::State::Idle);
     QVERIFY(!doc.IsConnected());
     QCOMPARE(m_screen.Log(), (QByteArrayList{"half a line", Sjis::fromUnicode(u"サーバへの接続が切断されました。\n")}));
@@ -117,7 +116,7 @@ void TestSessionDocument::interruptedSession()
     doc.ConnectToServer();
     QTRY_VERIFY(server.received().endsWith(kLoginEnd));
     server.Send("#x\n");
-    QTRY_VERIFY(!doc.hasMainLink());
+    QTRY_VERIFY(!doc.IsConnected());
     QCOMPARE(m_screen.Log(), QByteArrayList{Sjis::fromUnicode(u"サーバへの接続は中断されました。\n")});
     QVERIFY(!doc.IsConnected());
 }
@@ -225,7 +224,7 @@ void TestSessionDocument::newCharacterWhileConnected()
     idle.OnCommand(CommandId::NewStart);
     QCOMPARE(m_screen.Named("RunNewCharacterDialog").size(), 1);
     QCOMPARE(idle.profile().userId, before.userId);
-    QVERIFY(!idle.hasMainLink());
+    QVERIFY(!idle.IsConnected());
 }
 
 void TestSessionDocument::failedTransferTargetEndsSession()
@@ -240,7 +239,7 @@ void TestSessionDocument::failedTransferTargetEndsSession()
     const QByteArray deadPort = QByteArray::number(closed.serverPort());
     closed.close();
     server.Send("#ch-srv 127.0.0.1 " + deadPort + "\n");
-    QTRY_VERIFY(!doc.hasMainLink());
+    QTRY_VERIFY(!doc.IsConnected());
     QVERIFY(!doc.hasPendingLink());
     QVERIFY(!doc.IsConnected());
     const QByteArrayList log = m_screen.Log();

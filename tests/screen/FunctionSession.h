@@ -28,7 +28,8 @@ public:
         if (m_connect)
             m_connect();
     }
-    bool IsConnected() const override { return false; }
+    // As the document does: the player's disconnect is the line "exit".
+    void Disconnect() override { SendCommand("exit"); }
     const SessionState& session() const override { return m_session; }
     void ToggleEcho(SessionState::EchoBits) override { }
     bool OnOpenDocument(const QString&) override { return false; }

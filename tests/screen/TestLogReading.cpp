@@ -76,7 +76,7 @@ private slots:
         theApp().settings.Set(SettingValues());
         folder.clear();
         shell = new MessageShell;
-        view = new CVORNView(shell);
+        view = new CVORNView(theApp().settings, shell);
         sent.clear();
         gameKeys.clear();
         session = FunctionSession([this](const QByteArray& text) { sent << text; },

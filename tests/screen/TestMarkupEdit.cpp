@@ -1,5 +1,5 @@
 #include "CColorList.h"
-#include "CDailyLogFile.h"
+#include "CDailyLog.h"
 #include "CLogHistory.h"
 #include "CMarkupEdit.h"
 #include "MarkupFormat.h"
@@ -85,7 +85,7 @@ private slots:
         QFETCH(int, appended);
         QFETCH(int, firstShown);
         theApp().settings.Set(&SettingValues::log_cnt, limit);
-        CMarkupEdit edit(101, runs);
+        CMarkupEdit edit(runs);
         for (int i = 1; i <= appended; ++i)
             edit.AppendMarkupLine("line " + QByteArray::number(i));
         const QStringList lines = Lines(edit);
@@ -100,8 +100,8 @@ private slots:
     void batchEqualsLineByLine()
     {
         theApp().settings.Set(&SettingValues::log_cnt, 7);
-        CMarkupEdit batched(101, runs);
-        CMarkupEdit single(101, runs);
+        CMarkupEdit batched(runs);
+        CMarkupEdit single(runs);
         const QList<QByteArray> script = {
             "/*color=red*/one", "plain:echo",   "two/*st=bold*/ bold",
             "three\r\n",        "plain:p1\np2", "four\nfive/*cl=blue*/ blue",
@@ -135,8 +135,8 @@ private slots:
         QRandomGenerator random(20011);
         for (const int limit : {0, 1, 5}) {
             theApp().settings.Set(&SettingValues::log_cnt, limit);
-            CMarkupEdit batched(101, runs);
-            CMarkupEdit single(101, runs);
+            CMarkupEdit batched(runs);
+            CMarkupEdit single(runs);
             for (int i = 0; i < 300; ++i) {
                 QByteArray line;
                 for (int n = random.bounded(6); n >= 0; --n)
@@ -161,8 +161,8 @@ private slots:
     void timedStepsEqualOneFlush()
     {
         theApp().settings.Set(&SettingValues::log_cnt, 3000);
-        CMarkupEdit timed(101, runs);
-        CMarkupEdit single(101, runs);
+        CMarkupEdit timed(runs);
+        CMarkupEdit single(runs);
         timed.resize(400, 300);
         timed.show();
         long n = 0;
@@ -193,7 +193,7 @@ private slots:
     void decoratorAmendsShownLines()
     {
         theApp().settings.Set(&SettingValues::log_cnt, 3);
-        CMarkupEdit edit(101, runs);
+        CMarkupEdit edit(runs);
         QStringList decorated;
         edit.SetLineDecorator([&](CLogBuffer::Block& line) {
             decorated << line.text;
@@ -217,7 +217,7 @@ private slots:
     // A key that becomes a game command reaches the filter while lines still wait; they follow.
     void gameKeyBeforePendingLines()
     {
-        CMarkupEdit edit(101, runs);
+        CMarkupEdit edit(runs);
         edit.show();
         QList<bool> pendingAtKey;
         edit.SetKeyFilter([&](CMarkupEdit& source, QKeyEvent& event) {
@@ -269,7 +269,7 @@ private slots:
         QFETCH(QByteArray, line);
         QFETCH(int, position);
         QFETCH(QString, look);
-        CMarkupEdit edit(101, runs);
+        CMarkupEdit edit(runs);
         edit.AppendMarkupLine("first line");
         edit.AppendMarkupLine(line);
         edit.Flush();
@@ -279,7 +279,7 @@ private slots:
 
     void badBytesAreReplacementCharacters()
     {
-        CMarkupEdit edit(101, runs);
+        CMarkupEdit edit(runs);
         edit.AppendMarkupLine(QByteArray("a\xff/*cl=red*/b\x85\x40/*cl=blue*/c"));
         const QString text = Lines(edit).first();
         QVERIFY2(text.startsWith(u'a') && text.endsWith(u'c') && text.contains(QChar::ReplacementCharacter),
@@ -303,7 +303,7 @@ private slots:
     {
         QFETCH(QByteArray, line);
         QFETCH(QStringList, lines);
-        CMarkupEdit edit(101, runs);
+        CMarkupEdit edit(runs);
         edit.AppendMarkupLine(line);
         QCOMPARE(Lines(edit), lines);
     }
@@ -312,7 +312,7 @@ private slots:
     {
         QCOMPARE(CMarkupEdit::FormatLogTime(QTime(9, 5)), QByteArray("09:05 : "));
         theApp().settings.Set(&SettingValues::log_time, true);
-        CMarkupEdit edit(101, runs);
+        CMarkupEdit edit(runs);
         QByteArrayList written;
         edit.SetLineWriter([&](QByteArrayView line) { written << line.toByteArray(); });
         edit.AppendMarkupLine("/*cl=red*/abc");
@@ -328,7 +328,7 @@ private slots:
     void plainLinesNeitherTrimNorWrite()
     {
         theApp().settings.Set(&SettingValues::log_cnt, 2);
-        CMarkupEdit edit(101, runs);
+        CMarkupEdit edit(runs);
         int written = 0;
         edit.SetLineWriter([&](QByteArrayView) { ++written; });
         edit.AppendPlainLine("#unknown 1");
@@ -352,10 +352,11 @@ private slots:
             QVERIFY(existing.open(QIODevice::WriteOnly));
             existing.write("earlier\r\n");
         }
-        CDailyLogFile file;
-        QVERIFY(file.Open(dir.path(), QDate(2001, 3, 15)));
-        CMarkupEdit edit(101, runs);
-        edit.SetLineWriter([&](QByteArrayView line) { QVERIFY(file.WriteLine(line)); });
+        CDailyLog file;
+        file.Open(dir.path(), QDate(2001, 3, 15));
+        QVERIFY(file.File().IsOpen());
+        CMarkupEdit edit(runs);
+        edit.SetLineWriter([&](QByteArrayView line) { file.WriteLine(line); });
         theApp().settings.Set(&SettingValues::log_cnt, 2);
         edit.AppendMarkupLine("/*cl=red*/abc");
         edit.AppendMarkupLine("   \t ");
@@ -365,7 +366,7 @@ private slots:
         edit.AppendMarkupLine(Sjis::fromUnicode(u"あいう"));
         theApp().settings.Set(&SettingValues::log_save, false);
         edit.AppendMarkupLine("not saved");
-        file.Close();
+        file.Flush();
         QFile check(path);
         QVERIFY(check.open(QIODevice::ReadOnly));
         QCOMPARE(check.readAll(), "earlier\r\nabc\r\ndef\r\none\r\ntwo\r\n" + Sjis::fromUnicode(u"あいう") + "\r\n");
@@ -388,7 +389,7 @@ private slots:
 
     void downOnLastLineOpensALine()
     {
-        CMarkupEdit edit(102, runs);
+        CMarkupEdit edit(runs);
         edit.setPlainText(QStringLiteral("first\nlast"));
         QTextCursor cursor(edit.document());
         edit.setTextCursor(cursor);
@@ -423,7 +424,7 @@ private slots:
     {
         QFETCH(QString, pieces);
         QFETCH(QByteArray, markup);
-        CMarkupEdit edit(102, runs);
+        CMarkupEdit edit(runs);
         QTextCursor cursor(edit.document());
         cursor.insertText(QStringLiteral("an earlier line\n"), MarkupFormat::BaseFormat());
         for (const QString& piece : pieces.split(u';')) {
@@ -478,7 +479,7 @@ private slots:
         QFETCH(QByteArray, line);
         QFETCH(bool, wraps);
         theApp().settings.Set(&SettingValues::log_cnt, 10);
-        CMarkupEdit edit(101, runs);
+        CMarkupEdit edit(runs);
         edit.SetLogWrap(true);
         edit.resize(595, 356);
         edit.AppendMarkupLine("before");
@@ -497,7 +498,7 @@ private slots:
     void unbreakableStretchIsShownUnwrapped()
     {
         theApp().settings.Set(&SettingValues::log_cnt, 10);
-        CMarkupEdit edit(101, runs);
+        CMarkupEdit edit(runs);
         edit.SetLogWrap(true);
         edit.resize(595, 356);
         edit.show();
@@ -534,7 +535,7 @@ private slots:
         QFETCH(int, length);
         QFETCH(int, shownChars);
         theApp().settings.Set(&SettingValues::log_cnt, 10);
-        CMarkupEdit edit(101, runs);
+        CMarkupEdit edit(runs);
         CLogHistory history;
         edit.SetHistory(&history);
         QByteArray written;
@@ -590,7 +591,7 @@ private slots:
     // A megabyte line with markup, figures printed.
     void megabyteLine()
     {
-        CMarkupEdit edit(101, runs);
+        CMarkupEdit edit(runs);
         edit.resize(595, 356);
         edit.show();
         QByteArray line;

@@ -84,7 +84,7 @@ private slots:
                    "highlight\t#ff0000\t-\tgoblin\r\n"
                    "highlight\t#00ff00\tba\thelp\r\n"
                    "alert\t-\tparty\r\n");
-        view = new CVORNView;
+        view = new CVORNView(theApp().settings);
         session = FunctionSession([this](const QByteArray& text) { sent << text; }, [](int) { return false; }, [] {});
         view->SetSession(&session);
         view->SetCharacterFolder(profileFolder);

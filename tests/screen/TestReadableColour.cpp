@@ -94,7 +94,7 @@ private slots:
     // table, which the log file and every reader of the markup see, keeps the server's colour.
     void theLogOnADarkPalette()
     {
-        CMarkupEdit log(101, runs);
+        CMarkupEdit log(runs);
         UsePalette(log, kDarkBase, kWhite);
         log.AppendMarkupLine("plain /*color=blue*/blue/*color=.*/ base");
         QCOMPARE(ShownColour(log, 0), kWhite);
@@ -120,7 +120,7 @@ private slots:
         QFETCH(bool, asked);
         QFETCH(bool, moved);
         theApp().settings.Set(&SettingValues::readable_color, asked);
-        CMarkupEdit log(101, runs);
+        CMarkupEdit log(runs);
         UsePalette(log, kWhite, QColor(0, 0, 0));
         log.AppendMarkupLine("/*color=gold*/gold/*color=dark green*/green");
         QCOMPARE(ShownColour(log, 0) != QColor(255, 215, 0), moved);

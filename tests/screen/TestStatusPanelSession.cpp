@@ -37,7 +37,7 @@ void TestStatusPanelSession::init()
     ResetApp(m_folder->path());
     theApp().settings.Set(&SettingValues::log_save, false);
     m_server = std::make_unique<FakeGameServer>();
-    m_view = std::make_unique<CVORNView>();
+    m_view = std::make_unique<CVORNView>(theApp().settings);
     m_doc = std::make_unique<CVORNDoc>(theApp().settings, theApp().programFolder);
     m_doc->SetScreen(m_view.get());
     m_view->SetSession(m_doc.get());

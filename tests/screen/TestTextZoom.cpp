@@ -64,7 +64,7 @@ private slots:
     // Walking the whole table by keys: eleven sizes, clamped at both ends.
     void keysWalkTheTableToItsBounds()
     {
-        CMarkupEdit edit(102, runs);
+        CMarkupEdit edit(runs);
         CTextZoom zoom;
         zoom.Watch(&edit);
         QList<int> seen;
@@ -106,7 +106,7 @@ private slots:
     {
         QFETCH(Key, key);
         QFETCH(int, percent);
-        CMarkupEdit edit(102, runs);
+        CMarkupEdit edit(runs);
         CTextZoom zoom;
         zoom.Watch(&edit);
         zoom.SetPercent(150);
@@ -132,7 +132,7 @@ private slots:
         QFETCH(QList<int>, deltas);
         QFETCH(bool, ctrl);
         QFETCH(int, percent);
-        CMarkupEdit edit(101, runs);
+        CMarkupEdit edit(runs);
         CTextZoom zoom;
         zoom.Watch(&edit);
         for (const int delta : deltas) {
@@ -156,7 +156,7 @@ private slots:
     void markupSizesScale()
     {
         QFETCH(int, percent);
-        CMarkupEdit edit(101, runs);
+        CMarkupEdit edit(runs);
         edit.resize(600, 400);
         edit.AppendMarkupLine("normal line\n");
         edit.AppendMarkupLine("/*size=large*/large line\n");
@@ -185,7 +185,7 @@ private slots:
     // A log at its end stays at its end when the text grows.
     void logAtEndStaysAtEnd()
     {
-        CMarkupEdit edit(101, runs);
+        CMarkupEdit edit(runs);
         edit.resize(400, 200);
         edit.show();
         for (int i = 0; i < 100; ++i)
@@ -203,7 +203,7 @@ private slots:
     // The zoom may go before its controls.
     void zoomDeletedFirst()
     {
-        CMarkupEdit edit(101, runs);
+        CMarkupEdit edit(runs);
         {
             CTextZoom zoom;
             zoom.Watch(&edit);

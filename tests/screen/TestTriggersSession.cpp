@@ -29,7 +29,7 @@ TriggerRule Trigger(const QString& name, const QString& pattern, std::vector<QSt
 struct Session
 {
     FakeGameServer server;
-    CVORNView view;
+    CVORNView view{theApp().settings};
     CVORNDoc document{theApp().settings, theApp().programFolder};
 
     bool Connect(const PlayerTools& tools)

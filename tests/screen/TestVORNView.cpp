@@ -49,7 +49,6 @@ public:
             format = *chosen;
         return chosen.has_value();
     }
-    void SetCaption(const QByteArray&) override { }
     void SetStatusText(const QString& text) override { statusText = text; }
     bool OpenFolder(const QString& folder) override
     {
@@ -110,7 +109,7 @@ private slots:
     {
         theApp().settings.Set(SettingValues());
         shell = new RecordingShell;
-        view = new CVORNView(shell);
+        view = new CVORNView(theApp().settings, shell);
         session = FunctionSession([this](const QByteArray& text) { sent << text; },
                                   [this](int key) {
                                       keys << key;
@@ -493,7 +492,7 @@ private slots:
         // A new view starts at the kept sizes, bounded.
         theApp().settings.Set(&SettingValues::log_zoom, 1000);
         theApp().settings.Set(&SettingValues::input_zoom, 80);
-        CVORNView next(shell);
+        CVORNView next(theApp().settings, shell);
         QCOMPARE(next.LogZoom().Percent(), 300);
         QCOMPARE(next.CommandLineZoom().Percent(), 80);
     }
@@ -844,8 +843,8 @@ private slots:
     {
         QCOMPARE(view->Log()->lineWrapMode(), QTextEdit::NoWrap);
         theApp().settings.Set(&SettingValues::log_wrap, true);
-        view->SettingsDialogClosed();
         QCOMPARE(view->Log()->lineWrapMode(), QTextEdit::WidgetWidth);
+        QCOMPARE(view->SplitLog().Reader()->lineWrapMode(), QTextEdit::WidgetWidth);
     }
 
     void logFileOpening()

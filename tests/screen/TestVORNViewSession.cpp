@@ -29,7 +29,7 @@ private slots:
         theApp().settings.Set(SettingValues());
 
         FakeGameServer server;
-        CVORNView view;
+        CVORNView view{theApp().settings};
         CVORNDoc document{theApp().settings, theApp().programFolder};
         document.SetScreen(&view);
         view.SetSession(&document);

@@ -79,6 +79,7 @@ private slots:
         QTemporaryDir data;
         auto world = StartWorld(data.path());
         CVORNDoc doc(theApp().settings, theApp().programFolder, &m_screen);
+        m_screen.Follow(doc);
         QVERIFY(Register(doc, *world, "Alice"));
         QVERIFY(m_screen.Named("SetCaption").contains("VORN : Alice"));
         QCOMPARE(doc.session().mapStyle, 1);
@@ -147,10 +148,10 @@ private slots:
         QTemporaryDir data;
         auto world = StartWorld(data.path());
         CVORNDoc doc(theApp().settings, theApp().programFolder, &m_screen);
+        m_screen.Follow(doc);
         QVERIFY(Register(doc, *world, "Alice"));
         doc.SendCommand("exit");
         QTRY_VERIFY_WITH_TIMEOUT(!doc.IsConnected(), kWait);
-        QVERIFY(!doc.hasMainLink());
         QTRY_VERIFY_WITH_TIMEOUT(world->Players().isEmpty(), kWait);
 
         m_screen.calls.clear();
