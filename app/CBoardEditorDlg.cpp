@@ -56,10 +56,10 @@ QPushButton* FlatButton(const QString& text, QWidget* parent)
 
 }
 
-CBoardEditorDlg::CBoardEditorDlg(IMainView* view, FormatChooser chooseFormat, QWidget* parent)
+CBoardEditorDlg::CBoardEditorDlg(IMainView* view, IShellWindows* shell, QWidget* parent)
     : QDialog(parent)
     , m_view(view)
-    , m_chooseFormat(std::move(chooseFormat))
+    , m_shell(shell)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
@@ -124,7 +124,7 @@ void CBoardEditorDlg::ApplyStyle(QTextCharFormat format)
 void CBoardEditorDlg::OnStyle()
 {
     QTextCharFormat format;
-    if (m_chooseFormat && m_chooseFormat(format))
+    if (m_shell && m_shell->ChooseCharFormat(format))
         ApplyStyle(format);
     m_text->setFocus();
 }

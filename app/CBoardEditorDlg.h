@@ -2,10 +2,9 @@
 // "VORN EDITER": a rich-text field whose lines are written to a notice board with inline markup.
 // Write sends "write", each line and "."; cancel sends nothing.
 #include "screen/IMainView.h"
+#include "screen/IShellWindows.h"
 
 #include <QDialog>
-
-#include <functional>
 
 class QTextCharFormat;
 class QTextEdit;
@@ -14,11 +13,9 @@ class CBoardEditorDlg : public QDialog
 {
     Q_OBJECT
 public:
-    // Asks the player for a format (the font-and-colour dialog); false when cancelled.
-    using FormatChooser = std::function<bool(QTextCharFormat& format)>;
-
-    // The lines go to the view; none: nowhere.
-    CBoardEditorDlg(IMainView* view, FormatChooser chooseFormat, QWidget* parent);
+    // The lines go to the view (none: nowhere); the style button asks the shell for a format
+    // (IShellWindows::ChooseCharFormat; none: no style).
+    CBoardEditorDlg(IMainView* view, IShellWindows* shell, QWidget* parent);
 
     void accept() override;  // write
     QTextEdit* TextField() const { return m_text; }
@@ -28,6 +25,6 @@ private:
     void OnStyle();
 
     IMainView* m_view;
-    FormatChooser m_chooseFormat;
+    IShellWindows* m_shell;
     QTextEdit* m_text;
 };

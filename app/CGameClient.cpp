@@ -45,8 +45,7 @@ CGameClient::CGameClient()
                          m_attention.Raise(line, {notify, sound});
                      });
 
-    // Files refused for their kind or size are named in the log, those of the start-up too.
-    BoundedFile::SetSink([this](const QString& notice) { m_view->DisplayPlainLine(Sjis::fromUnicode(notice)); });
+    BoundedFile::SetSink(this);
     // Lines the rules hid, counted in the status bar until the player clicks the count.
     QObject::connect(m_view, &CVORNView::hiddenCountChanged, &m_frame, [this](int n) { m_frame.SetHiddenCount(n); });
     QObject::connect(&m_frame, &CMainFrame::hiddenCountClicked, m_view, &CVORNView::ResetHiddenCount);
@@ -115,17 +114,16 @@ void CGameClient::WireReconnect()
     });
 
     // Any key in the log, or Esc, stops a countdown.
-    m_keys = new KeyWatcher(
-        [this](QObject* watched, const QKeyEvent& key) {
-            if (!m_reconnect.IsCounting())
-                return;
-            const bool modifier = key.key() == Qt::Key_Shift || key.key() == Qt::Key_Control || key.key() == Qt::Key_Alt
-                || key.key() == Qt::Key_Meta;
-            const bool inLog = watched == m_view->Log() || watched == m_view->SplitLog().Reader();
-            if ((inLog && !modifier) || key.key() == Qt::Key_Escape)
-                m_reconnect.Stop();
-        },
-        &m_frame);
+    m_keys = new KeyWatcher(&m_frame);
+    QObject::connect(m_keys, &KeyWatcher::keyPressed, &m_reconnect, [this](QObject* watched, const QKeyEvent& key) {
+        if (!m_reconnect.IsCounting())
+            return;
+        const bool modifier = key.key() == Qt::Key_Shift || key.key() == Qt::Key_Control || key.key() == Qt::Key_Alt
+            || key.key() == Qt::Key_Meta;
+        const bool inLog = watched == m_view->Log() || watched == m_view->SplitLog().Reader();
+        if ((inLog && !modifier) || key.key() == Qt::Key_Escape)
+            m_reconnect.Stop();
+    });
     for (QObject* widget : {static_cast<QObject*>(m_view->Log()), static_cast<QObject*>(m_view->SplitLog().Reader()),
                             static_cast<QObject*>(m_view->CommandLine())})
         m_keys->Watch(widget);
@@ -142,7 +140,7 @@ CGameClient::~CGameClient()
 void CGameClient::AttachMusic(CMidiPlayer& music)
 {
     m_music = &music;
-    music.SetReporter([this](const QString& text) { m_frame.ReportMusicError(text); });
+    QObject::connect(&music, &CMidiPlayer::errorReported, &m_frame, &CMainFrame::ReportMusicError);
     music.SetMusicFolder(theApp().programFolder);
     theApp().music = &music;
     m_doc.SetMusicPlayer(&music);

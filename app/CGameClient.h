@@ -8,6 +8,7 @@
 #include "KeyWatcher.h"
 #include "CSpeechEngine.h"
 
+#include "core/INoticeSink.h"
 #include "protocol/CReconnectTimer.h"
 #include "protocol/CVORNDoc.h"
 #include "screen/CVORNView.h"
@@ -15,11 +16,11 @@
 
 class CMidiPlayer;
 
-class CGameClient
+class CGameClient : private INoticeSink
 {
 public:
     CGameClient();
-    ~CGameClient();
+    ~CGameClient() override;
     CGameClient(const CGameClient&) = delete;
     CGameClient& operator=(const CGameClient&) = delete;
 
@@ -38,6 +39,8 @@ private:
     void WireDocument();
     void WireReconnect();
     void StatusLine(const QString& text);
+    // Files refused for their kind or size are named in the log, those of the start-up too.
+    void Notice(const QString& text) override { StatusLine(text); }
 
     // Made before the frame, the voice outlives the view that reads through it.
     CSpeechEngine m_voice;

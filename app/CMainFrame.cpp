@@ -425,8 +425,7 @@ void CMainFrame::OpenWorldListDialog()
 
 void CMainFrame::OpenBoardEditor()
 {
-    auto* dlg = new CBoardEditorDlg(
-        m_mainView, [this](QTextCharFormat& format) { return ChooseCharFormat(format); }, this);
+    auto* dlg = new CBoardEditorDlg(m_mainView, this, this);
     dlg->show();
     dlg->activateWindow();
 }

@@ -115,6 +115,5 @@ void CMidiPlayer::Report(const QString& text)
     if (m_reported.contains(text))
         return;
     m_reported.insert(text);
-    if (m_reporter)
-        m_reporter(text);
+    emit errorReported(text);
 }

@@ -8,8 +8,6 @@
 #include <QSet>
 #include <QString>
 
-#include <functional>
-
 class IMidiSequencer;
 
 class CMidiPlayer : public QObject, public IMusicPlayer
@@ -24,8 +22,6 @@ public:
     ~CMidiPlayer() override;
 
     void SetMusicFolder(const QString& programFolder) { m_folder = programFolder; }
-    // Errors go here (a message box in the running program); each distinct text is reported once.
-    void SetReporter(std::function<void(const QString&)> reporter) { m_reporter = std::move(reporter); }
 
     // IMusicPlayer
     void Play(const QByteArray& songName) override;
@@ -42,6 +38,10 @@ public:
     int DeviceId() const { return m_deviceId; }
     bool IsPlaying() const { return m_playing; }
 
+signals:
+    // A device or file error (a line in the game log); each distinct text once a run.
+    void errorReported(const QString& text);
+
 private:
     QString SongPath(const QByteArray& song) const;
     void Report(const QString& text);
@@ -53,6 +53,5 @@ private:
     QByteArray m_requestedSong;
     QByteArray m_currentSong;
     bool m_playing = false;
-    std::function<void(const QString&)> m_reporter;
     QSet<QString> m_reported;
 };

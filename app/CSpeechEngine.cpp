@@ -27,7 +27,7 @@ QTextToSpeech* CSpeechEngine::Voice()
                 m_started = true;
             } else if (state == QTextToSpeech::Ready && m_started) {
                 m_started = false;
-                Finished();
+                emit finished();
             }
         });
     }

@@ -32,17 +32,8 @@ CWebBrowser2::CWebBrowser2(QWidget* parent) : QWidget(parent), m_notice(NoticeLi
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 #ifdef VORN_HAVE_WEBENGINE
-    WebPageCallbacks callbacks;
-    callbacks.loadStarted = [this] { PageStarted(); };
-    callbacks.loadFinished = [this](bool ok) { emit LoadFinished(ok); };
-    callbacks.mayNavigate = [](const QUrl& url) {
-        // Links and scripts of a page may not lead to file:, data: or other schemes either.
-        return CWebAddress::IsWebPage(url) || url == QUrl(QStringLiteral("about:blank"));
-    };
-    callbacks.scriptDialog = [this](WebScriptDialog kind, const QString& text, const QString& proposed,
-                                    QString* answer) { return RunScriptDialog(kind, text, proposed, answer); };
     QString error;
-    m_view = WebEngineModule::CreateView(this, callbacks, &error);
+    m_view = WebEngineModule::CreateView(this, *this, &error);
     if (m_view) {
         layout->addWidget(m_view->Widget(), 1);
         layout->addWidget(m_notice);
@@ -55,6 +46,12 @@ CWebBrowser2::CWebBrowser2(QWidget* parent) : QWidget(parent), m_notice(NoticeLi
     m_address = new QLabel(this);
     layout->addWidget(m_address, 1);
     layout->addWidget(m_notice);
+}
+
+bool CWebBrowser2::MayNavigate(const QUrl& url) const
+{
+    // Links and scripts of a page may not lead to file:, data: or other schemes either.
+    return CWebAddress::IsWebPage(url) || url == QUrl(QStringLiteral("about:blank"));
 }
 
 void CWebBrowser2::Navigate(const QUrl& url)

@@ -11,7 +11,7 @@ class QDialog;
 class QEventLoop;
 class QLabel;
 
-class CWebBrowser2 : public QWidget
+class CWebBrowser2 : public QWidget, private IWebPageHost
 {
     Q_OBJECT
 public:
@@ -26,7 +26,7 @@ public:
     QUrl Url() const;
 
     // The page's dialog: true when accepted (for a prompt, *answer is the text typed).
-    bool RunScriptDialog(ScriptDialog kind, const QString& text, const QString& proposed, QString* answer);
+    bool RunScriptDialog(ScriptDialog kind, const QString& text, const QString& proposed, QString* answer) override;
     bool InScriptDialog() const { return m_openDialog != nullptr; }
     void EndScriptDialog();
     // The window is going: the dialog open ends, and no other may start.
@@ -42,7 +42,10 @@ signals:
     void ScriptDialogFinished();
 
 private:
-    void PageStarted();
+    // IWebPageHost
+    void PageStarted() override;
+    void PageFinished(bool ok) override { emit LoadFinished(ok); }
+    bool MayNavigate(const QUrl& url) const override;
 
     QLabel* m_notice;
     QDialog* m_openDialog = nullptr;

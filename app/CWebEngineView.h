@@ -7,7 +7,7 @@
 class CWebEngineView : public QWebEngineView, public IWebPageView
 {
 public:
-    CWebEngineView(QWidget* parent, const WebPageCallbacks& callbacks);
+    CWebEngineView(QWidget* parent, IWebPageHost& host);
 
     QWidget* Widget() override { return this; }
     void Navigate(const QUrl& url) override { load(url); }

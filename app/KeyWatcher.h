@@ -4,25 +4,22 @@
 #include <QKeyEvent>
 #include <QObject>
 
-#include <functional>
-
 class KeyWatcher : public QObject
 {
+    Q_OBJECT
 public:
-    using Handler = std::function<void(QObject* watched, const QKeyEvent& key)>;
-
-    explicit KeyWatcher(Handler handler, QObject* parent = nullptr) : QObject(parent), m_handler(std::move(handler)) { }
+    using QObject::QObject;
 
     void Watch(QObject* widget) { widget->installEventFilter(this); }
+
+signals:
+    void keyPressed(QObject* watched, const QKeyEvent& key);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::KeyPress)
-            m_handler(watched, *static_cast<QKeyEvent*>(event));
+            emit keyPressed(watched, *static_cast<QKeyEvent*>(event));
         return false;
     }
-
-private:
-    Handler m_handler;
 };

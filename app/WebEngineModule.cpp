@@ -51,8 +51,8 @@ CreateWebPageViewFunction Resolve(QString* error)
 
 }
 
-IWebPageView* WebEngineModule::CreateView(QWidget* parent, const WebPageCallbacks& callbacks, QString* error)
+IWebPageView* WebEngineModule::CreateView(QWidget* parent, IWebPageHost& host, QString* error)
 {
     const CreateWebPageViewFunction create = Resolve(error);
-    return create ? create(parent, callbacks) : nullptr;
+    return create ? create(parent, host) : nullptr;
 }

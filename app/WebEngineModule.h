@@ -6,6 +6,6 @@
 namespace WebEngineModule {
 
 // A new page view, or nullptr (with the reason in *error) when the module cannot be loaded.
-IWebPageView* CreateView(QWidget* parent, const WebPageCallbacks& callbacks, QString* error);
+IWebPageView* CreateView(QWidget* parent, IWebPageHost& host, QString* error);
 
 }

@@ -17,7 +17,7 @@ namespace {
 
 struct Notices
 {
-    std::function<void(const QString&)> sink;
+    INoticeSink* sink = nullptr;
     QStringList waiting;
     QSet<QString> given;
 };
@@ -132,15 +132,15 @@ Result Read(const QString& path, qint64 limit)
     return result;
 }
 
-void SetSink(std::function<void(const QString&)> sink)
+void SetSink(INoticeSink* sink)
 {
     Notices& notices = TheNotices();
-    notices.sink = std::move(sink);
+    notices.sink = sink;
     if (!notices.sink)
         return;
     const QStringList waiting = std::exchange(notices.waiting, {});
     for (const QString& notice : waiting)
-        notices.sink(notice);
+        notices.sink->Notice(notice);
 }
 
 void Report(const QString& notice)
@@ -150,7 +150,7 @@ void Report(const QString& notice)
         return;
     notices.given.insert(notice);
     if (notices.sink)
-        notices.sink(notice);
+        notices.sink->Notice(notice);
     else
         notices.waiting.append(notice);
 }

@@ -3,10 +3,10 @@
 // followed, then checked), opened without blocking (a FIFO or a device never holds up the thread) and at
 // most up to a limit for its kind. A file refused for its kind or size is named in one notice, which
 // goes to the sink the program installs (the game log) or waits for it.
+#include "INoticeSink.h"
+
 #include <QByteArray>
 #include <QString>
-
-#include <functional>
 
 namespace BoundedFile {
 
@@ -46,9 +46,9 @@ Outcome Check(const QString& path, qint64 limit, QString* error = nullptr);
 // "1 MiB", "16 MiB", "512 KiB".
 QString LimitText(qint64 limit);
 
-// Refusal notices go to the sink; each distinct text once a run. Notices given before a sink is set are
-// kept and handed over when it is.
-void SetSink(std::function<void(const QString&)> sink);
+// Refusal notices go to the sink (not owned; none: they wait); each distinct text once a run. Notices
+// given before a sink is set are kept and handed over when it is.
+void SetSink(INoticeSink* sink);
 void Report(const QString& notice);
 
 }

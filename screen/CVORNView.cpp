@@ -85,34 +85,18 @@ void CVORNView::ConnectParts()
     connect(m_dailyLog, &CDailyLog::warning, this, &CVORNView::Warn);
     connect(m_typedLines, &CCommandLineLines::warning, this, &CVORNView::Warn);
 
-    const auto filter = [this](CMarkupEdit& source, QKeyEvent& event) { return FilterKey(source, event); };
-    m_log->SetKeyFilter(filter);
-    m_commandLine->SetKeyFilter(filter);
+    m_log->SetKeyFilter(this);
+    m_commandLine->SetKeyFilter(this);
     // Key releases tell a held key's repeats from new presses.
     m_presses = new CKeyPresses(this);
     m_presses->Watch(m_log);
     m_presses->Watch(m_commandLine);
     m_presses->Watch(m_listPane->View());
-    m_log->SetLineWriter([this](QByteArrayView line) { m_dailyLog->WriteLine(line); });
+    m_log->SetLineHandler(this);
     connect(m_log, &CMarkupEdit::linesFlushed, m_dailyLog, &CDailyLog::Flush);
-    m_log->SetLineDecorator([this](CLogBuffer::Block& line) { m_playerTools.Amend(line.text, line.overlays); });
-    m_log->SetLineObserver([this](const MarkupLine& line) { ObserveLine(line.text); });
-    m_playerTools.SetReporter([this](const QString& text) { DisplayPlainLine(Sjis::fromUnicode(text)); });
-    // A hidden line reaches the daily log file only; the file is flushed as for shown lines.
-    m_log->SetLineGag([this](const MarkupLine& line) {
-        if (!m_playerTools.Hides(line.text))
-            return false;
-        emit hiddenCountChanged(++m_hiddenCount);
-        if (!m_hiddenFlushPosted) {
-            m_hiddenFlushPosted = true;
-            QTimer::singleShot(0, this, [this] {
-                m_hiddenFlushPosted = false;
-                m_dailyLog->Flush();
-            });
-        }
-        return true;
-    });
-    m_playerTools.SetSender([this](const QByteArray& text) {
+    connect(&m_playerTools, &CPlayerTools::notice, this,
+            [this](const QString& text) { DisplayPlainLine(Sjis::fromUnicode(text)); });
+    connect(&m_playerTools, &CPlayerTools::commandWanted, this, [this](const QByteArray& text) {
         if (m_session)
             m_session->SendCommand(text);
     });
@@ -406,6 +390,28 @@ void CVORNView::Map57Line(const QByteArray& line) { m_map->Map57Line(line); }
 void CVORNView::SetPlayerCondition(const QByteArray& line) { m_map->SetPlayerCondition(line); }
 
 void CVORNView::ClearPlayerCondition() { m_map->ClearPlayerCondition(); }
+
+bool CVORNView::HidesLine(const MarkupLine& line)
+{
+    if (!m_playerTools.Hides(line.text))
+        return false;
+    // A hidden line reaches the daily log file only; the file is flushed as for shown lines.
+    emit hiddenCountChanged(++m_hiddenCount);
+    if (!m_hiddenFlushPosted) {
+        m_hiddenFlushPosted = true;
+        QTimer::singleShot(0, this, [this] {
+            m_hiddenFlushPosted = false;
+            m_dailyLog->Flush();
+        });
+    }
+    return true;
+}
+
+void CVORNView::LineArrived(const MarkupLine& line) { ObserveLine(line.text); }
+
+void CVORNView::WriteLine(QByteArrayView plainLine) { m_dailyLog->WriteLine(plainLine); }
+
+void CVORNView::DecorateLine(CLogBuffer::Block& line) { m_playerTools.Amend(line.text, line.overlays); }
 
 void CVORNView::ObserveLine(const QString& text)
 {

@@ -4,6 +4,8 @@
 // is answered. It places its parts, routes keys and the screen's commands, and is the session's
 // ISessionScreen, relaying each call to the part that does the job.
 #include "CColorList.h"
+#include "IKeyFilter.h"
+#include "ILogLineHandler.h"
 #include "IMainView.h"
 #include "CPlayerTools.h"
 #include "MarkupRunTable.h"
@@ -35,7 +37,12 @@ class QKeyEvent;
 class CLineSpeaker;
 class QListView;
 
-class CVORNView : public QWidget, public ISessionScreen, public IMainView, public ICommandTarget
+class CVORNView : public QWidget,
+                  public ISessionScreen,
+                  public IMainView,
+                  public ICommandTarget,
+                  private IKeyFilter,
+                  private ILogLineHandler
 {
     Q_OBJECT
 public:
@@ -155,7 +162,14 @@ private:
     void MakeZooms();
     // log_wrap and log_cnt, at start and on every change of the settings.
     void FollowSettings();
-    bool FilterKey(CMarkupEdit& source, QKeyEvent& event);
+    // IKeyFilter, for the log and the command line.
+    bool FilterKey(CMarkupEdit& source, QKeyEvent& event) override;
+    // ILogLineHandler, for the log: the rules marked "hide", alerts and speech, the daily log file,
+    // highlights.
+    bool HidesLine(const MarkupLine& line) override;
+    void LineArrived(const MarkupLine& line) override;
+    void WriteLine(QByteArrayView plainLine) override;
+    void DecorateLine(CLogBuffer::Block& line) override;
     bool CommandLineHasFocus() const;
     void Relayout();
     void ChooseStyle();

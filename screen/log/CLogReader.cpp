@@ -63,8 +63,8 @@ void CLogReader::Append(const CLogHistory& history, qint64 from, qint64 limit)
     for (qint64 serial = from; serial < to; ++serial) {
         CLogBuffer::Block line = history.At(serial);
         ShownLineCut::Cut(line);
-        if (line.markup && m_decorator)
-            m_decorator(line);
+        if (line.markup && m_lineHandler)
+            m_lineHandler->DecorateLine(line);
         CMarkupEdit::InsertLine(cursor, line);
     }
     cursor.endEditBlock();

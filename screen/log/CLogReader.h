@@ -3,10 +3,9 @@
 // formats. It changes only when told to (Load, Sync), keeps its top line in place while lines come
 // and go, and reports the player's own scrolling.
 #include "CLogBuffer.h"
+#include "ILogLineHandler.h"
 
 #include <QPlainTextEdit>
-
-#include <functional>
 
 #include <limits>
 
@@ -19,8 +18,8 @@ public:
     explicit CLogReader(QWidget* parent = nullptr);
 
     void SetLogWrap(bool wrap);
-    // Amends each line of server text before it is shown, as in the log control.
-    void SetLineDecorator(std::function<void(CLogBuffer::Block&)> decorator) { m_decorator = std::move(decorator); }
+    // Amends each line of server text before it is shown (DecorateLine), as in the log control; not owned.
+    void SetLineHandler(ILogLineHandler* handler) { m_lineHandler = handler; }
 
     static constexpr qint64 kAll = std::numeric_limits<qint64>::max();
 
@@ -54,7 +53,7 @@ private:
 
     void Append(const CLogHistory& history, qint64 from, qint64 limit);
 
-    std::function<void(CLogBuffer::Block&)> m_decorator;
+    ILogLineHandler* m_lineHandler = nullptr;
     qint64 m_first = 0;     // serial of the first block; the last block is the empty one after the last line
     bool m_moving = false;  // scrolling done here, not by the player
 };

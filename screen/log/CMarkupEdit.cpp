@@ -118,18 +118,17 @@ void CMarkupEdit::AppendMarkupLine(QByteArrayView text)
     plain.append('\n');
 
     MarkupLine line = MarkupLine::Decode(plain, m_runs);
-    if (m_lineGag && m_lineGag(line)) {
-        if (m_lineWriter)
-            m_lineWriter(plain);
+    if (m_lineHandler && m_lineHandler->HidesLine(line)) {
+        m_lineHandler->WriteLine(plain);
         return;
     }
-    if (m_lineObserver)
-        m_lineObserver(line);
+    if (m_lineHandler)
+        m_lineHandler->LineArrived(line);
     ShowReadable(line, settings.readable_color);
     StartBatch();
     m_buffer.AppendMarkup(std::move(line), settings.log_cnt);
-    if (m_lineWriter)
-        m_lineWriter(plain);
+    if (m_lineHandler)
+        m_lineHandler->WriteLine(plain);
 }
 
 void CMarkupEdit::ShowReadable(MarkupLine& line, bool asked)
@@ -234,8 +233,8 @@ bool CMarkupEdit::ApplyBatch(qint64 budgetNs)
         cursor.movePosition(QTextCursor::End);
         while (!m_batch.blocks.empty()) {
             CLogBuffer::Block& block = m_batch.blocks.front();
-            if (block.markup && m_lineDecorator)
-                m_lineDecorator(block);
+            if (block.markup && m_lineHandler)
+                m_lineHandler->DecorateLine(block);
             if (announce)
                 inserted.emplace_back(cursor.position(), block.text + QLatin1Char('\n'));
             InsertLine(cursor, block);
@@ -391,7 +390,7 @@ void CMarkupEdit::keyPressEvent(QKeyEvent* event)
         }
     }
     // A game command goes out at once; the lines waiting to be shown follow with their batch.
-    if (m_keyFilter && m_keyFilter(*this, *event)) {
+    if (m_keyFilter && m_keyFilter->FilterKey(*this, *event)) {
         event->accept();
         return;
     }

@@ -1,7 +1,8 @@
 #pragma once
 // The text control of the game log and of the command line. Lines with markup are appended with
 // their formats, the log keeps at most log_cnt lines and scrolls to the newest; every key is offered
-// to the owner's key filter before the control sees it.
+// to the owner's key filter (IKeyFilter) before the control sees it, every line of server text to its
+// line handler (ILogLineHandler).
 //
 // A plain-text document underneath: lines are laid out only when they come into view, so a long log
 // costs nothing per line that nobody looks at. Character formats are kept as in a rich-text control,
@@ -15,12 +16,13 @@
 // text, and every key and click the control handles itself, calls Flush() first; a key that became
 // a game command has been sent before the pending lines follow.
 #include "CLogBuffer.h"
+#include "IKeyFilter.h"
+#include "ILogLineHandler.h"
 #include "ShownColours.h"
 
 #include <QPlainTextEdit>
 #include <QTimer>
 
-#include <functional>
 #include <utility>
 #include <vector>
 
@@ -36,26 +38,13 @@ public:
     static constexpr int kDelayFactor = 5;
     static constexpr int kStepMs = 4;
 
-    // True when the filter swallowed the key.
-    using KeyFilter = std::function<bool(CMarkupEdit& source, QKeyEvent& event)>;
-    // Receives each markup-free line appended with AppendMarkupLine (for the daily log file).
-    using LineWriter = std::function<void(QByteArrayView plainLine)>;
-    // May amend a line of server text (its runs, its overlays) before it is shown; called once for
-    // each line that reaches the screen, in order, not for the lines a trim removed before they were
-    // shown. The daily log file has the line as it came.
-    using LineDecorator = std::function<void(CLogBuffer::Block& line)>;
-    // Sees each line appended with AppendMarkupLine as it comes (alerts).
-    using LineObserver = std::function<void(const MarkupLine& line)>;
-
     explicit CMarkupEdit(MarkupRunTable& runs, QWidget* parent = nullptr);
 
-    void SetKeyFilter(KeyFilter filter) { m_keyFilter = std::move(filter); }
-    void SetLineWriter(LineWriter writer) { m_lineWriter = std::move(writer); }
-    void SetLineDecorator(LineDecorator decorator) { m_lineDecorator = std::move(decorator); }
-    void SetLineObserver(LineObserver observer) { m_lineObserver = std::move(observer); }
-    // Says whether a markup line is kept out of the display (it still goes to the daily log file).
-    using LineGag = std::function<bool(const MarkupLine& line)>;
-    void SetLineGag(LineGag gag) { m_lineGag = std::move(gag); }
+    // Not owned; none: the control acts on every key itself.
+    void SetKeyFilter(IKeyFilter* filter) { m_keyFilter = filter; }
+    // Not owned; none: every line is shown as it came and kept nowhere else.
+    void SetLineHandler(ILogLineHandler* handler) { m_lineHandler = handler; }
+    ILogLineHandler* LineHandler() const { return m_lineHandler; }
     // On: lines wrap at the right edge; off: a horizontal scroll bar, no wrapping.
     void SetLogWrap(bool wrap);
     // Off (the log): the control answers that it takes no input method, so keys reach it as keys; text an
@@ -83,7 +72,6 @@ public:
     // Inserts one line and its line break at the cursor, with the formats of its runs (the log's
     // lines, and the held part's of a split log).
     static void InsertLine(QTextCursor& cursor, const CLogBuffer::Block& line);
-    LineDecorator Decorator() const { return m_lineDecorator; }
 
     // Puts every pending line into the document now.
     void Flush();
@@ -129,11 +117,8 @@ private:
     int SettledLines() const;
 
     MarkupRunTable& m_runs;
-    KeyFilter m_keyFilter;
-    LineWriter m_lineWriter;
-    LineDecorator m_lineDecorator;
-    LineObserver m_lineObserver;
-    LineGag m_lineGag;
+    IKeyFilter* m_keyFilter = nullptr;
+    ILogLineHandler* m_lineHandler = nullptr;
     CLogBuffer m_buffer;
     ShownColours m_shownColours;
     // Taken from m_buffer, being put into the document.

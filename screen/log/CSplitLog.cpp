@@ -185,7 +185,7 @@ void CSplitLog::Hold(qint64 topSerial)
         m_splitHandle->show();
         m_newLinesMarker->show();
         emit layoutWanted();  // the held part has its size before its scroll range is set
-        m_reader->SetLineDecorator(m_log.Decorator());
+        m_reader->SetLineHandler(m_log.LineHandler());
         m_reader->Load(m_history);
         m_heldBehind = false;
         m_log.ScrollToEnd();

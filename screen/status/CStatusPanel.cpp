@@ -1,8 +1,8 @@
 #include "CStatusPanel.h"
 
 #include "StatusPanelAccessible.h"
+#include "StatusPanelLayout.h"
 
-#include "core/VirtualKey.h"
 #include "core/Sjis.h"
 
 #include <QAccessible>
@@ -18,56 +18,7 @@
 
 namespace {
 
-constexpr int kKeypadButtons = 18;  // three rows of six have a function
-constexpr int kKeypadRects = 20;    // hit areas tested
 constexpr int kBackgroundStep = 204;
-
-// Virtual-key codes of the keypad buttons, row by row; button 17 writes the board instead.
-constexpr int kKeypadKeys[kKeypadButtons] = {
-    // keypad 7 8 9, divide (equip), multiply (use), subtract (put)
-    VirtualKey::Numpad(7),
-    VirtualKey::Numpad(8),
-    VirtualKey::Numpad(9),
-    VirtualKey::Divide,
-    VirtualKey::Multiply,
-    VirtualKey::Subtract,
-    // keypad 4 5 6, 0 (check), add (get), P (pay)
-    VirtualKey::Numpad(4),
-    VirtualKey::Numpad(5),
-    VirtualKey::Numpad(6),
-    VirtualKey::Numpad(0),
-    VirtualKey::Add,
-    'P',
-    // keypad 1 2 3, A (read), D (erase); write has no key
-    VirtualKey::Numpad(1),
-    VirtualKey::Numpad(2),
-    VirtualKey::Numpad(3),
-    'A',
-    'D',
-    0,
-};
-
-struct ChatButton
-{
-    int mode;
-    QPoint at;        // on the panel
-    QPoint selected;  // the selected image in bitmap 144
-};
-constexpr ChatButton kChatButtons[] = {
-    {CStatusPanel::ChatShout, {44, 108}, {104, 0}},    {CStatusPanel::ChatAction, {96, 108}, {156, 0}},
-    {CStatusPanel::ChatStyled, {44, 128}, {104, 20}},  {CStatusPanel::ChatNormal, {96, 128}, {156, 20}},
-    {CStatusPanel::ChatPrivate, {44, 148}, {104, 40}},
-};
-constexpr int kChatButtonWidth = 52;
-constexpr int kChatButtonHeight = 20;
-
-// As the artwork shows them, row by row.
-const char* const kKeypadCaptions[kKeypadButtons] = {
-    "7", "8", "9", "Equip", "Use", "Put", "4", "5", "6", "CHK", "Get", "Pay", "1", "2", "3", "Read", "Erase", "Write"};
-const char* const kKeypadDescriptions[kKeypadButtons] = {
-    "左を向く", "前へ進む",   "右を向く",     "装備する",     "使う",         "置く",
-    "左へ進む", "振り返る",   "右へ進む",     "周りを調べる", "拾う",         "支払う",
-    "攻撃する", "後ろへ進む", "呪文を唱える", "掲示板を読む", "掲示板を消す", "掲示板に書く"};
 
 QFont FixedFont(int pixelSize = 14)
 {
@@ -206,7 +157,7 @@ void CStatusPanel::LoadArtwork(const QString& folder)
 
 void CStatusPanel::SelectTabUnderPointer()
 {
-    const int page = TabAt(m_pointer);
+    const int page = StatusPanelLayout::TabAt(m_pointer);
     if (page >= 0)
         SetPage(page);
     RedrawPanel();
@@ -263,10 +214,10 @@ void CStatusPanel::DrawPage()
         m_pageFrames.DrawPartTransparent(m_picture, 32, 72, 259, 40, 0, 155);
         m_pageFrames.DrawPartTransparent(m_picture, 32, 112, 259, 75, 0, 40);
         m_chatButtons.DrawPart(m_picture, 44, 108, 104, 60, 0, 0);
-        for (const ChatButton& button : kChatButtons) {
-            if (button.mode == m_chatMode)
-                m_chatButtons.DrawPart(m_picture, button.at.x(), button.at.y(), kChatButtonWidth, kChatButtonHeight,
-                                       button.selected.x(), button.selected.y());
+        if (const QRect button = StatusPanelLayout::ChatButtonRect(m_chatMode); !button.isNull()) {
+            const QPoint selected = StatusPanelLayout::ChatButtonSelectedImage(m_chatMode);
+            m_chatButtons.DrawPart(m_picture, button.x(), button.y(), button.width(), button.height(), selected.x(),
+                                   selected.y());
         }
         break;
     }
@@ -286,110 +237,12 @@ QList<CStatusPanel::PageText> CStatusPanel::StateTexts() const
     };
 }
 
-QString CStatusPanel::KeypadCaption(int index)
-{
-    return index >= 0 && index < kKeypadButtons ? QString::fromLatin1(kKeypadCaptions[index]) : QString();
-}
-
-QString CStatusPanel::KeypadDescription(int index)
-{
-    return index >= 0 && index < kKeypadButtons ? QString::fromUtf8(kKeypadDescriptions[index]) : QString();
-}
-
-QString CStatusPanel::ChatButtonCaption(int mode)
-{
-    switch (mode) {
-    case ChatShout: return QStringLiteral("Shout");
-    case ChatAction: return QStringLiteral("Action");
-    case ChatStyled: return QStringLiteral("Style");
-    case ChatNormal: return QStringLiteral("Normal");
-    case ChatPrivate: return QStringLiteral("Priv");
-    default: return {};
-    }
-}
-
-QString CStatusPanel::TabCaption(int page)
-{
-    switch (page) {
-    case MovePage: return QStringLiteral("Move");
-    case StatePage: return QStringLiteral("State");
-    case ChatPage: return QStringLiteral("Chat");
-    default: return {};
-    }
-}
-
-QRect CStatusPanel::ChatButtonRect(int mode)
-{
-    for (const ChatButton& button : kChatButtons)
-        if (button.mode == mode)
-            return QRect(button.at, QSize(kChatButtonWidth, kChatButtonHeight));
-    return {};
-}
-
-QRect CStatusPanel::TabRect(int page)
-{
-    static constexpr int kLeft[] = {38, 125, 208, 292};
-    if (page < MovePage || page > ChatPage)
-        return {};
-    return QRect(QPoint(kLeft[page], 70), QPoint(kLeft[page + 1], 88));
-}
-
-QList<int> CStatusPanel::ChatModes()
-{
-    QList<int> modes;
-    for (const ChatButton& button : kChatButtons)
-        modes.append(button.mode);
-    return modes;
-}
-
 void CStatusPanel::PressKeypadButton(int index)
 {
-    if (index == kKeypadButtons - 1)
+    if (index == StatusPanelLayout::kWriteBoardButton)
         emit writeBoardRequested();
-    else if (index >= 0 && index < kKeypadButtons)
-        emit keyPressed(KeypadKeyCode(index));
-}
-
-int CStatusPanel::TabAt(QPoint p)
-{
-    if (p.y() <= 70 || p.y() >= 88)
-        return -1;
-    if (p.x() > 38 && p.x() < 125)
-        return MovePage;
-    if (p.x() > 125 && p.x() < 208)
-        return StatePage;
-    if (p.x() > 208 && p.x() < 292)
-        return ChatPage;
-    return -1;
-}
-
-QRect CStatusPanel::KeypadButtonRect(int index)
-{
-    const int left = 37 + 40 * (index % 6);
-    const int top = 95 + 28 * (index / 6);
-    return QRect(QPoint(left, top), QPoint(left + 40, top + 28));  // right and bottom inclusive
-}
-
-int CStatusPanel::KeypadButtonAt(QPoint p)
-{
-    for (int i = 0; i < kKeypadRects; ++i) {
-        const QRect r = KeypadButtonRect(i);
-        if (r.left() < p.x() && p.x() < r.right() && r.top() < p.y() && p.y() < r.bottom())
-            return i;
-    }
-    return -1;
-}
-
-int CStatusPanel::KeypadKeyCode(int index) { return index >= 0 && index < kKeypadButtons ? kKeypadKeys[index] : 0; }
-
-int CStatusPanel::ChatButtonAt(QPoint p)
-{
-    for (const ChatButton& button : kChatButtons) {
-        const QPoint at = button.at;
-        if (at.x() < p.x() && p.x() < at.x() + kChatButtonWidth && at.y() < p.y() && p.y() < at.y() + kChatButtonHeight)
-            return button.mode;
-    }
-    return -1;
+    else if (index >= 0 && index < StatusPanelLayout::kKeypadButtons)
+        emit keyPressed(StatusPanelLayout::KeypadKeyCode(index));
 }
 
 int CStatusPanel::StyleHeightTwips(int twips)
@@ -437,14 +290,14 @@ void CStatusPanel::mousePressEvent(QMouseEvent* event)
         // The owner redraws the whole panel on a click: before the pressed image, not over it.
         emit clicked();
         if (m_page == MovePage) {
-            m_pressedButton = KeypadButtonAt(m_pointer);
+            m_pressedButton = StatusPanelLayout::KeypadButtonAt(m_pointer);
             if (m_pressedButton >= 0) {
-                const QRect r = KeypadButtonRect(m_pressedButton);
+                const QRect r = StatusPanelLayout::KeypadButtonRect(m_pressedButton);
                 m_keypad.DrawPart(m_picture, r.left(), r.top(), 40, 28, r.left() + 203, r.top() - 95);
                 update(r);
             }
         } else if (m_page == ChatPage) {
-            const int mode = ChatButtonAt(m_pointer);
+            const int mode = StatusPanelLayout::ChatButtonAt(m_pointer);
             if (mode >= 0)
                 PressChatButton(mode);
         }
@@ -458,7 +311,7 @@ void CStatusPanel::mouseReleaseEvent(QMouseEvent* event)
         return;
     const int pressed = m_pressedButton;
     m_pressedButton = -1;
-    if (pressed >= 0 && KeypadButtonAt(m_pointer) == pressed)
+    if (pressed >= 0 && StatusPanelLayout::KeypadButtonAt(m_pointer) == pressed)
         PressKeypadButton(pressed);
     DrawPage();
     update();

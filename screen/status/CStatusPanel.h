@@ -54,24 +54,9 @@ public:
     const QImage& Picture() const { return m_picture; }
     const CStatusValues& Values() const { return m_values; }
 
-    // The page whose tab is at this panel position, or -1.
-    static int TabAt(QPoint position);
-    // The keypad button strictly inside whose rectangle the position lies, or -1.
-    static int KeypadButtonAt(QPoint position);
-    static QRect KeypadButtonRect(int index);
-    // The virtual-key code a keypad button stands for; 0 for button 17 (write the board).
-    static int KeypadKeyCode(int index);
-    // The chat mode of the chat page button at this position, or -1.
-    static int ChatButtonAt(QPoint position);
+    // Where the tabs and buttons lie and what they stand for: StatusPanelLayout.
     // A chosen font height mapped to the markup heights 140, 180 and 300 (ties give 140).
     static int StyleHeightTwips(int twips);
-    // The captions the artwork shows, and what each button does, for assistive technology.
-    static QString KeypadCaption(int index);
-    static QString KeypadDescription(int index);
-    static QString ChatButtonCaption(int mode);
-    static QString TabCaption(int page);
-    static QRect ChatButtonRect(int mode);
-    static QRect TabRect(int page);
     // The state page's texts where they are drawn.
     struct PageText
     {
@@ -83,8 +68,6 @@ public:
     // What a click does: a keypad button pressed and released, a chat page button pressed.
     void PressKeypadButton(int index);
     void PressChatButton(int mode);
-    // The chat modes in the order of their buttons (row by row).
-    static QList<int> ChatModes();
 
     // What the command line sends for a typed text in a chat mode: one "priv" line per selected
     // user and then the empty line in private mode, a single line otherwise.

@@ -1,5 +1,6 @@
 #include "StatusPanelAccessible.h"
 #include "CStatusPanel.h"
+#include "StatusPanelLayout.h"
 #include "CStatusValues.h"
 
 #include <QListWidget>
@@ -60,15 +61,15 @@ public:
             switch (m_kind) {
             case Kind::Gauge: return m_index == 0 ? QStringLiteral("HP") : QStringLiteral("MP");
             case Kind::TabList: return QStringLiteral("ページ");
-            case Kind::Tab: return CStatusPanel::TabCaption(m_index);
-            case Kind::KeypadButton: return CStatusPanel::KeypadCaption(m_index);
+            case Kind::Tab: return StatusPanelLayout::TabCaption(m_index);
+            case Kind::KeypadButton: return StatusPanelLayout::KeypadCaption(m_index);
             case Kind::StateText: return m_panel->StateTexts().value(m_index).text;
-            case Kind::ChatButton: return CStatusPanel::ChatButtonCaption(m_index);
+            case Kind::ChatButton: return StatusPanelLayout::ChatButtonCaption(m_index);
             }
             break;
         case QAccessible::Description:
             if (m_kind == Kind::KeypadButton)
-                return CStatusPanel::KeypadDescription(m_index);
+                return StatusPanelLayout::KeypadDescription(m_index);
             break;
         case QAccessible::Value:
             if (m_kind == Kind::Gauge && values.statusRead)
@@ -88,15 +89,17 @@ public:
         QRect r;
         switch (m_kind) {
         case Kind::Gauge: r = QRect(80, m_index == 0 ? 27 : 47, 195, 15); break;
-        case Kind::TabList: r = CStatusPanel::TabRect(CStatusPanel::MovePage).united(CStatusPanel::TabRect(2)); break;
-        case Kind::Tab: r = CStatusPanel::TabRect(m_index); break;
-        case Kind::KeypadButton: r = CStatusPanel::KeypadButtonRect(m_index); break;
+        case Kind::TabList:
+            r = StatusPanelLayout::TabRect(CStatusPanel::MovePage).united(StatusPanelLayout::TabRect(2));
+            break;
+        case Kind::Tab: r = StatusPanelLayout::TabRect(m_index); break;
+        case Kind::KeypadButton: r = StatusPanelLayout::KeypadButtonRect(m_index); break;
         case Kind::StateText: {
             const QPoint at = m_panel->StateTexts().value(m_index).at;
             r = QRect(at, QSize(m_panel->fontMetrics().horizontalAdvance(text(QAccessible::Name)), 16));
             break;
         }
-        case Kind::ChatButton: r = CStatusPanel::ChatButtonRect(m_index); break;
+        case Kind::ChatButton: r = StatusPanelLayout::ChatButtonRect(m_index); break;
         }
         return QRect(m_panel->mapToGlobal(r.topLeft()), r.size());
     }
@@ -216,7 +219,7 @@ StatusPanelAccessible::StatusPanelAccessible(CStatusPanel* panel) : QAccessibleW
         m_keypad.push_back(make(Kind::KeypadButton, i));
     for (int i = 0; i < 8; ++i)
         m_stateTexts.push_back(make(Kind::StateText, i));
-    for (const int mode : CStatusPanel::ChatModes())
+    for (const int mode : StatusPanelLayout::ChatModes())
         m_chatButtons.push_back(make(Kind::ChatButton, mode));
 }
 

@@ -2,10 +2,13 @@
 
 CLineSpeaker::CLineSpeaker(ISpeechEngine& engine) : m_engine(engine)
 {
-    m_engine.SetFinishedHandler([this] {
-        m_speaking = false;
-        SpeakNext();
-    });
+    connect(&m_engine, &ISpeechEngine::finished, this, &CLineSpeaker::UtteranceFinished);
+}
+
+void CLineSpeaker::UtteranceFinished()
+{
+    m_speaking = false;
+    SpeakNext();
 }
 
 void CLineSpeaker::SetEnabled(bool on)

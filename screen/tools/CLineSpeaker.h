@@ -5,10 +5,13 @@
 // once. Off, or without a voice, it does nothing.
 #include "ISpeechEngine.h"
 
+#include <QObject>
+
 #include <deque>
 
-class CLineSpeaker
+class CLineSpeaker : public QObject
 {
+    Q_OBJECT
 public:
     static constexpr int kQueueLimit = 20;
     // Said before the next line when lines were left out; %1 is their number.
@@ -27,6 +30,7 @@ public:
 
 private:
     void SpeakNext();
+    void UtteranceFinished();
 
     ISpeechEngine& m_engine;
     bool m_enabled = false;

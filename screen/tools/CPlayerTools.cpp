@@ -59,8 +59,7 @@ void CPlayerTools::OnGameLine(const QString& text, qint64 nowMs)
         const TriggerRule& rule = m_triggers.Rules()[size_t(send.rule)];
         if (!rule.quiet)
             Report(QStringLiteral("トリガー「%1」: %2").arg(rule.name, send.text));
-        if (m_sender)
-            m_sender(Sjis::fromUnicode(send.text));
+        emit commandWanted(Sjis::fromUnicode(send.text));
     }
     if (outcome.limitReached)
         Report(QStringLiteral("トリガーが 1 秒に %1 行より多く送ろうとしたので、すべてのトリガーを %2 秒止めます。")
@@ -142,8 +141,4 @@ std::vector<QByteArray> CPlayerTools::Expand(const QByteArray& typed) const
     return result.lines;
 }
 
-void CPlayerTools::Report(const QString& text) const
-{
-    if (m_reporter)
-        m_reporter(text);
-}
+void CPlayerTools::Report(const QString& text) const { emit notice(text); }

@@ -7,19 +7,12 @@
 #include "CTriggerEngine.h"
 #include "PlayerTools.h"
 
-#include <functional>
+#include <QObject>
 
-class CPlayerTools
+class CPlayerTools : public QObject
 {
+    Q_OBJECT
 public:
-    // A text for the game log (a skipped line of the file, a stopped alias).
-    using Reporter = std::function<void(const QString& text)>;
-
-    void SetReporter(Reporter reporter) { m_reporter = std::move(reporter); }
-    // Where the triggers' lines go (the session's SendCommand).
-    using Sender = std::function<void(const QByteArray& text)>;
-    void SetSender(Sender sender) { m_sender = std::move(sender); }
-
     // Reads the rules of the character whose profile folder this is, when it is another folder
     // than the last one.
     void FollowFolder(const QString& folder);
@@ -62,13 +55,17 @@ public:
     static QString StoppedText(const CAliasExpander::Result& result);
     static QString SwitchedOffText(const QString& pattern);
 
+signals:
+    // A text for the game log (a skipped line of the file, a stopped alias, a trigger that fired).
+    void notice(const QString& text) const;
+    // A trigger's line for the game server (the session's SendCommand).
+    void commandWanted(const QByteArray& text);
+
 private:
     void Report(const QString& text) const;
     // Named once in the log, and off in both matchers.
     void SwitchOff(const QStringList& patterns);
 
-    Reporter m_reporter;
-    Sender m_sender;
     QString m_folder;
     bool m_followed = false;
     PlayerTools m_tools;

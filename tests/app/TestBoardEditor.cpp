@@ -1,6 +1,7 @@
 #include "app/CBoardEditorDlg.h"
 #include "app/CBoardMarkup.h"
 #include "RecordingView.h"
+#include "screen/NoShellWindows.h"
 
 #include "core/Sjis.h"
 
@@ -103,7 +104,7 @@ private slots:
 
     void writeSendsLinesBetweenWriteAndDot()
     {
-        QPointer<CBoardEditorDlg> dlg = new CBoardEditorDlg(Hooks(), {}, nullptr);
+        QPointer<CBoardEditorDlg> dlg = new CBoardEditorDlg(Hooks(), nullptr, nullptr);
         QCOMPARE(dlg->windowTitle(), QStringLiteral("VORN EDITER"));
         dlg->show();
         QTest::keyClicks(dlg->TextField(), "hello");
@@ -126,7 +127,7 @@ private slots:
     void keysMakeOnlyLinesThatAreSent()
     {
         QFETCH(int, modifiers);
-        QPointer<CBoardEditorDlg> dlg = new CBoardEditorDlg(Hooks(), {}, nullptr);
+        QPointer<CBoardEditorDlg> dlg = new CBoardEditorDlg(Hooks(), nullptr, nullptr);
         dlg->show();
         QVERIFY(QTest::qWaitForWindowActive(dlg));
         QTextEdit* field = dlg->TextField();
@@ -143,7 +144,7 @@ private slots:
 
     void tabMovesTheFocus()
     {
-        auto* dlg = new CBoardEditorDlg(Hooks(), {}, nullptr);
+        auto* dlg = new CBoardEditorDlg(Hooks(), nullptr, nullptr);
         dlg->show();
         QVERIFY(QTest::qWaitForWindowActive(dlg));
         QTextEdit* field = dlg->TextField();
@@ -160,7 +161,7 @@ private slots:
 
     void pastedLineBreaksAreLines()
     {
-        auto* dlg = new CBoardEditorDlg(Hooks(), {}, nullptr);
+        auto* dlg = new CBoardEditorDlg(Hooks(), nullptr, nullptr);
         dlg->show();
         QGuiApplication::clipboard()->setText(QStringLiteral("a\u2028b\r\nc\rd"));
         dlg->TextField()->paste();
@@ -171,11 +172,11 @@ private slots:
 
     void emptyEditorAndCancel()
     {
-        auto* dlg = new CBoardEditorDlg(Hooks(), {}, nullptr);
+        auto* dlg = new CBoardEditorDlg(Hooks(), nullptr, nullptr);
         dlg->accept();
         QCOMPARE(m_sent, (QList<QByteArray>{"write", "", "."}));
         m_sent.clear();
-        dlg = new CBoardEditorDlg(Hooks(), {}, nullptr);
+        dlg = new CBoardEditorDlg(Hooks(), nullptr, nullptr);
         dlg->show();
         QTest::keyClicks(dlg->TextField(), "draft");
         dlg->reject();
@@ -194,11 +195,18 @@ private slots:
     void styleHeights()
     {
         QFETCH(double, chosen);
-        auto choose = [chosen](QTextCharFormat& f) {
-            f.setFontPointSize(chosen);
-            return true;
-        };
-        auto* dlg = new CBoardEditorDlg(Hooks(), choose, nullptr);
+        // The font-and-colour dialog answers with the size.
+        struct ChoosingShell final : NoShellWindows
+        {
+            double size = 0;
+            bool ChooseCharFormat(QTextCharFormat& f) override
+            {
+                f.setFontPointSize(size);
+                return true;
+            }
+        } shell;
+        shell.size = chosen;
+        auto* dlg = new CBoardEditorDlg(Hooks(), &shell, nullptr);
         dlg->show();
         for (QPushButton* b : dlg->findChildren<QPushButton*>()) {
             if (b->text() == QStringLiteral("スタイル"))

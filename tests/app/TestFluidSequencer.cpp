@@ -110,7 +110,8 @@ private slots:
         CMidiPlayer player(&seq);
         player.SetMusicFolder(m_dir.filePath("home"));
         QStringList reports;
-        player.SetReporter([&reports](const QString& text) { reports << text; });
+        QObject::connect(&player, &CMidiPlayer::errorReported, &player,
+                         [&reports](const QString& text) { reports << text; });
         player.Play("town");
         QVERIFY(player.IsPlaying());
         QTRY_VERIFY_WITH_TIMEOUT(ends.size() >= 3, 10000);

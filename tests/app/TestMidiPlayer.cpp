@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include "core/BoundedFile.h"
+#include "tests/core/NoticeList.h"
 
 #include <sys/stat.h>
 
@@ -72,7 +73,7 @@ private slots:
         m_player = new CMidiPlayer(m_seq);
         m_player->SetMusicFolder(m_home.path());
         m_reports.clear();
-        m_player->SetReporter([this](const QString& text) { m_reports << text; });
+        connect(m_player, &CMidiPlayer::errorReported, this, [this](const QString& text) { m_reports << text; });
     }
 
     void cleanup()
@@ -124,8 +125,9 @@ private slots:
         } else {
             QVERIFY(QFile::link("/dev/zero", path));
         }
-        QStringList notices;
-        BoundedFile::SetSink([&](const QString& notice) { notices << notice; });
+        NoticeList sink;
+        const QStringList& notices = sink.notices;
+        BoundedFile::SetSink(&sink);
         m_player->Play("town");
         m_player->Play(song.toLatin1());
         BoundedFile::SetSink(nullptr);

@@ -1,6 +1,7 @@
 // The one reader of the client's files: only regular files, never blocking on a FIFO or a device, and
 // at most up to the limit of their kind; each refusal named once.
 #include "core/BoundedFile.h"
+#include "tests/core/NoticeList.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,7 +17,8 @@ class TestBoundedFile : public QObject
 
 private:
     QTemporaryDir m_dir;
-    QStringList m_notices;
+    NoticeList m_sink;
+    QStringList& m_notices = m_sink.notices;
 
     QString Path(const QString& name) const { return m_dir.filePath(name); }
     static bool Write(const QString& path, const QByteArray& bytes)
@@ -29,7 +31,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        BoundedFile::SetSink([this](const QString& notice) { m_notices << notice; });
+        BoundedFile::SetSink(&m_sink);
     }
     void cleanupTestCase() { BoundedFile::SetSink(nullptr); }
     void init() { m_notices.clear(); }
@@ -99,7 +101,7 @@ private slots:
         QVERIFY(Write(Path("early.txt"), QByteArray(2048, 'e')));
         QCOMPARE(int(BoundedFile::Read(Path("early.txt"), 1024).outcome), int(BoundedFile::Outcome::Refused));
         QVERIFY(m_notices.isEmpty());
-        BoundedFile::SetSink([this](const QString& notice) { m_notices << notice; });
+        BoundedFile::SetSink(&m_sink);
         QCOMPARE(m_notices.size(), 1);
         QVERIFY(m_notices.front().contains("1 KiB"));
     }

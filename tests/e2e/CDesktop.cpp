@@ -1,10 +1,10 @@
 #include "CDesktop.h"
+#include "EndToEnd.h"
 
-#include <QDeadlineTimer>
+#include <algorithm>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QThread>
 
 #include <signal.h>
 #include <sys/prctl.h>
@@ -71,16 +71,65 @@ bool CDesktop::CloseClient()
 {
     if (!ClientRunning())
         return true;
+    if (OpenFileMenu())
+        Keys({"x"});
+    return WaitClientEnded(kWaitMs);
+}
+
+bool CDesktop::OpenFileMenu() const
+{
     // Alt+F is the accelerator of the spell Forget, so the File menu is opened with the mouse.
-    Focus(m_main);
-    Run("xdotool", {"mousemove", "--window", QString::number(m_main), "24", "9", "click", "1"});
-    QThread::msleep(300);
-    Keys({"x"});
-    if (m_client.waitForFinished(8000))
+    return OpenMenu([this] {
+        return Focus(m_main)
+            && Run("xdotool", {"mousemove", "--window", QString::number(m_main), "24", "9", "click", "1"});
+    });
+}
+
+bool CDesktop::OpenMenu(const std::function<bool()>& open) const
+{
+    const QList<qulonglong> before = ClientWindows();
+    if (!open())
+        return false;
+    return WaitFor([&] {
+        const QList<qulonglong> now = ClientWindows();
+        return std::any_of(now.cbegin(), now.cend(), [&](qulonglong w) { return !before.contains(w); });
+    });
+}
+
+bool CDesktop::WaitClientEnded(int timeoutMs)
+{
+    if (m_client.waitForFinished(timeoutMs))
         return true;
     m_client.kill();
     m_client.waitForFinished(3000);
     return false;
+}
+
+QList<qulonglong> CDesktop::ClientWindows() const
+{
+    // The program started may be a launcher: its children's windows count as its own.
+    QList<qint64> pids{m_client.processId()};
+    if (pids.front() <= 0)
+        return {};
+    const QStringList entries = QDir("/proc").entryList(QDir::Dirs);
+    for (qsizetype i = 0; i < pids.size(); ++i)
+        for (const QString& entry : entries) {
+            // /proc/PID/stat: "pid (name) state ppid ..."; the name may hold blanks, not ")".
+            const QByteArray stat = ReadFile("/proc/" + entry + "/stat");
+            const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+            if (fields.size() > 1 && fields[1].toLongLong() == pids[i])
+                pids << entry.toLongLong();
+        }
+    QList<qulonglong> windows;
+    for (const qint64 pid : pids) {
+        QByteArray out;
+        if (!Run("xdotool", {"search", "--onlyvisible", "--pid", QString::number(pid)}, &out))
+            continue;
+        for (const QByteArray& id : out.trimmed().split('\n'))
+            if (!id.isEmpty())
+                windows << id.toULongLong();
+    }
+    return windows;
 }
 
 int CDesktop::SignalClient(int signal, int timeoutMs)
@@ -98,17 +147,19 @@ int CDesktop::SignalClient(int signal, int timeoutMs)
 
 qulonglong CDesktop::WaitWindow(const QString& titlePattern, int timeoutMs) const
 {
-    QDeadlineTimer deadline(timeoutMs);
-    do {
-        QByteArray out;
-        if (Run("xdotool", {"search", "--onlyvisible", "--name", titlePattern}, &out)) {
-            const QList<QByteArray> ids = out.trimmed().split('\n');
-            if (!ids.isEmpty() && !ids.back().isEmpty())
-                return ids.back().toULongLong();
-        }
-        QThread::msleep(100);
-    } while (!deadline.hasExpired());
-    return 0;
+    qulonglong found = 0;
+    WaitFor(
+        [&] {
+            QByteArray out;
+            if (Run("xdotool", {"search", "--onlyvisible", "--name", titlePattern}, &out)) {
+                const QList<QByteArray> ids = out.trimmed().split('\n');
+                if (!ids.isEmpty() && !ids.back().isEmpty())
+                    found = ids.back().toULongLong();
+            }
+            return found != 0;
+        },
+        timeoutMs);
+    return found;
 }
 
 QString CDesktop::WindowTitle(qulonglong window) const
@@ -148,14 +199,13 @@ bool CDesktop::ResizeWindow(qulonglong window, const QSize& size) const
 
 bool CDesktop::WaitNoWindow(const QString& titlePattern, int timeoutMs) const
 {
-    QDeadlineTimer deadline(timeoutMs);
-    do {
-        QByteArray out;
-        if (!Run("xdotool", {"search", "--onlyvisible", "--name", titlePattern}, &out) || out.trimmed().isEmpty())
-            return true;
-        QThread::msleep(100);
-    } while (!deadline.hasExpired());
-    return false;
+    return WaitFor(
+        [&] {
+            QByteArray out;
+            return !Run("xdotool", {"search", "--onlyvisible", "--name", titlePattern}, &out)
+                || out.trimmed().isEmpty();
+        },
+        timeoutMs);
 }
 
 bool CDesktop::Focus(qulonglong window) const
@@ -211,4 +261,76 @@ bool CDesktop::Screenshot(qulonglong window, const QString& path) const
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     return Run("import", {"-window", window ? QString::number(window) : QStringLiteral("root"), path});
+}
+
+QImage CDesktop::Grab(qulonglong window) const
+{
+    QByteArray png;
+    if (!Run("import", {"-window", window ? QString::number(window) : QStringLiteral("root"), "png:-"}, &png))
+        return QImage();
+    return QImage::fromData(png, "PNG");
+}
+
+QImage CDesktop::WaitShot(qulonglong window, const std::function<bool(const QImage&)>& shows, const QString& shotPath,
+                          int timeoutMs) const
+{
+    QImage shot;
+    const bool shown = WaitFor(
+        [&] {
+            shot = Grab(window);
+            return !shot.isNull() && shows(shot);
+        },
+        timeoutMs);
+    if (!shotPath.isEmpty() && !shot.isNull())
+        shot.save(shotPath);
+    return shown ? shot : QImage();
+}
+
+QImage CDesktop::WaitSettled(qulonglong window, const QRect& part, const QString& shotPath, int timeoutMs) const
+{
+    QImage previous;
+    return WaitShot(
+        window,
+        [&](const QImage& shot) {
+            const QImage shown = Part(shot, part.isEmpty() ? shot.rect() : part);
+            const bool same = shown == previous;
+            previous = shown;
+            return same;
+        },
+        shotPath, timeoutMs);
+}
+
+QImage CDesktop::WaitChanged(qulonglong window, const QRect& part, const QImage& from, const QString& shotPath,
+                             int timeoutMs) const
+{
+    const QImage was = Part(from, part);
+    QImage previous;
+    return WaitShot(
+        window,
+        [&](const QImage& shot) {
+            const QImage shown = Part(shot, part);
+            const bool settled = shown != was && shown == previous;
+            previous = shown;
+            return settled;
+        },
+        shotPath, timeoutMs);
+}
+
+qint64 CDesktop::UnreadInput() const
+{
+    // ss lists the receive queue of each of the process's sockets; the client's only busy one is its
+    // connection to the X server.
+    QByteArray out;
+    if (m_client.processId() <= 0 || !Run("ss", {"-x", "-p", "-n"}, &out))
+        return -1;
+    const QByteArray owner = ",pid=" + QByteArray::number(m_client.processId()) + ',';
+    qint64 unread = 0;
+    for (const QByteArray& line : out.split('\n')) {
+        if (!line.contains(owner))
+            continue;
+        const QList<QByteArray> columns = line.simplified().split(' ');
+        if (columns.size() > 2)
+            unread += columns[2].toLongLong();
+    }
+    return unread;
 }

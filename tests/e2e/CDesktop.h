@@ -1,12 +1,15 @@
 #pragma once
 // The client on an X display, driven from outside as a player would: windows found by title, keys and
 // text sent through xdotool (XTEST, so they are real key events), screenshots taken with ImageMagick.
+#include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRect>
 #include <QSize>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 class CDesktop
 {
@@ -23,6 +26,12 @@ public:
     // Ends the client through its File menu (so it writes its settings), killing it if it does not go.
     // False when it had to be killed.
     bool CloseClient();
+    // Opens the main window's File menu with the mouse and waits until it is shown.
+    bool OpenFileMenu() const;
+    // Does what opens a menu (or any window of the client) and waits until a new one is shown.
+    bool OpenMenu(const std::function<bool()>& open) const;
+    // Waits until the client has ended; false (and it is killed) when it does not.
+    bool WaitClientEnded(int timeoutMs);
     bool ClientRunning() const { return m_client.state() != QProcess::NotRunning; }
     // Sends the client a signal and waits for it to end; its exit code, or -1 when it did not end (it is
     // then killed) or crashed.
@@ -55,6 +64,25 @@ public:
     bool Wheel(qulonglong window, int x, int y, int clicks) const;
     // Saves the window (0: the whole screen) as a PNG file.
     bool Screenshot(qulonglong window, const QString& path) const;
+    // The window's pixels now; a null image when they cannot be read.
+    QImage Grab(qulonglong window) const;
+    // Screenshots of the window until one satisfies the condition: that one, or a null image when
+    // none did within the time. The last one taken is saved at shotPath when it is given.
+    QImage WaitShot(qulonglong window, const std::function<bool(const QImage&)>& shows, const QString& shotPath = {},
+                    int timeoutMs = 30000) const;
+    // Screenshots until two in a row show the same pixels in the part (the whole window when it is
+    // empty): what is drawn there has settled.
+    QImage WaitSettled(qulonglong window, const QRect& part = {}, const QString& shotPath = {},
+                       int timeoutMs = 30000) const;
+    // Screenshots until the part differs from the same part of `from` and has settled: what an action
+    // changed there has been drawn.
+    QImage WaitChanged(qulonglong window, const QRect& part, const QImage& from, const QString& shotPath = {},
+                       int timeoutMs = 30000) const;
+    // Bytes the X server has sent the client that it has not read yet (its events piled up while it
+    // is stopped).
+    qint64 UnreadInput() const;
+    // The client's visible windows (its main window, dialogs, open menus).
+    QList<qulonglong> ClientWindows() const;
 
 private:
     static bool Run(const QString& program, const QStringList& args, QByteArray* out = nullptr, int timeoutMs = 10000);

@@ -2,14 +2,12 @@
 
 #include "core/Sjis.h"
 
-#include <QDeadlineTimer>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QTcpServer>
-#include <QThread>
 
-#include <functional>
 #include <signal.h>
 #include <sys/prctl.h>
 
@@ -35,17 +33,6 @@ bool Listening(quint16 port)
 {
     QTcpServer probe;
     return !probe.listen(QHostAddress::LocalHost, port);
-}
-
-bool Wait(const std::function<bool()>& done, int timeoutMs)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QThread::msleep(50);
-    }
-    return true;
 }
 
 }
@@ -122,7 +109,8 @@ bool CPracticeWorlds::Start(const QString& root, const QString& worldFile, const
         m_servers[world]->start(QStringLiteral(VORN_BUILD_DIR "/vorn-world"), args);
     }
     for (int world = 0; world < 2; ++world) {
-        if (!Wait([&] { return Listening(m_ports[world]) || m_servers[world]->state() == QProcess::NotRunning; }, 10000)
+        if (!WaitFor([&] { return Listening(m_ports[world]) || m_servers[world]->state() == QProcess::NotRunning; },
+                     kWaitMs)
             || m_servers[world]->state() == QProcess::NotRunning) {
             QFile log(root + QStringLiteral("/world-%1.log").arg(world));
             log.open(QIODevice::ReadOnly);
@@ -148,6 +136,11 @@ QList<CPracticeWorlds::Entry> CPracticeWorlds::Trace(int world) const
     return entries;
 }
 
+QString CPracticeWorlds::DailyLog() const
+{
+    return ProfileDir() + QDate::currentDate().toString(QStringLiteral("'/log'yyyyMMdd'.txt'"));
+}
+
 bool CPracticeWorlds::Connected(int world) const
 {
     for (const Entry& e : Trace(world))
@@ -158,7 +151,7 @@ bool CPracticeWorlds::Connected(int world) const
 
 bool CPracticeWorlds::WaitConnected(int world, int timeoutMs) const
 {
-    return Wait([&] { return Connected(world); }, timeoutMs);
+    return WaitFor([&] { return Connected(world); }, timeoutMs);
 }
 
 bool CPracticeWorlds::FindReceived(int world, const QList<QByteArray>& lines) const
@@ -181,15 +174,27 @@ bool CPracticeWorlds::FindReceived(int world, const QList<QByteArray>& lines) co
 
 bool CPracticeWorlds::WaitReceived(int world, const QList<QByteArray>& lines, int timeoutMs) const
 {
-    return Wait([&] { return FindReceived(world, lines); }, timeoutMs);
+    return WaitFor([&] { return FindReceived(world, lines); }, timeoutMs);
 }
 
 bool CPracticeWorlds::WaitSent(int world, const QByteArray& prefix, int timeoutMs) const
 {
-    return Wait(
+    return WaitFor(
         [&] {
             for (const Entry& e : Trace(world))
                 if (e.direction == '>' && e.text.startsWith(prefix))
+                    return true;
+            return false;
+        },
+        timeoutMs);
+}
+
+bool CPracticeWorlds::WaitSentContaining(int world, const QByteArray& text, int timeoutMs) const
+{
+    return WaitFor(
+        [&] {
+            for (const Entry& e : Trace(world))
+                if (e.direction == '>' && e.text.contains(text))
                     return true;
             return false;
         },

@@ -1,6 +1,8 @@
 #pragma once
 // Two practice world instances joined by the portal, each tracing what it receives, and a run folder
 // (program folder) for the client with the ready character "01_Lina.Chara" and the given settings.
+#include "EndToEnd.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QProcess>
@@ -21,15 +23,19 @@ public:
     QString ProfileDir() const { return RunDir() + "/01_Lina.Chara"; }
     quint16 Port(int world) const { return m_ports[world]; }
     static QByteArray ReadyId() { return "vlina0001"; }
+    // Today's daily log file of the ready character.
+    QString DailyLog() const;
 
     // A client has connected to the world at least once.
     bool Connected(int world) const;
-    bool WaitConnected(int world, int timeoutMs) const;
+    bool WaitConnected(int world, int timeoutMs = kWaitMs) const;
     // Waits until one session of the world has received these lines one after another; "*" stands for any
     // one line.
-    bool WaitReceived(int world, const QList<QByteArray>& lines, int timeoutMs = 8000) const;
+    bool WaitReceived(int world, const QList<QByteArray>& lines, int timeoutMs = kWaitMs) const;
     // Waits until the world has sent a line starting with prefix.
-    bool WaitSent(int world, const QByteArray& prefix, int timeoutMs = 8000) const;
+    bool WaitSent(int world, const QByteArray& prefix, int timeoutMs = kWaitMs) const;
+    // Waits until the world has sent a line that holds the text.
+    bool WaitSentContaining(int world, const QByteArray& text, int timeoutMs = kWaitMs) const;
     int CountReceived(int world, const QByteArray& line) const;
     int CountSent(int world, const QByteArray& prefix) const;
     // What the world received, every session in turn, for failure messages.

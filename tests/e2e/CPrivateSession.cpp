@@ -1,11 +1,11 @@
 #include "CPrivateSession.h"
+#include "EndToEnd.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <QThread>
 
 namespace {
 
@@ -27,13 +27,6 @@ QByteArray BusConfig(const QString& socketDir)
           "    <allow own=\"*\"/>\n"
           "  </policy>\n"
           "</busconfig>\n";
-}
-
-bool WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 
 // Starts a dbus-daemon on the configuration and returns the address it prints.
@@ -152,25 +145,23 @@ bool CPrivateSession::StartIbus(QString* error)
         return false;
     }
     QByteArray address;
-    QDeadlineTimer deadline(30000);
-    while (!(Run("ibus", {"address"}, &address) && address.trimmed().startsWith("unix:"))) {
-        if (deadline.hasExpired()) {
-            *error = "ibus-daemon gives no address";
-            return false;
-        }
-        QThread::msleep(200);
+    if (!WaitFor([&] { return Run("ibus", {"address"}, &address) && address.trimmed().startsWith("unix:"); })) {
+        *error = "ibus-daemon gives no address";
+        return false;
     }
     m_env.insert("IBUS_ADDRESS", QString::fromUtf8(address.trimmed()));
     // The engine starts with its first use; until it is up, ibus keeps none. "ibus engine NAME" exits
     // with 1 even when it succeeds, so what counts is the engine ibus names afterwards.
-    QByteArray engine;
-    while (!(Run("ibus", {"engine"}, &engine) && engine.trimmed() == "anthy")) {
-        if (deadline.hasExpired()) {
-            *error = "ibus does not take the anthy engine (" + Folder("ibus.log") + ")";
-            return false;
-        }
+    const bool anthy = WaitFor([&] {
+        QByteArray engine;
+        if (Run("ibus", {"engine"}, &engine) && engine.trimmed() == "anthy")
+            return true;
         Run("ibus", {"engine", "anthy"});
-        QThread::msleep(300);
+        return false;
+    });
+    if (!anthy) {
+        *error = "ibus does not take the anthy engine (" + Folder("ibus.log") + ")";
+        return false;
     }
     m_env.insert("QT_IM_MODULE", "ibus");
     return true;
@@ -193,13 +184,9 @@ bool CPrivateSession::StartFcitx5(QString* error)
         *error = "fcitx5 does not start";
         return false;
     }
-    QDeadlineTimer deadline(15000);
-    while (!Run("fcitx5-remote", {})) {
-        if (deadline.hasExpired()) {
-            *error = "fcitx5 does not answer on the bus";
-            return false;
-        }
-        QThread::msleep(200);
+    if (!WaitFor([&] { return Run("fcitx5-remote", {}); })) {
+        *error = "fcitx5 does not answer on the bus";
+        return false;
     }
     m_env.insert("QT_IM_MODULE", "fcitx");
     return true;

@@ -1,10 +1,8 @@
 // The client as a desktop program: ended by the signals of a logout, shown on a dark desktop palette.
-#include "CDesktop.h"
-#include "CPracticeWorlds.h"
+#include "CClientRun.h"
 
 #include "core/Sjis.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QHash>
@@ -12,8 +10,6 @@
 #include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QTemporaryDir>
-#include <QThread>
 #include <QtTest>
 
 #include <csignal>
@@ -21,31 +17,15 @@
 
 namespace {
 
-const QString kSmallWorld = QStringLiteral(VORN_TEST_DATA "/tools/practice-world.txt");
+const QString kSmallWorld = QStringLiteral(VORN_SMALL_WORLD);
 
-QByteArray ReadFile(const QString& path)
+// This process's environment with the variables ("NAME=value") added.
+QProcessEnvironment WithVariables(const QStringList& variables)
 {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool WaitFor(const std::function<bool()>& done, int timeoutMs = 8000)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QThread::msleep(50);
-    }
-    return true;
-}
-
-QString ShotPath(const QString& name)
-{
-    const QString dir = qEnvironmentVariableIsEmpty("VORN_E2E_SHOTS")
-        ? QStringLiteral(VORN_BUILD_DIR "/e2e-screenshots")
-        : qEnvironmentVariable("VORN_E2E_SHOTS");
-    return dir + '/' + name + ".png";
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString& variable : variables)
+        env.insert(variable.section(u'=', 0, 0), variable.section(u'=', 1));
+    return env;
 }
 
 double Linear(double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); }
@@ -118,25 +98,12 @@ bool IsBlue(QRgb c) { return qBlue(c) - std::max(qRed(c), qGreen(c)) > 60; }
             env.remove(name);                                                                                          \
     }
 
-#define LAUNCH(settings)                                                                                               \
-    if (!CDesktop::HasDisplay())                                                                                       \
-        QSKIP("no X display (scripts/e2e.sh runs these tests under Xvfb)");                                            \
-    QTemporaryDir dir;                                                                                                 \
-    CPracticeWorlds worlds;                                                                                            \
-    CDesktop desk;                                                                                                     \
-    {                                                                                                                  \
-        QString error;                                                                                                 \
-        QVERIFY2(worlds.Start(dir.path(), kSmallWorld, settings, &error), qPrintable(error));                          \
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();                                            \
-        for (const QString& variable : environment)                                                                    \
-            env.insert(variable.section(u'=', 0, 0), variable.section(u'=', 1));                                       \
-        desk.SetEnvironment(env);                                                                                      \
-        QVERIFY2(desk.StartClient(worlds.RunDir(), &error), qPrintable(error));                                        \
-    }                                                                                                                  \
-    QVERIFY(desk.Focus(desk.MainWindow()));                                                                            \
-    QVERIFY(desk.Keys({"F1"}));                                                                                        \
-    QVERIFY2(worlds.WaitReceived(0, {"see"}, 15000), worlds.Transcript(0).constData());                                \
-    QVERIFY2(worlds.WaitSent(0, "#m57 ."), "the world sent no map")
+// The worlds and the client, with the variables added to its environment, logged in with F1.
+#define LAUNCH_CONNECTED(settings, variables)                                                                          \
+    START_WORLDS(kSmallWorld, settings);                                                                               \
+    desk.SetEnvironment(WithVariables(variables));                                                                     \
+    START_CLIENT();                                                                                                    \
+    CONNECT()
 
 class TestDesktopEndToEnd : public QObject
 {
@@ -147,8 +114,7 @@ private slots:
     // user's data folder, seeded from the install, and writes nothing beside the program.
     void installedProgramUsesTheDataFolder()
     {
-        if (!CDesktop::HasDisplay())
-            QSKIP("no X display (scripts/e2e.sh runs these tests under Xvfb)");
+        SKIP_WITHOUT_DISPLAY();
         QTemporaryDir root;
         INSTALL(root);
         const QStringList installed = QDir(games).entryList(QDir::Files);
@@ -157,8 +123,11 @@ private slots:
         QString error;
         QVERIFY2(desk.StartProgram(games + "/vorn", {}, root.filePath("client.log"), &error), qPrintable(error));
         QCOMPARE(desk.WindowTitle(desk.MainWindow()), QStringLiteral("VORN (新規接続)"));
-        QVERIFY(desk.WaitNoWindow("足りないファイル", 1500));
-        QVERIFY(desk.CloseClient());
+        // The File menu opens after start-up: a box shown at start-up would be there by now.
+        QVERIFY(desk.OpenFileMenu());
+        QVERIFY(!desk.WaitWindow("足りないファイル", 0));
+        QVERIFY(desk.Keys({"x"}));
+        QVERIFY(desk.WaitClientEnded(kWaitMs));
 
         const QString data = home + "/.local/share/vorn";
         for (const char* file : {"CHIP/default.bmp", "CHARA/PLAYER.bmp", "midi/default.mid", "vorn2001.ini"})
@@ -174,8 +143,7 @@ private slots:
     // the islands it started stop with the client.
     void desktopActionStartsThePracticeWorld()
     {
-        if (!CDesktop::HasDisplay())
-            QSKIP("no X display (scripts/e2e.sh runs these tests under Xvfb)");
+        SKIP_WITHOUT_DISPLAY();
         QTemporaryDir root;
         INSTALL(root);
         quint16 ports[2];
@@ -196,7 +164,8 @@ private slots:
         QString error;
         QVERIFY2(desk.StartProgram(games + "/vorn-desktop", {}, root.filePath("desktop.log"), &error),
                  qPrintable(error + ReadFile(root.filePath("desktop.log"))));
-        QVERIFY2(listening(ports[0]) && listening(ports[1]), ReadFile(root.filePath("desktop.log")).constData());
+        QVERIFY2(WaitFor([&] { return listening(ports[0]) && listening(ports[1]); }),
+                 ReadFile(root.filePath("desktop.log")).constData());
         QVERIFY(QFile::exists(home + "/.local/share/vorn/world-data/a"));
         QVERIFY(desk.CloseClient());
         QVERIFY(WaitFor([&] { return !listening(ports[0]) && !listening(ports[1]); }));
@@ -214,8 +183,7 @@ private slots:
     void signalsSaveLikeTheExitCommand()
     {
         QFETCH(int, signal);
-        const QStringList environment;
-        LAUNCH({"play_bgm=False"});
+        LAUNCH_CONNECTED({"play_bgm=False"}, {});
         const QSize size(780, 560);
         QVERIFY(desk.ResizeWindow(desk.MainWindow(), size));
         QVERIFY(WaitFor([&] { return desk.WindowSize(desk.MainWindow()) == size; }));
@@ -234,7 +202,7 @@ private slots:
         QCOMPARE(desk.WindowSize(desk.MainWindow()), size);
         QVERIFY(desk.Focus(desk.MainWindow()));
         QVERIFY(desk.Keys({"F1"}));
-        QVERIFY(WaitFor([&] { return worlds.CountSent(0, "#m57 .") >= 2; }, 15000));
+        QVERIFY(WaitFor([&] { return worlds.CountSent(0, "#m57 .") >= 2; }));
         QVERIFY(desk.Keys({"Tab", "Up", "Return"}));
         QVERIFY2(WaitFor([&] { return worlds.CountReceived(0, "kept through a signal") == 2; }),
                  worlds.Transcript(0).constData());
@@ -252,19 +220,19 @@ private slots:
         conf.close();
         if (!QFile::exists("/usr/share/qt6ct/colors/darker.conf"))
             QSKIP("qt6ct is not installed (scripts/install-deps.sh installs it)");
-        const QStringList environment{"QT_QPA_PLATFORMTHEME=qt6ct", "XDG_CONFIG_HOME=" + config.path()};
-        LAUNCH({"play_bgm=False"});
+        LAUNCH_CONNECTED({"play_bgm=False"},
+                         QStringList({"QT_QPA_PLATFORMTHEME=qt6ct", "XDG_CONFIG_HOME=" + config.path()}));
+        // The log: right of the map and the panel, above the command line.
+        const QSize window = desk.WindowSize(desk.MainWindow());
+        const QRect area(340, 40, window.width() - 370, window.height() * 55 / 100 - 40);
+        const QImage greeted = desk.WaitSettled(desk.MainWindow(), area);
+        QVERIFY(!greeted.isNull());
         QVERIFY(desk.Keys({"Tab"}));
         QVERIFY(desk.Type("/*color=blue*/blue words in the log"));
         QVERIFY(desk.Keys({"Return"}));
         QVERIFY2(worlds.WaitSent(0, Sjis::fromUnicode(u"/*style=bold*/Lina")), worlds.Transcript(0).constData());
-        QThread::msleep(800);
-
-        const QString shot = ShotPath("desktop-dark-palette");
-        QVERIFY(desk.Screenshot(desk.MainWindow(), shot));
-        const QImage image(shot);
-        // The log: right of the map and the panel, above the command line.
-        const QRect area(340, 40, image.width() - 370, image.height() * 55 / 100 - 40);
+        const QImage image = desk.WaitChanged(desk.MainWindow(), area, greeted, ShotPath("desktop-dark-palette"));
+        QVERIFY2(!image.isNull(), "the line said is not shown");
         const LogPixels log = LogPixels::Of(image, area);
         QVERIFY2(Luminance(log.background) < 0.2, qPrintable(QString::number(log.background, 16)));
         const double text = log.BestContrast(IsGrey);

@@ -1,27 +1,18 @@
 // The real client against the real practice world, played with real key events on an X display.
 // Each test checks what the worlds received and the files the client wrote, and saves a screenshot.
-#include "CDesktop.h"
-#include "CPracticeWorlds.h"
+#include "CClientRun.h"
 
 #include "core/Sjis.h"
 
-#include <QDate>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QImage>
 #include <QRegularExpression>
-#include <QTemporaryDir>
-#include <QThread>
 #include <QtTest>
-
-#include <memory>
 
 namespace {
 
-const QString kRealWorld = QStringLiteral(VORN_BUILD_DIR "/world/vorn-island.txt");
-// The small world of the server's own tests: the shop, the board and the portal a few steps away.
-const QString kSmallWorld = QStringLiteral(VORN_TEST_DATA "/tools/practice-world.txt");
+const QString kRealWorld = QStringLiteral(VORN_REAL_WORLD);
+const QString kSmallWorld = QStringLiteral(VORN_SMALL_WORLD);
 
 QByteArray ToSjis(const char* utf8) { return Sjis::fromUnicode(QString::fromUtf8(utf8)); }
 
@@ -35,69 +26,10 @@ QList<QByteArray> LoginBlock(bool size57, bool northUp)
     return block;
 }
 
-QByteArray ReadFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool WaitFor(const std::function<bool()>& done, int timeoutMs = 8000)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QThread::msleep(50);
-    }
-    return true;
-}
-
-// The pixels of a part of a screenshot, to tell whether it changed.
-QImage Part(const QString& shot, const QRect& rect)
-{
-    return QImage(shot).copy(rect).convertToFormat(QImage::Format_RGB32);
-}
-
-QString ShotPath(const QString& name)
-{
-    const QString dir = qEnvironmentVariableIsEmpty("VORN_E2E_SHOTS")
-        ? QStringLiteral(VORN_BUILD_DIR "/e2e-screenshots")
-        : qEnvironmentVariable("VORN_E2E_SHOTS");
-    return dir + '/' + name + ".png";
-}
+// The selection list is shown with its rows: where the empty command line was, there is text.
+bool ListShown(const QImage& shot) { return Ink(shot, MainWindowParts(shot.size()).list.adjusted(8, 8, -8, -8)) > 50; }
 
 }
-
-// Starts the worlds and the client; skips the test when there is no display.
-#define LAUNCH(world, settings)                                                                                        \
-    if (!CDesktop::HasDisplay())                                                                                       \
-        QSKIP("no X display (scripts/e2e.sh runs these tests under Xvfb)");                                            \
-    QTemporaryDir dir;                                                                                                 \
-    CPracticeWorlds worlds;                                                                                            \
-    CDesktop desk;                                                                                                     \
-    {                                                                                                                  \
-        QString error;                                                                                                 \
-        QVERIFY2(worlds.Start(dir.path(), world, settings, &error), qPrintable(error));                                \
-        QVERIFY2(desk.StartClient(worlds.RunDir(), &error), qPrintable(error));                                        \
-    }
-
-// Whether F1 has ever connected in this run: once it did not, later tests skip without waiting again.
-static int g_clientConnects = -1;
-
-#define PRESS_F1_OR_SKIP()                                                                                             \
-    QVERIFY(desk.Focus(desk.MainWindow()));                                                                            \
-    QVERIFY(desk.Keys({"F1"}));                                                                                        \
-    if (g_clientConnects == 0 || !worlds.WaitConnected(0, g_clientConnects == 1 ? 15000 : 8000)) {                     \
-        g_clientConnects = 0;                                                                                          \
-        QSKIP("the client on main does not connect with F1 yet");                                                      \
-    }                                                                                                                  \
-    g_clientConnects = 1
-
-// Presses F1 in the main window and waits for the world's first map; skips when the client cannot connect.
-#define CONNECT()                                                                                                      \
-    PRESS_F1_OR_SKIP();                                                                                                \
-    QVERIFY2(worlds.WaitReceived(0, {"see"}), worlds.Transcript(0).constData());                                       \
-    QVERIFY2(worlds.WaitSent(0, "#m57 ."), "the world sent no map")
 
 #define EXPECT_RECEIVED(world, ...)                                                                                    \
     QVERIFY2(worlds.WaitReceived(world, __VA_ARGS__), worlds.Transcript(world).constData())
@@ -116,10 +48,12 @@ private slots:
         QVERIFY(WaitFor([&] { return desk.WindowTitle(desk.MainWindow()) == QStringLiteral("VORN : Lina"); }));
 
         // The daily log of the character's folder receives the world's greeting.
-        const QString log = worlds.ProfileDir() + QDate::currentDate().toString("/'log'yyyyMMdd'.txt'");
+        const QString log = worlds.DailyLog();
         QVERIFY2(WaitFor([&] { return ReadFile(log).contains(ToSjis("へようこそ、Lina")); }), qPrintable(log));
-        QThread::msleep(800);  // one animation step, so the map shows its figures
-        desk.Screenshot(desk.MainWindow(), ShotPath("02-town"));
+        // One animation step, so the map shows its figures.
+        const QImage greeted = desk.Grab(desk.MainWindow());
+        QVERIFY(!desk.WaitChanged(desk.MainWindow(), MainWindowParts(greeted.size()).map, greeted, ShotPath("02-town"))
+                     .isNull());
 
         QVERIFY(desk.CloseClient());
         QCOMPARE(ReadFile(worlds.ProfileDir() + "/.vokrc"),
@@ -136,9 +70,8 @@ private slots:
         LAUNCH(kSmallWorld, {"play_bgm=False"});
         QVERIFY(desk.Focus(desk.MainWindow()));
         QVERIFY(desk.Keys({"ctrl+n"}));
-        const qulonglong dialog = desk.WaitWindow(QStringLiteral("新規キャラで開始"), 5000);
-        if (!dialog)
-            QSKIP("the client on main has no new-character dialog yet");
+        const qulonglong dialog = desk.WaitWindow(QStringLiteral("新規キャラで開始"), kWaitMs);
+        QVERIFY2(dialog, "Ctrl+N opens no new-character dialog");
         // The dialog opens with the focus on OK, the first control of its template: click the name field.
         QVERIFY(desk.Focus(dialog));
         QVERIFY(desk.ClickDialogUnits(dialog, 69 + 55, 7 + 6, 187, 163));
@@ -147,8 +80,7 @@ private slots:
         QVERIFY(desk.Keys({"Tab", "End", "Home"}));
         desk.Screenshot(dialog, ShotPath("03-new-character"));
         QVERIFY(desk.Keys({"Return"}));
-        if (!worlds.WaitConnected(0, 8000))
-            QSKIP("the client on main does not connect after the new-character dialog yet");
+        QVERIFY2(worlds.WaitConnected(0), "the client does not connect after the new-character dialog");
         EXPECT_RECEIVED(
             0, {"#open newuser", "#version-cli 5200000", "#map-iv 20", "#status-iv 20", "Mira", "*", "@", "y"});
         EXPECT_RECEIVED(0, {"#ex-map size=57", "#ex-switch eagleeye=form", "#ex-map style=solid", "see", ""});
@@ -183,14 +115,13 @@ private slots:
         const QStringList settings{"play_bgm=False", size57 ? "map_m57=True" : "map_m57=False",
                                    northUp ? "map_sld=True" : "map_sld=False"};
         LAUNCH(kSmallWorld, settings);
-        PRESS_F1_OR_SKIP();
+        QVERIFY2(run.Connect(size57), qPrintable(run.Error()));
         EXPECT_RECEIVED(0, LoginBlock(size57, northUp));
-        QVERIFY(worlds.WaitSent(0, size57 ? "#m57 ." : "#map ."));
         QVERIFY(desk.Keys({"KP_8", "KP_6", "KP_2", "KP_4", "KP_7", "KP_9", "KP_5"}));
         EXPECT_RECEIVED(0, commands);
-        QThread::msleep(500);
-        desk.Screenshot(desk.MainWindow(),
-                        ShotPath(QStringLiteral("05-walk-%1").arg(QTest::currentDataTag()).replace(' ', '-')));
+        const QImage walked = desk.Grab(desk.MainWindow());
+        desk.WaitSettled(desk.MainWindow(), MainWindowParts(walked.size()).log,
+                         ShotPath(QStringLiteral("05-walk-%1").arg(QTest::currentDataTag()).replace(' ', '-')));
     }
 
     void buyFromTheShop()
@@ -201,19 +132,18 @@ private slots:
         QVERIFY(desk.Keys({"KP_8", "KP_8", "KP_0"}));
         EXPECT_RECEIVED(0, {"go N", "go N", "check", "look"});
         QVERIFY(worlds.WaitSent(0, "#s-edit"));
-        QThread::msleep(300);
-        desk.Screenshot(desk.MainWindow(), ShotPath("06-shop"));
+        QVERIFY(!desk.WaitShot(desk.MainWindow(), ListShown, ShotPath("06-shop")).isNull());
         QVERIFY(desk.Keys({"Return"}));
         EXPECT_RECEIVED(0, {"look", "1", ""});
 
         // The ninth row turns the page; the first row of the second page is the ninth item.
         QVERIFY(desk.Keys({"KP_0"}));
         QVERIFY(WaitFor([&] { return worlds.CountSent(0, "#s-edit") == 2; }));
-        QThread::msleep(300);
+        QVERIFY(!desk.WaitShot(desk.MainWindow(), ListShown).isNull());
         QVERIFY(desk.Keys({"Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Return"}));
         EXPECT_RECEIVED(0, {"9", ""});
         QVERIFY(WaitFor([&] { return worlds.CountSent(0, "#s-edit") == 3; }));
-        QThread::msleep(300);
+        QVERIFY(!desk.WaitShot(desk.MainWindow(), ListShown).isNull());
         QVERIFY(desk.Keys({"Return"}));
         EXPECT_RECEIVED(0, {"9", "", "9", ""});
         QVERIFY(worlds.WaitSent(0, "#status Lina" + QByteArray(28, ' ') + "  120   120    40    40         0    72"));
@@ -227,7 +157,7 @@ private slots:
         QVERIFY(desk.Keys({"KP_8", "KP_8", "KP_0"}));
         EXPECT_RECEIVED(0, {"go N", "go N", "check", "look"});
         QVERIFY(worlds.WaitSent(0, "#s-edit"));
-        QThread::msleep(300);
+        QVERIFY(!desk.WaitShot(desk.MainWindow(), ListShown).isNull());
         QVERIFY(desk.Keys({"Tab", "Down", "Return"}));
         EXPECT_RECEIVED(0, {"look", "2", ""});
         desk.Screenshot(desk.MainWindow(), ShotPath("14-tab-in-the-list"));
@@ -241,11 +171,12 @@ private slots:
         CONNECT();
         QVERIFY(desk.Keys({"alt+q", "alt+z", "alt+r", "alt+p", "alt+w"}));
         EXPECT_RECEIVED(0, {"cast", "wizard eye"});
-        QVERIFY(!desk.WaitWindow(QStringLiteral("支払金額入力"), 1000));
         QVERIFY(desk.Keys({"Tab", "alt+q", "alt+z"}));
         QVERIFY(desk.Type("x1"));
         QVERIFY(desk.Keys({"Return", "Tab", "a"}));
         EXPECT_RECEIVED(0, {"cast", "wizard eye", "x1", "read"});
+        // The keys after Alt+P reached the view, so no payment dialog had opened.
+        QVERIFY(!desk.WaitWindow(QStringLiteral("支払金額入力"), 0));
         for (const QByteArray command : {"equip", "get", "spells", "qzx1"})
             QVERIFY2(worlds.CountReceived(0, command) == 0, command.constData());
     }
@@ -258,32 +189,33 @@ private slots:
         LAUNCH(kSmallWorld, {"play_bgm=False"});
         CONNECT();
         const auto steps = [&] { return worlds.CountReceived(0, "go N"); };
+        // The steps of keys before it have arrived once keypad 6, pressed after them, has walked east.
+        int east = 0;
         const auto settled = [&] {
-            int last = -1;
-            while (last != steps()) {
-                last = steps();
-                QThread::msleep(600);
-            }
-            return last;
+            ++east;
+            if (!desk.Keys({"KP_6"}) || !WaitFor([&] { return worlds.CountReceived(0, "go E") == east; }))
+                return -1;
+            return steps();
         };
         QElapsedTimer held;
         QVERIFY(desk.KeyDown("KP_8"));
         held.start();
-        QThread::msleep(1600);
+        const bool walking = WaitFor([&] { return steps() >= 5; });
         QVERIFY(desk.KeyUp("KP_8"));
         const qint64 heldMs = held.elapsed();
         const int walked = settled();
-        QVERIFY2(walked >= 5, qPrintable(QStringLiteral("%1 steps in %2 ms").arg(walked).arg(heldMs)));
+        QVERIFY2(walking, qPrintable(QStringLiteral("%1 steps in %2 ms").arg(walked).arg(heldMs)));
         QVERIFY2(walked <= 2 + heldMs / 40, qPrintable(QStringLiteral("%1 steps in %2 ms").arg(walked).arg(heldMs)));
 
-        // About 25 repeats pile up while the client is stopped.
+        // About 25 repeats (32 bytes each) pile up while the client is stopped.
         QVERIFY(desk.KeyDown("KP_8"));
-        QThread::msleep(1000);
-        const int before = steps();
+        QVERIFY(WaitFor([&] { return steps() >= walked + 2; }));  // repeating
         QVERIFY(desk.PauseClient(true));
-        QThread::msleep(1000);
+        const int before = steps();
+        const bool piled = WaitFor([&] { return desk.UnreadInput() >= 25 * 32; });
         QVERIFY(desk.KeyUp("KP_8"));
         QVERIFY(desk.PauseClient(false));
+        QVERIFY2(piled, qPrintable(QStringLiteral("%1 bytes unread").arg(desk.UnreadInput())));
         const int after = settled();
         qInfo("%d steps in %lld ms held; %d from the pile", walked, heldMs, after - before);
         QVERIFY2(after - before >= 1 && after - before <= 3,
@@ -305,11 +237,10 @@ private slots:
         QVERIFY(worlds.WaitSent(0, "#ex-notice area=" + ToSjis("道具屋")));
         QVERIFY(worlds.WaitSent(0, "#bgm shop"));
         QVERIFY(worlds.WaitSent(0, "#s-edit"));
-        QThread::msleep(800);
-        desk.Screenshot(desk.MainWindow(), ShotPath("12-vorn-shop"));
+        QVERIFY(!desk.WaitShot(desk.MainWindow(), ListShown, ShotPath("12-vorn-shop")).isNull());
         QVERIFY(desk.Keys({"Return"}));
         EXPECT_RECEIVED(0, {"look", "1", ""});
-        const QString log = worlds.ProfileDir() + QDate::currentDate().toString("/'log'yyyyMMdd'.txt'");
+        const QString log = worlds.DailyLog();
         QVERIFY2(WaitFor([&] { return ReadFile(log).contains(ToSjis("パンを買った。")); }), qPrintable(log));
     }
 
@@ -318,9 +249,8 @@ private slots:
         LAUNCH(kSmallWorld, {"play_bgm=False"});
         CONNECT();
         QVERIFY(desk.Keys({"KP_2", "s"}));
-        const qulonglong editor = desk.WaitWindow(QStringLiteral("VORN EDITER"), 5000);
-        if (!editor)
-            QSKIP("the client on main has no board editor yet");
+        const qulonglong editor = desk.WaitWindow(QStringLiteral("VORN EDITER"), kWaitMs);
+        QVERIFY2(editor, "s in front of the board opens no board editor");
         QVERIFY(desk.Focus(editor));
         QVERIFY(desk.Type("hello board"));
         // Shift+Enter starts a line that is sent like any other.
@@ -337,7 +267,7 @@ private slots:
         QVERIFY(desk.Focus(desk.MainWindow()));
         QVERIFY(desk.Keys({"a"}));
         EXPECT_RECEIVED(0, {"read"});
-        const QString log = worlds.ProfileDir() + QDate::currentDate().toString("/'log'yyyyMMdd'.txt'");
+        const QString log = worlds.DailyLog();
         QVERIFY2(WaitFor([&] { return ReadFile(log).contains("No.1 Lina"); }), qPrintable(log));
         QVERIFY(ReadFile(log).contains("hello board"));
         desk.Screenshot(desk.MainWindow(), ShotPath("08-board"));
@@ -353,14 +283,13 @@ private slots:
         QVERIFY(desk.Keys({"Return", "Tab"}));
         EXPECT_RECEIVED(0, {"hello world"});
         QVERIFY(desk.Keys({"p"}));
-        const qulonglong dialog = desk.WaitWindow(QStringLiteral("支払金額入力"), 5000);
-        if (!dialog)
-            QSKIP("the client on main has no payment dialog yet");
+        const qulonglong dialog = desk.WaitWindow(QStringLiteral("支払金額入力"), kWaitMs);
+        QVERIFY2(dialog, "p opens no payment dialog");
         QVERIFY(desk.Focus(dialog));
         QVERIFY(desk.Type("10"));
         QVERIFY(desk.Keys({"Return"}));
         EXPECT_RECEIVED(0, {"hello world", "pay 10", ""});
-        const QString log = worlds.ProfileDir() + QDate::currentDate().toString("/'log'yyyyMMdd'.txt'");
+        const QString log = worlds.DailyLog();
         QVERIFY2(WaitFor([&] { return ReadFile(log).contains(ToSjis("払う相手がいない。")); }), qPrintable(log));
         QVERIFY(ReadFile(log).contains(ToSjis("Lina「hello world」")));
     }
@@ -377,10 +306,9 @@ private slots:
         EXPECT_RECEIVED(0, {"help"});
         QVERIFY(worlds.WaitSent(0, "#web http://127.0.0.1:"));
         // The window takes the page's title once the world's own help page has loaded.
-        const qulonglong page = desk.WaitWindow(QStringLiteral("遊び方"), 30000);
+        const qulonglong page = desk.WaitWindow(QStringLiteral("遊び方"), kWaitMs);
         QVERIFY2(page, "the help page did not load in the web page window");
-        QThread::msleep(500);
-        desk.Screenshot(page, ShotPath("13-help-page"));
+        desk.WaitSettled(page, {}, ShotPath("13-help-page"));
         // Big enough for a page; Esc in the page closes the window.
         const QSize size = desk.WindowSize(page);
         QVERIFY2(size.width() >= 640 && size.height() >= 480,
@@ -390,14 +318,13 @@ private slots:
         QVERIFY2(offset.manhattanLength() <= 2, qPrintable(QStringLiteral("%1, %2").arg(offset.x()).arg(offset.y())));
         QVERIFY(desk.Focus(page));
         QVERIFY(desk.Keys({"Escape"}));
-        QVERIFY2(desk.WaitNoWindow(QStringLiteral("遊び方"), 5000), "Esc left the web page window open");
+        QVERIFY2(desk.WaitNoWindow(QStringLiteral("遊び方"), kWaitMs), "Esc left the web page window open");
     }
 
     // The main window's caption from start-up to the logged-in character, as the desktop shows it.
     void captions()
     {
-        if (!CDesktop::HasDisplay())
-            QSKIP("no X display (scripts/e2e.sh runs these tests under Xvfb)");
+        SKIP_WITHOUT_DISPLAY();
         {
             QTemporaryDir empty;
             CDesktop desk;
@@ -418,11 +345,9 @@ private slots:
         QVERIFY(desk.Keys({"alt+e"}));
         EXPECT_RECEIVED(0, {"cast", "Eagle eye"});
         QVERIFY(worlds.WaitSent(0, "#ex-eagleeye end"));
-        const qulonglong window = desk.WaitWindow(QStringLiteral("周囲の地図"), 5000);
-        if (!window)
-            QSKIP("the client on main shows no surrounding map yet");
-        QThread::msleep(300);
-        desk.Screenshot(window, ShotPath("09-eagle-eye"));
+        const qulonglong window = desk.WaitWindow(QStringLiteral("周囲の地図"), kWaitMs);
+        QVERIFY2(window, "Eagle eye shows no surrounding map");
+        desk.WaitSettled(window, {}, ShotPath("09-eagle-eye"));
     }
 
     void transferThroughThePortal()
@@ -445,8 +370,8 @@ private slots:
         EXPECT_RECEIVED(1, {"see", "", "go N"});
         const QByteArray line = target + "\r\n";
         QVERIFY(WaitFor([&] { return ReadFile(worlds.ProfileDir() + "/.vokrc") == "vlina0001\r\n" + line + line; }));
-        QThread::msleep(500);
-        desk.Screenshot(desk.MainWindow(), ShotPath("10-second-world"));
+        const QImage played = desk.Grab(desk.MainWindow());
+        desk.WaitSettled(desk.MainWindow(), MainWindowParts(played.size()).log, ShotPath("10-second-world"));
     }
 
     // A line typed, the program ended and started again: Tab, Up, Enter sends that line again.
@@ -479,62 +404,53 @@ private slots:
         LAUNCH(kSmallWorld, QStringList({"play_bgm=False", "log_cnt=300"}));
         CONNECT();
         QVERIFY(desk.Keys({"Tab"}));
+        // The lines are said, and the world has said the last one back.
         const auto say = [&](int from, int to) {
             for (int i = from; i <= to; ++i) {
                 if (!desk.Type(QStringLiteral("line %1").arg(i)) || !desk.Keys({"Return"}))
                     return false;
             }
-            return WaitFor([&] { return worlds.CountReceived(0, QStringLiteral("line %1").arg(to).toLatin1()) == 1; });
+            const QByteArray last = QStringLiteral("line %1").arg(to).toLatin1();
+            return WaitFor([&] { return worlds.CountReceived(0, last) == 1; }) && worlds.WaitSentContaining(0, last);
         };
         QVERIFY(say(1, 40));
-        QThread::msleep(500);
+        const qulonglong main = desk.MainWindow();
+        const QImage shown = desk.Grab(main);
+        const MainWindowParts parts(shown.size());
+        const QImage before = desk.WaitSettled(main, parts.log, ShotPath("14-log-held-before"));
+        QVERIFY(!before.isNull());
 
-        // The log is the right part of the view, over the command line: its upper part, left of the
-        // scroll bar, and its lower third.
-        const QString before = ShotPath("14-log-held-before");
-        QVERIFY(desk.Screenshot(desk.MainWindow(), before));
-        const QSize window = QImage(before).size();
-        const int menu = 24;                                 // no decorations: the menu bar on top
-        const int viewHeight = window.height() - menu - 22;  // less the status bar
-        const int logHeight = 2 * (viewHeight / 3);
-        const QRect upper(330, menu + 4, window.width() - 330 - 30, logHeight / 2 - 8);
-        const QRect lower(330, menu + logHeight - logHeight / 4, window.width() - 330 - 30, logHeight / 4 - 6);
+        // The log's upper part, left of the scroll bar, and its lower third.
+        const QRect& log = parts.log;
+        const QRect upper(log.left() + 5, log.top() + 4, log.width() - 35, log.height() / 2 - 8);
+        const QRect lower(log.left() + 5, log.bottom() + 1 - log.height() / 4, log.width() - 35, log.height() / 4 - 6);
 
-        QVERIFY(desk.Wheel(desk.MainWindow(), 600, menu + logHeight / 2, 3));
-        QThread::msleep(400);
-        const QString held = ShotPath("15-log-held");
-        QVERIFY(desk.Screenshot(desk.MainWindow(), held));
+        QVERIFY(desk.Wheel(main, 600, log.top() + log.height() / 2, 3));
+        const QImage held = desk.WaitChanged(main, upper, before, ShotPath("15-log-held"));
+        QVERIFY2(!held.isNull(), "the wheel did not scroll the log back");
         QVERIFY(say(41, 70));
-        QThread::msleep(600);
-        const QString arrived = ShotPath("16-log-held-30-lines-later");
-        QVERIFY(desk.Screenshot(desk.MainWindow(), arrived));
+        const QImage arrived = desk.WaitChanged(main, lower, held, ShotPath("16-log-held-30-lines-later"));
+        QVERIFY2(!arrived.isNull(), "the live pane did not show the new lines");
         QCOMPARE(Part(arrived, upper), Part(held, upper));
-        QVERIFY(Part(arrived, lower) != Part(held, lower));
 
         // Ctrl+F finds in the log and its history; Esc gives the focus back to the command line.
         QVERIFY(desk.Keys({"ctrl+f"}));
-        QThread::msleep(300);
         QVERIFY(desk.Type("LINE 1"));
         QVERIFY(desk.Keys({"Return", "F3", "F3"}));
-        QThread::msleep(400);
-        const QString found = ShotPath("19-log-find");
-        QVERIFY(desk.Screenshot(desk.MainWindow(), found));
-        QVERIFY(Part(found, upper) != Part(arrived, upper));
+        const QImage found = desk.WaitChanged(main, upper, arrived, ShotPath("19-log-find"));
+        QVERIFY2(!found.isNull(), "the find did not move the held part");
         QVERIFY(desk.Keys({"Escape"}));
         QVERIFY(desk.Type("after find"));
         QVERIFY(desk.Keys({"Return"}));
         EXPECT_RECEIVED(0, {"line 70", "after find"});
 
         // To the end again: the log follows, new lines move its upper part.
-        QVERIFY(desk.Wheel(desk.MainWindow(), 600, menu + logHeight / 4, -40));
-        QThread::msleep(400);
-        const QString followed = ShotPath("17-log-follows");
-        QVERIFY(desk.Screenshot(desk.MainWindow(), followed));
+        QVERIFY(desk.Wheel(main, 600, log.top() + log.height() / 4, -40));
+        const QImage followed = desk.WaitChanged(main, upper, found, ShotPath("17-log-follows"));
+        QVERIFY2(!followed.isNull(), "the wheel did not bring the log to its end");
         QVERIFY(say(71, 71));
-        QThread::msleep(600);
-        const QString moved = ShotPath("18-log-follows-one-line-later");
-        QVERIFY(desk.Screenshot(desk.MainWindow(), moved));
-        QVERIFY(Part(moved, upper) != Part(followed, upper));
+        QVERIFY2(!desk.WaitChanged(main, upper, followed, ShotPath("18-log-follows-one-line-later")).isNull(),
+                 "a new line did not move the log that follows");
     }
 
     void reconnectAfterExit()
@@ -543,13 +459,13 @@ private slots:
         CONNECT();
         // F1 again while connected: the log says so, and no second connection opens.
         QVERIFY(desk.Keys({"F1"}));
-        const QString log = worlds.ProfileDir() + QDate::currentDate().toString("/'log'yyyyMMdd'.txt'");
+        const QString log = worlds.DailyLog();
         QVERIFY2(WaitFor([&] { return ReadFile(log).contains(ToSjis("すでに接続されています。")); }), qPrintable(log));
         QCOMPARE(worlds.CountReceived(0, "#open vlina0001"), 1);
         QVERIFY(desk.Keys({"shift+F1"}));
         EXPECT_RECEIVED(0, {"exit"});
         QVERIFY(worlds.WaitSent(0, "#close"));
-        QThread::msleep(300);
+        QVERIFY(WaitFor([&] { return desk.WindowTitle(desk.MainWindow()) == QStringLiteral("VORN (切断) : Lina"); }));
         QVERIFY(desk.Keys({"F1"}));
         QVERIFY2(WaitFor([&] { return worlds.CountReceived(0, "#open vlina0001") == 2; }),
                  worlds.Transcript(0).constData());

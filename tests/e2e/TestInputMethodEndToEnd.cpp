@@ -2,36 +2,20 @@
 // an X display: the input method is on and in Japanese input the whole time. In the log the number pad
 // walks and nothing is composed over the log; in the command line a word is composed, converted and
 // committed with Enter, and only the next Enter sends it, in Shift-JIS.
-#include "CDesktop.h"
-#include "CPracticeWorlds.h"
+#include "CClientRun.h"
 #include "CPrivateSession.h"
 
 #include "core/Sjis.h"
 
 #include <QImage>
-#include <QTemporaryDir>
-#include <QThread>
 #include <QtTest>
 
 namespace {
 
-const QString kSmallWorld = QStringLiteral(VORN_TEST_DATA "/tools/practice-world.txt");
-
-QString ShotPath(const QString& name)
-{
-    const QString dir = qEnvironmentVariableIsEmpty("VORN_E2E_SHOTS")
-        ? QStringLiteral(VORN_BUILD_DIR "/e2e-screenshots")
-        : qEnvironmentVariable("VORN_E2E_SHOTS");
-    return dir + '/' + name + ".png";
-}
+const QString kSmallWorld = QStringLiteral(VORN_SMALL_WORLD);
 
 // The game log's part of a main-window screenshot: right of the left column, above the command line.
-QImage LogPart(const QString& shot)
-{
-    const QImage image(shot);
-    return image.copy(QRect(330, 30, image.width() - 340, image.height() * 2 / 3 - 60))
-        .convertToFormat(QImage::Format_RGB32);
-}
+QRect LogArea(const QSize& window) { return QRect(330, 30, window.width() - 340, window.height() * 2 / 3 - 60); }
 
 }
 
@@ -49,8 +33,7 @@ private slots:
     void gameKeysAndJapaneseTyping()
     {
         QFETCH(QString, inputMethod);
-        if (!CDesktop::HasDisplay())
-            QSKIP("no X display (scripts/e2e.sh runs these tests under Xvfb)");
+        SKIP_WITHOUT_DISPLAY();
         const QString program = inputMethod == "ibus" ? "ibus-daemon" : "fcitx5";
         if (QStandardPaths::findExecutable(program).isEmpty())
             QSKIP(qPrintable(program + " is not installed (scripts/install-deps.sh installs it)"));
@@ -60,51 +43,38 @@ private slots:
         const bool started = inputMethod == "ibus" ? session.StartIbus(&error) : session.StartFcitx5(&error);
         QVERIFY2(started, qPrintable(error));
 
-        QTemporaryDir dir;
-        CPracticeWorlds worlds;
-        CDesktop desk;
+        START_WORLDS(kSmallWorld, {"play_bgm=False"});
         desk.SetEnvironment(session.Environment());
-        QVERIFY2(worlds.Start(dir.path(), kSmallWorld, {"play_bgm=False"}, &error), qPrintable(error));
-        QVERIFY2(desk.StartClient(worlds.RunDir(), &error), qPrintable(error));
-        QVERIFY(desk.Focus(desk.MainWindow()));
-        QVERIFY(desk.Keys({"F1"}));
-        QVERIFY2(worlds.WaitConnected(0, 15000), "the client did not connect");
-        QVERIFY2(worlds.WaitReceived(0, {"see"}), worlds.Transcript(0).constData());
-        QVERIFY(worlds.WaitSent(0, "#m57 ."));
+        START_CLIENT();
+        CONNECT();
+        const qulonglong main = desk.MainWindow();
+        const QRect log = LogArea(desk.WindowSize(main));
+        const QRect commandLine = MainWindowParts(desk.WindowSize(main)).commandLine.adjusted(4, 4, -20, -4);
         // The greeting is drawn when two shots in a row show the same log.
-        const QString before = ShotPath("70-" + inputMethod + "-before-walk");
-        QImage previous;
-        for (int i = 0; i < 50; ++i) {
-            QThread::msleep(300);
-            QVERIFY(desk.Screenshot(desk.MainWindow(), before));
-            const QImage shown = LogPart(before);
-            if (shown == previous)
-                break;
-            previous = shown;
-        }
+        const QImage before = desk.WaitSettled(main, log, ShotPath("70-" + inputMethod + "-before-walk"));
+        QVERIFY(!before.isNull());
 
-        // The focus is in the log: keypad 8 walks north, and nothing is composed over the log.
+        // The focus is in the log: keypad 8 walks north, and nothing is composed over the log (once the
+        // world's answer to the step is drawn, the log is as it was).
         QVERIFY(desk.Keys({"KP_8"}));
         QVERIFY2(worlds.WaitReceived(0, {"go N"}), worlds.Transcript(0).constData());
-        QThread::msleep(800);
-        const QString after = ShotPath("71-" + inputMethod + "-after-walk");
-        QVERIFY(desk.Screenshot(desk.MainWindow(), after));
-        QVERIFY2(LogPart(before) == LogPart(after), qPrintable(after));
+        QVERIFY(WaitFor([&] { return worlds.CountSent(0, "#m57 .") >= 2; }));
+        const QImage after = desk.WaitSettled(main, log, ShotPath("71-" + inputMethod + "-after-walk"));
+        QVERIFY(!after.isNull());
+        QVERIFY2(Part(before, log) == Part(after, log), "something is drawn over the log");
 
         // In the command line the input method composes: Enter commits the conversion, the next one sends.
+        // The keys reach the input method in order, so the shots only wait for what they show.
         QVERIFY(desk.Keys({"Tab"}));
-        QThread::msleep(300);
         QVERIFY(desk.Type("kyou"));
+        const QImage composing = desk.WaitChanged(main, commandLine, after);
         QVERIFY(desk.Keys({"space"}));
-        QThread::msleep(500);
-        desk.Screenshot(desk.MainWindow(), ShotPath("72-" + inputMethod + "-converting"));
-        const int sentBefore = worlds.Transcript(0).count('\n');
+        desk.WaitChanged(main, commandLine, composing, ShotPath("72-" + inputMethod + "-converting"));
         QVERIFY(desk.Keys({"Return"}));
-        QThread::msleep(1000);
-        QCOMPARE(worlds.Transcript(0).count('\n'), sentBefore);
         QVERIFY(desk.Keys({"Return"}));
+        // The first Enter sent nothing: the step is the line before the word.
         const QByteArray today = Sjis::fromUnicode(QStringLiteral("今日"));
-        QVERIFY2(worlds.WaitReceived(0, {today}), worlds.Transcript(0).constData());
+        QVERIFY2(worlds.WaitReceived(0, {"go N", today}), worlds.Transcript(0).constData());
         QCOMPARE(worlds.CountReceived(0, "kyou"), 0);
         desk.Screenshot(desk.MainWindow(), ShotPath("73-" + inputMethod + "-sent"));
         desk.CloseClient();

@@ -2,13 +2,10 @@
 // received word, an alias sends its lines, an alert asks for attention while another window is active,
 // a trigger answers a line, a hidden line stays off the screen, a dropped connection is taken up again,
 // and the client run from a fresh build folder finds its pictures or says what is missing.
-#include "CDesktop.h"
-#include "CPracticeWorlds.h"
+#include "CClientRun.h"
 
 #include "core/Sjis.h"
 
-#include <QCoreApplication>
-#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -16,40 +13,11 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QtTest>
 
 namespace {
 
-const QString kSmallWorld = QStringLiteral(VORN_TEST_DATA "/tools/practice-world.txt");
-
-QString ShotPath(const QString& name)
-{
-    const QString dir = qEnvironmentVariableIsEmpty("VORN_E2E_SHOTS")
-        ? QStringLiteral(VORN_BUILD_DIR "/e2e-screenshots")
-        : qEnvironmentVariable("VORN_E2E_SHOTS");
-    return dir + '/' + name + ".png";
-}
-
-bool WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
-
-// Waits with the event loop running (the fake server lives in this process).
-bool WaitFor(const std::function<bool()>& done, int timeoutMs = 8000)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        QThread::msleep(20);
-    }
-    return true;
-}
+const QString kSmallWorld = QStringLiteral(VORN_SMALL_WORLD);
 
 // Pixels close to the colour in the image's rectangle.
 int CountNear(const QImage& image, const QRect& area, QColor colour, int tolerance = 60)
@@ -112,8 +80,8 @@ struct OwnServer
         const QByteArray at = "127.0.0.1 " + QByteArray::number(server.serverPort());
         return WriteFile(worlds.ProfileDir() + "/.vokrc", "vlina0001\r\n" + at + "\r\n" + at + "\r\n");
     }
-    // Waits for the next connection and its login block.
-    bool Accept(int timeoutMs = 8000)
+    // Waits for the next connection and its login block (WaitFor runs the event loop it needs).
+    bool Accept(int timeoutMs = kWaitMs)
     {
         if (!WaitFor([&] { return server.hasPendingConnections(); }, timeoutMs))
             return false;
@@ -137,10 +105,6 @@ struct OwnServer
 
 }
 
-#define NEED_DISPLAY()                                                                                                 \
-    if (!CDesktop::HasDisplay())                                                                                       \
-    QSKIP("no X display (scripts/e2e.sh runs these tests under Xvfb)")
-
 class TestPlayerToolsEndToEnd : public QObject
 {
     Q_OBJECT
@@ -148,64 +112,47 @@ class TestPlayerToolsEndToEnd : public QObject
 private slots:
     void highlightColoursAReceivedWord()
     {
-        NEED_DISPLAY();
-        QTemporaryDir dir;
-        CPracticeWorlds worlds;
-        CDesktop desk;
-        QString error;
-        QVERIFY2(worlds.Start(dir.path(), kSmallWorld, {"play_bgm=False"}, &error), qPrintable(error));
+        START_WORLDS(kSmallWorld, {"play_bgm=False"});
         QVERIFY(WriteFile(worlds.ProfileDir() + "/tools.txt",
                           "highlight\t#ff00ff\tb\tlina\r\nhighlight\t#0080ff\t-\thelp\r\n"
                           "highlight\t#00a000\tba\t"
                               + Sjis::fromUnicode(u"ゴブリン")
                               + "\r\n"
                                 "alias\tkk\tcast\tEagle eye\r\nalias\tgg\tget $1\r\nalert\t-\tparty\r\n"));
-        QVERIFY2(desk.StartClient(worlds.RunDir(), &error), qPrintable(error));
+        START_CLIENT();
         const QString before = ShotPath("20-before-highlight");
         QVERIFY(desk.Screenshot(desk.MainWindow(), before));
-        QVERIFY(desk.Focus(desk.MainWindow()));
-        QVERIFY(desk.Keys({"F1"}));
-        QVERIFY2(worlds.WaitConnected(0, 15000), "the client did not connect");
-        QVERIFY(worlds.WaitSent(0, "#m57 ."));
-        QThread::msleep(800);
-        const QString shot = ShotPath("21-highlighted-log");
-        QVERIFY(desk.Screenshot(desk.MainWindow(), shot));
-        const QImage image(shot);
-        QVERIFY(!image.isNull());
+        CONNECT();
         // Right of the left column: the log, where "Lina" of the greeting is drawn in the rule's colour.
-        const QRect log(330, 0, image.width() - 330, image.height());
+        const QSize window = desk.WindowSize(desk.MainWindow());
+        const QRect log(330, 0, window.width() - 330, window.height());
         QCOMPARE(CountNear(QImage(before), log, QColor(255, 0, 255)), 0);
-        QVERIFY2(CountNear(image, log, QColor(255, 0, 255)) > 20, qPrintable(shot));
+        const QString shot = ShotPath("21-highlighted-log");
+        QVERIFY2(!desk.WaitShot(
+                          desk.MainWindow(),
+                          [&](const QImage& image) { return CountNear(image, log, QColor(255, 0, 255)) > 20; }, shot)
+                      .isNull(),
+                 qPrintable(shot));
 
         // The dialog, from the Settings menu's last item, with a line in its test field.
         QVERIFY(desk.Focus(desk.MainWindow()));
-        QVERIFY(desk.Keys({"alt+v"}));
-        QThread::msleep(300);
+        QVERIFY(desk.OpenMenu([&] { return desk.Keys({"alt+v"}); }));
         QVERIFY(desk.Keys({"Up", "Return"}));
-        const qulonglong dialog = desk.WaitWindow(QStringLiteral("^ハイライトとエイリアス$"), 5000);
+        const qulonglong dialog = desk.WaitWindow(QStringLiteral("^ハイライトとエイリアス$"), kWaitMs);
         QVERIFY2(dialog, "the dialog did not open");
         QVERIFY(desk.Focus(dialog));
         QVERIFY(desk.Type("gg Lina's help"));
-        QThread::msleep(300);
-        desk.Screenshot(dialog, ShotPath("24-player-tools-dialog"));
+        desk.WaitSettled(dialog, {}, ShotPath("24-player-tools-dialog"));
         QVERIFY(desk.Keys({"Escape"}));
     }
 
     void aliasSendsItsExpansion()
     {
-        NEED_DISPLAY();
-        QTemporaryDir dir;
-        CPracticeWorlds worlds;
-        CDesktop desk;
-        QString error;
-        QVERIFY2(worlds.Start(dir.path(), kSmallWorld, {"play_bgm=False"}, &error), qPrintable(error));
+        START_WORLDS(kSmallWorld, {"play_bgm=False"});
         QVERIFY(WriteFile(worlds.ProfileDir() + "/tools.txt",
                           "alias\tkk\tcast\tEagle eye\r\nalias\tgg\tget $1\r\nalias\tsay2\t$* $*\r\n"));
-        QVERIFY2(desk.StartClient(worlds.RunDir(), &error), qPrintable(error));
-        QVERIFY(desk.Focus(desk.MainWindow()));
-        QVERIFY(desk.Keys({"F1"}));
-        QVERIFY2(worlds.WaitConnected(0, 15000), "the client did not connect");
-        QVERIFY(worlds.WaitReceived(0, {"see"}));
+        START_CLIENT();
+        CONNECT();
         QVERIFY(desk.Keys({"Tab"}));
         QVERIFY(desk.Type("gg sword"));
         QVERIFY(desk.Keys({"Return"}));
@@ -221,16 +168,9 @@ private slots:
 
     void captionAfterDisconnect()
     {
-        NEED_DISPLAY();
-        QTemporaryDir dir;
-        CPracticeWorlds worlds;
-        CDesktop desk;
-        QString error;
-        QVERIFY2(worlds.Start(dir.path(), kSmallWorld, {"play_bgm=False"}, &error), qPrintable(error));
-        QVERIFY2(desk.StartClient(worlds.RunDir(), &error), qPrintable(error));
-        QVERIFY(desk.Focus(desk.MainWindow()));
-        QVERIFY(desk.Keys({"F1"}));
-        QVERIFY2(worlds.WaitConnected(0, 15000), "the client did not connect");
+        LAUNCH(kSmallWorld, {"play_bgm=False"});
+        QVERIFY(run.PressF1());
+        QVERIFY2(worlds.WaitConnected(0), "the client did not connect");
         QVERIFY(WaitFor([&] { return desk.WindowTitle(desk.MainWindow()) == QStringLiteral("VORN : Lina"); }));
         QVERIFY(desk.Keys({"shift+F1"}));
         QVERIFY(worlds.WaitSent(0, "#close"));
@@ -240,21 +180,15 @@ private slots:
 
     void alertAsksForAttention()
     {
-        NEED_DISPLAY();
-        QTemporaryDir dir;
-        CPracticeWorlds worlds;
-        CDesktop desk;
-        QString error;
-        QVERIFY2(worlds.Start(dir.path(), kSmallWorld, {"play_bgm=False"}, &error), qPrintable(error));
+        START_WORLDS(kSmallWorld, {"play_bgm=False"});
         // A game server of the test's own, so that it speaks when the test wants.
         QTcpServer server;
         QVERIFY(server.listen(QHostAddress::LocalHost));
         const QByteArray at = "127.0.0.1 " + QByteArray::number(server.serverPort());
         QVERIFY(WriteFile(worlds.ProfileDir() + "/.vokrc", "vlina0001\r\n" + at + "\r\n" + at + "\r\n"));
         QVERIFY(WriteFile(worlds.ProfileDir() + "/tools.txt", "alert\t-\tdragon\r\n"));
-        QVERIFY2(desk.StartClient(worlds.RunDir(), &error), qPrintable(error));
-        QVERIFY(desk.Focus(desk.MainWindow()));
-        QVERIFY(desk.Keys({"F1"}));
+        START_CLIENT();
+        QVERIFY(run.PressF1());
         QVERIFY(WaitFor([&] { return server.hasPendingConnections(); }));
         QTcpSocket* peer = server.nextPendingConnection();
         QByteArray received;
@@ -270,13 +204,16 @@ private slots:
         // Another window takes the focus; then the line with the alert word arrives.
         QProcess other;
         other.start("display", {"-title", "other-window", "-size", "200x120", "xc:white"});
-        const qulonglong otherWindow = desk.WaitWindow("^other-window$", 8000);
+        const qulonglong otherWindow = desk.WaitWindow("^other-window$", kWaitMs);
         QVERIFY(otherWindow);
         QVERIFY(desk.Focus(otherWindow));
-        QThread::msleep(300);
-        peer->write("a DRAGON lands\n");
-        peer->flush();
-        const bool raised = WaitFor([&] { return DemandsAttention(desk.MainWindow(), &seen); });
+        // The client learns of the focus going in its own time: until it asks for attention, the line
+        // comes again.
+        const bool raised = WaitFor([&] {
+            peer->write("a DRAGON lands\n");
+            peer->flush();
+            return WaitFor([&] { return DemandsAttention(desk.MainWindow(), &seen); }, 500);
+        });
         other.kill();
         other.waitForFinished(2000);
         QVERIFY2(raised, seen.constData());
@@ -289,19 +226,13 @@ private slots:
 
     void triggerLineReachesTheServer()
     {
-        NEED_DISPLAY();
-        QTemporaryDir dir;
-        CPracticeWorlds worlds;
-        CDesktop desk;
+        START_WORLDS(kSmallWorld, {"play_bgm=False"});
         OwnServer own;
-        QString error;
-        QVERIFY2(worlds.Start(dir.path(), kSmallWorld, {"play_bgm=False"}, &error), qPrintable(error));
         QVERIFY(own.Listen(worlds));
         QVERIFY(WriteFile(worlds.ProfileDir() + "/tools.txt",
                           Sjis::fromUnicode(u"trigger\tr\t挨拶\t(\\w+) waves\twave $1\tsay やあ、$1！\r\n")));
-        QVERIFY2(desk.StartClient(worlds.RunDir(), &error), qPrintable(error));
-        QVERIFY(desk.Focus(desk.MainWindow()));
-        QVERIFY(desk.Keys({"F1"}));
+        START_CLIENT();
+        QVERIFY(run.PressF1());
         QVERIFY(own.Accept());
         own.Send("#name Lina\n/*cl=blue*/Mika/*.*/ waves at you\n");
         const QByteArray expected = "wave Mika\n" + Sjis::fromUnicode(u"say やあ、Mika！\n");
@@ -313,31 +244,25 @@ private slots:
 
     void gaggedLineIsNotShownButLogged()
     {
-        NEED_DISPLAY();
-        QTemporaryDir dir;
-        CPracticeWorlds worlds;
-        CDesktop desk;
+        START_WORLDS(kSmallWorld, {"play_bgm=False"});
         OwnServer own;
-        QString error;
-        QVERIFY2(worlds.Start(dir.path(), kSmallWorld, {"play_bgm=False"}, &error), qPrintable(error));
         QVERIFY(own.Listen(worlds));
         QVERIFY(WriteFile(worlds.ProfileDir() + "/tools.txt", "highlight\t#808080\th\tspam\r\n"));
-        QVERIFY2(desk.StartClient(worlds.RunDir(), &error), qPrintable(error));
-        QVERIFY(desk.Focus(desk.MainWindow()));
-        QVERIFY(desk.Keys({"F1"}));
+        START_CLIENT();
+        QVERIFY(run.PressF1());
         QVERIFY(own.Accept());
         own.Send("#name Lina\n/*cl=red*/SPAM SPAM SPAM SPAM/*.*/\n/*cl=blue*/BLUE BLUE BLUE BLUE/*.*/\n");
-        QThread::msleep(800);
         const QString shot = ShotPath("26-gagged-line");
-        QVERIFY(desk.Screenshot(desk.MainWindow(), shot));
-        const QImage image(shot);
-        const QRect log(330, 0, image.width() - 330, image.height() - 60);
+        const QSize window = desk.WindowSize(desk.MainWindow());
+        const QRect log(330, 0, window.width() - 330, window.height() - 60);
         // The line after it is on screen; the hidden one is not.
-        QVERIFY2(CountNear(image, log, QColor(0, 0, 255)) > 20, qPrintable(shot));
+        const QImage image = desk.WaitShot(
+            desk.MainWindow(), [&](const QImage& shown) { return CountNear(shown, log, QColor(0, 0, 255)) > 20; },
+            shot);
+        QVERIFY2(!image.isNull(), qPrintable(shot));
         QVERIFY2(CountNear(image, log, QColor(255, 0, 0), 40) == 0, qPrintable(shot));
         own.Send("#close\n");
-        const QString logFile =
-            worlds.ProfileDir() + QDate::currentDate().toString(QStringLiteral("'/log'yyyyMMdd'.txt'"));
+        const QString logFile = worlds.DailyLog();
         QByteArray logged;
         QVERIFY2(WaitFor([&] {
                      QFile file(logFile);
@@ -357,32 +282,38 @@ private slots:
 
     void droppedConnectionReconnects()
     {
-        NEED_DISPLAY();
         QFETCH(bool, on);
-        QTemporaryDir dir;
-        CPracticeWorlds worlds;
-        CDesktop desk;
-        OwnServer own;
-        QString error;
         QStringList settings{"play_bgm=False"};
         if (on)
             settings << "auto_reconnect=True";
-        QVERIFY2(worlds.Start(dir.path(), kSmallWorld, settings, &error), qPrintable(error));
+        START_WORLDS(kSmallWorld, settings);
+        OwnServer own;
         QVERIFY(own.Listen(worlds));
-        QVERIFY2(desk.StartClient(worlds.RunDir(), &error), qPrintable(error));
-        QVERIFY(desk.Focus(desk.MainWindow()));
-        QVERIFY(desk.Keys({"F1"}));
+        START_CLIENT();
+        QVERIFY(run.PressF1());
         QVERIFY(own.Accept());
         const QByteArray login = own.received.last();
+        const QSize window = desk.WindowSize(desk.MainWindow());
         own.Send("#name Lina\n");
         QVERIFY(WaitFor([&] { return desk.WindowTitle(desk.MainWindow()) == QStringLiteral("VORN : Lina"); }));
+        const QRect log = MainWindowParts(window).log;
+        const QImage connected = desk.WaitSettled(desk.MainWindow(), log);
+        QVERIFY(!connected.isNull());
         own.peers.last()->abort();  // the line drops, no "#close"
         QVERIFY(WaitFor([&] { return desk.WindowTitle(desk.MainWindow()).startsWith(QStringLiteral("VORN (切断)")); }));
+        // The drop is told in the log (a line's ink, more than a caret's); in the same step the countdown
+        // starts in the status bar, or not.
+        const QImage dropped = desk.WaitShot(
+            desk.MainWindow(), [&](const QImage& shot) { return Ink(shot, log) > Ink(connected, log) + 150; },
+            ShotPath(on ? "27-reconnect-countdown" : "27-dropped"));
+        QVERIFY(!dropped.isNull());
+        const QRect status = MainWindowParts(window).statusMessage.adjusted(2, 3, -2, -3);
         if (!on) {
-            QVERIFY(!WaitFor([&] { return own.server.hasPendingConnections(); }, 4000));
+            QCOMPARE(Ink(dropped, status), 0);
+            QVERIFY(!own.server.hasPendingConnections());
             return;
         }
-        desk.Screenshot(desk.MainWindow(), ShotPath("27-reconnect-countdown"));
+        QVERIFY(Ink(dropped, status) > 20);
         QVERIFY2(own.Accept(3000), "no second connection within 3 s");
         QCOMPARE(own.received.last(), login);
         own.Send("#close\n");
@@ -390,13 +321,9 @@ private slots:
 
     void freshBuildFolderFindsItsAssets()
     {
-        NEED_DISPLAY();
         // A build folder as the build leaves it: the program and the assets it made, nothing prepared.
-        QTemporaryDir dir;
-        CPracticeWorlds worlds;
-        QString error;
-        QVERIFY2(worlds.Start(dir.path(), kSmallWorld, {"play_bgm=False"}, &error), qPrintable(error));
-        const QString fresh = dir.filePath("fresh-build");
+        START_WORLDS(kSmallWorld, {"play_bgm=False"});
+        const QString fresh = run.dir.filePath("fresh-build");
         QVERIFY(QDir().mkpath(fresh));
         QVERIFY(QFile::copy(VORN_BUILD_DIR "/vorn", fresh + "/vorn"));
         QFile(fresh + "/vorn").setPermissions(QFile::ExeOwner | QFile::ReadOwner | QFile::WriteOwner);
@@ -405,25 +332,26 @@ private slots:
         QVERIFY(Run("cp", {"-r", worlds.ProfileDir(), fresh + "/"}));
         QVERIFY(WriteFile(fresh + "/vorn2001.ini", "[Default]\r\nuse_chara=01_Lina\r\n[Lina]\r\nplay_bgm=False\r\n"));
 
-        CDesktop desk;
-        QVERIFY2(desk.StartProgram(fresh + "/vorn", {}, dir.filePath("fresh-client.log"), &error), qPrintable(error));
+        QString error;
+        QVERIFY2(desk.StartProgram(fresh + "/vorn", {}, run.dir.filePath("fresh-client.log"), &error),
+                 qPrintable(error));
         QVERIFY(QFile::exists(fresh + "/CHIP/default.bmp"));
         QVERIFY(QFile::exists(fresh + "/worlds.ini"));
-        QVERIFY(desk.Focus(desk.MainWindow()));
-        QVERIFY(desk.Keys({"F1"}));
-        QVERIFY2(worlds.WaitConnected(0, 15000), "the client did not connect");
-        QVERIFY(worlds.WaitSent(0, "#m57 ."));
-        QThread::msleep(900);
+        CONNECT();
         const QString shot = ShotPath("22-fresh-build-map");
-        QVERIFY(desk.Screenshot(desk.MainWindow(), shot));
         // The map (left column, under the menu bar) shows tiles: many colours, not an empty picture.
-        QVERIFY2(DistinctColours(QImage(shot), QRect(0, 40, 325, 260)) > 24, qPrintable(shot));
-        QVERIFY(!desk.WaitWindow(QStringLiteral("^足りないファイル$"), 500));  // no message about missing files
+        QVERIFY2(!desk.WaitShot(
+                          desk.MainWindow(),
+                          [](const QImage& image) { return DistinctColours(image, QRect(0, 40, 325, 260)) > 24; }, shot)
+                      .isNull(),
+                 qPrintable(shot));
+        // The map is drawn after start-up: a message about missing files shown then would be there by now.
+        QVERIFY(!desk.WaitWindow(QStringLiteral("^足りないファイル$"), 0));
     }
 
     void freshFolderWithoutAssetsSaysSo()
     {
-        NEED_DISPLAY();
+        SKIP_WITHOUT_DISPLAY();
         QTemporaryDir dir;
         const QString bare = dir.filePath("bare");
         QVERIFY(QDir().mkpath(bare));
@@ -433,7 +361,7 @@ private slots:
         QString error;
         QVERIFY2(desk.StartProgram(bare + "/vorn", {}, dir.filePath("bare-client.log"), &error), qPrintable(error));
         // One box beside the main window, naming the folder.
-        const qulonglong box = desk.WaitWindow(QStringLiteral("^足りないファイル$"), 8000);
+        const qulonglong box = desk.WaitWindow(QStringLiteral("^足りないファイル$"), kWaitMs);
         QVERIFY(box);
         desk.Screenshot(box, ShotPath("23-missing-assets"));
         desk.CloseClient();

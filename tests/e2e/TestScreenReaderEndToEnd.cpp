@@ -1,29 +1,18 @@
 // The real client as a screen reader sees it, over AT-SPI on a bus of the test's own: the main window's
 // controls have names, the HP gauge has the value of the last "#status", the log's text holds the
 // received lines, and each line shown reaches the screen reader as one insertion of text.
-#include "CDesktop.h"
-#include "CPracticeWorlds.h"
+#include "CClientRun.h"
 #include "CPrivateSession.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTemporaryDir>
-#include <QThread>
 #include <QtTest>
 
 namespace {
 
-const QString kSmallWorld = QStringLiteral(VORN_TEST_DATA "/tools/practice-world.txt");
+const QString kSmallWorld = QStringLiteral(VORN_SMALL_WORLD);
 const QString kProbe = QStringLiteral(VORN_SOURCE_DIR "/tests/e2e/atspi-probe.py");
-
-QString ShotPath(const QString& name)
-{
-    const QString dir = qEnvironmentVariableIsEmpty("VORN_E2E_SHOTS")
-        ? QStringLiteral(VORN_BUILD_DIR "/e2e-screenshots")
-        : qEnvironmentVariable("VORN_E2E_SHOTS");
-    return dir + '/' + name + ".png";
-}
 
 // The first object of the tree with this name (and role, when given).
 QJsonObject Find(const QJsonArray& tree, const QString& name, const QString& role = {})
@@ -60,8 +49,7 @@ class TestScreenReaderEndToEnd : public QObject
 private slots:
     void initTestCase()
     {
-        if (!CDesktop::HasDisplay())
-            QSKIP("no X display (scripts/e2e.sh runs these tests under Xvfb)");
+        SKIP_WITHOUT_DISPLAY();
         QString error;
         QVERIFY2(session.Start(&error), qPrintable(error));
         QVERIFY2(session.StartAtSpi(&error), qPrintable(error));
@@ -69,22 +57,22 @@ private slots:
 
     void screenReaderReadsTheGame()
     {
-        QTemporaryDir dir;
-        CPracticeWorlds worlds;
-        CDesktop desk;
+        START_WORLDS(kSmallWorld, {"play_bgm=False"});
         desk.SetEnvironment(session.Environment());
-        QString error;
-        QVERIFY2(worlds.Start(dir.path(), kSmallWorld, {"play_bgm=False"}, &error), qPrintable(error));
-        QVERIFY2(desk.StartClient(worlds.RunDir(), &error), qPrintable(error));
-        QVERIFY(desk.Focus(desk.MainWindow()));
-        QVERIFY(desk.Keys({"F1"}));
-        QVERIFY2(worlds.WaitConnected(0, 15000), "the client did not connect");
+        START_CLIENT();
+        CONNECT();
         QVERIFY(worlds.WaitSent(0, "#status"));
-        QVERIFY(worlds.WaitSent(0, "#m57 ."));
-        QThread::msleep(1000);
 
-        const QJsonArray tree = Tree();
+        // The tree once the screen reader sees the greeting in the log and the gauge of the "#status".
+        QJsonArray tree;
+        const bool read = WaitFor([&] {
+            tree = Tree();
+            return Find(tree, QStringLiteral("ゲームログ"))["text"].toString().contains(
+                       QStringLiteral("へようこそ、Lina"))
+                && Find(tree, "HP", "progress bar")["maximum"].toDouble() > 0;
+        });
         QVERIFY2(!tree.isEmpty(), m_probeOutput.left(2000).constData());
+        QVERIFY(read);
         QVERIFY(!Find(tree, QStringLiteral("コマンド入力")).isEmpty());
         QVERIFY(!Find(tree, QStringLiteral("ステータス")).isEmpty());
         const QJsonObject map = Find(tree, QStringLiteral("地図"));

@@ -40,12 +40,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     theApp().settings.Set(settings);
     log.SetLogWrap(data[0] & 8);
 
-    QByteArray written;
-    int writes = 0;
-    log.SetLineWriter([&](QByteArrayView line) {
-        written = line.toByteArray();
-        ++writes;
-    });
+    struct Writer final : ILogLineHandler
+    {
+        QByteArray written;
+        int writes = 0;
+        void WriteLine(QByteArrayView line) override
+        {
+            written = line.toByteArray();
+            ++writes;
+        }
+    } writer;
+    log.SetLineHandler(&writer);
+    const QByteArray& written = writer.written;
+    const int& writes = writer.writes;
     const QByteArray input(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
     int lines = 0;
     for (const QByteArray& line : input.split('\n')) {
@@ -65,5 +72,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Plain lines never trim; take them out again so the control stays small between inputs.
     if (data[0] & 16)
         log.clear();
+    log.SetLineHandler(nullptr);
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "PictureFile.h"
 
 #include "core/BoundedFile.h"
+#include "tests/core/NoticeList.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -62,13 +63,11 @@ class TestPictureFile : public QObject
 
 private:
     QTemporaryDir m_dir;
-    QStringList m_notices;
+    NoticeList m_sink;
+    QStringList& m_notices = m_sink.notices;
 
 private slots:
-    void initTestCase()
-    {
-        BoundedFile::SetSink([this](const QString& notice) { m_notices << notice; });
-    }
+    void initTestCase() { BoundedFile::SetSink(&m_sink); }
     void cleanupTestCase() { BoundedFile::SetSink(nullptr); }
 
     void sizes_data()

@@ -15,5 +15,5 @@ public:
     void Say(const QString& text) override { said << text; }
     void SetRate(double r) override { rate = r; }
     // The utterance under way ends.
-    void End() { Finished(); }
+    void End() { emit finished(); }
 };

@@ -10,6 +10,7 @@
 #include "CMarkupEdit.h"
 #include "CVORNView.h"
 #include "IShellWindows.h"
+#include "FunctionLineHandler.h"
 #include "ShownLineCut.h"
 #include "FunctionSession.h"
 #include "MessageShell.h"
@@ -435,14 +436,16 @@ private slots:
     // Server lines amended for the log control (highlights) look the same in the held part; echoes not.
     void heldPartDecoratesAsTheLog()
     {
-        view->Log()->SetLineDecorator([](CLogBuffer::Block& line) {
+        FunctionLineHandler handler;
+        handler.decorate = [](CLogBuffer::Block& line) {
             if (!line.text.contains(QStringLiteral("gold")))
                 return;
             MarkupRun bold;
             bold.kind = MarkupRun::Bold;
             bold.position = 0;
             line.runs.push_back(bold);
-        });
+        };
+        view->Log()->SetLineHandler(&handler);
         Lines("line ", 1, 40);
         view->DisplayLine("you find gold\n");
         view->DisplayPlainLine("<SEND> [gold]");
@@ -533,7 +536,7 @@ private slots:
         const QByteArray text = QByteArray(200000, 'x') + "tail";
         view->DisplayLine(text + '\n');
         Lines("line ", 1, 80);
-        const QString shown = QString(ShownLineCut::kMaxShownChars, 'x') + QString::fromUtf16(CLogHistory::kCutMark);
+        const QString shown = QString(ShownLineCut::kMaxShownChars, 'x') + QStringLiteral(" …（以下略）");
         CLogHistory& history = view->SplitLog().History();
         const qint64 serial = history.FirstSerial();
         QCOMPARE(history.Text(serial).toString(), QString::fromLatin1(text));

@@ -2,6 +2,7 @@
 #include "CDailyLog.h"
 #include "CLogHistory.h"
 #include "CMarkupEdit.h"
+#include "FunctionLineHandler.h"
 #include "MarkupFormat.h"
 #include "MarkupLine.h"
 #include "MarkupRunTable.h"
@@ -195,7 +196,9 @@ private slots:
         theApp().settings.Set(&SettingValues::log_cnt, 3);
         CMarkupEdit edit(runs);
         QStringList decorated;
-        edit.SetLineDecorator([&](CLogBuffer::Block& line) {
+        FunctionLineHandler handler;
+        edit.SetLineHandler(&handler);
+        handler.decorate = [&](CLogBuffer::Block& line) {
             decorated << line.text;
             if (const qsizetype at = line.text.indexOf(u"goblin"); at >= 0) {
                 MarkupRun run;
@@ -204,7 +207,7 @@ private slots:
                 run.position = int(at);
                 line.runs.insert(line.runs.begin(), run);
             }
-        });
+        };
         for (int i = 1; i <= 5; ++i)
             edit.AppendMarkupLine("line " + QByteArray::number(i) + (i == 4 ? " a goblin" : ""));
         edit.AppendPlainLine("<SEND> [look]");
@@ -220,10 +223,11 @@ private slots:
         CMarkupEdit edit(runs);
         edit.show();
         QList<bool> pendingAtKey;
-        edit.SetKeyFilter([&](CMarkupEdit& source, QKeyEvent& event) {
+        FunctionKeyFilter filter([&](CMarkupEdit& source, QKeyEvent& event) {
             pendingAtKey << source.HasPendingLines();
             return event.key() == Qt::Key_8;  // the game command
         });
+        edit.SetKeyFilter(&filter);
         edit.AppendMarkupLine("waiting");
         QTest::keyClick(&edit, Qt::Key_8, Qt::KeypadModifier);
         QCOMPARE(pendingAtKey, QList<bool>{true});
@@ -314,7 +318,9 @@ private slots:
         theApp().settings.Set(&SettingValues::log_time, true);
         CMarkupEdit edit(runs);
         QByteArrayList written;
-        edit.SetLineWriter([&](QByteArrayView line) { written << line.toByteArray(); });
+        FunctionLineHandler handler;
+        handler.write = [&](QByteArrayView line) { written << line.toByteArray(); };
+        edit.SetLineHandler(&handler);
         edit.AppendMarkupLine("/*cl=red*/abc");
         const QString line = Lines(edit).first();
         QVERIFY2(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d : abc$")).match(line).hasMatch(), qPrintable(line));
@@ -330,7 +336,9 @@ private slots:
         theApp().settings.Set(&SettingValues::log_cnt, 2);
         CMarkupEdit edit(runs);
         int written = 0;
-        edit.SetLineWriter([&](QByteArrayView) { ++written; });
+        FunctionLineHandler handler;
+        handler.write = [&](QByteArrayView) { ++written; };
+        edit.SetLineHandler(&handler);
         edit.AppendPlainLine("#unknown 1");
         edit.AppendPlainLine("<SEND> [look]");
         edit.AppendPlainLine("three\n");
@@ -356,7 +364,9 @@ private slots:
         file.Open(dir.path(), QDate(2001, 3, 15));
         QVERIFY(file.File().IsOpen());
         CMarkupEdit edit(runs);
-        edit.SetLineWriter([&](QByteArrayView line) { file.WriteLine(line); });
+        FunctionLineHandler handler;
+        handler.write = [&](QByteArrayView line) { file.WriteLine(line); };
+        edit.SetLineHandler(&handler);
         theApp().settings.Set(&SettingValues::log_cnt, 2);
         edit.AppendMarkupLine("/*cl=red*/abc");
         edit.AppendMarkupLine("   \t ");
@@ -539,17 +549,19 @@ private slots:
         CLogHistory history;
         edit.SetHistory(&history);
         QByteArray written;
-        edit.SetLineWriter([&](QByteArrayView line) { written = line.toByteArray(); });
         QString decorated;
-        edit.SetLineDecorator([&](CLogBuffer::Block& line) {
+        FunctionLineHandler handler;
+        handler.write = [&](QByteArrayView line) { written = line.toByteArray(); };
+        handler.decorate = [&](CLogBuffer::Block& line) {
             decorated = line.text;
             line.overlays.push_back({int(ShownLineCut::kMaxShownChars) - 10, 10, QColor(255, 0, 0), true});
-        });
+        };
+        edit.SetLineHandler(&handler);
         QByteArray text(length - 4, 'x');
         text += "tail";
         edit.AppendMarkupLine("/*cl=red*/head" + text.mid(4, 40000) + "/*cl=blue*/" + text.mid(40004) + "/*cl=.*/");
         const QString whole = "head" + QString::fromLatin1(text.mid(4));
-        const QString mark = QString::fromUtf16(CLogHistory::kCutMark);
+        const QString mark = QStringLiteral(" …（以下略）");
         const QString shown = shownChars < 0 ? whole : whole.left(shownChars) + mark;
         QCOMPARE(Lines(edit), (QStringList{shown, QString()}));
         QCOMPARE(decorated, shown);
@@ -582,7 +594,7 @@ private slots:
         block.runs = {inside, atCut};
         block.overlays = {{2, 20, QColor(1, 2, 3), false}, {9, 2, QColor(4, 5, 6), false}};
         ShownLineCut::Cut(block, 10);
-        QCOMPARE(block.text, QString(9, 'a') + QString::fromUtf16(CLogHistory::kCutMark));
+        QCOMPARE(block.text, QString(9, 'a') + QStringLiteral(" …（以下略）"));
         QCOMPARE(block.runs.size(), size_t(1));
         QCOMPARE(block.runs[0].position, 3);
         QCOMPARE(block.overlays, (std::vector<OverlaySpan>{{2, 7, QColor(1, 2, 3), false}}));

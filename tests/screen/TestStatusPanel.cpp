@@ -1,4 +1,5 @@
 #include "CStatusPanel.h"
+#include "StatusPanelLayout.h"
 #include "core/Sjis.h"
 
 #include <QAccessible>
@@ -80,7 +81,7 @@ void TestStatusPanel::accessibleItems()
     QCOMPARE(eight->role(), QAccessible::Button);
     QCOMPARE(eight->text(QAccessible::Name), QStringLiteral("8"));
     QCOMPARE(root->child(3 + 17)->text(QAccessible::Name), QStringLiteral("Write"));
-    const QPoint centre = panel.mapToGlobal(CStatusPanel::KeypadButtonRect(1).center());
+    const QPoint centre = panel.mapToGlobal(StatusPanelLayout::KeypadButtonRect(1).center());
     QCOMPARE(root->childAt(centre.x(), centre.y()), eight);
     QSignalSpy keys(&panel, &CStatusPanel::keyPressed);
     eight->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
@@ -232,7 +233,7 @@ void TestStatusPanel::keypadHit()
 {
     QFETCH(QPoint, at);
     QFETCH(int, button);
-    QCOMPARE(CStatusPanel::KeypadButtonAt(at), button);
+    QCOMPARE(StatusPanelLayout::KeypadButtonAt(at), button);
 }
 
 void TestStatusPanel::chatAndTabHit_data()
@@ -261,8 +262,8 @@ void TestStatusPanel::chatAndTabHit()
     QFETCH(QPoint, at);
     QFETCH(int, chatButton);
     QFETCH(int, tab);
-    QCOMPARE(CStatusPanel::ChatButtonAt(at), chatButton);
-    QCOMPARE(CStatusPanel::TabAt(at), tab);
+    QCOMPARE(StatusPanelLayout::ChatButtonAt(at), chatButton);
+    QCOMPARE(StatusPanelLayout::TabAt(at), tab);
 }
 
 void TestStatusPanel::styleHeight_data()
@@ -292,7 +293,7 @@ void TestStatusPanel::keypadButtons()
     QSignalSpy board(&panel, &CStatusPanel::writeBoardRequested);
     QSignalSpy clicks(&panel, &CStatusPanel::clicked);
 
-    const QPoint eight = CStatusPanel::KeypadButtonRect(1).center();
+    const QPoint eight = StatusPanelLayout::KeypadButtonRect(1).center();
     Click(&panel, eight, eight);
     QCOMPARE(keys.count(), 1);
     QCOMPARE(keys.takeFirst().at(0).toInt(), 104);
@@ -300,11 +301,11 @@ void TestStatusPanel::keypadButtons()
     QCOMPARE(panel.LastPointerPosition(), eight);
 
     // Released over another button, or pressed on a border: nothing.
-    Click(&panel, eight, CStatusPanel::KeypadButtonRect(2).center());
+    Click(&panel, eight, StatusPanelLayout::KeypadButtonRect(2).center());
     Click(&panel, QPoint(77, 100), QPoint(77, 100));
     QCOMPARE(keys.count(), 0);
 
-    const QPoint write = CStatusPanel::KeypadButtonRect(17).center();
+    const QPoint write = StatusPanelLayout::KeypadButtonRect(17).center();
     Click(&panel, write, write);
     QCOMPARE(board.count(), 1);
     QCOMPARE(keys.count(), 0);

@@ -1,4 +1,5 @@
 #include "CStatusPanel.h"
+#include "StatusPanelLayout.h"
 
 #include <QPainter>
 #include <QTemporaryDir>
@@ -161,7 +162,7 @@ void TestStatusPanelDrawing::movePage()
     QCOMPARE(At(40, 80), kMoveFrame);
     QCOMPARE(At(38, 96), kKeypad);
 
-    const QRect eight = CStatusPanel::KeypadButtonRect(1);
+    const QRect eight = StatusPanelLayout::KeypadButtonRect(1);
     QTest::mousePress(m_panel, Qt::LeftButton, {}, eight.center());
     QCOMPARE(At(eight.left(), eight.top()), kKeypadPressed);
     QCOMPARE(At(eight.left() + 39, eight.top() + 27), kKeypadPressed);

@@ -3,6 +3,7 @@
 
 #include "CMarkupEdit.h"
 #include "CStatusPanel.h"
+#include "StatusPanelLayout.h"
 #include "CVORNView.h"
 #include "protocol/CVORNDoc.h"
 
@@ -64,7 +65,7 @@ void TestStatusPanelSession::cleanup()
 void TestStatusPanelSession::keypadAndPrivateMessage()
 {
     CStatusPanel* panel = m_view->StatusPanel();
-    QTest::mouseClick(panel, Qt::LeftButton, {}, CStatusPanel::KeypadButtonRect(1).center());
+    QTest::mouseClick(panel, Qt::LeftButton, {}, StatusPanelLayout::KeypadButtonRect(1).center());
     QTRY_COMPARE(Received(), QByteArray("go f\n"));
 
     QTest::mouseClick(panel, Qt::LeftButton, {}, QPoint(250, 80));  // the chat tab

@@ -4,6 +4,7 @@
 #include "CLogReader.h"
 #include "CSplitLog.h"
 #include "CStatusPanel.h"
+#include "StatusPanelLayout.h"
 #include "CTextZoom.h"
 #include "CVORNView.h"
 #include "FunctionSession.h"
@@ -518,7 +519,7 @@ private slots:
     void keypadButtonShowsPressedInTheView()
     {
         CStatusPanel* panel = view->StatusPanel();
-        const QRect button = CStatusPanel::KeypadButtonRect(1);
+        const QRect button = StatusPanelLayout::KeypadButtonRect(1);
         const QImage released = panel->Picture().copy(button);
         QTest::mousePress(panel, Qt::LeftButton, {}, button.center());
         QVERIFY(panel->Picture().copy(button) != released);
