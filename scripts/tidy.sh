@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs clang-tidy (.clang-tidy) over the project's own sources with the compile commands of build/, one
 # process per core; lists each finding once and fails when there is any. Build first (scripts/build.sh):
-# the sources include what moc and uic generate there.
+# the sources include what moc and uic generate there. Sources named as arguments are checked alone.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -14,7 +14,7 @@ out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 # The tracked sources the build compiles (the fuzz targets are only built with clang).
 grep -o '"file": "[^"]*"' "$db" | cut -d'"' -f4 | sort -u >"$out/compiled"
-git ls-files '*.cpp' | sed "s|^|$root/|" | sort | comm -12 - "$out/compiled" >"$out/sources"
+git ls-files -- "${@:-*.cpp}" | grep '\.cpp$' | sed "s|^|$root/|" | sort | comm -12 - "$out/compiled" >"$out/sources" || true
 xargs -a "$out/sources" -P "$(nproc)" -I{} \
   sh -c 'clang-tidy-14 -p build --quiet "$1" >"$2/$(echo "$1" | md5sum | cut -c1-32).log" 2>&1 || true' \
   _ {} "$out"
