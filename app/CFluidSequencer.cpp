@@ -95,6 +95,7 @@ int CFluidSequencer::Render(void* data, int length, int nfx, float* fx[], int no
 
 bool CFluidSequencer::EnsureSynth(QString* error)
 {
+    std::lock_guard<std::mutex> setup(m_setupLock);
     if (m_driver || m_fileRenderer)
         return true;
     if (!m_setupError.isEmpty()) {
@@ -135,7 +136,6 @@ bool CFluidSequencer::EnsureSynth(QString* error)
             fluid_settings_getnum(m_settings, "synth.sample-rate", &m_sampleRate);
             m_periodFrames = std::max(m_periodFrames, 1);
             m_fileClock.start();
-            m_poll.start();
         }
         return true;
     }
@@ -166,28 +166,31 @@ CFluidSequencer::Device* CFluidSequencer::Find(int deviceId, QString* error)
     return &it.value();
 }
 
-int CFluidSequencer::Open(const QString& path, QString* error)
+PreparedSong CFluidSequencer::Prepare(const QString& path)
 {
     // Read once, within the song limit, and handed over from memory: FluidSynth reads a file it is
-    // given by name on the audio thread, under the render lock, however large it is.
-    const BoundedFile::Result read = BoundedFile::Read(path, BoundedFile::kSongLimit);
-    if (read.outcome == BoundedFile::Outcome::Missing) {
-        Fail(error, QStringLiteral("ファイル %1 が見つかりません。").arg(path));
-        return 0;
-    }
-    if (!read.ok()) {
-        Fail(error, read.error);
-        return 0;
-    }
-    if (!read.bytes.startsWith("MThd")) {
-        Fail(error, QStringLiteral("%1 は MIDI ファイルではありません。").arg(path));
+    // given by name on the audio thread, under the render lock, however large it is. The synthesizer
+    // and its SoundFont are made here too, at the first song.
+    PreparedSong song = PreparedSong::Read(path);
+    if (song.ok() && !EnsureSynth(&song.error))
+        song.bytes.clear();
+    return song;
+}
+
+int CFluidSequencer::Open(const PreparedSong& song, QString* error)
+{
+    if (!song.ok()) {
+        Fail(error, song.error);
         return 0;
     }
     if (!EnsureSynth(error))
         return 0;
+    if (m_fileRenderer)
+        m_poll.start();
+    const QString& path = song.path;
     Device device;
     device.path = path;
-    device.song = read.bytes;
+    device.song = song.bytes;
     std::lock_guard<std::mutex> lock(m_renderLock);
     device.player = new_fluid_player(m_synth);
     if (!device.player

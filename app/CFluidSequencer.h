@@ -26,7 +26,9 @@ public:
     explicit CFluidSequencer(Options options, QObject* parent = nullptr);
     ~CFluidSequencer() override;
 
-    int Open(const QString& path, QString* error) override;
+    // Makes the synthesizer at the first song, on the worker thread that prepares it.
+    PreparedSong Prepare(const QString& path) override;
+    int Open(const PreparedSong& song, QString* error) override;
     bool Play(int deviceId, QString* error) override;
     bool Stop(int deviceId, QString* error) override;
     bool SeekToStart(int deviceId, QString* error) override;
@@ -63,6 +65,8 @@ private:
     // Players are made, changed and deleted only while the audio thread is not rendering: the synth
     // runs the players' timers inside its rendering and does not guard them.
     std::mutex m_renderLock;
+    // Making the synthesizer (a worker's Prepare, or Open): the members up to m_setupError.
+    std::mutex m_setupLock;
     QString m_setupError;  // why the synthesizer could not be made; kept, so it is not retried
     QHash<int, Device> m_devices;
     int m_lastId = 0;

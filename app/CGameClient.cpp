@@ -26,6 +26,7 @@ CGameClient::CGameClient()
     WireDocument();
     m_view->SetSpeaker(&m_speaker);
     m_doc.SetInputProbe(m_inputProbe.get());
+    m_view->Log()->SetInputProbe(m_inputProbe.get());
     m_frame.AddCommandTarget(m_view);
     m_frame.AddCommandTarget(&m_doc);
 

@@ -401,7 +401,7 @@ void CMainFrame::ShowMessage(const QString& text)
 void CMainFrame::OpenSettingsDialog()
 {
     // A new dialog each time; the view is told when one closes.
-    auto* dlg = new CSettingsDlg(m_mainView, this);
+    auto* dlg = new CSettingsDlg(theApp().settings, m_mainView, this);
     dlg->show();
     dlg->activateWindow();
 }

@@ -10,11 +10,14 @@
 
 CMidiPlayer::CMidiPlayer(IMidiSequencer* sequencer, QObject* parent) : QObject(parent), m_sequencer(sequencer)
 {
+    m_loads.setMaxThreadCount(1);
     connect(m_sequencer, &IMidiSequencer::Notified, this, &CMidiPlayer::OnNotify);
 }
 
 CMidiPlayer::~CMidiPlayer()
 {
+    CancelLoad();
+    m_loads.waitForDone();
     if (m_playing)
         StopPlaying();
 }
@@ -35,47 +38,80 @@ QString CMidiPlayer::SongPath(const QByteArray& song) const
 
 int CMidiPlayer::PlayRequested()
 {
-    if (m_currentSong == m_requestedSong)
+    // What will play once the load under way, if any, is done.
+    const QByteArray& wanted = IsLoading() ? m_loadingSong : m_currentSong;
+    if (wanted == m_requestedSong)
         return 1;
     const QString requestedPath = SongPath(m_requestedSong);
     if (requestedPath.isEmpty() || !QFileInfo::exists(requestedPath))
         m_requestedSong = kFallbackSong;
     // A song that is no regular file or over its size limit is named in the log and not played; what
-    // plays goes on.
+    // plays (or is loading) goes on.
     if (BoundedFile::Check(SongPath(m_requestedSong), BoundedFile::kSongLimit) == BoundedFile::Outcome::Refused) {
-        m_requestedSong = m_currentSong;
+        m_requestedSong = wanted;
         return 1;
     }
-    if (m_currentSong == m_requestedSong)
+    if (wanted == m_requestedSong)
         return 1;
-    const QString path = SongPath(m_requestedSong);
+    if (m_requestedSong == m_currentSong) {
+        CancelLoad();
+        return 1;
+    }
+    StartLoad(m_requestedSong, SongPath(m_requestedSong));
+    return 1;
+}
 
+void CMidiPlayer::StartLoad(const QByteArray& song, const QString& path)
+{
+    m_loadingSong = song;
+    const int load = ++m_latestLoad;
+    m_loads.start([this, load, path] {
+        // A load asked for and then overtaken before it began reads nothing.
+        if (load != m_latestLoad)
+            return;
+        const PreparedSong prepared = m_sequencer->Prepare(path);
+        QMetaObject::invokeMethod(
+            this, [this, load, prepared] { Loaded(load, prepared); }, Qt::QueuedConnection);
+    });
+}
+
+void CMidiPlayer::CancelLoad()
+{
+    ++m_latestLoad;
+    m_loadingSong.clear();
+}
+
+void CMidiPlayer::Loaded(int load, const PreparedSong& song)
+{
+    if (load != m_latestLoad || !IsLoading())
+        return;
+    const QByteArray name = std::exchange(m_loadingSong, {});
     QString error;
     if (m_playing && m_deviceId) {
         if (!m_sequencer->Stop(m_deviceId, &error) || !m_sequencer->Close(m_deviceId, &error)) {
             Report(error);
-            return 0;
+            return;
         }
     }
-    const int id = m_sequencer->Open(path, &error);
+    const int id = m_sequencer->Open(song, &error);
     if (!id) {
         Report(error);
         m_deviceId = 0;
-        return 0;
+        return;
     }
     m_deviceId = id;
     m_notifyDeviceId = id;
     if (!m_sequencer->Play(m_deviceId, &error)) {
         Report(error);
-        return 0;
+        return;
     }
-    m_currentSong = m_requestedSong;
+    m_currentSong = name;
     m_playing = true;
-    return 1;
 }
 
 int CMidiPlayer::StopPlaying()
 {
+    CancelLoad();
     if (m_deviceId) {
         QString error;
         if (!m_sequencer->Stop(m_deviceId, &error) || !m_sequencer->Close(m_deviceId, &error)) {

@@ -3,7 +3,7 @@
 #include "CDialogUnits.h"
 #include "CSettingsForm.h"
 
-#include "core/CVORNApp.h"
+#include "core/CSettings.h"
 #include "core/Sjis.h"
 
 #include <QCheckBox>
@@ -14,7 +14,10 @@
 
 using enum SettingValues::DialogControl;
 
-CSettingsDlg::CSettingsDlg(IMainView* view, QWidget* parent) : QDialog(parent), m_view(view)
+CSettingsDlg::CSettingsDlg(CSettings& settings, IMainView* view, QWidget* parent)
+    : QDialog(parent)
+    , m_settings(settings)
+    , m_view(view)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
@@ -77,7 +80,7 @@ CSettingsDlg::CSettingsDlg(IMainView* view, QWidget* parent) : QDialog(parent), 
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     LayOut();
 
-    const SettingValues& s = theApp().settings.Values();
+    const SettingValues& s = m_settings.Values();
     for (const SettingValues::Key& key : SettingValues::Keys()) {
         if (const auto* number = std::get_if<int SettingValues::*>(&key.member); number && key.dialogControl)
             m_fields[key.dialogControl]->setText(QString::number(s.**number));
@@ -125,7 +128,7 @@ void CSettingsDlg::LayOut()
 
 void CSettingsDlg::accept()
 {
-    SettingValues s = theApp().settings.Values();
+    SettingValues s = m_settings.Values();
     auto ticked = [this](int id) { return m_boxes[id]->checkState() == Qt::Checked; };
     auto number = [this](int id) { return CSettingsForm::ReadNumber(Sjis::fromUnicode(m_fields[id]->text())); };
     for (const SettingValues::Key& key : SettingValues::Keys()) {
@@ -134,7 +137,7 @@ void CSettingsDlg::accept()
         else if (const auto* flag = std::get_if<bool SettingValues::*>(&key.member); flag && key.dialogControl)
             s.** flag = ticked(key.dialogControl);
     }
-    theApp().settings.Set(s);
+    m_settings.Set(s);
     // Every value is stored before the texts that carry it, so all can be sent after storing.
     for (const QByteArray& text : CSettingsForm::Commands(s)) {
         if (m_view)

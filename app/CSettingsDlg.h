@@ -10,6 +10,7 @@
 
 #include <utility>
 
+class CSettings;
 class QCheckBox;
 class QLineEdit;
 
@@ -18,7 +19,8 @@ class CSettingsDlg : public QDialog
     Q_OBJECT
 public:
     // The view is told what to send and that the dialog closed; none in tests of the layout.
-    CSettingsDlg(IMainView* view, QWidget* parent);
+    // OK writes the settings, which must outlive the dialog.
+    CSettingsDlg(CSettings& settings, IMainView* view, QWidget* parent);
 
     void accept() override;
     void reject() override;
@@ -33,6 +35,7 @@ private:
     // Sizes the dialog and places every control, in units widened until each label fits its place.
     void LayOut();
 
+    CSettings& m_settings;
     IMainView* m_view;
     QHash<int, QCheckBox*> m_boxes;
     QHash<int, QLineEdit*> m_fields;

@@ -1,7 +1,9 @@
 #pragma once
-// The MIDI sequencer device the music player drives: open a song file, play it from the current
-// position with an end-of-song notification, stop, rewind and close. Notifications are delivered on
-// the GUI thread with the device id they belong to.
+// The MIDI sequencer device the music player drives: get a song ready (off the GUI thread), open it,
+// play it from the current position with an end-of-song notification, stop, rewind and close.
+// Notifications are delivered on the GUI thread with the device id they belong to.
+#include "PreparedSong.h"
+
 #include <QObject>
 #include <QString>
 
@@ -14,8 +16,11 @@ public:
     using QObject::QObject;
     ~IMidiSequencer() override = default;
 
-    // Each call returns false (Open: 0) and fills *error on failure.
-    virtual int Open(const QString& path, QString* error) = 0;
+    // Reads the song and makes ready whatever opening it needs; called on a worker thread, at most one
+    // call at a time, while the other calls go on on the GUI thread.
+    virtual PreparedSong Prepare(const QString& path) { return PreparedSong::Read(path); }
+    // Each call returns false (Open: 0) and fills *error on failure; Open fails with a song's own error.
+    virtual int Open(const PreparedSong& song, QString* error) = 0;
     virtual bool Play(int deviceId, QString* error) = 0;
     virtual bool Stop(int deviceId, QString* error) = 0;
     virtual bool SeekToStart(int deviceId, QString* error) = 0;

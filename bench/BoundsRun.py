@@ -152,6 +152,26 @@ def bgm_lines(_):
     return b"#bgm huge\n"
 
 
+def midi_song(size):
+    """A format-0 song of about size bytes: notes one tick apart, each on and off."""
+    event = b"\x00\x90\x3c\x40\x01\x80\x3c\x00"
+    body = event * ((size - 30) // len(event)) + b"\x00\xff\x2f\x00"
+    return (b"MThd\x00\x00\x00\x06\x00\x00\x00\x01\x01\xe0" + b"MTrk" + len(body).to_bytes(4, "big") + body)
+
+
+def full_song(home, profile):
+    # Within the song limit, so it is read and played: on SDL's silent audio device.
+    os.makedirs(os.path.join(home, "midi"), exist_ok=True)
+    with open(os.path.join(home, "midi", "big.mid"), "wb") as f:
+        f.write(midi_song(8 * MIB))
+    with open(os.path.join(home, "vorn2001.ini"), "ab") as f:
+        f.write(b"[Shell]\r\naudio_driver=sdl2\r\n")
+
+
+def full_song_lines(_):
+    return b"#bgm big\n"
+
+
 def big_picture(home, profile):
     os.makedirs(os.path.join(home, "CHIP"), exist_ok=True)
     with open(os.path.join(home, "CHIP", "huge.bmp"), "wb") as f:
@@ -184,6 +204,7 @@ CASES = {
     "tools-200mb": (big_file("tools.txt", 200 * MIB), None, None),
     "typed-200mb": (big_file("typed.txt", 200 * MIB), None, None),
     "bgm-200mb": (big_song, bgm_lines, None),
+    "bgm-8mib": (full_song, full_song_lines, None),
     "rle8-picture": (big_picture, mapset_lines, None),
     "ch-srv-1100": (plant_none, transfer_lines, 1024),
     "name-in-1mib-line": (plant_none, name_lines, None),
@@ -209,7 +230,7 @@ def run_case(vorn, display, name):
         write_sjis_ini(os.path.join(home, "vorn2001.ini"), f"[Default]\n{settings}[Lina]\n{settings}")
         plant(home, profile)
 
-        env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb")
+        env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb", SDL_AUDIODRIVER="dummy")
         env.pop("VORN_HOME", None)
 
         def limits():

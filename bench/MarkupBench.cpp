@@ -7,8 +7,6 @@
 #include "MarkupLine.h"
 #include "MarkupRunTable.h"
 
-#include "core/CVORNApp.h"
-
 #include <QApplication>
 #include <QElapsedTimer>
 
@@ -55,9 +53,8 @@ int main(int argc, char** argv)
 
     CColorList colors;
     MarkupRunTable table(colors);
-    theApp().settings.Set(&SettingValues::log_save, false);
-    theApp().settings.Set(&SettingValues::log_time, false);
     CMarkupEdit log(table);
+    log.SetTimePrefix(false);
 
     const bool wrap = qEnvironmentVariableIntValue("MARKUP_BENCH_WRAP") != 0;
     log.SetLogWrap(wrap);

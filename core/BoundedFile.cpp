@@ -1,9 +1,11 @@
 #include "BoundedFile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QSet>
 #include <QStringList>
+#include <QThread>
 
 #include <cerrno>
 #include <cstring>
@@ -145,6 +147,13 @@ void SetSink(INoticeSink* sink)
 
 void Report(const QString& notice)
 {
+    // A file read on a worker thread (a song): the notice is given on the program's own thread.
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app && QThread::currentThread() != app->thread()) {
+        QMetaObject::invokeMethod(
+            app, [notice] { Report(notice); }, Qt::QueuedConnection);
+        return;
+    }
     Notices& notices = TheNotices();
     if (notices.given.contains(notice))
         return;

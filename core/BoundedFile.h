@@ -47,7 +47,8 @@ Outcome Check(const QString& path, qint64 limit, QString* error = nullptr);
 QString LimitText(qint64 limit);
 
 // Refusal notices go to the sink (not owned; none: they wait); each distinct text once a run. Notices
-// given before a sink is set are kept and handed over when it is.
+// given before a sink is set are kept and handed over when it is. A notice given on another thread
+// reaches the sink on the program's thread, from its event loop.
 void SetSink(INoticeSink* sink);
 void Report(const QString& notice);
 

@@ -10,12 +10,6 @@ void CVORNApp::SetProgramFolder(const QString& folder)
     iniPath = QDir(programFolder).filePath(QStringLiteral("vorn2001.ini"));
 }
 
-void CVORNApp::PlayMusic(const QByteArray& songName)
-{
-    if (settings.Values().play_bgm && music)
-        music->Play(songName);
-}
-
 void CVORNApp::StopMusic()
 {
     if (settings.Values().play_bgm && music)

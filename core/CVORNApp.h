@@ -15,17 +15,11 @@ public:
     // Program folder (no trailing separator) and the INI path inside it.
     void SetProgramFolder(const QString& folder);
 
-    // The settings' sections of the INI file (CSettings::LoadStartup and the others).
+    // CSettings::LoadStartup and SaveShutdown on the INI file.
     void LoadStartupSettings() { settings.LoadStartup(iniPath); }
     bool SaveShutdownSettings(QString* error = nullptr) const { return settings.SaveShutdown(iniPath, error); }
-    void LoadSettings(QByteArrayView section) { settings.Load(iniPath, section); }
-    bool SaveSettings(QByteArrayView section, QString* error = nullptr) const
-    {
-        return settings.Save(iniPath, section, error);
-    }
 
     // Gated by play_bgm.
-    void PlayMusic(const QByteArray& songName);
     void StopMusic();
 
     QString programFolder;

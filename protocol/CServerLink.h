@@ -43,7 +43,8 @@ public:
     // Close without waiting for what was sent last: the descriptor is released at once.
     void Abort();
 
-    // Where the link was to connect and why it could not, for the player: "address port: reason".
+    // Where the link was to connect and why it could not, for the player:
+    // "サーバ address ポート port: reason".
     QString FailureDetail() const;
 
     // Decimal digits, a blank counting as the digit 0; any other byte gives 0. No upper bound.

@@ -90,11 +90,9 @@ CVORNDoc::CVORNDoc(const CSettings& settings, QString programFolder, ISessionScr
     , m_settings(settings)
     , m_programFolder(std::move(programFolder))
     , m_screen(screen)
-    , m_caption(NewConnectionCaption())
+    , m_caption(Text(u"VORN (新規接続)"))  // a start without a character
 {
 }
-
-QByteArray CVORNDoc::NewConnectionCaption() { return Text(u"VORN (新規接続)"); }
 
 void CVORNDoc::ToggleEcho(SessionState::EchoBits echo) { m_session.echoFlags ^= echo; }
 

@@ -37,7 +37,8 @@ public:
              QObject* parent = nullptr);
     ~CVORNDoc() override;
     void SetScreen(ISessionScreen* screen) { m_screen = screen; }
-    // "#bgm" plays through it and the end of a session stops it, while play_bgm is on; none: silence.
+    // "#bgm" plays through it; the end of a session and the player's disconnect stop it, while
+    // play_bgm is on. None: silence.
     void SetMusicPlayer(IMusicPlayer* music) { m_music = music; }
 
     // Session. ConnectToServer opens the main link (registration for "newuser", else login), which
@@ -99,8 +100,6 @@ public:
     bool InputWaiting() const override { return m_inputProbe && m_inputProbe->InputWaiting(); }
     // The main window's caption (captionChanged).
     QString caption() const;
-    // The caption of a start without a character ("VORN (新規接続)"), Shift-JIS.
-    static QByteArray NewConnectionCaption();
     // The server let the character in ("#name" or "#set-user-id") since the main link was opened.
     bool IsLoggedIn() const { return m_loggedIn; }
 

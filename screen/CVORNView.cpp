@@ -63,7 +63,7 @@ CVORNView::CVORNView(CSettings& settings, IShellWindows* shell, QWidget* parent)
     m_listPane = new CSelectionListPane(m_commandLine, m_log);
     m_split = new CSplitLog(*m_log);
     m_find = new CLogFind(*m_log, *m_split, m_commandLine);
-    m_dailyLog = new CDailyLog(this);
+    m_dailyLog = new CDailyLog(m_settings, this);
     FollowSettings();
     connect(&m_settings, &CSettings::changed, this, &CVORNView::FollowSettings);
     ConnectParts();
@@ -210,6 +210,9 @@ void CVORNView::PressKey(int virtualKey)
 void CVORNView::FollowSettings()
 {
     const SettingValues& settings = m_settings.Values();
+    m_log->SetTimePrefix(settings.log_time);
+    m_log->SetReadableColours(settings.readable_color);
+    m_log->SetLineLimit(settings.log_cnt);
     m_log->SetLogWrap(settings.log_wrap);
     m_split->SetLogWrap(settings.log_wrap);
     m_split->History().SetCapacity(qMax(CLogHistory::kDefaultCapacity, settings.log_cnt));

@@ -160,7 +160,8 @@ private:
     void EndListCapture();
     void ConnectParts();
     void MakeZooms();
-    // log_wrap and log_cnt, at start and on every change of the settings.
+    // The log follows the settings (time prefix, readable colours, lines kept, wrap), at start and on
+    // every change.
     void FollowSettings();
     // IKeyFilter, for the log and the command line.
     bool FilterKey(CMarkupEdit& source, QKeyEvent& event) override;

@@ -36,12 +36,20 @@ const QByteArray& MarkupRunTable::BaseFace()
 
 QByteArray MarkupRunTable::ParseMarkup(QByteArrayView in)
 {
+    QByteArray out;
+    ParseMarkup(in, out);
+    return out;
+}
+
+void MarkupRunTable::ParseMarkup(QByteArrayView in, QByteArray& out)
+{
     m_count = 0;
     // One pass. The working text is out followed by in[from..]: a tag cut out may join the byte
     // before it with the bytes after it into a new mark, and out only ever loses its last byte.
     // Everything in out before its last byte holds neither mark.
-    QByteArray out;
-    out.reserve(in.size());
+    out.resize(0);
+    // Room for a line break the caller may add.
+    out.reserve(in.size() + 1);
     const char* const p = in.data();
     const qsizetype n = in.size();
     qsizetype from = 0;
@@ -87,7 +95,6 @@ QByteArray MarkupRunTable::ParseMarkup(QByteArrayView in)
             ReadSettings(content, int(position));
     }
     out.append(in.sliced(from));
-    return out;
 }
 
 MarkupRun* MarkupRunTable::AddRun(int kind, int position)

@@ -44,6 +44,8 @@ public:
     // Fills the table from the line's tags and returns the line without them. Never fails: a line
     // whose first "*/" is missing or comes before its first "/*" is returned as it is from there on.
     QByteArray ParseMarkup(QByteArrayView line);
+    // The same into out (emptied first, its room kept): a caller that reads line after line reuses it.
+    void ParseMarkup(QByteArrayView line, QByteArray& out);
 
     int Count() const { return m_count; }
     const MarkupRun& Run(int index) const { return m_runs[index]; }

@@ -2,7 +2,7 @@
 #include "CMarkupEdit.h"
 #include "IShellWindows.h"
 
-#include "core/CVORNApp.h"
+#include "core/CSettings.h"
 #include "core/Sjis.h"
 
 #include <QDir>
@@ -21,7 +21,9 @@ void CDailyLog::ShowFolder(const QString& folder, IShellWindows& shell, CMarkupE
         shell.ShowMessage(QStringLiteral("ログフォルダを開けません: %1").arg(QDir::toNativeSeparators(folder)));
 }
 
-bool CDailyLog::Saving() { return theApp().settings.Values().log_save; }
+CDailyLog::CDailyLog(const CSettings& settings, QObject* parent) : QObject(parent), m_settings(settings) { }
+
+bool CDailyLog::Saving() const { return m_settings.Values().log_save; }
 
 void CDailyLog::Open(const QString& folder, const QDate& day)
 {

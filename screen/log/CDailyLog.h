@@ -9,6 +9,7 @@
 #include <QObject>
 
 class CMarkupEdit;
+class CSettings;
 class IShellWindows;
 
 class CDailyLog : public QObject
@@ -19,7 +20,8 @@ public:
     static constexpr auto kNoFolder = "ログフォルダがありません: %1";
     static constexpr auto kWriteWarning = "*WARNING* ログファイルに書き込めません！";
 
-    using QObject::QObject;
+    // The settings must outlive the log.
+    explicit CDailyLog(const CSettings& settings, QObject* parent = nullptr);
 
     // The day's file in the folder; nothing for an empty folder or while log_save is off.
     void Open(const QString& folder, const QDate& day = QDate::currentDate());
@@ -37,7 +39,8 @@ signals:
     void warning(const QString& text);
 
 private:
-    static bool Saving();
+    bool Saving() const;
 
+    const CSettings& m_settings;
     CDailyLogFile m_file;
 };

@@ -6,7 +6,7 @@
 #include "MarkupRunTable.h"
 #include "ShownLineCut.h"
 
-#include "core/CVORNApp.h"
+#include "protocol/IInputProbe.h"
 
 #include <QAccessible>
 #include <QElapsedTimer>
@@ -14,6 +14,7 @@
 #include <QInputMethod>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
@@ -105,12 +106,15 @@ void CMarkupEdit::StartBatch()
 
 void CMarkupEdit::AppendMarkupLine(QByteArrayView text)
 {
-    const SettingValues& settings = theApp().settings.Values();
-    QByteArray plain;
-    if (settings.log_time)
-        plain = m_runs.ParseMarkup(FormatLogTime(QTime::currentTime()).append(text));
+    // The line's bytes without markup, in a buffer kept from line to line (a line appended from
+    // one of the callbacks below has one of its own).
+    QByteArray nested;
+    QByteArray& plain = m_appending ? nested : m_plain;
+    const QScopedValueRollback appending(m_appending, true);
+    if (m_timePrefix)
+        m_runs.ParseMarkup(FormatLogTime(QTime::currentTime()).append(text), plain);
     else
-        plain = m_runs.ParseMarkup(text);
+        m_runs.ParseMarkup(text, plain);
     if (plain.endsWith('\r'))
         plain.chop(1);
     if (plain.endsWith('\n'))
@@ -124,9 +128,9 @@ void CMarkupEdit::AppendMarkupLine(QByteArrayView text)
     }
     if (m_lineHandler)
         m_lineHandler->LineArrived(line);
-    ShowReadable(line, settings.readable_color);
+    ShowReadable(line, m_readableColours);
     StartBatch();
-    m_buffer.AppendMarkup(std::move(line), settings.log_cnt);
+    m_buffer.AppendMarkup(std::move(line), m_lineLimit);
     if (m_lineHandler)
         m_lineHandler->WriteLine(plain);
 }
@@ -207,8 +211,11 @@ bool CMarkupEdit::ApplyBatch(qint64 budgetNs)
     qsizetype insertedChars = 0;
     QElapsedTimer elapsed;
     elapsed.start();
+    // A timed step also gives way as soon as the player's key or click waits.
     const auto spent = [&] {
-        return budgetNs >= 0 && (insertedChars >= kStepChars || elapsed.nsecsElapsed() >= budgetNs);
+        return budgetNs >= 0
+            && (insertedChars >= kStepChars || elapsed.nsecsElapsed() >= budgetNs
+                || (m_inputProbe && m_inputProbe->InputWaiting()));
     };
     const bool announce = m_announceLines && QAccessible::isActive();
     int removedChars = 0;

@@ -20,6 +20,8 @@
 #include "ILogLineHandler.h"
 #include "ShownColours.h"
 
+#include "core/SettingValues.h"
+
 #include <QPlainTextEdit>
 #include <QTimer>
 
@@ -27,6 +29,7 @@
 #include <vector>
 
 class CLogHistory;
+class IInputProbe;
 class MarkupRunTable;
 
 class CMarkupEdit : public QPlainTextEdit
@@ -47,6 +50,11 @@ public:
     ILogLineHandler* LineHandler() const { return m_lineHandler; }
     // On: lines wrap at the right edge; off: a horizontal scroll bar, no wrapping.
     void SetLogWrap(bool wrap);
+    // What AppendMarkupLine does, as the settings say (the view passes them on): the time prefix
+    // (log_time), colours made readable (readable_color) and the lines the log keeps (log_cnt).
+    void SetTimePrefix(bool on) { m_timePrefix = on; }
+    void SetReadableColours(bool on) { m_readableColours = on; }
+    void SetLineLimit(int lines) { m_lineLimit = lines; }
     // Off (the log): the control answers that it takes no input method, so keys reach it as keys; text an
     // input method commits all the same is taken as the keys that typed it, and its preedit is dropped.
     void SetInputMethodAllowed(bool allowed);
@@ -78,6 +86,8 @@ public:
     bool HasPendingLines() const { return !m_buffer.IsEmpty() || m_batch.active; }
     // Lines appended but not yet in the document.
     int PendingBlocks() const { return int(m_buffer.Blocks().size() + m_batch.blocks.size()); }
+    // Tells a timed step of a batch that a key or click waits, so that it stops at once; not owned.
+    void SetInputProbe(IInputProbe* probe) { m_inputProbe = probe; }
     // Keeps every appended line there as well (the game log's history).
     void SetHistory(CLogHistory* history) { m_buffer.SetHistory(history); }
 
@@ -117,10 +127,16 @@ private:
     int SettledLines() const;
 
     MarkupRunTable& m_runs;
+    bool m_timePrefix = SettingValues().log_time;
+    bool m_readableColours = SettingValues().readable_color;
+    int m_lineLimit = SettingValues().log_cnt;
     IKeyFilter* m_keyFilter = nullptr;
     ILogLineHandler* m_lineHandler = nullptr;
     CLogBuffer m_buffer;
     ShownColours m_shownColours;
+    QByteArray m_plain;  // the line being appended, without markup
+    bool m_appending = false;
+    IInputProbe* m_inputProbe = nullptr;
     // Taken from m_buffer, being put into the document.
     struct Batch
     {

@@ -3,6 +3,7 @@
 #include "app/CNewCharacterDlg.h"
 #include "app/CPaymentDlg.h"
 #include "app/CSettingsDlg.h"
+#include "core/CSettings.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -42,7 +43,8 @@ std::unique_ptr<QDialog> MakeDialog(const QString& name)
         return std::make_unique<CPaymentDlg>();
     if (name == "new character")
         return std::make_unique<CNewCharacterDlg>(QStringLiteral(VORN_TEST_DATA "/app/worlds-basic.ini"));
-    return std::make_unique<CSettingsDlg>(nullptr, nullptr);
+    static CSettings settings;
+    return std::make_unique<CSettingsDlg>(settings, nullptr, nullptr);
 }
 
 }

@@ -1,6 +1,7 @@
 #include "app/CDialogUnits.h"
 #include "app/CPaymentDlg.h"
 #include "app/CSettingsDlg.h"
+#include "core/CSettings.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -68,7 +69,8 @@ private slots:
 
     void settingsShowEveryLabelWhole()
     {
-        CSettingsDlg settings({}, nullptr);
+        CSettings values;
+        CSettingsDlg settings(values, {}, nullptr);
         for (const QCheckBox* box : settings.findChildren<QCheckBox*>())
             QVERIFY2(box->width() >= box->sizeHint().width(), qPrintable(box->text()));
         // The layout stays the template's, in units of one base width for the whole dialog.

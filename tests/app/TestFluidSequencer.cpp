@@ -75,7 +75,7 @@ private slots:
             CFluidSequencer seq({SoundFont(), "file", output});
             QSignalSpy ends(&seq, &IMidiSequencer::Notified);
             QString error;
-            const int id = seq.Open(song, &error);
+            const int id = seq.Open(seq.Prepare(song), &error);
             QVERIFY2(id > 0, qPrintable(error));
             QVERIFY2(seq.Play(id, &error), qPrintable(error));
             QVERIFY(ends.wait(10000));
@@ -113,7 +113,7 @@ private slots:
         QObject::connect(&player, &CMidiPlayer::errorReported, &player,
                          [&reports](const QString& text) { reports << text; });
         player.Play("town");
-        QVERIFY(player.IsPlaying());
+        QTRY_VERIFY(player.IsPlaying());
         QTRY_VERIFY_WITH_TIMEOUT(ends.size() >= 3, 10000);
         QVERIFY2(reports.isEmpty(), qPrintable(reports.join('\n')));
         QCOMPARE(ends.last().at(1).toInt(), player.DeviceId());
@@ -138,7 +138,7 @@ private slots:
         const QString path = fileBytes.isEmpty() ? m_dir.filePath("absent.mid") : WriteSong("bad.mid", fileBytes);
         CFluidSequencer seq({soundFont, "file", m_dir.filePath("fail.raw")});
         QString error;
-        QCOMPARE(seq.Open(path, &error), 0);
+        QCOMPARE(seq.Open(seq.Prepare(path), &error), 0);
         QVERIFY2(error.contains(expected), qPrintable(error));
     }
 };

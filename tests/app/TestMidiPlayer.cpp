@@ -3,8 +3,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSemaphore>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
+
+#include <atomic>
 
 #include "core/BoundedFile.h"
 #include "tests/core/NoticeList.h"
@@ -13,7 +17,7 @@
 
 namespace {
 
-// Records every device call; Open and Play can be made to fail.
+// Records every device call; Open and Play can be made to fail, and loads held at a gate.
 class FakeSequencer : public IMidiSequencer
 {
 public:
@@ -21,10 +25,26 @@ public:
     bool failOpen = false;
     bool failPlay = false;
     int nextId = 1;
+    std::atomic<bool> holdLoads = false;
+    QSemaphore gate;           // one release lets one held load go on
+    QSemaphore loadsUnderway;  // released as each held load reaches the gate
+    QThread* preparedOn = nullptr;
 
-    int Open(const QString& path, QString* error) override
+    PreparedSong Prepare(const QString& path) override
     {
-        calls << "open " + QFileInfo(path).fileName();
+        preparedOn = QThread::currentThread();
+        if (holdLoads) {
+            loadsUnderway.release();
+            // Not forever: a load held on the GUI thread would hang the test otherwise.
+            if (!gate.tryAcquire(1, 5000))
+                return {path, {}, "the gate never opened"};
+        }
+        return IMidiSequencer::Prepare(path);
+    }
+
+    int Open(const PreparedSong& song, QString* error) override
+    {
+        calls << "open " + QFileInfo(song.path).fileName();
         if (failOpen) {
             *error = "cannot open";
             return 0;
@@ -56,6 +76,13 @@ class TestMidiPlayer : public QObject
     CMidiPlayer* m_player = nullptr;
     QStringList m_reports;
 
+    // Asks for a song and waits until its load has ended.
+    void PlayNow(const QByteArray& song)
+    {
+        m_player->Play(song);
+        QTRY_VERIFY(!m_player->IsLoading());
+    }
+
 private slots:
     void initTestCase()
     {
@@ -84,8 +111,8 @@ private slots:
 
     void sameSongTwiceDoesNothing()
     {
-        m_player->Play("town");
-        m_player->Play("town");
+        PlayNow("town");
+        PlayNow("town");
         QCOMPARE(m_seq->calls, (QStringList{"open town.mid", "play 1"}));
         QCOMPARE(m_player->CurrentSong(), QByteArray("town"));
         QVERIFY(m_player->IsPlaying());
@@ -93,8 +120,8 @@ private slots:
 
     void switchingStopsAndClosesFirst()
     {
-        m_player->Play("town");
-        m_player->Play("castle");
+        PlayNow("town");
+        PlayNow("castle");
         QCOMPARE(m_seq->calls,
                  (QStringList{"open town.mid", "play 1", "stop 1", "close 1", "open castle.mid", "play 2"}));
         QCOMPARE(m_player->DeviceId(), 2);
@@ -128,8 +155,8 @@ private slots:
         NoticeList sink;
         const QStringList& notices = sink.notices;
         BoundedFile::SetSink(&sink);
-        m_player->Play("town");
-        m_player->Play(song.toLatin1());
+        PlayNow("town");
+        PlayNow(song.toLatin1());
         BoundedFile::SetSink(nullptr);
         // Named in the log, never opened, and what played goes on.
         QCOMPARE(m_seq->calls, (QStringList{"open town.mid", "play 1"}));
@@ -147,14 +174,14 @@ private slots:
         QFile upper(QDir(m_home.path()).filePath("midi/Castle.mid"));
         QVERIFY(upper.open(QIODevice::WriteOnly));
         upper.close();
-        m_player->Play("TOWN");
-        m_player->Play("Castle");
-        m_player->Play("CASTLE");
+        PlayNow("TOWN");
+        PlayNow("Castle");
+        PlayNow("CASTLE");
         QCOMPARE(m_seq->calls,
                  (QStringList{"open town.mid", "play 1", "stop 1", "close 1", "open Castle.mid", "play 2", "stop 2",
                               "close 2", "open Castle.mid", "play 3"}));
         QVERIFY(upper.remove());
-        m_player->Play("castle");
+        PlayNow("castle");
         QCOMPARE(m_seq->calls.last(), QString("play 4"));
         QCOMPARE(m_seq->calls.at(m_seq->calls.size() - 2), QString("open castle.mid"));
         QVERIFY(m_reports.isEmpty());
@@ -175,22 +202,22 @@ private slots:
     void fallbackToDefault()
     {
         QFETCH(QByteArray, song);
-        m_player->Play("town");
-        m_player->Play(song);
+        PlayNow("town");
+        PlayNow(song);
         QCOMPARE(m_seq->calls.mid(2), (QStringList{"stop 1", "close 1", "open default.mid", "play 2"}));
         QCOMPARE(m_player->CurrentSong(), QByteArray("default"));
         // A further missing song while default plays changes nothing.
-        m_player->Play(song);
+        PlayNow(song);
         QCOMPARE(m_seq->calls.size(), 6);
     }
 
     void stopThenSameSongPlaysAgain()
     {
-        m_player->Play("town");
+        PlayNow("town");
         QCOMPARE(m_player->StopPlaying(), 1);
         QVERIFY(!m_player->IsPlaying());
         QCOMPARE(m_player->DeviceId(), 0);
-        m_player->Play("town");
+        PlayNow("town");
         QCOMPARE(m_seq->calls,
                  (QStringList{"open town.mid", "play 1", "stop 1", "close 1", "open town.mid", "play 2"}));
         // Stopping with nothing open touches no device.
@@ -202,25 +229,75 @@ private slots:
     void failedOpenAndPlay()
     {
         m_seq->failOpen = true;
-        m_player->Play("town");
+        PlayNow("town");
         QCOMPARE(m_player->DeviceId(), 0);
         QCOMPARE(m_player->CurrentSong(), QByteArray());
-        m_player->Play("castle");
+        PlayNow("castle");
         // Each cause is reported once, not once per request.
         QCOMPARE(m_reports, QStringList{"cannot open"});
 
         m_seq->failOpen = false;
         m_seq->failPlay = true;
-        m_player->Play("town");
+        PlayNow("town");
         QCOMPARE(m_player->DeviceId(), 1);  // the new device stays open
         QVERIFY(!m_player->IsPlaying());
         QCOMPARE(m_player->CurrentSong(), QByteArray());
         QCOMPARE(m_reports, (QStringList{"cannot open", "cannot play"}));
     }
 
+    // A song is loaded off the GUI thread and played once loaded, unless something else was asked for
+    // meanwhile: only the latest request counts.
+    void loadsAreOffTheGuiThread_data()
+    {
+        QTest::addColumn<QStringList>("during");  // asked for while the first load of "town" is held
+        QTest::addColumn<QStringList>("calls");
+        QTest::addColumn<QByteArray>("playing");
+        QTest::newRow("the load completes")
+            << QStringList{} << QStringList{"open town.mid", "play 1"} << QByteArray("town");
+        QTest::newRow("a stop during the load") << QStringList{"stop"} << QStringList{} << QByteArray();
+        QTest::newRow("two songs quickly: the last wins")
+            << QStringList{"castle"} << QStringList{"open castle.mid", "play 1"} << QByteArray("castle");
+        QTest::newRow("back to the same song")
+            << QStringList{"castle", "town"} << QStringList{"open town.mid", "play 1"} << QByteArray("town");
+        QTest::newRow("a stop, then a song")
+            << QStringList{"stop", "castle"} << QStringList{"open castle.mid", "play 1"} << QByteArray("castle");
+    }
+
+    void loadsAreOffTheGuiThread()
+    {
+        QFETCH(QStringList, during);
+        QFETCH(QStringList, calls);
+        QFETCH(QByteArray, playing);
+        m_seq->holdLoads = true;
+        m_player->Play("town");
+        // The request returned while its load waits at the gate.
+        QVERIFY(m_seq->loadsUnderway.tryAcquire(1, 5000));
+        QVERIFY(m_player->IsLoading());
+        QVERIFY(m_seq->preparedOn != QThread::currentThread());
+        for (const QString& request : during) {
+            if (request == "stop")
+                m_player->Stop();
+            else
+                m_player->Play(request.toLatin1());
+        }
+        m_seq->holdLoads = false;
+        m_seq->gate.release();
+        QTRY_VERIFY(!m_player->IsLoading());
+        QCOMPARE(m_player->CurrentSong(), playing);
+        // Loads end in the order they were asked for: once a song asked for now has played, every load
+        // overtaken before has ended, and none of them opened anything.
+        PlayNow("default");
+        if (!playing.isEmpty())
+            calls << "stop 1"
+                  << "close 1";
+        calls << "open default.mid" << QString("play %1").arg(playing.isEmpty() ? 1 : 2);
+        QCOMPARE(m_seq->calls, calls);
+        QVERIFY(m_reports.isEmpty());
+    }
+
     void notifications()
     {
-        m_player->Play("town");
+        PlayNow("town");
         m_seq->calls.clear();
         QVERIFY(!m_player->OnNotify(IMidiSequencer::NotifySuccessful, 7));
         QVERIFY(m_seq->calls.isEmpty());

@@ -76,7 +76,7 @@ private slots:
         theApp().settings.Set(changed);
         const SettingValues& s = theApp().settings.Values();
         QSignalSpy settingsChanged(&theApp().settings, &CSettings::changed);
-        QPointer<CSettingsDlg> dlg = new CSettingsDlg(Hooks(), nullptr);
+        QPointer<CSettingsDlg> dlg = new CSettingsDlg(theApp().settings, Hooks(), nullptr);
         QCOMPARE(dlg->windowTitle(), QStringLiteral("VORN設定"));
         QCOMPARE(dlg->NumberField(1022)->text(), QStringLiteral("100"));
         QVERIFY(!dlg->CheckBox(1032)->isChecked());
@@ -137,7 +137,7 @@ private slots:
         QFETCH(QByteArray, size);
         QFETCH(QByteArray, style);
         QFETCH(QByteArray, switches);
-        CSettingsDlg* dlg = new CSettingsDlg(Hooks(), nullptr);
+        CSettingsDlg* dlg = new CSettingsDlg(theApp().settings, Hooks(), nullptr);
         for (int id : {1007, 1006, 1012, 1014, 1013, 1009, 1027, 1028, 1029, 1030, 1031, 1032, 1033, 1034}) {
             QVERIFY(dlg->CheckBox(id));
             dlg->CheckBox(id)->setChecked(id == box);
@@ -169,7 +169,7 @@ private slots:
 
     void okWithoutChangesSendsCurrentValues()
     {
-        CSettingsDlg* dlg = new CSettingsDlg(Hooks(), nullptr);
+        CSettingsDlg* dlg = new CSettingsDlg(theApp().settings, Hooks(), nullptr);
         const SettingValues before = theApp().settings.Values();
         dlg->accept();
         QVERIFY(theApp().settings.Values() == before);
@@ -182,7 +182,7 @@ private slots:
     {
         const SettingValues before = theApp().settings.Values();
         QSignalSpy settingsChanged(&theApp().settings, &CSettings::changed);
-        QPointer<CSettingsDlg> dlg = new CSettingsDlg(Hooks(), nullptr);
+        QPointer<CSettingsDlg> dlg = new CSettingsDlg(theApp().settings, Hooks(), nullptr);
         dlg->NumberField(1026)->setText("99");
         dlg->CheckBox(1007)->setChecked(false);
         dlg->show();

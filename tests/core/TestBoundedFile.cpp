@@ -6,7 +6,10 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
+
+#include <thread>
 
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -104,6 +107,30 @@ private slots:
         BoundedFile::SetSink(&m_sink);
         QCOMPARE(m_notices.size(), 1);
         QVERIFY(m_notices.front().contains("1 KiB"));
+    }
+
+    // A file refused on a worker thread (a song being loaded) is named on the program's thread.
+    void noticesFromAWorkerReachTheSinkOnItsThread()
+    {
+        struct ThreadSink final : INoticeSink
+        {
+            QStringList notices;
+            QThread* thread = nullptr;
+            void Notice(const QString& text) override
+            {
+                notices << text;
+                thread = QThread::currentThread();
+            }
+        } sink;
+        QVERIFY(Write(Path("worker.mid"), QByteArray(4096, 'w')));
+        BoundedFile::SetSink(&sink);
+        std::thread worker([this] { BoundedFile::Read(Path("worker.mid"), 1024); });
+        worker.join();
+        QVERIFY(sink.notices.isEmpty());
+        QTRY_COMPARE(sink.notices.size(), 1);
+        QCOMPARE(sink.thread, QThread::currentThread());
+        QVERIFY(sink.notices.front().contains("worker.mid"));
+        BoundedFile::SetSink(&m_sink);
     }
 
     void limitTexts()

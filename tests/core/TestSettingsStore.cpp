@@ -271,7 +271,7 @@ private slots:
         app.SetProgramFolder(dir.path());
         app.LoadStartupSettings();
         app.settings.RecordClientSize(912, 534);
-        QVERIFY(app.SaveSettings("Default"));
+        QVERIFY(app.settings.Save(app.iniPath, "Default"));
         CPrivateProfile ini(app.iniPath);
         ini.Load();
         QCOMPARE(ini.GetInt("Default", "WindowSizeX", 0), 920);

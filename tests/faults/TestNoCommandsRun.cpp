@@ -24,7 +24,7 @@ namespace {
 class SilentSequencer : public IMidiSequencer
 {
 public:
-    int Open(const QString&, QString*) override { return 1; }
+    int Open(const PreparedSong&, QString*) override { return 1; }
     bool Play(int, QString*) override { return true; }
     bool Stop(int, QString*) override { return true; }
     bool SeekToStart(int, QString*) override { return true; }

@@ -42,9 +42,9 @@ class OpenRecorder : public IMidiSequencer
 {
 public:
     QStringList opened;
-    int Open(const QString& path, QString*) override
+    int Open(const PreparedSong& song, QString*) override
     {
-        opened << path;
+        opened << song.path;
         return int(opened.size());
     }
     bool Play(int, QString*) override { return true; }
@@ -178,7 +178,7 @@ void TestServerNames::namesStayInTheirFolders()
     QVERIFY2(screen.pictures.tileSheet.IsEmpty(), "a tile sheet was loaded");
 
     doc.DispatchDirective("#bgm " + name);
-    QCOMPARE(sequencer.opened, QStringList{m_home + "/midi/default.mid"});
+    QTRY_COMPARE(sequencer.opened, QStringList{m_home + "/midi/default.mid"});
 
     doc.DispatchDirective("#name " + name);
     doc.DispatchDirective(MapFixtures::Map7Cells('N', {}));
@@ -231,7 +231,7 @@ void TestServerNames::characterSectionWithBracket()
     QCOMPARE(bytes.count("[x]y]\r\n"), 1);
     QCOMPARE(bytes.count("[Default]\r\n"), 1);
     theApp().settings.Set(SettingValues());
-    theApp().LoadSettings("x]y");
+    theApp().settings.Load(theApp().iniPath, "x]y");
     QCOMPARE(theApp().settings.Values().map_iv, 33);
 }
 

@@ -5,8 +5,6 @@
 #include "CMarkupEdit.h"
 #include "MarkupRunTable.h"
 
-#include "core/CVORNApp.h"
-
 #include <QApplication>
 
 #include <cstdint>
@@ -33,11 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static CMarkupEdit log(runs);
     if (size == 0)
         return 0;
-    SettingValues settings;
-    settings.log_cnt = data[0] & 7;
-    settings.log_time = false;
-    settings.log_save = true;
-    theApp().settings.Set(settings);
+    log.SetLineLimit(data[0] & 7);
+    log.SetTimePrefix(false);
     log.SetLogWrap(data[0] & 8);
 
     struct Writer final : ILogLineHandler

@@ -56,7 +56,7 @@ void TestDailyLog::gate()
     theApp().settings.Set(&SettingValues::log_save, logSave);
     QStringList warnings;
     {
-        CDailyLog log;
+        CDailyLog log(theApp().settings);
         connect(&log, &CDailyLog::warning, this, [&](const QString& text) { warnings << text; });
         for (const QString& step : steps) {
             const QStringList words = step.split(u' ');

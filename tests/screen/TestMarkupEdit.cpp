@@ -10,6 +10,7 @@
 
 #include "core/CVORNApp.h"
 #include "core/Sjis.h"
+#include "protocol/IInputProbe.h"
 
 #include <QtTest>
 #include <QScrollBar>
@@ -85,8 +86,8 @@ private slots:
         QFETCH(int, limit);
         QFETCH(int, appended);
         QFETCH(int, firstShown);
-        theApp().settings.Set(&SettingValues::log_cnt, limit);
         CMarkupEdit edit(runs);
+        edit.SetLineLimit(limit);
         for (int i = 1; i <= appended; ++i)
             edit.AppendMarkupLine("line " + QByteArray::number(i));
         const QStringList lines = Lines(edit);
@@ -100,9 +101,10 @@ private slots:
     // The document after a batch is what appending and showing each line in turn leaves.
     void batchEqualsLineByLine()
     {
-        theApp().settings.Set(&SettingValues::log_cnt, 7);
         CMarkupEdit batched(runs);
         CMarkupEdit single(runs);
+        batched.SetLineLimit(7);
+        single.SetLineLimit(7);
         const QList<QByteArray> script = {
             "/*color=red*/one", "plain:echo",   "two/*st=bold*/ bold",
             "three\r\n",        "plain:p1\np2", "four\nfive/*cl=blue*/ blue",
@@ -135,9 +137,10 @@ private slots:
                                           "\xff",       "abc ",  "/*",          "*/"};
         QRandomGenerator random(20011);
         for (const int limit : {0, 1, 5}) {
-            theApp().settings.Set(&SettingValues::log_cnt, limit);
             CMarkupEdit batched(runs);
             CMarkupEdit single(runs);
+            batched.SetLineLimit(limit);
+            single.SetLineLimit(limit);
             for (int i = 0; i < 300; ++i) {
                 QByteArray line;
                 for (int n = random.bounded(6); n >= 0; --n)
@@ -161,9 +164,10 @@ private slots:
     // Timed batches go into the document in steps while more lines arrive; the end is the same.
     void timedStepsEqualOneFlush()
     {
-        theApp().settings.Set(&SettingValues::log_cnt, 3000);
         CMarkupEdit timed(runs);
         CMarkupEdit single(runs);
+        timed.SetLineLimit(3000);
+        single.SetLineLimit(3000);
         timed.resize(400, 300);
         timed.show();
         long n = 0;
@@ -190,11 +194,48 @@ private slots:
             qInfo("every batch fitted in one step on this machine");
     }
 
+    // While a key waits, a timed step stops after the line it is putting in; the batch still ends whole.
+    void stepGivesWayToWaitingInput()
+    {
+        struct AlwaysWaiting : IInputProbe
+        {
+            CMarkupEdit* edit = nullptr;
+            QList<int> linesAtLook;
+            bool InputWaiting() override
+            {
+                linesAtLook << edit->document()->blockCount() - 1;
+                return true;
+            }
+        } probe;
+        theApp().settings.Set(&SettingValues::log_cnt, 100);
+        CMarkupEdit timed(runs);
+        CMarkupEdit single(runs);
+        probe.edit = &timed;
+        timed.SetInputProbe(&probe);
+        QList<int> expected;
+        for (int i = 1; i <= 20; ++i) {
+            const QByteArray line = "/*cl=red*/line " + QByteArray::number(i);
+            timed.AppendMarkupLine(line);
+            single.AppendMarkupLine(line);
+            if (i < 20)
+                expected << i;
+        }
+        QTRY_VERIFY(!timed.HasPendingLines());
+        QCOMPARE(probe.linesAtLook, expected);
+        single.Flush();
+        QCOMPARE(timed.document()->toHtml(), single.document()->toHtml());
+        // A flush asked for puts everything in at once.
+        probe.linesAtLook.clear();
+        timed.AppendMarkupLine("flushed");
+        timed.Flush();
+        QVERIFY(probe.linesAtLook.isEmpty());
+    }
+
     // A decorator amends the runs of server lines before they are shown, only of those shown.
     void decoratorAmendsShownLines()
     {
-        theApp().settings.Set(&SettingValues::log_cnt, 3);
         CMarkupEdit edit(runs);
+        edit.SetLineLimit(3);
         QStringList decorated;
         FunctionLineHandler handler;
         edit.SetLineHandler(&handler);
@@ -315,8 +356,8 @@ private slots:
     void timePrefix()
     {
         QCOMPARE(CMarkupEdit::FormatLogTime(QTime(9, 5)), QByteArray("09:05 : "));
-        theApp().settings.Set(&SettingValues::log_time, true);
         CMarkupEdit edit(runs);
+        edit.SetTimePrefix(true);
         QByteArrayList written;
         FunctionLineHandler handler;
         handler.write = [&](QByteArrayView line) { written << line.toByteArray(); };
@@ -333,8 +374,8 @@ private slots:
 
     void plainLinesNeitherTrimNorWrite()
     {
-        theApp().settings.Set(&SettingValues::log_cnt, 2);
         CMarkupEdit edit(runs);
+        edit.SetLineLimit(2);
         int written = 0;
         FunctionLineHandler handler;
         handler.write = [&](QByteArrayView) { ++written; };
@@ -360,14 +401,14 @@ private slots:
             QVERIFY(existing.open(QIODevice::WriteOnly));
             existing.write("earlier\r\n");
         }
-        CDailyLog file;
+        CDailyLog file(theApp().settings);
         file.Open(dir.path(), QDate(2001, 3, 15));
         QVERIFY(file.File().IsOpen());
         CMarkupEdit edit(runs);
         FunctionLineHandler handler;
         handler.write = [&](QByteArrayView line) { file.WriteLine(line); };
         edit.SetLineHandler(&handler);
-        theApp().settings.Set(&SettingValues::log_cnt, 2);
+        edit.SetLineLimit(2);
         edit.AppendMarkupLine("/*cl=red*/abc");
         edit.AppendMarkupLine("   \t ");
         edit.AppendMarkupLine("  def  \r\n");
@@ -488,8 +529,8 @@ private slots:
     {
         QFETCH(QByteArray, line);
         QFETCH(bool, wraps);
-        theApp().settings.Set(&SettingValues::log_cnt, 10);
         CMarkupEdit edit(runs);
+        edit.SetLineLimit(10);
         edit.SetLogWrap(true);
         edit.resize(595, 356);
         edit.AppendMarkupLine("before");
@@ -507,8 +548,8 @@ private slots:
     // Shown with log_wrap on, the non-breakable line is laid out as one line, the others wrap.
     void unbreakableStretchIsShownUnwrapped()
     {
-        theApp().settings.Set(&SettingValues::log_cnt, 10);
         CMarkupEdit edit(runs);
+        edit.SetLineLimit(10);
         edit.SetLogWrap(true);
         edit.resize(595, 356);
         edit.show();
@@ -544,8 +585,8 @@ private slots:
     {
         QFETCH(int, length);
         QFETCH(int, shownChars);
-        theApp().settings.Set(&SettingValues::log_cnt, 10);
         CMarkupEdit edit(runs);
+        edit.SetLineLimit(10);
         CLogHistory history;
         edit.SetHistory(&history);
         QByteArray written;

@@ -119,8 +119,8 @@ private slots:
     {
         QFETCH(bool, asked);
         QFETCH(bool, moved);
-        theApp().settings.Set(&SettingValues::readable_color, asked);
         CMarkupEdit log(runs);
+        log.SetReadableColours(asked);
         UsePalette(log, kWhite, QColor(0, 0, 0));
         log.AppendMarkupLine("/*color=gold*/gold/*color=dark green*/green");
         QCOMPARE(ShownColour(log, 0) != QColor(255, 215, 0), moved);
