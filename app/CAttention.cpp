@@ -21,16 +21,19 @@
 CAttention::CAttention(QWidget* window) : m_window(window)
 {
     m_elapsed.start();
-    m_clock = [this] { return m_elapsed.elapsed(); };
-    m_isActive = [this] { return m_window->isActiveWindow(); };
-    m_notifier = [this](const QString& title, const QString& body) {
-        SendDesktopNotification(title, body, QString(), [this] { Activate(); });
-    };
-    m_beeper = [] { QApplication::beep(); };
     m_window->installEventFilter(this);
 }
 
 CAttention::~CAttention() = default;
+
+bool CAttention::IsWindowActive() { return m_window->isActiveWindow(); }
+
+void CAttention::Notify(const QString& title, const QString& body)
+{
+    SendDesktopNotification(title, body, QString(), [this] { Activate(); });
+}
+
+void CAttention::Beep() { QApplication::beep(); }
 
 bool CAttention::eventFilter(QObject* watched, QEvent* event)
 {
@@ -70,9 +73,9 @@ void CAttention::SetUrgencyHint(QWidget* window, bool on)
 
 bool CAttention::Raise(const QString& line, Options options)
 {
-    if (m_isActive())
+    if (m_desktop->IsWindowActive())
         return false;
-    const qint64 now = m_clock();
+    const qint64 now = m_desktop->NowMs();
     if (m_alerted && now - m_lastAlert < kMinGapMs)
         return false;
     m_alerted = true;
@@ -83,9 +86,9 @@ bool CAttention::Raise(const QString& line, Options options)
         SetUrgencyHint(m_window, true);
     }
     if (options.notify)
-        m_notifier(QStringLiteral("VORN"), NotificationBody(line));
+        m_desktop->Notify(QStringLiteral("VORN"), NotificationBody(line));
     if (options.sound)
-        m_beeper();
+        m_desktop->Beep();
     return true;
 }
 
@@ -141,7 +144,8 @@ void CAttention::SendDesktopNotification(const QString& title, const QString& bo
         bus.call(call, QDBus::NoBlock);
         return;
     }
-    auto* action = new CNotificationAction(bus, std::move(onDefault), qApp);
+    auto* action = new CNotificationAction(bus, qApp);
+    QObject::connect(action, &CNotificationAction::clicked, action, std::move(onDefault));
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), action);
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, action, [action](QDBusPendingCallWatcher* w) {
         const QDBusPendingReply<uint> reply = *w;

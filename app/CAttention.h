@@ -4,6 +4,8 @@
 // on X11 until the window is active again), and when the
 // player turned them on, a desktop notification (the freedesktop notification service over the
 // session bus; without one nothing else happens) and a short sound. At most one alert per 5 s.
+#include "IAttentionDesktop.h"
+
 #include <QElapsedTimer>
 #include <QObject>
 #include <QString>
@@ -12,7 +14,7 @@
 
 class QWidget;
 
-class CAttention : public QObject
+class CAttention : public QObject, private IAttentionDesktop
 {
 public:
     static constexpr qint64 kMinGapMs = 5000;
@@ -23,17 +25,11 @@ public:
         bool notify = false;
         bool sound = false;
     };
-    // title, body
-    using Notifier = std::function<void(const QString& title, const QString& body)>;
-
     explicit CAttention(QWidget* window);
     ~CAttention() override;
 
-    // For tests: the clock in milliseconds, whether the window counts as active, the notification.
-    void SetClock(std::function<qint64()> clock) { m_clock = std::move(clock); }
-    void SetActiveTest(std::function<bool()> isActive) { m_isActive = std::move(isActive); }
-    void SetNotifier(Notifier notifier) { m_notifier = std::move(notifier); }
-    void SetBeeper(std::function<void()> beeper) { m_beeper = std::move(beeper); }
+    // For tests: the clock, the active window, the notification and the sound; not owned.
+    void SetDesktop(IAttentionDesktop* desktop) { m_desktop = desktop; }
 
     // True when an alert was given.
     bool Raise(const QString& line, Options options);
@@ -55,11 +51,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // IAttentionDesktop: the desktop itself.
+    qint64 NowMs() override { return m_elapsed.elapsed(); }
+    bool IsWindowActive() override;
+    void Notify(const QString& title, const QString& body) override;
+    void Beep() override;
+
     QWidget* m_window;
-    std::function<qint64()> m_clock;
-    std::function<bool()> m_isActive;
-    Notifier m_notifier;
-    std::function<void()> m_beeper;
+    IAttentionDesktop* m_desktop = this;
     bool m_alerted = false;
     bool m_urgent = false;
     qint64 m_lastAlert = 0;

@@ -16,9 +16,10 @@ QString Tries(int attempt) { return QStringLiteral("%1/%2 回目").arg(attempt).
 
 }
 
-CGameClient::CGameClient()
-    : m_view(new CVORNView(theApp().settings, &m_frame))
-    , m_doc(theApp().settings, theApp().programFolder, m_view)
+CGameClient::CGameClient(CSettings& settings)
+    : m_settings(settings)
+    , m_view(new CVORNView(m_settings, &m_frame))
+    , m_doc(m_settings, theApp().programFolder, m_view)
 {
     m_frame.SetView(m_view);
     // Commands go to the view, then the document, then the frame's own handlers.
@@ -35,8 +36,8 @@ CGameClient::CGameClient()
     QObject::connect(&m_doc, &CVORNDoc::characterSwitching, m_view, &CVORNView::SaveTypedLines);
     QObject::connect(&m_doc, &CVORNDoc::characterSwitched, m_view, &CVORNView::LoadTypedLines);
     QObject::connect(&m_frame, &CMainFrame::characterMenuBuilt, &m_doc, &CVORNDoc::SetCharacterMenuCount);
-    QObject::connect(&theApp().settings, &CSettings::changed, &m_reconnect,
-                     [this] { m_reconnect.SetEnabled(theApp().settings.Values().auto_reconnect); });
+    QObject::connect(&m_settings, &CSettings::changed, &m_reconnect,
+                     [this] { m_reconnect.SetEnabled(m_settings.Values().auto_reconnect); });
     // The frame's own windows reach the view.
     m_frame.SetMainView(m_view);
 
@@ -58,7 +59,7 @@ void CGameClient::WireDocument()
     // What the document says changed reaches the parts that show it.
     QObject::connect(&m_doc, &CVORNDoc::characterFolderChanged, m_view, &CVORNView::SetCharacterFolder);
     QObject::connect(&m_doc, &CVORNDoc::characterRemembered, &m_frame,
-                     [](const QByteArray& entry) { theApp().settings.Set(&SettingValues::use_chara, entry); });
+                     [this](const QByteArray& entry) { m_settings.Set(&SettingValues::use_chara, entry); });
     QObject::connect(&m_doc, &CVORNDoc::connectedChanged, &m_frame, &CMainFrame::SetConnected);
     QObject::connect(&m_doc, &CVORNDoc::captionChanged, &m_frame, &QWidget::setWindowTitle);
     QObject::connect(&m_doc, &CVORNDoc::profileChanged, &m_frame, &QWidget::setWindowFilePath);
@@ -74,7 +75,7 @@ void CGameClient::WireReconnect()
     CVORNDoc* doc = &m_doc;
     QObject::connect(doc, &CVORNDoc::sessionEnded, &m_frame, [this](bool dropped, bool loggedIn) {
         const bool trying = m_reconnect.IsTrying();
-        m_reconnect.SetEnabled(theApp().settings.Values().auto_reconnect);
+        m_reconnect.SetEnabled(m_settings.Values().auto_reconnect);
         if (dropped && loggedIn && m_reconnect.IsEnabled()) {
             m_reconnect.Dropped();
             return;

@@ -19,7 +19,8 @@ class CMidiPlayer;
 class CGameClient : private INoticeSink
 {
 public:
-    CGameClient();
+    // The settings must outlive the client; its parts read and write them.
+    explicit CGameClient(CSettings& settings);
     ~CGameClient() override;
     CGameClient(const CGameClient&) = delete;
     CGameClient& operator=(const CGameClient&) = delete;
@@ -45,7 +46,8 @@ private:
     // Made before the frame, the voice outlives the view that reads through it.
     CSpeechEngine m_voice;
     CLineSpeaker m_speaker{m_voice};
-    CMainFrame m_frame;
+    CSettings& m_settings;
+    CMainFrame m_frame{m_settings};
     CVORNView* m_view;  // owned by the frame
     // Made after the frame, the document ends before the view it reaches.
     CVORNDoc m_doc;

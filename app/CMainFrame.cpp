@@ -89,7 +89,7 @@ void ShowIndicator(QLabel* pane, bool on)
 
 }
 
-CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
+CMainFrame::CMainFrame(CSettings& settings, QWidget* parent) : QMainWindow(parent), m_settings(settings)
 {
     BuildMenus();
 
@@ -116,7 +116,7 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
     // The stored size is the outer size; the frame here is the window manager's, so the client size
     // is taken as the stored size less the borders, caption and menu bar the settings allow for.
     m_menuAllowance = menuBar()->sizeHint().height();
-    const CSettings& s = theApp().settings;
+    const CSettings& s = m_settings;
     resize(s.ClientWidth(), s.ClientHeight() + m_menuAllowance);
 }
 
@@ -195,7 +195,7 @@ bool CMainFrame::IsCommandChecked(int id) const
     case CommandId::SendEcho: return m_session && (m_session->session().echoFlags & SessionState::SendEcho);
     case CommandId::StatusBar: return statusBar()->isVisibleTo(const_cast<CMainFrame*>(this));
     case CommandId::NameLine: return m_mainView ? m_mainView->IsNameLineShown() : true;
-    case CommandId::AutoReconnect: return theApp().settings.Values().auto_reconnect;
+    case CommandId::AutoReconnect: return m_settings.Values().auto_reconnect;
     case CommandId::PauseTriggers: {
         return m_mainView && m_mainView->Tools().TriggersPaused();
     }
@@ -268,7 +268,7 @@ bool CMainFrame::HandleOwnCommand(int id)
         }
         return true;
     case CommandId::AutoReconnect:
-        theApp().settings.Set(&SettingValues::auto_reconnect, !theApp().settings.Values().auto_reconnect);
+        m_settings.Set(&SettingValues::auto_reconnect, !m_settings.Values().auto_reconnect);
         return true;
     default: return false;
     }
@@ -333,7 +333,7 @@ void CMainFrame::SelectRememberedCharacter()
 {
     if (m_characterItems.isEmpty() || !m_session)
         return;
-    const QByteArray remembered = theApp().settings.Values().use_chara;
+    const QByteArray remembered = m_settings.Values().use_chara;
     if (remembered.isEmpty()) {
         SelectCharacter(0);
         return;
@@ -401,7 +401,7 @@ void CMainFrame::ShowMessage(const QString& text)
 void CMainFrame::OpenSettingsDialog()
 {
     // A new dialog each time; the view is told when one closes.
-    auto* dlg = new CSettingsDlg(theApp().settings, m_mainView, this);
+    auto* dlg = new CSettingsDlg(m_settings, m_mainView, this);
     dlg->show();
     dlg->activateWindow();
 }
@@ -509,7 +509,7 @@ void CMainFrame::showEvent(QShowEvent* event)
 void CMainFrame::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
-    theApp().settings.RecordClientSize(width(), height() - m_menuAllowance);
+    m_settings.RecordClientSize(width(), height() - m_menuAllowance);
 }
 
 void CMainFrame::UpdateLockIndicators(quint32 nativeModifiers)

@@ -12,6 +12,7 @@
 #include <QMainWindow>
 #include <QPointer>
 
+class CSettings;
 class QAction;
 class QLabel;
 class QPushButton;
@@ -24,7 +25,9 @@ class CMainFrame : public QMainWindow, public IShellWindows
 {
     Q_OBJECT
 public:
-    explicit CMainFrame(QWidget* parent = nullptr);
+    // The settings must outlive the frame: it opens at their window size, records its size in them
+    // and writes them from its reconnect item and settings dialog.
+    explicit CMainFrame(CSettings& settings, QWidget* parent = nullptr);
     ~CMainFrame() override;
 
     void SetView(QWidget* view);
@@ -122,6 +125,7 @@ private:
     QPointer<CWebPageDlg> m_webPage;
     QPointer<CHelpDlg> m_help;
     QString m_defaultPage;
+    CSettings& m_settings;
     int m_menuAllowance = 0;  // menu bar height, which the stored client size leaves out
     bool m_connected = false;
     bool m_shown = false;

@@ -7,9 +7,7 @@ const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
 
 }
 
-CNotificationAction::CNotificationAction(QDBusConnection bus, std::function<void()> onDefault, QObject* parent)
-    : QObject(parent)
-    , m_onDefault(std::move(onDefault))
+CNotificationAction::CNotificationAction(QDBusConnection bus, QObject* parent) : QObject(parent)
 {
     bus.connect(kService, kPath, kService, QStringLiteral("ActionInvoked"), this, SLOT(OnActionInvoked(uint, QString)));
     bus.connect(kService, kPath, kService, QStringLiteral("NotificationClosed"), this, SLOT(OnClosed(uint, uint)));
@@ -19,8 +17,8 @@ void CNotificationAction::OnActionInvoked(uint id, const QString& action)
 {
     if (id != m_id || m_id == 0)
         return;
-    if (action == QLatin1String("default") && m_onDefault)
-        m_onDefault();
+    if (action == QLatin1String("default"))
+        emit clicked();
     deleteLater();
 }
 

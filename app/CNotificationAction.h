@@ -4,22 +4,23 @@
 #include <QDBusConnection>
 #include <QObject>
 
-#include <functional>
-
 class CNotificationAction : public QObject
 {
     Q_OBJECT
 
 public:
     // Listens on the bus before the notification is sent; SetId once the service has answered.
-    CNotificationAction(QDBusConnection bus, std::function<void()> onDefault, QObject* parent);
+    CNotificationAction(QDBusConnection bus, QObject* parent);
     void SetId(uint id) { m_id = id; }
+
+signals:
+    // The player clicked the notification (its default action).
+    void clicked();
 
 private slots:
     void OnActionInvoked(uint id, const QString& action);
     void OnClosed(uint id, uint reason);
 
 private:
-    std::function<void()> m_onDefault;
     uint m_id = 0;
 };

@@ -104,7 +104,7 @@ int main(int argc, char* argv[])
     vorn.LoadStartupSettings();
     InstallFontSubstitutions();
 
-    CGameClient client;
+    CGameClient client(vorn.settings);
     CMainFrame& frame = client.Frame();
 
     const CShellOptions shellOptions = CShellOptions::Load(vorn.iniPath);

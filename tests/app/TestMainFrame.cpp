@@ -123,7 +123,7 @@ private slots:
 
     void menusAsStored()
     {
-        CMainFrame frame;
+        CMainFrame frame{theApp().settings};
         QStringList tops;
         for (QAction* a : frame.menuBar()->actions())
             tops.append(a->text());
@@ -157,7 +157,7 @@ private slots:
         QDir(m_home.path()).mkdir("01_Ann.Chara");
         QDir(m_home.path()).mkdir("notes");
         theApp().settings.Set(&SettingValues::use_chara, remembered);
-        CMainFrame frame;
+        CMainFrame frame{theApp().settings};
         Wire(frame);
         frame.show();
         QCOMPARE(m_session.characterMenuCount, 2);
@@ -182,7 +182,7 @@ private slots:
         QDir(m_home.path()).mkdir("01_Ann.Chara");
         QDir(m_home.path()).mkdir("02_Bob .Chara");
         theApp().settings.Set(&SettingValues::use_chara, "02_Bob");
-        CMainFrame frame;
+        CMainFrame frame{theApp().settings};
         Wire(frame);
         frame.show();
         QCOMPARE(m_selected, QList<QByteArray>{"02_Bob "});
@@ -221,7 +221,7 @@ private slots:
             QVERIFY(QDir(m_home.path()).mkdir(folder));
             QVERIFY(write(QDir(m_home.path()).filePath(folder + "/.vokrc")));
         }
-        CGameClient client;
+        CGameClient client{theApp().settings};
         if (profileNamed) {
             QTemporaryDir elsewhere;
             const QString path = QDir(elsewhere.path()).filePath("imported.vokrc");
@@ -262,7 +262,7 @@ private slots:
         QVERIFY(profile.open(QIODevice::WriteOnly));
         profile.write("valice0001\n" + address + "\n" + address + "\n");
         profile.close();
-        CGameClient client;
+        CGameClient client{theApp().settings};
         client.Frame().show();
         QCOMPARE(client.Frame().windowTitle(), QStringLiteral("VORN (接続待ち) : Alice"));
         for (qsizetype i = 0; i < steps.size(); ++i) {
@@ -293,7 +293,7 @@ private slots:
             QVERIFY(profile.open(QIODevice::WriteOnly));
             profile.write("vlina0001\n127.0.0.1 1\n127.0.0.1 1\n");
         }
-        CGameClient client;
+        CGameClient client{theApp().settings};
         client.Frame().show();
         client.ShowStartHint();
         client.View().Log()->Flush();
@@ -308,7 +308,7 @@ private slots:
     void noCharacterMenuOnceCharacterChosen()
     {
         QDir(m_home.path()).mkdir("01_Ann.Chara");
-        CMainFrame frame;
+        CMainFrame frame{theApp().settings};
         Wire(frame);
         frame.BuildCharacterMenu();
         QDir(m_home.path()).mkdir("02_Bob.Chara");
@@ -335,7 +335,7 @@ private slots:
     {
         QFETCH(int, state);
         QDir(m_home.path()).mkdir("01_Ann.Chara");
-        CMainFrame frame;
+        CMainFrame frame{theApp().settings};
         Wire(frame);
         frame.show();
         frame.SetConnected(state == 1);
@@ -358,7 +358,7 @@ private slots:
 
     void debugEchoes()
     {
-        CMainFrame frame;
+        CMainFrame frame{theApp().settings};
         WireDocument(frame);
         QAction* receive = frame.CommandAction(CommandId::ReceiveEcho);
         auto* debugMenu = qobject_cast<QMenu*>(receive->parent());
@@ -394,7 +394,7 @@ private slots:
 
     void disabledAcceleratorLeavesTheKeyToTheControl()
     {
-        CMainFrame frame;
+        CMainFrame frame{theApp().settings};
         Wire(frame);
         auto* child = new QLineEdit;
         frame.SetView(child);
@@ -411,7 +411,7 @@ private slots:
         QFETCH(int, key);
         QFETCH(int, modifiers);
         QFETCH(int, command);
-        CMainFrame frame;
+        CMainFrame frame{theApp().settings};
         Wire(frame);
         auto* child = new QLineEdit;
         frame.SetView(child);
@@ -436,7 +436,7 @@ private slots:
         QFETCH(QSize, resizeTo);
         QFETCH(QSize, stored);
         {
-            CMainFrame frame;
+            CMainFrame frame{theApp().settings};
             frame.show();
             QVERIFY(QTest::qWaitForWindowExposed(&frame));
             if (resizeTo.isValid()) {
@@ -454,7 +454,7 @@ private slots:
 
     void helpTopicsShowHowToPlay()
     {
-        CMainFrame frame;
+        CMainFrame frame{theApp().settings};
         frame.show();
         emit TopMenu(frame, "ﾍﾙﾌﾟ(&H)")->aboutToShow();
         QVERIFY(frame.CommandAction(CommandId::HelpIndex)->isEnabled());
@@ -489,7 +489,7 @@ private slots:
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(QByteArray("MThd\0\0\0\x06\0\0\0\x01\0\x60", 14) + QByteArray("MTrk\0\0\0\x04\0\xff\x2f\0", 12));
         }
-        CGameClient client;
+        CGameClient client{theApp().settings};
         client.Frame().show();
         CFluidSequencer sequencer({QString(), QStringLiteral("no-such-driver"), QString()});
         CMidiPlayer music(&sequencer);
@@ -511,7 +511,7 @@ private slots:
 
     void droppedProfileOpened()
     {
-        CMainFrame frame;
+        CMainFrame frame{theApp().settings};
         Wire(frame);
         frame.show();
         const QString path = QDir(m_home.path()).filePath("x.vokrc");
@@ -535,7 +535,7 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(profileText);
         file.close();
-        CGameClient client;
+        CGameClient client{theApp().settings};
         client.Frame().show();
         int asked = 0;
         // A file dialog would wait for the player: it is counted and cancelled.

@@ -19,6 +19,20 @@
 
 namespace {
 
+// The desktop as the test sets it: its clock and active window, what was notified and beeped.
+struct FakeDesktop final : IAttentionDesktop
+{
+    qint64 now = 0;
+    bool active = true;
+    QStringList notified;
+    int beeps = 0;
+
+    qint64 NowMs() override { return now; }
+    bool IsWindowActive() override { return active; }
+    void Notify(const QString&, const QString& body) override { notified << body; }
+    void Beep() override { ++beeps; }
+};
+
 void Write(const QString& path, const QByteArray& bytes)
 {
     QDir().mkpath(QFileInfo(path).path());
@@ -128,14 +142,12 @@ private slots:
     {
         QWidget window;
         CAttention attention(&window);
-        qint64 now = 0;
-        bool active = true;
-        QStringList notified;
-        int beeps = 0;
-        attention.SetClock([&] { return now; });
-        attention.SetActiveTest([&] { return active; });
-        attention.SetNotifier([&](const QString&, const QString& body) { notified << body; });
-        attention.SetBeeper([&] { ++beeps; });
+        FakeDesktop desktop;
+        attention.SetDesktop(&desktop);
+        qint64& now = desktop.now;
+        bool& active = desktop.active;
+        const QStringList& notified = desktop.notified;
+        const int& beeps = desktop.beeps;
 
         QVERIFY(!attention.Raise("a", {true, true}));  // the player is looking
         active = false;
@@ -180,12 +192,11 @@ private slots:
 
         QWidget window;
         CAttention attention(&window);
-        QString notified;
-        attention.SetActiveTest([] { return false; });
-        attention.SetNotifier([&](const QString&, const QString& text) { notified = text; });
-        attention.SetBeeper([] {});
+        FakeDesktop desktop;
+        desktop.active = false;
+        attention.SetDesktop(&desktop);
         QVERIFY(attention.Raise(line, {true, false}));
-        QCOMPARE(notified, body);
+        QCOMPARE(desktop.notified, QStringList{body});
     }
 
     void desktopNotificationGoesToTheService()

@@ -70,7 +70,7 @@ private slots:
     void webEngineLoadedWithTheFirstPage()
     {
         PageServer server;
-        CMainFrame frame;
+        CMainFrame frame{theApp().settings};
         frame.show();
         QVERIFY(!WebEngineMapped());
         frame.OpenWebPage(server.Url("/first"));
@@ -123,7 +123,7 @@ private slots:
         QVERIFY(server.isListening());
         RecordingView view;
         QList<QByteArray>& log = view.shown;
-        CMainFrame frame;
+        CMainFrame frame{theApp().settings};
         frame.SetMainView(&view);
         frame.show();
 
@@ -158,7 +158,7 @@ private slots:
     void escClosesAPageShownAtAPageSize()
     {
         PageServer server;
-        CMainFrame frame;
+        CMainFrame frame{theApp().settings};
         frame.show();
         frame.OpenWebPage(server.Url("/page"));
         QPointer<CWebPageDlg> window = frame.WebPage();
@@ -210,7 +210,7 @@ private slots:
             }
         } target;
         QList<int>& commands = target.ids;
-        CMainFrame frame;
+        CMainFrame frame{theApp().settings};
         frame.AddCommandTarget(&target);
         auto* child = new QLineEdit;
         frame.SetView(child);
@@ -264,7 +264,7 @@ private slots:
     {
         PageServer server;
         server.pages["/ask"] = ScriptPage("alert('first'); alert('second');");
-        CMainFrame frame;
+        CMainFrame frame{theApp().settings};
         frame.show();
         QTimer closer;
         connect(&closer, &QTimer::timeout, this, [&] {

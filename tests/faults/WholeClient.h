@@ -14,7 +14,7 @@
 
 struct WholeClient
 {
-    CGameClient client;
+    CGameClient client{theApp().settings};
     CMainFrame& frame = client.Frame();
     CVORNView* view = &client.View();
     CVORNDoc& doc = client.Document();
