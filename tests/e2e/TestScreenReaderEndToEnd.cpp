@@ -92,17 +92,24 @@ private slots:
         const QJsonObject log = Find(tree, QStringLiteral("ゲームログ"));
         QVERIFY(log["text"].toString().contains(QStringLiteral("へようこそ、Lina")));
 
-        // New lines reach the screen reader one by one, as they are shown.
+        // New lines reach the screen reader one by one, as they are shown: the answers to keypad 0, then a
+        // line said, whose echo by the world ends the listening.
         QProcess listener;
         listener.setProcessEnvironment(session.Environment());
-        listener.start("/usr/bin/python3", {kProbe, "listen", "VORN", QStringLiteral("ゲームログ"), "5"});
-        QVERIFY(listener.waitForReadyRead(15000));
+        listener.start("/usr/bin/python3",
+                       {kProbe, "listen", "VORN", QStringLiteral("ゲームログ"), QString::number(kWaitMs / 1000),
+                        QStringLiteral("「heard」")});
+        QVERIFY(listener.waitForReadyRead(kWaitMs));
         QVERIFY(listener.readLine().contains("listening"));
         QVERIFY(desk.Focus(desk.MainWindow()));
         QVERIFY(desk.Keys({"KP_0"}));
-        QVERIFY(listener.waitForFinished(20000));
+        QVERIFY(desk.Keys({"Tab"}));
+        QVERIFY(desk.Type("heard"));
+        QVERIFY(desk.Keys({"Return"}));
+        QVERIFY(listener.waitForFinished(kWaitMs + 10000));
         const QJsonArray inserted = QJsonDocument::fromJson(listener.readAll())["inserted"].toArray();
-        QVERIFY2(!inserted.isEmpty(), "no text reached the screen reader");
+        QVERIFY2(inserted.size() >= 2, "no answer to keypad 0 reached the screen reader");
+        QVERIFY(inserted.last().toString().contains(QStringLiteral("「heard」")));
         for (const auto& text : inserted) {
             const QString line = text.toString();
             QVERIFY2(line.endsWith('\n') && line.count('\n') == 1, qPrintable(line));

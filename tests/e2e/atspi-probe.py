@@ -1,7 +1,9 @@
 #!/usr/bin/python3
 # Reads the client's accessibility tree over AT-SPI, as a screen reader does, and prints it as JSON.
 #   atspi-probe.py tree APP          every object under the application: role, name, description, value, text
-#   atspi-probe.py listen APP NAME S the text inserted into the object named NAME during S seconds
+#   atspi-probe.py listen APP NAME S [UNTIL]
+#                                    the text inserted into the object named NAME, until a text with
+#                                    UNTIL in it is inserted or S seconds have passed
 #   atspi-probe.py press APP NAME    the press action of the object named NAME
 import json
 import sys
@@ -62,14 +64,17 @@ def main():
         print(json.dumps({"pressed": bool(action and action.do_action(0))}))
         return 0
     inserted = []
+    until = sys.argv[5] if len(sys.argv) > 5 else None
+    loop = GLib.MainLoop()
 
     def on_insert(event):
         if event.source == target:
             inserted.append(event.any_data)
+            if until is not None and until in str(event.any_data):
+                loop.quit()
 
     listener = Atspi.EventListener.new(on_insert)
     listener.register("object:text-changed:insert")
-    loop = GLib.MainLoop()
     GLib.timeout_add(int(float(sys.argv[4]) * 1000), loop.quit)
     print(json.dumps({"listening": True}), flush=True)
     loop.run()
