@@ -20,6 +20,8 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include <functional>
+
 namespace {
 
 // A tab or a line break would break the rules file's line.
@@ -29,6 +31,26 @@ QString OneLine(QString text)
     text.replace(u'\r', u' ');
     text.replace(u'\n', u' ');
     return text;
+}
+
+// The last rows of a rule's edit box: the line that says what is wrong, and OK / Cancel, with OK only
+// while problem() says nothing. Checked once here; the returned function checks again (the fields'
+// changes are connected to it).
+std::function<void()> AddCheckedButtons(QDialog& box, QFormLayout& form, std::function<QString()> problem)
+{
+    auto* label = new QLabel(&box);
+    form.addRow(label);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &box);
+    form.addRow(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &box, &QDialog::reject);
+    auto check = [label, ok = buttons->button(QDialogButtonBox::Ok), problem = std::move(problem)] {
+        const QString why = problem();
+        label->setText(why);
+        ok->setEnabled(why.isEmpty());
+    };
+    check();
+    return check;
 }
 
 void SetButtonColour(QPushButton* button, const QColor& colour)
@@ -328,24 +350,13 @@ bool CPlayerToolsDlg::EditHighlight(HighlightRule& rule, bool alertWord)
         silent->setChecked(rule.silent);
         form->addRow(QString(), silent);
     }
-    auto* problem = new QLabel(&box);
-    form->addRow(problem);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &box);
-    form->addRow(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, &box, &QDialog::reject);
-    const auto check = [&] {
-        QString why;
+    const auto check = AddCheckedButtons(box, *form, [text, regex] {
         if (text->text().isEmpty())
-            why = QStringLiteral("文字列を入れてください。");
-        else if (regex->isChecked())
-            why = CHighlighter::RegexError(text->text());
-        problem->setText(why);
-        buttons->button(QDialogButtonBox::Ok)->setEnabled(why.isEmpty());
-    };
+            return QStringLiteral("文字列を入れてください。");
+        return regex->isChecked() ? CHighlighter::RegexError(text->text()) : QString();
+    });
     connect(text, &QLineEdit::textChanged, &box, check);
     connect(regex, &QCheckBox::toggled, &box, check);
-    check();
     if (box.exec() != QDialog::Accepted)
         return false;
     rule.text = OneLine(text->text());
@@ -382,32 +393,23 @@ bool CPlayerToolsDlg::EditTrigger(TriggerRule& trigger)
                                            "グループ、$$ は $。")
                                 .arg(TriggerRule::kMaxLines),
                             &box));
-    auto* problem = new QLabel(&box);
-    form->addRow(problem);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &box);
-    form->addRow(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, &box, &QDialog::reject);
-    const auto check = [&] {
-        QString why;
+    const auto check = AddCheckedButtons(box, *form, [name, pattern, regex, lines] {
         if (name->text().trimmed().isEmpty())
-            why = QStringLiteral("名前を入れてください。");
-        else if (pattern->text().isEmpty())
-            why = QStringLiteral("受け取る行の文字列を入れてください。");
-        else if (regex->isChecked() && !CHighlighter::RegexError(pattern->text()).isEmpty())
-            why = CHighlighter::RegexError(pattern->text());
-        else if (lines->toPlainText().isEmpty())
-            why = QStringLiteral("送る行を入れてください。");
-        else if (lines->toPlainText().split(u'\n').size() > TriggerRule::kMaxLines)
-            why = QStringLiteral("送る行は %1 行までです。").arg(TriggerRule::kMaxLines);
-        problem->setText(why);
-        buttons->button(QDialogButtonBox::Ok)->setEnabled(why.isEmpty());
-    };
+            return QStringLiteral("名前を入れてください。");
+        if (pattern->text().isEmpty())
+            return QStringLiteral("受け取る行の文字列を入れてください。");
+        if (regex->isChecked() && !CHighlighter::RegexError(pattern->text()).isEmpty())
+            return CHighlighter::RegexError(pattern->text());
+        if (lines->toPlainText().isEmpty())
+            return QStringLiteral("送る行を入れてください。");
+        if (lines->toPlainText().split(u'\n').size() > TriggerRule::kMaxLines)
+            return QStringLiteral("送る行は %1 行までです。").arg(TriggerRule::kMaxLines);
+        return QString();
+    });
     connect(name, &QLineEdit::textChanged, &box, check);
     connect(pattern, &QLineEdit::textChanged, &box, check);
     connect(regex, &QCheckBox::toggled, &box, check);
     connect(lines, &QPlainTextEdit::textChanged, &box, check);
-    check();
     if (box.exec() != QDialog::Accepted)
         return false;
     trigger.name = OneLine(name->text().trimmed());
@@ -435,24 +437,15 @@ bool CPlayerToolsDlg::EditAlias(AliasRule& alias)
     form->addRow(QStringLiteral("送る行:"), lines);
     form->addRow(
         new QLabel(QStringLiteral("1 行に 1 コマンド。$1 … $9 は名前の後の語、$* はその全部、$$ は $。"), &box));
-    auto* problem = new QLabel(&box);
-    form->addRow(problem);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &box);
-    form->addRow(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, &box, &QDialog::reject);
-    const auto check = [&] {
-        QString why;
+    const auto check = AddCheckedButtons(box, *form, [name, lines] {
         if (name->text().isEmpty() || name->text().contains(u' ') || name->text().contains(u'\t'))
-            why = QStringLiteral("名前は空白のない 1 語です。");
-        else if (lines->toPlainText().isEmpty())
-            why = QStringLiteral("送る行を入れてください。");
-        problem->setText(why);
-        buttons->button(QDialogButtonBox::Ok)->setEnabled(why.isEmpty());
-    };
+            return QStringLiteral("名前は空白のない 1 語です。");
+        if (lines->toPlainText().isEmpty())
+            return QStringLiteral("送る行を入れてください。");
+        return QString();
+    });
     connect(name, &QLineEdit::textChanged, &box, check);
     connect(lines, &QPlainTextEdit::textChanged, &box, check);
-    check();
     if (box.exec() != QDialog::Accepted)
         return false;
     alias.name = Sjis::fromUnicode(name->text());

@@ -1,4 +1,5 @@
 #include "CVORNView.h"
+#include "CBorderHandle.h"
 #include "CLineSpeaker.h"
 #include "CCommandLineLines.h"
 #include "CDailyLog.h"
@@ -64,6 +65,8 @@ CVORNView::CVORNView(CSettings& settings, IShellWindows* shell, QWidget* parent)
     m_split = new CSplitLog(*m_log);
     m_find = new CLogFind(*m_log, *m_split, m_commandLine);
     m_dailyLog = new CDailyLog(m_settings, this);
+    m_inputBorder = new CBorderHandle(this);
+    m_inputBorder->setObjectName(QStringLiteral("inputBorder"));
     FollowSettings();
     connect(&m_settings, &CSettings::changed, this, &CVORNView::FollowSettings);
     ConnectParts();
@@ -77,6 +80,11 @@ CVORNView::CVORNView(CSettings& settings, IShellWindows* shell, QWidget* parent)
 void CVORNView::ConnectParts()
 {
     connect(m_split, &CSplitLog::layoutWanted, this, &CVORNView::Relayout);
+    connect(m_inputBorder, &CBorderHandle::moved, this, &CVORNView::MoveInputBorder);
+    connect(m_inputBorder, &CBorderHandle::reset, this, [this] {
+        m_settings.Set(&SettingValues::log_split, 0);
+        Relayout();
+    });
     connect(m_find, &CLogFind::layoutWanted, this, &CVORNView::Relayout);
     connect(m_listPane, &CSelectionListPane::answered, this, &CVORNView::SendCommandLine);
     connect(m_listPane, &CSelectionListPane::layoutWanted, this, &CVORNView::Relayout);
@@ -135,7 +143,8 @@ void CVORNView::resizeEvent(QResizeEvent* event)
 
 void CVORNView::Relayout()
 {
-    const ViewLayout layout = ViewLayout::Compute(width(), height(), m_listPane->IsShown());
+    const ViewLayout layout =
+        ViewLayout::Compute(width(), height(), m_listPane->IsShown(), m_settings.Values().log_split);
     m_map->setGeometry(layout.map);
     QRect log = layout.log;
     m_find->Place(log);
@@ -144,6 +153,14 @@ void CVORNView::Relayout()
     if (m_listPane->IsShown())
         m_listPane->View()->setGeometry(layout.selectionList);
     m_statusPanel->setGeometry(layout.statusPanel);
+    m_inputBorder->setGeometry(layout.inputBorder);
+    m_inputBorder->raise();
+}
+
+void CVORNView::MoveInputBorder(int y)
+{
+    m_settings.Set(&SettingValues::log_split, ViewLayout::ShareAt(y, height()));
+    Relayout();
 }
 
 bool CVORNView::OnCommand(int id)

@@ -20,6 +20,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class CBorderHandle;
 class CSettings;
 
 class CCommandLineLines;
@@ -160,6 +161,7 @@ private:
     void EndListCapture();
     void ConnectParts();
     void MakeZooms();
+    void MoveInputBorder(int y);
     // The log follows the settings (time prefix, readable colours, lines kept, wrap), at start and on
     // every change.
     void FollowSettings();
@@ -202,6 +204,7 @@ private:
     CLogFind* m_find = nullptr;
     CDailyLog* m_dailyLog = nullptr;
     CCommandLineLines* m_typedLines = nullptr;
+    CBorderHandle* m_inputBorder = nullptr;
     CTextZoom* m_logZoom = nullptr;
     CTextZoom* m_commandLineZoom = nullptr;
     CLineSpeaker* m_speaker = nullptr;

@@ -1,7 +1,8 @@
 #pragma once
 // Places of the view's children: the map and the status panel in the left column of 325 pixels, the
-// log over the upper two thirds of the rest, the command line below it, sharing its third with the
-// selection list (three quarters for the list) while the list is shown.
+// log over the upper two thirds of the rest (or the share the player dragged the border to), the
+// command line below it, sharing its part with the selection list (three quarters for the list) while
+// the list is shown.
 #include <QRect>
 
 struct ViewLayout
@@ -18,8 +19,16 @@ struct ViewLayout
     QRect commandLine;
     QRect selectionList;
     QRect statusPanel;
+    // The strip over the border between the log and the command line that moves it.
+    QRect inputBorder;
 
-    static ViewLayout Compute(int width, int height, bool listShown);
+    // logShare: thousandths of the height for the log; 0 for the two thirds. A moved border leaves
+    // the log and the command line at least kMinInputPart each.
+    static ViewLayout Compute(int width, int height, bool listShown, int logShare = 0);
+    static constexpr int kMinInputPart = 40;
+    static constexpr int kInputBorder = 6;
+    // The share that puts the border at y in a view of this height.
+    static int ShareAt(int y, int height);
 
     // The log's place split for reading back: the held part on top, a handle, the live pane at the
     // bottom with liveShare of the height, each part at least kMinSplitPart high where there is room.

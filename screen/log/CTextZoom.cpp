@@ -117,9 +117,16 @@ void CTextZoom::Apply(QPlainTextEdit* edit)
     const bool atEnd = bar->value() == bar->maximum();
     layout->setPaintDevice(normal ? nullptr : m_device.get());
     doc->markContentsDirty(0, doc->characterCount());
-    // A log that showed its newest line still does.
-    if (atEnd)
+    // The plain-text layout counts its size in lines, which stay as many: the control is told that its
+    // scroll range changed all the same.
+    emit layout->documentSizeChanged(layout->documentSize());
+    // A log that showed its newest line still does, also once the control has shown or hidden its
+    // horizontal scroll bar for the new widths (it does that queued).
+    if (atEnd) {
         bar->setValue(bar->maximum());
+        QMetaObject::invokeMethod(
+            bar, [bar] { bar->setValue(bar->maximum()); }, Qt::QueuedConnection);
+    }
     edit->viewport()->update();
 }
 

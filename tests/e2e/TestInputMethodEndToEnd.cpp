@@ -1,7 +1,8 @@
 // Japanese input with a real input method (ibus with anthy, fcitx5 with anthy) and the real client on
 // an X display: the input method is on and in Japanese input the whole time. In the log the number pad
 // walks and nothing is composed over the log; in the command line a word is composed, converted and
-// committed with Enter, and only the next Enter sends it, in Shift-JIS.
+// committed with Enter, and only the next Enter sends it, in Shift-JIS; the text-size keys pass the
+// input method.
 #include "CClientRun.h"
 #include "CPrivateSession.h"
 
@@ -76,8 +77,14 @@ private slots:
         const QByteArray today = Sjis::fromUnicode(QStringLiteral("今日"));
         QVERIFY2(worlds.WaitReceived(0, {"go N", today}), worlds.Transcript(0).constData());
         QCOMPARE(worlds.CountReceived(0, "kyou"), 0);
-        desk.Screenshot(desk.MainWindow(), ShotPath("73-" + inputMethod + "-sent"));
-        desk.CloseClient();
+        const QImage sent = desk.WaitSettled(main, commandLine, ShotPath("73-" + inputMethod + "-sent"));
+
+        // The text-size keys reach the command line past the input method: 110, 125 %, kept.
+        QVERIFY(desk.Keys({"ctrl+plus", "ctrl+equal"}));
+        desk.WaitChanged(main, commandLine, sent, ShotPath("74-" + inputMethod + "-zoomed"));
+        QVERIFY(desk.CloseClient());
+        const QByteArray written = ReadFile(worlds.RunDir() + "/vorn2001.ini");
+        QVERIFY2(written.contains("input_zoom=125\r\n"), written.constData());
     }
 };
 

@@ -1,7 +1,8 @@
 // The player's tools and the first start, with the real client on an X display: a highlight colours a
 // received word, an alias sends its lines, an alert asks for attention while another window is active,
 // a trigger answers a line, a hidden line stays off the screen, a dropped connection is taken up again,
-// and the client run from a fresh build folder finds its pictures or says what is missing.
+// Ctrl++ makes the log's text taller, and the client run from a fresh build folder finds its pictures or
+// says what is missing.
 #include "CClientRun.h"
 
 #include "core/Sjis.h"
@@ -54,6 +55,34 @@ bool Run(const QString& program, const QStringList& args, QByteArray* out = null
         *out = p.readAllStandardOutput();
     return p.exitCode() == 0;
 }
+
+// Height of the red ink in the image's rectangle, from its first row to its last: pixels much redder
+// than they are green or blue (the thin strokes of small text are red blended with the background).
+int RedInkHeight(const QImage& image, const QRect& area)
+{
+    int top = -1;
+    int bottom = -1;
+    const QRect r = area.intersected(image.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() - qMax(c.green(), c.blue()) > 60) {
+                top = top < 0 ? y : top;
+                bottom = y;
+                break;
+            }
+        }
+    }
+    return top < 0 ? 0 : bottom - top + 1;
+}
+
+// The X server's keyboard layout for a while (it is shared by every test on the display).
+struct KeyboardLayout
+{
+    explicit KeyboardLayout(const QString& layout) { ok = Run("setxkbmap", {"-layout", layout}); }
+    ~KeyboardLayout() { Run("setxkbmap", {"-layout", "us"}); }
+    bool ok = false;
+};
 
 // The window asks for attention: the urgency hint of WM_HINTS, or the EWMH state.
 bool DemandsAttention(qulonglong window, QByteArray* seen)
@@ -317,6 +346,65 @@ private slots:
         QVERIFY2(own.Accept(3000), "no second connection within 3 s");
         QCOMPARE(own.received.last(), login);
         own.Send("#close\n");
+    }
+
+    // Ctrl++ over the log makes its glyphs taller, Ctrl+0 puts them back, Ctrl+Shift+; of a Japanese
+    // keyboard is Ctrl++ as well, and the size is kept in vorn2001.ini.
+    void ctrlPlusMakesTheLogTaller()
+    {
+        START_WORLDS(kSmallWorld, {"play_bgm=False"});
+        OwnServer own;
+        QVERIFY(own.Listen(worlds));
+        START_CLIENT();
+        QVERIFY(run.PressF1());
+        QVERIFY(own.Accept());
+        own.Send("#name Lina\n/*cl=red*/HHHH ZOOM/*.*/\n");
+        const QRect log = MainWindowParts(desk.WindowSize(desk.MainWindow())).log;
+        // The keys, then the red line's ink height once the shot shows what is wanted (-1: it never did).
+        auto inkWhen = [&](const QStringList& keys, const std::function<bool(int)>& wanted, const QString& name) {
+            if (!keys.isEmpty() && !desk.Keys(keys))
+                return -1;
+            const QImage shot = desk.WaitShot(
+                desk.MainWindow(), [&](const QImage& image) { return wanted(RedInkHeight(image, log)); },
+                ShotPath(name));
+            return shot.isNull() ? -1 : RedInkHeight(shot, log);
+        };
+        const int normal = inkWhen(
+            {}, [](int ink) { return ink >= 5; }, "28-zoom-100");
+        QVERIFY2(normal >= 5, qPrintable(QString::number(normal)));
+        // 110, 125, 150, 175, 200 %: about twice as tall.
+        const int doubled = inkWhen(
+            {"ctrl+plus", "ctrl+plus", "ctrl+plus", "ctrl+plus", "ctrl+plus"},
+            [&](int ink) { return ink >= normal * 17 / 10; }, "29-zoom-200");
+        QVERIFY2(doubled >= normal * 17 / 10 && doubled <= normal * 23 / 10,
+                 qPrintable(QStringLiteral("%1 -> %2").arg(normal).arg(doubled)));
+        const auto isNormal = [&](int ink) { return ink == normal; };
+        QCOMPARE(inkWhen({"ctrl+0"}, isNormal, "30-zoom-back"), normal);
+        QVERIFY(inkWhen(
+                    {"ctrl+minus", "ctrl+minus", "ctrl+minus", "ctrl+minus"},
+                    [&](int ink) { return ink > 0 && ink < normal; }, "31-zoom-70")
+                > 0);
+        QCOMPARE(inkWhen({"ctrl+0"}, isNormal, "30-zoom-back"), normal);
+        {
+            KeyboardLayout japanese(QStringLiteral("jp"));
+            QVERIFY(japanese.ok);
+            // Ctrl++ is Ctrl+Shift+; there; Ctrl+; (no Shift) zooms in as well: 110 ... 200 %.
+            QCOMPARE(inkWhen(
+                         {"ctrl+shift+semicolon", "ctrl+shift+semicolon", "ctrl+shift+semicolon",
+                          "ctrl+shift+semicolon", "ctrl+semicolon"},
+                         [&](int ink) { return ink == doubled; }, "32-zoom-japanese-keyboard"),
+                     doubled);
+            QCOMPARE(inkWhen({"ctrl+minus", "ctrl+minus", "ctrl+minus", "ctrl+minus", "ctrl+minus"}, isNormal,
+                             "33-zoom-japanese-minus"),
+                     normal);
+            QVERIFY(desk.Keys({"ctrl+shift+semicolon"}));
+        }
+        QVERIFY(own.peers.last()->readAll().isEmpty());  // no key reached the server
+        own.Send("#close\n");
+        QVERIFY(desk.CloseClient());
+        const QByteArray written = ReadFile(worlds.RunDir() + "/vorn2001.ini");
+        QVERIFY2(written.contains("log_zoom=110\r\n"), written.constData());
+        QVERIFY2(!written.contains("input_zoom"), written.constData());
     }
 
     void freshBuildFolderFindsItsAssets()

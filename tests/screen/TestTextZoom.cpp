@@ -182,22 +182,32 @@ private slots:
         QVERIFY(!edit.document()->documentLayout()->paintDevice());
     }
 
-    // A log at its end stays at its end when the text grows.
+    // A log at its end stays at its end when the text grows or shrinks, also where the horizontal
+    // scroll bar comes or goes.
     void logAtEndStaysAtEnd()
     {
         CMarkupEdit edit(runs);
         edit.resize(400, 200);
         edit.show();
+        // Lines that fit the width at 100 % and need the horizontal scroll bar when larger.
         for (int i = 0; i < 100; ++i)
-            edit.AppendMarkupLine("line " + QByteArray::number(i) + "\n");
+            edit.AppendMarkupLine("line " + QByteArray::number(i) + " of a log " + QByteArray(30, 'x') + "\n");
         edit.Flush();
         edit.ScrollToEnd();
+        QVERIFY(QTest::qWaitForWindowExposed(&edit));
         CTextZoom zoom;
         zoom.Watch(&edit);
-        zoom.SetPercent(300);
-        QScrollBar* bar = edit.verticalScrollBar();
-        QVERIFY(bar->maximum() > 0);
-        QCOMPARE(bar->value(), bar->maximum());
+        // Step by step, as the keys go; then back down at once.
+        for (const int percent : {110, 125, 150, 175, 200, 250, 300, 70}) {
+            zoom.SetPercent(percent);
+            QCoreApplication::processEvents();
+            QCOMPARE(edit.horizontalScrollBar()->isVisible(), percent > 110);
+            // The last line, or the empty block after its line break, at the bottom.
+            const QRect view = edit.viewport()->rect();
+            const QTextBlock bottom = edit.cursorForPosition(view.bottomLeft() - QPoint(0, 4)).block();
+            QVERIFY2(bottom.blockNumber() >= edit.document()->blockCount() - 2, qPrintable(bottom.text()));
+            QVERIFY(edit.cursorForPosition(view.topLeft()).blockNumber() > 0);
+        }
     }
 
     // The zoom may go before its controls.

@@ -167,6 +167,58 @@ private slots:
             QCOMPARE(view->SelectionList()->geometry(), list);
     }
 
+    // A maximised window on a 1920 x 1080 screen: the log's share of the height, within bounds.
+    void inputBorderShare_data()
+    {
+        QTest::addColumn<int>("share");
+        QTest::addColumn<int>("logHeight");
+        QTest::newRow("never moved: two thirds") << 0 << 650;
+        QTest::newRow("moved down") << 800 << 782;
+        QTest::newRow("moved up") << 300 << 293;
+        QTest::newRow("at the top: the least log") << 1 << 40;
+        QTest::newRow("at the bottom: the least command line") << 999 << 937;
+    }
+    void inputBorderShare()
+    {
+        QFETCH(int, share);
+        QFETCH(int, logHeight);
+        for (const bool listShown : {false, true}) {
+            const ViewLayout layout = ViewLayout::Compute(1920, 977, listShown, share);
+            QCOMPARE(layout.log, QRect(325, 0, 1595, logHeight));
+            QCOMPARE(layout.commandLine.top(), logHeight);
+            QCOMPARE(layout.commandLine.bottom(), share ? 976 : 974);          // the thirds leave the rest unused
+            QCOMPARE(layout.inputBorder, QRect(325, logHeight - 3, 1595, 6));  // over both edges
+            QCOMPARE(layout.statusPanel, QRect(0, 305, 325, 672));
+            QCOMPARE(layout.map, QRect(0, 0, 325, 305));
+        }
+    }
+
+    // Dragging the strip over the border moves it and keeps the share; a double click puts it back.
+    void dragInputBorder()
+    {
+        auto* border = view->findChild<QWidget*>(QStringLiteral("inputBorder"));
+        QVERIFY(border);
+        QCOMPARE(border->geometry(), QRect(325, 353, 595, 6));
+        auto send = [&](QEvent::Type type, int viewY, Qt::MouseButtons buttons) {
+            const QPointF at(100, viewY - border->y());
+            QMouseEvent event(type, at, border->mapToGlobal(at),
+                              type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
+            QCoreApplication::sendEvent(border, &event);
+        };
+        send(QEvent::MouseButtonPress, 357, Qt::LeftButton);  // taken a pixel below the border
+        send(QEvent::MouseMove, 301, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, 301, Qt::NoButton);
+        QCOMPARE(view->Log()->geometry(), QRect(325, 0, 595, 300));
+        QCOMPARE(view->CommandLine()->geometry(), QRect(325, 300, 595, 234));
+        QCOMPARE(theApp().settings.Values().log_split, 562);
+        view->resize(920, 1068);  // the share stays when the window grows
+        QCOMPARE(view->Log()->height(), 600);
+
+        send(QEvent::MouseButtonDblClick, 600, Qt::LeftButton);
+        QCOMPARE(theApp().settings.Values().log_split, 0);
+        QCOMPARE(view->Log()->height(), 712);
+    }
+
     void gameKeysInTheLog()
     {
         view->Log()->setFocus();
@@ -471,6 +523,24 @@ private slots:
         QCOMPARE(view->LogZoom().Percent(), 100);  // the log keeps its own size
         QCOMPARE(sent, QByteArrayList());          // the zoom keys sent nothing
         QCOMPARE(typeAndSend(), atNormal);
+    }
+
+    // The log showing its newest line still does after each step of the zoom.
+    void zoomKeepsTheLogAtItsEnd()
+    {
+        for (int i = 1; i <= 40; ++i)
+            view->DisplayLine("line " + QByteArray::number(i) + "\n");
+        view->Log()->Flush();
+        view->Log()->setFocus();
+        QCoreApplication::processEvents();
+        const QRect shown = view->Log()->viewport()->rect();
+        for (int step = 0; step < 5; ++step) {
+            QTest::keyClick(view->Log(), Qt::Key_Plus, Qt::ControlModifier);
+            QCoreApplication::processEvents();
+            const QTextBlock bottom = view->Log()->cursorForPosition(shown.bottomLeft() - QPoint(0, 4)).block();
+            QVERIFY2(bottom.blockNumber() >= view->Log()->document()->blockCount() - 2, qPrintable(bottom.text()));
+        }
+        QVERIFY(!view->SplitLog().IsHeld());
     }
 
     // Each zoom keeps its size in the settings; the log's covers its held part, and the keys in the
