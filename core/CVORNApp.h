@@ -1,6 +1,7 @@
 #pragma once
 // What belongs to the application rather than to a session: the program folder and INI path, the
-// settings and the music player. One instance for the whole run, reached through theApp(); the
+// settings object and the music player. One instance for the whole run, reached through theApp();
+// main() hands the settings to the client, which passes them on, so no part reads them from here. The
 // session's state is the session document's.
 #include "CSettings.h"
 

@@ -59,23 +59,23 @@ class TestMainFrame : public QObject
     class Document final : public ISessionCommands
     {
     public:
-        explicit Document(TestMainFrame& test) : t(test) { }
+        explicit Document(TestMainFrame& test) : m_test(test) { }
         void SendCommand(const QByteArray&) override { }
         bool KeyCommand(int) override { return false; }
         void ConnectToServer() override { }
         void Disconnect() override { }
-        const SessionState& session() const override { return t.m_session; }
-        void ToggleEcho(SessionState::EchoBits echo) override { t.m_session.echoFlags ^= echo; }
+        const SessionState& session() const override { return m_test.m_session; }
+        void ToggleEcho(SessionState::EchoBits echo) override { m_test.m_session.echoFlags ^= echo; }
         bool OnOpenDocument(const QString& path) override
         {
-            t.m_opened.append(path);
+            m_test.m_opened.append(path);
             return true;
         }
         bool SaveDocument(const QString&) override { return false; }
-        void SelectCharacter(const QByteArray& name) override { t.m_selected.append(name); }
+        void SelectCharacter(const QByteArray& name) override { m_test.m_selected.append(name); }
 
     private:
-        TestMainFrame& t;
+        TestMainFrame& m_test;
     } m_document{*this};
 
     // Takes every command.
