@@ -175,8 +175,11 @@ void CServerLink::ReadChunk()
         if (!self || m_closed)
             return;  // a directive in the chunk ended this link
     } while (m_socket->bytesAvailable() > 0 && turn.nsecsElapsed() < kReadBudgetNs && !m_owner.InputWaiting());
-    if (m_socket->bytesAvailable() > 0)
+    if (m_socket->bytesAvailable() > 0) {
         PostRead();
-    else if (m_peerClosed)
+        return;
+    }
+    emit caughtUp();
+    if (self && !m_closed && m_peerClosed)
         emit closedByPeer();
 }

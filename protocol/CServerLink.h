@@ -57,6 +57,8 @@ signals:
     void connectFailed();
     // The server closed a standing connection; every chunk before the close has been handed on.
     void closedByPeer();
+    // Every byte received so far has been handed on: nothing more waits on the connection.
+    void caughtUp();
 
 private:
     void OnConnected();

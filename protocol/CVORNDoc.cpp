@@ -216,6 +216,7 @@ CServerLink* CVORNDoc::OpenLink(const QByteArray& address, const QByteArray& por
 {
     auto* link = new CServerLink(*this, mode, this);
     connect(link, &CServerLink::chunkReceived, this, &CVORNDoc::ReceiveChunk);
+    connect(link, &CServerLink::caughtUp, this, [this] { screen().ReceivedAll(); });
     connect(link, &CServerLink::connectFailed, this, [this, link] { LinkFailed(link); });
     connect(link, &CServerLink::closedByPeer, this, [this, link] { LinkClosed(link); });
     link->Connect(address, CServerLink::ParsePort(port));

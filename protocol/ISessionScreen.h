@@ -19,6 +19,8 @@ public:
     virtual void DisplayPlainLine(const QByteArray& text) = 0;
     // A game line the server sent (not a directive), after DisplayLine has taken it.
     virtual void GameLineReceived(const QByteArray& markupText) { Q_UNUSED(markupText); }
+    // Every line received so far has been displayed: nothing more waits on the connection for now.
+    virtual void ReceivedAll() { }
     // The session's daily log file in the character's log folder: the session says when a logged
     // session starts (opening again reopens it) and ends; the screen keeps it only while log_save is on.
     virtual void OpenLogFile(const QString& logFolder) = 0;

@@ -377,6 +377,8 @@ void CVORNView::DisplayLine(const QByteArray& markupText)
 
 void CVORNView::DisplayPlainLine(const QByteArray& text) { m_log->AppendPlainLine(text); }
 
+void CVORNView::ReceivedAll() { m_log->ShowPendingSoon(); }
+
 void CVORNView::ResetHiddenCount()
 {
     if (m_hiddenCount == 0)

@@ -111,6 +111,7 @@ public:
     void DisplayLine(const QByteArray& markupText) override;
     void DisplayPlainLine(const QByteArray& text) override;
     void GameLineReceived(const QByteArray& markupText) override;
+    void ReceivedAll() override;
     void OpenLogFile(const QString& logFolder) override;
     void CloseLogFile() override;
     void SetListCapturing(bool on) override;

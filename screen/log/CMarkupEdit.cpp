@@ -60,6 +60,8 @@ CMarkupEdit::CMarkupEdit(MarkupRunTable& runs, QWidget* parent) : QPlainTextEdit
     InitBaseFormat();
     m_flushTimer.setSingleShot(true);
     connect(&m_flushTimer, &QTimer::timeout, this, &CMarkupEdit::FlushStep);
+    m_quietTimer.setSingleShot(true);
+    connect(&m_quietTimer, &QTimer::timeout, this, &CMarkupEdit::QuietEnded);
 }
 
 void CMarkupEdit::InitBaseFormat()
@@ -98,6 +100,7 @@ int CMarkupEdit::SettledLines() const
 
 void CMarkupEdit::StartBatch()
 {
+    m_appendedSinceQuiet = true;
     if (m_buffer.IsEmpty())
         m_buffer.Start(SettledLines());
     if (!m_flushTimer.isActive())
@@ -172,6 +175,21 @@ void CMarkupEdit::Flush()
         ApplyBatch(-1);
     }
     FinishBatch();
+}
+
+void CMarkupEdit::ShowPendingSoon()
+{
+    if (!m_flushTimer.isActive() || m_flushTimer.remainingTime() <= kFlushMs)
+        return;
+    // A flood the reader keeps up with now and then goes on within kFlushMs and keeps its long batches.
+    m_appendedSinceQuiet = false;
+    m_quietTimer.start(kFlushMs);
+}
+
+void CMarkupEdit::QuietEnded()
+{
+    if (!m_appendedSinceQuiet && m_flushTimer.isActive())
+        m_flushTimer.start(0);
 }
 
 void CMarkupEdit::FlushStep()

@@ -83,6 +83,9 @@ public:
 
     // Puts every pending line into the document now.
     void Flush();
+    // Every line received has been appended: unless more follow within kFlushMs, the pending ones
+    // go into the document then rather than after the longer wait a flood's batches keep.
+    void ShowPendingSoon();
     bool HasPendingLines() const { return !m_buffer.IsEmpty() || m_batch.active; }
     // Lines appended but not yet in the document.
     int PendingBlocks() const { return int(m_buffer.Blocks().size() + m_batch.blocks.size()); }
@@ -145,7 +148,11 @@ private:
         std::deque<CLogBuffer::Block> blocks;  // lines still to add at its end
         qint64 workNs = 0;
     } m_batch;
+    void QuietEnded();
+
     QTimer m_flushTimer;
+    QTimer m_quietTimer;  // kFlushMs after the link had nothing more to read
+    bool m_appendedSinceQuiet = false;
     int m_flushDelayMs = kFlushMs;
     bool m_inputMethodAllowed = true;
     bool m_composing = false;
