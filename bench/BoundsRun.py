@@ -160,12 +160,15 @@ def midi_song(size):
 
 
 def full_song(home, profile):
-    # Within the song limit, so it is read and played: on SDL's silent audio device.
+    # Within the song limit, so it is read and played: through ALSA to its null device (the client's
+    # HOME is the program folder).
     os.makedirs(os.path.join(home, "midi"), exist_ok=True)
     with open(os.path.join(home, "midi", "big.mid"), "wb") as f:
         f.write(midi_song(8 * MIB))
+    with open(os.path.join(home, ".asoundrc"), "w") as f:
+        f.write("pcm.!default { type null }\nctl.!default { type hw card 0 }\n")
     with open(os.path.join(home, "vorn2001.ini"), "ab") as f:
-        f.write(b"[Shell]\r\naudio_driver=sdl2\r\n")
+        f.write(b"[Shell]\r\naudio_driver=alsa\r\n")
 
 
 def full_song_lines(_):
@@ -230,7 +233,7 @@ def run_case(vorn, display, name):
         write_sjis_ini(os.path.join(home, "vorn2001.ini"), f"[Default]\n{settings}[Lina]\n{settings}")
         plant(home, profile)
 
-        env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb", SDL_AUDIODRIVER="dummy")
+        env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb", HOME=home)
         env.pop("VORN_HOME", None)
 
         def limits():
@@ -266,7 +269,7 @@ def run_case(vorn, display, name):
         for at in range(0, len(view), 65536):
             session.send(view[at:at + 65536])
         _, t_end = session.wait_line(b"#end-lag", start_index, timeout=600)
-        time.sleep(1.0)   # keys after the case's lines
+        time.sleep(3.0)   # keys after the case's lines, until what they started (a song) is under way
         stop.set()
         prober.join()
         time.sleep(0.3)
