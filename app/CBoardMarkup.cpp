@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-CBoardMarkup::CBoardMarkup(QTextCharFormat defaultFormat, ColourNamer colourName)
+CBoardMarkup::CBoardMarkup(const QTextCharFormat& defaultFormat, ColourNamer colourName)
     : m_default(Of(defaultFormat, Attributes()))
     , m_colourName(std::move(colourName))
 {

@@ -16,7 +16,7 @@ public:
     // The name of a colour in the colour table, "." when it has none.
     using ColourNamer = std::function<QByteArray(const QColor&)>;
 
-    CBoardMarkup(QTextCharFormat defaultFormat, ColourNamer colourName);
+    CBoardMarkup(const QTextCharFormat& defaultFormat, ColourNamer colourName);
 
     // The editor's default: "ＭＳ ゴシック", 10 points, black, no effects.
     static QTextCharFormat DefaultFormat();

@@ -8,13 +8,9 @@
 #include <QHash>
 #include <QTimer>
 
-#include <mutex>
+#include <fluidsynth/types.h>
 
-struct _fluid_hashtable_t;
-struct _fluid_synth_t;
-struct _fluid_audio_driver_t;
-struct _fluid_file_renderer_t;
-struct _fluid_player_t;
+#include <mutex>
 
 class CFluidSequencer : public IMidiSequencer
 {
@@ -43,7 +39,7 @@ private:
     {
         QString path;
         QByteArray song;  // the file as read: FluidSynth never opens the path itself
-        _fluid_player_t* player = nullptr;
+        fluid_player_t* player = nullptr;
         bool playing = false;
         bool started = false;  // the song has been read: an end is the song's end, not a failure
     };
@@ -57,11 +53,11 @@ private:
     bool CollectEnds(QList<QPair<int, int>>& finished);
 
     Options m_options;
-    _fluid_hashtable_t* m_settings = nullptr;
-    _fluid_synth_t* m_synth = nullptr;
-    _fluid_audio_driver_t* m_driver = nullptr;
+    fluid_settings_t* m_settings = nullptr;
+    fluid_synth_t* m_synth = nullptr;
+    fluid_audio_driver_t* m_driver = nullptr;
     // The "file" driver: blocks rendered on this thread, as many as the clock says are due.
-    _fluid_file_renderer_t* m_fileRenderer = nullptr;
+    fluid_file_renderer_t* m_fileRenderer = nullptr;
     QElapsedTimer m_fileClock;
     qint64 m_renderedFrames = 0;
     int m_periodFrames = 64;

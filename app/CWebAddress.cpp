@@ -25,7 +25,7 @@ QUrl CWebAddress::Resolve(const QByteArray& address, const QString& defaultPage,
     const QString text = Sjis::toUnicode(address).trimmed();
     if (text.isEmpty()) {
         // The default page is the player's own setting; the blank page is always safe.
-        const QUrl page(defaultPage, QUrl::StrictMode);
+        QUrl page(defaultPage, QUrl::StrictMode);
         if (IsWebPage(page) || page == QUrl(QStringLiteral("about:blank")))
             return page;
         if (reason)
@@ -33,12 +33,12 @@ QUrl CWebAddress::Resolve(const QByteArray& address, const QString& defaultPage,
                 QStringLiteral("既定のページ %1 は http または https のアドレスではありません。").arg(defaultPage);
         return QUrl();
     }
-    const QUrl url(text, QUrl::StrictMode);
+    QUrl url(text, QUrl::StrictMode);
     if (IsWebPage(url))
         return url;
     // An address without a scheme ("host:port/path", "example.com/a") is read as a browser reads a
     // typed one: as http. A bare word is no address.
-    const QUrl typed = QUrl::fromUserInput(text);
+    QUrl typed = QUrl::fromUserInput(text);
     if (IsWebPage(typed) && LooksLikeHost(typed))
         return typed;
     if (reason)

@@ -59,7 +59,7 @@ Result RunFraming(int lines)
 
 // held: the player has scrolled back before the flood, so the log is split and its held part
 // catches up with the history as the lines come.
-Result RunSession(int logLimit, std::vector<int> rounds, bool held = false)
+Result RunSession(int logLimit, const std::vector<int>& rounds, bool held = false)
 {
     QTemporaryDir folder;
     CVORNApp& app = theApp();

@@ -82,9 +82,9 @@ void OverLoopback(const char* what, const QByteArray& data, qint64 expectedLines
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    constexpr qsizetype size = 16 << 20;
-    const QByteArray lines = LineFlood(size);
-    const QByteArray noEnds(size, 'x');
+    constexpr qsizetype kSize = 16 << 20;
+    const QByteArray lines = LineFlood(kSize);
+    const QByteArray noEnds(kSize, 'x');
     const qint64 chatLines = FramerAlone("framer, chat lines", lines);
     const qint64 longLines = FramerAlone("framer, no line ends", noEnds);
     OverLoopback("loopback, chat lines", lines, chatLines);

@@ -87,7 +87,8 @@ FloodServer::FloodServer()
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     address.sin_port = 0;
-    ::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    if (::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+        qFatal("cannot bind a loopback port");
     ::listen(m_listener, 1);
     socklen_t length = sizeof address;
     ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length);
@@ -100,7 +101,7 @@ FloodServer::~FloodServer()
     ::close(m_listener);
 }
 
-void FloodServer::Start(std::vector<int> roundLines, std::function<void()> onDone)
+void FloodServer::Start(const std::vector<int>& roundLines, const std::function<void()>& onDone)
 {
     m_thread = std::thread([this, roundLines, onDone] { Serve(roundLines, onDone); });
 }
@@ -111,7 +112,7 @@ void FloodServer::Wait()
         m_thread.join();
 }
 
-void FloodServer::Serve(std::vector<int> roundLines, std::function<void()> onDone)
+void FloodServer::Serve(const std::vector<int>& roundLines, const std::function<void()>& onDone)
 {
     m_rounds.clear();
     const int fd = ::accept(m_listener, nullptr, nullptr);

@@ -24,7 +24,7 @@ public:
     int Port() const { return m_port; }
 
     // Serves one client: the rounds in turn, then closes. onDone runs on the server thread.
-    void Start(std::vector<int> roundLines, std::function<void()> onDone);
+    void Start(const std::vector<int>& roundLines, const std::function<void()>& onDone);
     void Wait();
     const std::vector<Round>& Rounds() const { return m_rounds; }
 
@@ -32,7 +32,7 @@ public:
     static QByteArray Line(long i);
 
 private:
-    void Serve(std::vector<int> roundLines, std::function<void()> onDone);
+    void Serve(const std::vector<int>& roundLines, const std::function<void()>& onDone);
 
     int m_listener = -1;
     int m_port = 0;

@@ -104,6 +104,7 @@ double MatchNanosPerLine(const std::vector<HighlightRule>& rules, int lines, con
     highlighter.SetRules(rules);
     highlighter.SetAlertName(name);
     std::vector<QString> texts;
+    texts.reserve(600);
     for (int i = 0; i < 600; ++i)
         texts.push_back(Sjis::toUnicode(FloodServer::Line(i)));
     QElapsedTimer timer;

@@ -34,7 +34,7 @@ QString ChildFilePath(const QString& folder, QByteArrayView name, const QString&
 
 QString FindChildFile(const QString& folder, QByteArrayView name, const QString& suffix)
 {
-    const QString path = ChildFilePath(folder, name, suffix);
+    QString path = ChildFilePath(folder, name, suffix);
     if (path.isEmpty() || QFileInfo::exists(path))
         return path;
     const QDir dir(folder);

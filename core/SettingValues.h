@@ -12,6 +12,7 @@ class CPrivateProfile;
 
 struct SettingValues
 {
+    // NOLINTBEGIN(readability-identifier-naming): the members are named as the INI keys
     int map_iv = 20;
     int status_iv = 20;
     int log_cnt = 100;
@@ -44,6 +45,7 @@ struct SettingValues
     // Thousandths of the view's height that the log takes above the command line; 0: two thirds.
     int log_split = 0;
 
+    // NOLINTEND(readability-identifier-naming)
     bool operator==(const SettingValues&) const = default;
 
     // Control ids of the settings dialog's template.

@@ -92,7 +92,7 @@ CProfileFolders::OpenResult CProfileFolders::SelectCharacter(const QByteArray& e
                                                              SessionState& session)
 {
     const QString path = ProfilePathFor(programFolder, entryName);
-    const OpenResult result = OpenProfile(path, profile, profilePath, session);
+    OpenResult result = OpenProfile(path, profile, profilePath, session);
     profilePath = path;
     return result;
 }

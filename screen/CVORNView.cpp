@@ -504,7 +504,7 @@ void CVORNView::ShowMessage(const QByteArray& text) { m_shell->ShowMessage(Sjis:
 
 std::optional<QByteArray> CVORNView::RunPaymentDialog()
 {
-    const std::optional<QByteArray> amount = m_shell->RunPaymentDialog();
+    std::optional<QByteArray> amount = m_shell->RunPaymentDialog();
     // Whatever the ending, play goes on from the log.
     FocusLog();
     return amount;

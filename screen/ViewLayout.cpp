@@ -1,6 +1,7 @@
 #include "ViewLayout.h"
 
 #include <algorithm>
+#include <cmath>
 
 ViewLayout ViewLayout::Compute(int cx, int cy, bool listShown, int logShare)
 {
@@ -35,7 +36,7 @@ ViewLayout::LogSplit ViewLayout::SplitLog(const QRect& log, double liveShare)
 {
     const int room = std::max(0, log.height() - kSplitHandle);
     const int least = std::min(kMinSplitPart, room / 2);
-    const int live = std::clamp(int(room * liveShare + 0.5), least, room - least);
+    const int live = std::clamp(int(std::lround(room * liveShare)), least, room - least);
     LogSplit split;
     split.held = QRect(log.x(), log.y(), log.width(), room - live);
     split.handle = QRect(log.x(), split.held.bottom() + 1, log.width(), kSplitHandle);

@@ -62,7 +62,7 @@ bool CFindBar::eventFilter(QObject* watched, QEvent* event)
         int action = 0;  // 1 next, 2 previous, 3 close
         switch (key->key()) {
         case Qt::Key_Return:
-        case Qt::Key_Enter: action = shift ? 2 : 1; break;
+        case Qt::Key_Enter:
         case Qt::Key_F3: action = shift ? 2 : 1; break;
         case Qt::Key_Escape: action = 3; break;
         default: break;

@@ -34,7 +34,7 @@ void Add(QTextCursor& cursor, const QString& text, const std::function<void(QTex
     cursor.insertText(text, f);
 }
 
-auto Bold = [](QTextCharFormat& f) { f.setFontWeight(QFont::Bold); };
+const auto Bold = [](QTextCharFormat& f) { f.setFontWeight(QFont::Bold); };
 
 }
 

@@ -53,7 +53,7 @@ class TestFluidSequencer : public QObject
 
     QString WriteSong(const QString& name, const QByteArray& bytes)
     {
-        const QString path = m_dir.filePath(name);
+        QString path = m_dir.filePath(name);
         QFile f(path);
         f.open(QIODevice::WriteOnly);
         f.write(bytes);

@@ -84,12 +84,12 @@ bool IsBlue(QRgb c) { return qBlue(c) - std::max(qRed(c), qGreen(c)) > 60; }
 
 // Installs the build into root/prefix and makes a fresh home for a new user: games, home, env.
 #define INSTALL(root)                                                                                                  \
-    const QString games = root.filePath("prefix") + "/games";                                                          \
-    const QString home = root.filePath("home");                                                                        \
+    const QString games = (root).filePath("prefix") + "/games";                                                        \
+    const QString home = (root).filePath("home");                                                                      \
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();                                                \
     {                                                                                                                  \
         QProcess install;                                                                                              \
-        install.start("cmake", {"--install", VORN_BUILD_DIR, "--prefix", root.filePath("prefix")});                    \
+        install.start("cmake", {"--install", VORN_BUILD_DIR, "--prefix", (root).filePath("prefix")});                  \
         QVERIFY(install.waitForFinished(120000));                                                                      \
         QVERIFY2(install.exitCode() == 0, install.readAllStandardError().constData());                                 \
         QVERIFY(QDir().mkpath(home));                                                                                  \

@@ -17,8 +17,8 @@ const QString kProbe = QStringLiteral(VORN_SOURCE_DIR "/tests/e2e/atspi-probe.py
 // The first object of the tree with this name (and role, when given).
 QJsonObject Find(const QJsonArray& tree, const QString& name, const QString& role = {})
 {
-    for (const QJsonValue& node : tree) {
-        const QJsonObject object = node.toObject();
+    for (const auto& node : tree) {
+        QJsonObject object = node.toObject();
         if (object["name"].toString() == name && (role.isEmpty() || object["role"].toString() == role))
             return object;
     }
@@ -110,7 +110,7 @@ private slots:
         const QJsonArray inserted = QJsonDocument::fromJson(listener.readAll())["inserted"].toArray();
         QVERIFY2(inserted.size() >= 2, "no answer to keypad 0 reached the screen reader");
         QVERIFY(inserted.last().toString().contains(QStringLiteral("「heard」")));
-        for (const QJsonValue& text : inserted) {
+        for (const auto& text : inserted) {
             const QString line = text.toString();
             QVERIFY2(line.endsWith('\n') && line.count('\n') == 1, qPrintable(line));
         }

@@ -19,7 +19,8 @@ public:
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        if (::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+            qFatal("cannot bind a loopback port");
         ::listen(m_listener, 0);
         socklen_t length = sizeof address;
         ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length);
@@ -27,7 +28,7 @@ public:
         // Fillers that are never accepted take every place in the queue.
         for (int i = 0; i < 3; ++i) {
             const int filler = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-            ::connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof address);
+            (void)::connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof address);  // in progress, for ever
             m_fillers.push_back(filler);
             ::usleep(20000);
         }

@@ -315,7 +315,7 @@ void TestLinkFaults::burstOfTransfersHoldsFewDescriptors()
         ~Restore() { setrlimit(RLIMIT_NOFILE, &limit); }
     } restore{before};
     rlimit tight = before;
-    tight.rlim_cur = rlim_t(openDescriptors() + 64);
+    tight.rlim_cur = rlim_t(openDescriptors()) + 64;
     QCOMPARE(setrlimit(RLIMIT_NOFILE, &tight), 0);
     const qint64 baseline = openDescriptors();
 

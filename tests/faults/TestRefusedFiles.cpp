@@ -25,7 +25,7 @@ QByteArray Plant(const QString& path, Kind kind)
         QFile file(path);
         file.open(QIODevice::WriteOnly);
         // Lines a reader would take, just past the 1 MiB limit.
-        const QByteArray bytes = QByteArray("[Default]\r\nlog_cnt=7\r\n").leftJustified(1024 * 1024 + 1, ';');
+        QByteArray bytes = QByteArray("[Default]\r\nlog_cnt=7\r\n").leftJustified(1024 * 1024 + 1, ';');
         file.write(bytes);
         return bytes;
     }

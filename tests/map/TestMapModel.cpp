@@ -61,11 +61,7 @@ void TestMapModel::cellCodes()
 
 void TestMapModel::map5CellsItemsMarksAndFacing()
 {
-    m_model->MapLine(Map5Cells('E',
-                               {"T#:__", "", "", "",
-                                "???"
-                                "?>"},
-                               {".-.    -"}));
+    m_model->MapLine(Map5Cells('E', {"T#:__", "", "", "", "???\?>"}, {".-.    -"}));
     QCOMPARE(m_model->Facing(), 1);
     const auto& first = m_model->CellAt(0, 0);
     QCOMPARE(first.code, quint8(3));

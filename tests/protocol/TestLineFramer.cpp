@@ -112,17 +112,17 @@ void TestLineFramer::longLineIsCutAtTheBound_data()
 {
     QTest::addColumn<QByteArray>("tail");
     QTest::addColumn<qsizetype>("firstLength");
-    constexpr qsizetype max = CLineFramer::kMaxLineLength;
-    // Bytes at max - 2 and max - 1, then what follows.
+    constexpr qsizetype kMax = CLineFramer::kMaxLineLength;
+    // Bytes at kMax - 2 and kMax - 1, then what follows.
     QTest::newRow("single bytes") << QByteArray("ab"
                                                 "cd\n")
-                                  << max;
+                                  << kMax;
     QTest::newRow("double-byte character across the bound") << QByteArray("a\x82\xa0"
                                                                           "d\n")
-                                                            << max - 1;
+                                                            << kMax - 1;
     QTest::newRow("double-byte character ends at the bound") << QByteArray("\x82\xa0"
                                                                            "cd\n")
-                                                             << max;
+                                                             << kMax;
 }
 
 void TestLineFramer::longLineIsCutAtTheBound()

@@ -185,11 +185,11 @@ void TestServerLink::floodWithoutLineEndsStaysBounded()
     FakeGameServer server;
     CVORNDoc doc(theApp().settings, theApp().programFolder, &m_screen);
     Connect(doc, server);
-    constexpr qsizetype max = CLineFramer::kMaxLineLength;
-    server.Send(QByteArray(2 * max + 100, 'x'));
+    constexpr qsizetype kMax = CLineFramer::kMaxLineLength;
+    server.Send(QByteArray(2 * kMax + 100, 'x'));
     QTRY_COMPARE_WITH_TIMEOUT(m_screen.Named("DisplayLine").size(), 2, 30000);
     for (const QByteArray& line : m_screen.Named("DisplayLine"))
-        QCOMPARE(line.size(), max);
+        QCOMPARE(line.size(), kMax);
     QTRY_COMPARE(doc.receiveBuffer().Pending().size(), 100);
 }
 

@@ -21,6 +21,7 @@ std::vector<AliasRule> Chain(int length)
 {
     // a0 -> a1 -> ... -> a<length-1> -> "end"
     std::vector<AliasRule> rules;
+    rules.reserve(length);
     for (int i = 0; i < length; ++i)
         rules.push_back(Alias("a" + QByteArray::number(i),
                               {i + 1 < length ? "a" + QByteArray::number(i + 1) + " $*" : QByteArray("end $*")}));
@@ -140,6 +141,7 @@ private slots:
         QFETCH(int, depth);
         QFETCH(bool, sent);
         std::vector<AliasRule> rules;
+        rules.reserve(depth);
         for (int i = 0; i < depth; ++i)
             rules.push_back(
                 Alias("d" + QByteArray::number(i),

@@ -98,6 +98,7 @@ private slots:
     {
         // 300 plain rules in one automaton: each still finds its own word, and only its own.
         std::vector<HighlightRule> rules;
+        rules.reserve(300);
         for (int i = 0; i < 300; ++i)
             rules.push_back(Rule(QStringLiteral("w%1x").arg(i), QColor(i % 256, 0, 0)));
         CHighlighter h;

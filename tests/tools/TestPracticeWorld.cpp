@@ -61,7 +61,7 @@ class TestPracticeWorld : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<CWorldServer> StartWorld(const QString& dataDir, quint16 port = 0, CWorldOptions extra = {})
+    std::unique_ptr<CWorldServer> StartWorld(const QString& dataDir, quint16 port = 0, const CWorldOptions& extra = {})
     {
         CWorldOptions o = extra;
         o.worldFile = kWorld;
@@ -83,7 +83,7 @@ private:
         if (!c.Connect(port))
             return {};
         c.SendLines(RegistrationBlock(name));
-        const QByteArray id = c.Next("#set-user-id ").mid(13);
+        QByteArray id = c.Next("#set-user-id ").mid(13);
         c.SendLines(ExtensionBlock(size57, northUp));
         c.UntilLine(size57 ? "#m57 ." : "#map .");
         return id;

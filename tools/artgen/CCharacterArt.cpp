@@ -311,6 +311,7 @@ void PaintBeast(CArtCanvas& c, const Beast& k, double s, int facing, int frame)
     c.Plot(int(cx + 2 * s), int(hy - 0.5 * s), eye);
     c.Plot(int(cx - 0.5), int(hy + 2 * s), kOutline);  // nose
     if (s > 0.75)
+        // NOLINTNEXTLINE(bugprone-incorrect-roundings): the pixel right of the centre, not a rounding
         c.Plot(int(cx + 0.5), int(hy + 2 * s), kOutline);
 }
 

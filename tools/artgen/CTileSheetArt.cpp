@@ -30,7 +30,6 @@ constexpr QRgb kStone = qRgb(140, 140, 148);
 constexpr QRgb kStoneDark = qRgb(96, 96, 108);
 constexpr QRgb kStoneDeep = qRgb(64, 64, 76);
 constexpr QRgb kStoneLight = qRgb(186, 186, 194);
-constexpr QRgb kInk = qRgb(36, 30, 34);
 
 // --- ground textures (the 32 x 32 square, rows 16-47) -----------------------------------
 
@@ -782,9 +781,7 @@ void MagicCircle(CArtCanvas& t, bool town)
             const int d2 = dx * dx + dy * dy;
             if (d2 >= 26 * 26 && d2 < 30 * 30)
                 t.Plot(x, y, glow);
-            else if (d2 >= 22 * 22 && d2 < 24 * 24)
-                t.Plot(x, y, deep);
-            else if (d2 >= 30 * 30 && d2 < 32 * 32)
+            else if ((d2 >= 22 * 22 && d2 < 24 * 24) || (d2 >= 30 * 30 && d2 < 32 * 32))
                 t.Plot(x, y, deep);
         }
     // a five-pointed star inside the inner ring
@@ -980,7 +977,7 @@ void CTileSheetArt::PaintWater()
                     const double cx = x + 0.5, cy = y + 0.5;
                     const double fx = 16 - cx, fy = 16 - cy;  // distances to the far edges
                     constexpr double R = 7;
-                    auto outer = [R](double a, double b) {
+                    auto outer = [](double a, double b) {
                         if (a < R && b < R)
                             return R - std::hypot(R - a, R - b);
                         return std::min(a, b);

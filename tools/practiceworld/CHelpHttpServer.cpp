@@ -48,7 +48,7 @@ QByteArray CHelpHttpServer::Answer(const QByteArray& head)
     const QList<QByteArray> words = head.left(head.indexOf('\r')).split(' ');
     if (words.size() < 2 || (words[0] != "GET" && words[0] != "HEAD"))
         return Response("405 Method Not Allowed", "text/plain", "GET only\n");
-    const QByteArray path = words[1];
+    const QByteArray& path = words[1];
     if (path != "/" && path != "/help.html")
         return Response("404 Not Found", "text/plain", "not found\n");
     static const bool loaded = (LoadHelpResource(), true);

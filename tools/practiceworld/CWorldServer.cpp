@@ -326,7 +326,7 @@ void CWorldServer::Wander()
     }
 }
 
-void CWorldServer::HandOver(const CCharacter& ch, QObject* context, std::function<void(bool)> done)
+void CWorldServer::HandOver(const CCharacter& ch, QObject* context, const std::function<void(bool)>& done)
 {
     auto* socket = new QTcpSocket(this);
     QPointer<QObject> alive(context);

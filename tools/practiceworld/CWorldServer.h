@@ -77,7 +77,7 @@ public:
         return !m_options.peerHost.isEmpty() && m_options.peerPort != 0 && !m_options.peerSecret.isEmpty();
     }
     // done runs only while context lives.
-    void HandOver(const CCharacter& ch, QObject* context, std::function<void(bool)> done);
+    void HandOver(const CCharacter& ch, QObject* context, const std::function<void(bool)>& done);
     // A hand-over from the peer (the line after "#peer-arrive "); true when it carries the shared secret.
     // An address that keeps guessing the secret is refused for a while, the right secret too.
     bool AcceptHandOver(const QByteArray& payload, const QHostAddress& from);

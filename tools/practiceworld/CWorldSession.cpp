@@ -308,9 +308,7 @@ bool CWorldSession::TakeSessionDirective(const QByteArray& line)
     const int blank = line.indexOf(' ');
     const QByteArray keyword = blank < 0 ? line : line.left(blank);
     const QByteArray value = blank < 0 ? QByteArray() : line.mid(blank + 1);
-    if (keyword == "#version-cli") {
-        // nothing to compare: every version is welcome here
-    } else if (keyword == "#map-iv") {
+    if (keyword == "#map-iv") {
         SetInterval(m_mapTimer, value);
     } else if (keyword == "#status-iv") {
         SetInterval(m_statusTimer, value);
@@ -349,7 +347,8 @@ bool CWorldSession::TakeSessionDirective(const QByteArray& line)
         if (InWorld())
             m_commands->Take(line);
     } else {
-        // other directives of a client are not ours to answer
+        // #version-cli has nothing to compare (every version is welcome here); other directives of a
+        // client are not ours to answer
     }
     return true;
 }
