@@ -15,12 +15,15 @@ trap 'rm -rf "$out"' EXIT
 # The tracked sources the build compiles (the fuzz targets are only built with clang).
 grep -o '"file": "[^"]*"' "$db" | cut -d'"' -f4 | sort -u >"$out/compiled"
 git ls-files -- "${@:-*.cpp}" | grep '\.cpp$' | sed "s|^|$root/|" | sort | comm -12 - "$out/compiled" >"$out/sources" || true
-xargs -a "$out/sources" -P "$(nproc)" -I{} \
-  sh -c 'clang-tidy-14 -p build --quiet "$1" >"$2/$(echo "$1" | md5sum | cut -c1-32).log" 2>&1 || true' \
+# clang-tidy fails on a finding too; a failure that names no finding (a crash) becomes one.
+xargs -a "$out/sources" -P "$(nproc)" -I{} sh -c '
+  log="$2/$(echo "$1" | md5sum | cut -c1-32).log"
+  clang-tidy-14 -p build --quiet "$1" >"$log" 2>&1 \
+    || grep -qE "(warning|error):" "$log" || echo "$1: error: clang-tidy-14 failed on this source" >>"$log"' \
   _ {} "$out"
 # A header's finding is reported by every source that includes it: "a/../b/x.h" is folded to "b/x.h".
 cat "$out"/*.log \
-  | grep -E '(warning|error):' \
+  | grep -E ': (warning|error): ' \
   | sed -E -e "s|^$root/||" -e ':a' -e 's|[^/]+/\.\./||' -e 'ta' \
   | sort -u >"$out/findings" || true
 count=$(wc -l <"$out/findings")

@@ -61,8 +61,7 @@ void CLogFind::Close()
     m_bar->hide();
     m_sliceTimer.stop();
     m_sliced = false;
-    m_matches.clear();
-    m_current = -1;
+    ClearMatches();
     ShowMatches();
     emit layoutWanted();
     (m_focusBefore ? m_focusBefore.data() : m_fallbackFocus)->setFocus();
@@ -73,8 +72,7 @@ void CLogFind::TextChanged(const QString& text)
     // Lines still waiting are laid out first: they would be matched on arrival and then again below.
     m_log.Flush();
     m_matcher = CTextMatcher(text);
-    m_matches.clear();
-    m_current = -1;
+    ClearMatches();
     MatchLines(m_split.History().FirstSerial());
     ShowMatches();
 }
@@ -98,12 +96,15 @@ void CLogFind::MatchSlice()
 {
     const CLogHistory& history = m_split.History();
     const qint64 first = history.FirstSerial();
-    qsizetype gone = 0;
-    while (gone < m_matches.size() && m_matches[gone].serial < first)
-        ++gone;
-    if (gone > 0) {
-        m_matches.remove(0, gone);
-        m_current = m_current < gone ? -1 : m_current - int(gone);
+    qsizetype goneLines = 0;
+    qint64 goneMatches = 0;
+    while (goneLines < m_lines.size() && m_lines[goneLines].serial < first)
+        goneMatches += m_lines[goneLines++].count;
+    if (goneLines > 0) {
+        m_lines.remove(0, goneLines);
+        m_gone += goneMatches;
+        m_total -= goneMatches;
+        m_current = m_current < goneMatches ? -1 : m_current - int(goneMatches);
     }
     qint64 serial = qMax(m_matchedEnd, first);
     if (!m_matcher.IsEmpty()) {
@@ -111,12 +112,15 @@ void CLogFind::MatchSlice()
         QElapsedTimer elapsed;
         elapsed.start();
         while (serial < history.EndSerial()) {
-            for (const CTextMatcher::Match& match : m_matcher.FindAll(history.Text(serial)))
-                m_matches.append({serial, match});
+            if (const qsizetype found = m_matcher.FindAll(history.Text(serial)).size(); found > 0) {
+                m_lines.append({serial, m_searched, int(found)});
+                m_searched += found;
+                m_total += found;
+            }
             ++serial;
             if (serial < history.EndSerial() && elapsed.elapsed() >= kSliceMs) {
                 m_matchedEnd = serial;
-                m_bar->ShowCount(m_current, int(m_matches.size()));
+                m_bar->ShowCount(m_current, Count());
                 m_sliceTimer.start();
                 m_sliced = true;
                 return;
@@ -124,7 +128,7 @@ void CLogFind::MatchSlice()
         }
     }
     m_matchedEnd = history.EndSerial();
-    m_bar->ShowCount(m_current, int(m_matches.size()));
+    m_bar->ShowCount(m_current, Count());
     if (m_sliced) {
         m_sliced = false;
         ShowMatches();
@@ -133,23 +137,20 @@ void CLogFind::MatchSlice()
 
 void CLogFind::Next(bool older)
 {
-    if (m_matches.isEmpty())
+    if (m_total == 0)
         return;
-    const int count = int(m_matches.size());
+    const int count = Count();
     if (m_current >= 0) {
         m_current = (m_current + (older ? count - 1 : 1)) % count;
     } else if (m_split.IsHeld()) {
         // From where the player reads: older is above the top line, newer from it down.
-        const qint64 top = m_split.Follow().TopSerial();
-        const auto after = std::lower_bound(m_matches.cbegin(), m_matches.cend(), top,
-                                            [](const Match& m, qint64 serial) { return m.serial < serial; });
-        const int at = int(after - m_matches.cbegin());
+        const int at = FirstIndexFrom(m_split.Follow().TopSerial());
         m_current = older ? (at + count - 1) % count : at % count;
     } else {
         // From the end: the newest match.
         m_current = count - 1;
     }
-    const qint64 serial = m_matches[m_current].serial;
+    const qint64 serial = LineOf(m_current)->serial;
     if (!m_split.IsHeld())
         m_split.Hold(serial);
     m_split.Sync(true);
@@ -157,6 +158,40 @@ void CLogFind::Next(bool older)
     m_split.Scrolled();
     m_bar->ShowCount(m_current, count);
     ShowMatches();
+}
+
+void CLogFind::ClearMatches()
+{
+    m_lines.clear();
+    m_searched = 0;
+    m_gone = 0;
+    m_total = 0;
+    m_current = -1;
+}
+
+QList<CLogFind::LineMatches>::const_iterator CLogFind::LineOf(int index) const
+{
+    const qint64 wanted = m_gone + index;
+    const auto after = std::upper_bound(m_lines.cbegin(), m_lines.cend(), wanted,
+                                        [](qint64 at, const LineMatches& line) { return at < line.before; });
+    return after - 1;
+}
+
+int CLogFind::FirstIndexFrom(qint64 serial) const
+{
+    const auto line = std::lower_bound(m_lines.cbegin(), m_lines.cend(), serial,
+                                       [](const LineMatches& l, qint64 s) { return l.serial < s; });
+    return int((line == m_lines.cend() ? m_searched : line->before) - m_gone);
+}
+
+CLogFind::Match CLogFind::MatchAt(int index) const
+{
+    const auto line = LineOf(index);
+    const CLogHistory& history = m_split.History();
+    if (line->serial < history.FirstSerial())
+        return {line->serial, {}};  // its line is gone; the next slice drops it
+    const QList<CTextMatcher::Match> found = m_matcher.FindAll(history.Text(line->serial));
+    return {line->serial, found.value(qsizetype(m_gone + index - line->before))};
 }
 
 // Highlights the matches in the lines on screen, of the held part and of the log control.
@@ -173,7 +208,7 @@ void CLogFind::ShowMatches()
     constexpr int kMargin = 4096;
     const auto selections = [&](QPlainTextEdit* edit, qint64 baseSerial) {
         QList<QTextEdit::ExtraSelection> list;
-        if (!IsOpen() || m_matches.isEmpty())
+        if (!IsOpen() || m_total == 0)
             return list;
         QTextDocument* doc = edit->document();
         const QRect area = edit->viewport()->rect();
@@ -181,32 +216,41 @@ void CLogFind::ShowMatches()
         const QTextCursor bottom = edit->cursorForPosition(area.bottomRight());
         const int shownFrom = top.position() - kMargin;
         const int shownTo = bottom.position() + kMargin;
-        auto it = std::lower_bound(m_matches.cbegin(), m_matches.cend(), baseSerial + top.blockNumber(),
-                                   [](const Match& m, qint64 serial) { return m.serial < serial; });
-        QTextBlock block;
-        for (; it != m_matches.cend() && it->serial <= baseSerial + bottom.blockNumber(); ++it) {
-            if (!block.isValid() || block.blockNumber() != int(it->serial - baseSerial))
-                block = doc->findBlockByNumber(int(it->serial - baseSerial));
-            // A line the part does not show yet (the held part catches up on a timer).
-            if (!block.isValid() || it->match.position + it->match.length > block.length() - 1)
+        const CLogHistory& history = m_split.History();
+        auto line = std::lower_bound(m_lines.cbegin(), m_lines.cend(), baseSerial + top.blockNumber(),
+                                     [](const LineMatches& l, qint64 serial) { return l.serial < serial; });
+        bool past = false;
+        for (; !past && line != m_lines.cend() && line->serial <= baseSerial + bottom.blockNumber(); ++line) {
+            const QTextBlock block = doc->findBlockByNumber(int(line->serial - baseSerial));
+            if (!block.isValid() || line->serial < history.FirstSerial())
                 continue;
-            const int start = block.position() + it->match.position;
-            const int end = start + it->match.length;
-            if (end < shownFrom)
-                continue;
-            if (start > shownTo)
-                break;
-            const QTextCharFormat& format = (it - m_matches.cbegin()) == m_current ? current : found;
-            if (!list.isEmpty() && list.back().cursor.selectionEnd() == start && list.back().format == format) {
-                list.back().cursor.setPosition(end, QTextCursor::KeepAnchor);
-                continue;
+            const QList<CTextMatcher::Match> matches = m_matcher.FindAll(history.Text(line->serial));
+            for (qsizetype k = 0; k < matches.size(); ++k) {
+                const CTextMatcher::Match& match = matches[k];
+                // A line the part does not show yet (the held part catches up on a timer).
+                if (match.position + match.length > block.length() - 1)
+                    break;
+                const int start = block.position() + match.position;
+                const int end = start + match.length;
+                if (end < shownFrom)
+                    continue;
+                if (start > shownTo) {
+                    past = true;
+                    break;
+                }
+                const bool isCurrent = line->before - m_gone + k == m_current;
+                const QTextCharFormat& format = isCurrent ? current : found;
+                if (!list.isEmpty() && list.back().cursor.selectionEnd() == start && list.back().format == format) {
+                    list.back().cursor.setPosition(end, QTextCursor::KeepAnchor);
+                    continue;
+                }
+                QTextEdit::ExtraSelection selection;
+                selection.cursor = QTextCursor(doc);
+                selection.cursor.setPosition(start);
+                selection.cursor.setPosition(end, QTextCursor::KeepAnchor);
+                selection.format = format;
+                list.append(selection);
             }
-            QTextEdit::ExtraSelection selection;
-            selection.cursor = QTextCursor(doc);
-            selection.cursor.setPosition(start);
-            selection.cursor.setPosition(end, QTextCursor::KeepAnchor);
-            selection.format = format;
-            list.append(selection);
         }
         return list;
     };

@@ -26,6 +26,14 @@ public:
         qint64 serial;
         CTextMatcher::Match match;
     };
+    // The lines with matches, in order, and how many each holds: a match's place is worked out
+    // again from its line when it is needed, so a history full of matches costs a few bytes a line.
+    struct LineMatches
+    {
+        qint64 serial;
+        qint64 before;  // matches in the lines searched before this one, those gone included
+        int count;
+    };
 
     // The bar becomes a child of the log's parent; focus goes back to fallbackFocus when the bar
     // closes and nothing else had it.
@@ -35,7 +43,9 @@ public:
     void Close();
     bool IsOpen() const;
     CFindBar* Bar() const { return m_bar; }
-    const QList<Match>& Matches() const { return m_matches; }
+    // The matches in the history, oldest first.
+    int Count() const { return int(m_total); }
+    Match MatchAt(int index) const;
     int Current() const { return m_current; }
     // One match older (up the log) or newer, wrapping round; the first step goes to the newest match.
     void Next(bool older = true);
@@ -52,8 +62,13 @@ private:
     // running between them; matches in lines the history dropped go.
     void MatchLines(qint64 from);
     void MatchSlice();
+    void ClearMatches();
     void LinesFlushed();
     void ShowMatches();
+    // The line holding the match with this index (0 <= index < Count()).
+    QList<LineMatches>::const_iterator LineOf(int index) const;
+    // The index of the first match in the line with this serial or after it.
+    int FirstIndexFrom(qint64 serial) const;
 
     CMarkupEdit& m_log;
     CSplitLog& m_split;
@@ -61,7 +76,10 @@ private:
     CFindBar* m_bar = nullptr;
     QPointer<QWidget> m_focusBefore;
     CTextMatcher m_matcher;
-    QList<Match> m_matches;
+    QList<LineMatches> m_lines;
+    qint64 m_searched = 0;    // matches found so far, those in lines gone included
+    qint64 m_gone = 0;        // matches in lines the history dropped
+    qint64 m_total = 0;       // m_searched - m_gone
     qint64 m_matchedEnd = 0;  // history lines before this serial are searched
     QTimer m_sliceTimer;      // runs while lines up to the history's end wait to be searched
     bool m_sliced = false;    // the search went on in slices: the marks are shown when it ends

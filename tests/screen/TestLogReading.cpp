@@ -476,7 +476,7 @@ private slots:
         QVERIFY(bar->isVisible());
         QVERIFY(bar->Field()->hasFocus());
         bar->Field()->insert(QStringLiteral("ｄｒａｇｏｎ"));  // typed through the input method
-        QCOMPARE(view->Find().Matches().size(), 6);            // 3, 13, ... 53: four of them only in the history
+        QCOMPARE(view->Find().Count(), 6);                     // 3, 13, ... 53: four of them only in the history
         QCOMPARE(bar->CountText(), QStringLiteral("6 件"));
         // The log control holds 43 and 53: both are marked where they are seen.
         QVERIFY(!view->Log()->extraSelections().isEmpty());
@@ -488,7 +488,7 @@ private slots:
         QTest::keyClick(bar->Field(), Qt::Key_F3, Qt::ShiftModifier);
         QCOMPARE(view->Find().Current(), 0);
         CLogReader* reader = view->SplitLog().Reader();
-        const qint64 serial = view->Find().Matches()[0].serial;
+        const qint64 serial = view->Find().MatchAt(0).serial;
         QCOMPARE(reader->BlockOf(serial).text(), QStringLiteral("3 a Dragon"));
         QVERIFY(serial >= reader->TopSerial());
         QVERIFY(reader->cursorForPosition(QPoint(0, reader->viewport()->height() - 1)).blockNumber()
@@ -501,13 +501,40 @@ private slots:
         // Lines keep arriving while the bar is open, and are searched.
         view->DisplayLine("61 another dragon\n");
         view->Log()->Flush();
-        QCOMPARE(view->Find().Matches().size(), 7);
+        QCOMPARE(view->Find().Count(), 7);
 
         QTest::keyClick(bar->Field(), Qt::Key_Escape);
         QVERIFY(!bar->isVisible());
         QVERIFY(view->CommandLine()->hasFocus());
         QVERIFY(reader->extraSelections().isEmpty());
         QVERIFY(view->Log()->extraSelections().isEmpty());
+    }
+
+    // Matches are kept as counts per line and found again in their line when asked for: each has its
+    // line and place, also once the history has dropped older lines.
+    void findMatchesByLine()
+    {
+        view->SplitLog().History().SetCapacity(3);
+        for (const char* line : {"no match\n", "orc and orc\n", "an orc\n"})
+            view->DisplayLine(line);
+        view->Log()->Flush();
+        QVERIFY(view->OnCommand(CommandId::FindInLog));
+        view->Find().Bar()->Field()->insert(QStringLiteral("orc"));
+        const auto places = [&] {
+            QList<std::pair<QString, int>> list;
+            for (int i = 0; i < view->Find().Count(); ++i) {
+                const CLogFind::Match match = view->Find().MatchAt(i);
+                list.append({view->SplitLog().History().Text(match.serial).toString(), match.match.position});
+            }
+            return list;
+        };
+        using Places = QList<std::pair<QString, int>>;
+        QCOMPARE(places(), (Places{{"orc and orc", 0}, {"orc and orc", 8}, {"an orc", 3}}));
+        view->DisplayLine("orcs\n");
+        view->DisplayLine("none\n");
+        view->Log()->Flush();
+        QCOMPARE(places(), (Places{{"an orc", 3}, {"orcs", 0}}));
+        QCOMPARE(view->Find().Bar()->CountText(), QStringLiteral("2 件"));
     }
 
     // A long history is searched in slices, the event loop running between them: the count grows to
@@ -522,11 +549,11 @@ private slots:
         QVERIFY(view->OnCommand(CommandId::FindInLog));
         CFindBar* bar = view->Find().Bar();
         bar->Field()->insert(QStringLiteral("dragon"));
-        QVERIFY(view->Find().Matches().size() < kLines);
-        QTRY_COMPARE_WITH_TIMEOUT(view->Find().Matches().size(), kLines, 30000);
+        QVERIFY(view->Find().Count() < kLines);
+        QTRY_COMPARE_WITH_TIMEOUT(view->Find().Count(), kLines, 30000);
         QCOMPARE(bar->CountText(), QStringLiteral("%1 件").arg(kLines));
         QVERIFY(!view->Log()->extraSelections().isEmpty());
-        QCOMPARE(view->Find().Matches().front().serial, view->SplitLog().History().FirstSerial());
+        QCOMPARE(view->Find().MatchAt(0).serial, view->SplitLog().History().FirstSerial());
     }
 
     // A line over the shown bound is shown cut in the log and, read back from the history, in the held
@@ -558,12 +585,12 @@ private slots:
         QVERIFY(view->OnCommand(CommandId::FindInLog));
         CFindBar* bar = view->Find().Bar();
         bar->Field()->insert(QStringLiteral("a"));
-        QCOMPARE(view->Find().Matches().size(), 65536);
+        QCOMPARE(view->Find().Count(), 65536);
         const QList<QTextEdit::ExtraSelection> marks = view->Log()->extraSelections();
         QVERIFY(!marks.isEmpty());
         QVERIFY2(marks.size() <= 2, qPrintable(QString::number(marks.size())));
         const QTextBlock line = view->Log()->document()->findBlockByNumber(
-            int(view->Find().Matches().front().serial - view->SplitLog().LogBaseSerial()));
+            int(view->Find().MatchAt(0).serial - view->SplitLog().LogBaseSerial()));
         QCOMPARE(line.length() - 1, 65536);
         const QRect area = view->Log()->viewport()->rect();
         const int shownFrom = view->Log()->cursorForPosition(area.topLeft()).position();
@@ -616,7 +643,7 @@ private slots:
         }
         QCOMPARE(shown, counts);
         // The current match is the one the counter names, counted from the top.
-        const qint64 serial = view->Find().Matches()[view->Find().Current()].serial;
+        const qint64 serial = view->Find().MatchAt(view->Find().Current()).serial;
         QCOMPARE(view->SplitLog().Reader()->BlockOf(serial).text(),
                  (QStringList{"an orc", "two orcs", "three orcs"}[counts.last().left(1).toInt() - 1]));
     }

@@ -212,7 +212,7 @@ private slots:
         // The find bar looks at what the log holds: the hidden lines are not found.
         view->Find().Open();
         view->Find().Bar()->Field()->setText(QStringLiteral("spam"));
-        QCOMPARE(view->Find().Matches().size(), int(shown.filter(QStringLiteral("spam"), Qt::CaseInsensitive).size()));
+        QCOMPARE(view->Find().Count(), int(shown.filter(QStringLiteral("spam"), Qt::CaseInsensitive).size()));
         view->Find().Close();
         view->ResetHiddenCount();
         QCOMPARE(view->HiddenCount(), 0);
