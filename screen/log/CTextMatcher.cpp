@@ -4,7 +4,23 @@
 
 #include <QStringView>
 
-CTextMatcher::CTextMatcher(const QString& pattern) { m_pattern = Fold(pattern, nullptr); }
+namespace {
+
+bool IsAscii(QStringView text)
+{
+    char16_t any = 0;
+    for (const QChar c : text)
+        any |= c.unicode();
+    return any < 0x80;
+}
+
+}
+
+CTextMatcher::CTextMatcher(const QString& pattern)
+{
+    m_pattern = Fold(pattern, nullptr);
+    m_asciiPattern = IsAscii(m_pattern);
+}
 
 QString CTextMatcher::Fold(QStringView text, QList<int>* origin) const
 {
@@ -63,6 +79,17 @@ QList<CTextMatcher::Match> CTextMatcher::FindAll(QStringView text) const
     QList<Match> matches;
     if (m_pattern.isEmpty() || text.isEmpty())
         return matches;
+    // Most lines of a flood are ASCII: folded, such a line is itself in lower case, one character for
+    // one, so the pattern is looked for in it as it stands.
+    if (IsAscii(text)) {
+        if (!m_asciiPattern)
+            return matches;
+        const qsizetype length = m_pattern.size();
+        for (qsizetype at = text.indexOf(m_pattern, 0, Qt::CaseInsensitive); at >= 0;
+             at = text.indexOf(m_pattern, at + length, Qt::CaseInsensitive))
+            matches.append({int(at), int(length)});
+        return matches;
+    }
     QList<int> origin;
     const QString folded = Fold(text, &origin);
     const qsizetype n = folded.size();

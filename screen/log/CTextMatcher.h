@@ -33,5 +33,6 @@ private:
     QString Folded(char32_t code, QStringView character) const;
 
     QString m_pattern;  // folded
+    bool m_asciiPattern = true;
     mutable QHash<char32_t, QString> m_cache;
 };

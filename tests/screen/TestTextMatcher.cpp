@@ -38,6 +38,10 @@ private slots:
         QTest::newRow("across a markup run")
             << "red dragon"
             << "a /*color=red*/red/*color=.*/ /*style=bold*/dragon" << QList<M>{{2, 10}};
+        QTest::newRow("ASCII, not overlapping") << "aa"
+                                                << "aaaaa" << QList<M>{{0, 2}, {2, 2}};
+        QTest::newRow("Japanese pattern, ASCII line") << "竜"
+                                                      << "a dragon" << QList<M>{};
         QTest::newRow("no match") << "orc"
                                   << "a dragon" << QList<M>{};
         QTest::newRow("empty pattern") << ""
