@@ -225,6 +225,9 @@ def run_case(vorn, display, name):
         for sub in ("CHIP", "CHARA", "midi"):
             if os.path.isdir(os.path.join(build, "assets", sub)):
                 shutil.copytree(os.path.join(build, "assets", sub), os.path.join(home, sub))
+        # A complete program folder: no warning box about a missing world list over the log.
+        write_sjis_ini(os.path.join(home, "worlds.ini"),
+                       f"[Bounds]\nLine1=bounds\nAddress=127.0.0.1\nPort={session.port}\n")
         profile = os.path.join(home, "01_Lina.Chara")
         os.makedirs(profile)
         with open(os.path.join(profile, ".vokrc"), "wb") as f:
