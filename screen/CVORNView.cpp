@@ -1,6 +1,6 @@
 #include "CVORNView.h"
 #include "CBorderHandle.h"
-#include "CLineSpeaker.h"
+#include "CLogLineTools.h"
 #include "CCommandLineLines.h"
 #include "CDailyLog.h"
 #include "CKeyPresses.h"
@@ -65,6 +65,7 @@ CVORNView::CVORNView(CSettings& settings, IShellWindows* shell, QWidget* parent)
     m_split = new CSplitLog(*m_log);
     m_find = new CLogFind(*m_log, *m_split, m_commandLine);
     m_dailyLog = new CDailyLog(m_settings, this);
+    m_lineTools = new CLogLineTools(m_colors, *m_dailyLog, *this, this);
     m_inputBorder = new CBorderHandle(this);
     m_inputBorder->setObjectName(QStringLiteral("inputBorder"));
     FollowSettings();
@@ -100,15 +101,16 @@ void CVORNView::ConnectParts()
     m_presses->Watch(m_log);
     m_presses->Watch(m_commandLine);
     m_presses->Watch(m_listPane->View());
-    m_log->SetLineHandler(this);
+    m_log->SetLineHandler(m_lineTools);
     connect(m_log, &CMarkupEdit::linesFlushed, m_dailyLog, &CDailyLog::Flush);
-    connect(&m_playerTools, &CPlayerTools::notice, this,
+    connect(m_lineTools, &CLogLineTools::attentionWanted, this, &CVORNView::attentionWanted);
+    connect(m_lineTools, &CLogLineTools::hiddenCountChanged, this, &CVORNView::hiddenCountChanged);
+    connect(&Tools(), &CPlayerTools::notice, this,
             [this](const QString& text) { DisplayPlainLine(Sjis::fromUnicode(text)); });
-    connect(&m_playerTools, &CPlayerTools::commandWanted, this, [this](const QByteArray& text) {
+    connect(&Tools(), &CPlayerTools::commandWanted, this, [this](const QByteArray& text) {
         if (m_session)
             m_session->SendCommand(text);
     });
-    m_clock.start();
 
     connect(m_statusPanel, &CStatusPanel::clicked, m_statusPanel, &CStatusPanel::SelectTabUnderPointer);
     connect(m_statusPanel, &CStatusPanel::keyPressed, this, &CVORNView::PressKey);
@@ -270,7 +272,7 @@ void CVORNView::SendTypedLine()
 void CVORNView::SetCharacterFolder(const QString& folder)
 {
     m_characterFolder = folder;
-    m_playerTools.FollowFolder(folder);
+    Tools().FollowFolder(folder);
 }
 
 void CVORNView::LoadTypedLines() { m_typedLines->Load(m_characterFolder); }
@@ -379,25 +381,15 @@ void CVORNView::DisplayPlainLine(const QByteArray& text) { m_log->AppendPlainLin
 
 void CVORNView::ReceivedAll() { m_log->ShowPendingSoon(); }
 
-void CVORNView::ResetHiddenCount()
-{
-    if (m_hiddenCount == 0)
-        return;
-    m_hiddenCount = 0;
-    emit hiddenCountChanged(0);
-}
+void CVORNView::GameLineReceived(const QByteArray& markupText) { m_lineTools->GameLineReceived(markupText); }
 
-void CVORNView::GameLineReceived(const QByteArray& markupText)
-{
-    CPlayerTools& tools = Tools();
-    if (!tools.HasTriggers())
-        return;
-    MarkupRunTable runs(m_colors);
-    QByteArray plain = runs.ParseMarkup(markupText);
-    while (plain.endsWith('\n') || plain.endsWith('\r'))
-        plain.chop(1);
-    tools.OnGameLine(Sjis::toUnicode(plain), m_clock.elapsed());
-}
+CPlayerTools& CVORNView::Tools() { return m_lineTools->Tools(); }
+
+void CVORNView::SetSpeaker(CLineSpeaker* speaker) { m_lineTools->SetSpeaker(speaker); }
+
+int CVORNView::HiddenCount() const { return m_lineTools->HiddenCount(); }
+
+void CVORNView::ResetHiddenCount() { m_lineTools->ResetHiddenCount(); }
 
 void CVORNView::OpenLogFile(const QString& folder) { m_dailyLog->Open(folder); }
 
@@ -413,48 +405,6 @@ void CVORNView::SetPlayerCondition(const QByteArray& line) { m_map->SetPlayerCon
 
 void CVORNView::ClearPlayerCondition() { m_map->ClearPlayerCondition(); }
 
-bool CVORNView::HidesLine(const MarkupLine& line)
-{
-    if (!m_playerTools.Hides(line.text))
-        return false;
-    // A hidden line reaches the daily log file only; the file is flushed as for shown lines.
-    emit hiddenCountChanged(++m_hiddenCount);
-    if (!m_hiddenFlushPosted) {
-        m_hiddenFlushPosted = true;
-        QTimer::singleShot(0, this, [this] {
-            m_hiddenFlushPosted = false;
-            m_dailyLog->Flush();
-        });
-    }
-    return true;
-}
-
-void CVORNView::LineArrived(const MarkupLine& line) { ObserveLine(line.text); }
-
-void CVORNView::WriteLine(QByteArrayView plainLine) { m_dailyLog->WriteLine(plainLine); }
-
-void CVORNView::DecorateLine(CLogBuffer::Block& line) { m_playerTools.Amend(line.text, line.overlays); }
-
-void CVORNView::ObserveLine(const QString& text)
-{
-    // Only a player who is elsewhere is alerted, and lines are read aloud only when asked for, so
-    // lines are looked at only then.
-    const bool away = !window()->isActiveWindow();
-    const PlayerTools& tools = m_playerTools.Tools();
-    const bool speak = m_speaker && tools.speech;
-    if (m_speaker)
-        m_speaker->SetEnabled(speak);
-    if (!away && !speak)
-        return;
-    const bool alert = m_playerTools.WantsAlert(text);
-    if (away && alert)
-        emit attentionWanted(text.trimmed(), tools.notify, tools.sound);
-    if (speak && !m_playerTools.IsSilenced(text)) {
-        m_speaker->SetRate(tools.speechRate);
-        m_speaker->Add(text, alert);
-    }
-}
-
 void CVORNView::SetMapCaption(const QByteArray& text) { m_map->SetCaption(text); }
 
 void CVORNView::SetLandName(const QByteArray& name) { m_map->SetLandName(name); }
@@ -463,7 +413,7 @@ void CVORNView::SetTileSet(const QByteArray& line) { m_map->SetTileSet(line); }
 
 void CVORNView::SetPlayerName(const QByteArray& line)
 {
-    m_playerTools.SetCharacterName(Sjis::toUnicode(line.mid(6)));
+    Tools().SetCharacterName(Sjis::toUnicode(line.mid(6)));
     m_map->SetPlayerName(line);
 }
 

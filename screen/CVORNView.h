@@ -5,7 +5,6 @@
 // ISessionScreen, relaying each call to the part that does the job.
 #include "CColorList.h"
 #include "IKeyFilter.h"
-#include "ILogLineHandler.h"
 #include "IMainView.h"
 #include "CPlayerTools.h"
 #include "MarkupRunTable.h"
@@ -16,7 +15,6 @@
 #include "protocol/ISessionCommands.h"
 #include "protocol/ISessionScreen.h"
 
-#include <QElapsedTimer>
 #include <QPointer>
 #include <QWidget>
 
@@ -36,14 +34,10 @@ class CStatusPanel;
 class IShellWindows;
 class QKeyEvent;
 class CLineSpeaker;
+class CLogLineTools;
 class QListView;
 
-class CVORNView : public QWidget,
-                  public ISessionScreen,
-                  public IMainView,
-                  public ICommandTarget,
-                  private IKeyFilter,
-                  private ILogLineHandler
+class CVORNView : public QWidget, public ISessionScreen, public IMainView, public ICommandTarget, private IKeyFilter
 {
     Q_OBJECT
 public:
@@ -105,7 +99,7 @@ public:
     QListView* SelectionList() const;
     bool IsListShown() const;
     // The highlights, aliases and alerts of the character in use (read from its profile folder).
-    CPlayerTools& Tools() override { return m_playerTools; }
+    CPlayerTools& Tools() override;
 
     // ISessionScreen
     void DisplayLine(const QByteArray& markupText) override;
@@ -126,7 +120,7 @@ public:
     void ClearPlayerCondition() override;
     void SetMapCaption(const QByteArray& text) override;
     // Reads received lines aloud when the character's tools ask for it; not owned.
-    void SetSpeaker(CLineSpeaker* speaker) { m_speaker = speaker; }
+    void SetSpeaker(CLineSpeaker* speaker);
     void SetLandName(const QByteArray& name) override;
     void SetTileSet(const QByteArray& line) override;
     void SetPlayerName(const QByteArray& name) override;
@@ -144,7 +138,7 @@ public:
     std::optional<NewCharacter> RunNewCharacterDialog() override;
 
     // Lines hidden by the rules marked "hide" since the player last looked (ResetHiddenCount).
-    int HiddenCount() const { return m_hiddenCount; }
+    int HiddenCount() const;
     void ResetHiddenCount();
 
 signals:
@@ -168,19 +162,11 @@ private:
     void FollowSettings();
     // IKeyFilter, for the log and the command line.
     bool FilterKey(CMarkupEdit& source, QKeyEvent& event) override;
-    // ILogLineHandler, for the log: the rules marked "hide", alerts and speech, the daily log file,
-    // highlights.
-    bool HidesLine(const MarkupLine& line) override;
-    void LineArrived(const MarkupLine& line) override;
-    void WriteLine(QByteArrayView plainLine) override;
-    void DecorateLine(CLogBuffer::Block& line) override;
     bool CommandLineHasFocus() const;
     void Relayout();
     void ChooseStyle();
     void SetNormalFormat();
     void Warn(const QString& text);
-    // A received line: alerts while the window is not active, and speech.
-    void ObserveLine(const QString& text);
 
     CSettings& m_settings;
     CColorList m_colors;
@@ -191,10 +177,6 @@ private:
     QString m_characterFolder;
     CKeyPresses* m_presses = nullptr;
     QPointer<CSurroundMapDlg> m_surroundMap;  // the newest; it deletes itself when closed
-    CPlayerTools m_playerTools;
-    QElapsedTimer m_clock;  // the triggers' steady clock
-    int m_hiddenCount = 0;
-    bool m_hiddenFlushPosted = false;
 
     CMarkupEdit* m_log = nullptr;
     CMarkupEdit* m_commandLine = nullptr;
@@ -208,5 +190,5 @@ private:
     CBorderHandle* m_inputBorder = nullptr;
     CTextZoom* m_logZoom = nullptr;
     CTextZoom* m_commandLineZoom = nullptr;
-    CLineSpeaker* m_speaker = nullptr;
+    CLogLineTools* m_lineTools = nullptr;
 };

@@ -1,7 +1,7 @@
 #pragma once
 // What the game log asks of its owner for each line of server text appended with AppendMarkupLine:
 // whether it is hidden, who sees it arrive, where its plain text is kept, and how it is amended when it
-// is shown. Called on the hot path of a flood, once per line each; the view implements it.
+// is shown. Called on the hot path of a flood, once per line each; CLogLineTools implements it.
 #include "CLogBuffer.h"
 
 #include <QByteArrayView>
