@@ -2,6 +2,7 @@
 #include "CBorderHandle.h"
 #include "CLogLineTools.h"
 #include "CCommandLineLines.h"
+#include "CCommandLineSender.h"
 #include "CDailyLog.h"
 #include "CKeyPresses.h"
 #include "CLogFind.h"
@@ -12,7 +13,6 @@
 #include "CStatusPanel.h"
 #include "CTextZoom.h"
 #include "IShellWindows.h"
-#include "MarkupFormat.h"
 #include "ViewLayout.h"
 #include "VirtualKeyMap.h"
 
@@ -66,6 +66,7 @@ CVORNView::CVORNView(CSettings& settings, IShellWindows* shell, QWidget* parent)
     m_find = new CLogFind(*m_log, *m_split, m_commandLine);
     m_dailyLog = new CDailyLog(m_settings, this);
     m_lineTools = new CLogLineTools(m_colors, *m_dailyLog, *this, this);
+    m_sender = new CCommandLineSender(*m_commandLine, *m_typedLines, *m_statusPanel, Tools(), *m_shell, this);
     m_inputBorder = new CBorderHandle(this);
     m_inputBorder->setObjectName(QStringLiteral("inputBorder"));
     FollowSettings();
@@ -115,8 +116,10 @@ void CVORNView::ConnectParts()
     connect(m_statusPanel, &CStatusPanel::clicked, m_statusPanel, &CStatusPanel::SelectTabUnderPointer);
     connect(m_statusPanel, &CStatusPanel::keyPressed, this, &CVORNView::PressKey);
     connect(m_statusPanel, &CStatusPanel::writeBoardRequested, this, &CVORNView::WriteBoard);
-    connect(m_statusPanel, &CStatusPanel::styleRequested, this, &CVORNView::ChooseStyle);
-    connect(m_statusPanel, &CStatusPanel::normalFormatRequested, this, &CVORNView::SetNormalFormat);
+    connect(m_statusPanel, &CStatusPanel::styleRequested, m_sender, &CCommandLineSender::ChooseStyle);
+    connect(m_statusPanel, &CStatusPanel::normalFormatRequested, m_sender, &CCommandLineSender::SetNormalFormat);
+    connect(m_sender, &CCommandLineSender::lineWanted, this, &CVORNView::SendCommandLine);
+    connect(m_sender, &CCommandLineSender::notice, this, &CVORNView::DisplayPlainLine);
     connect(m_statusPanel, &CStatusPanel::commandRequested, this, &CVORNView::SendCommandLine);
 }
 
@@ -251,23 +254,7 @@ void CVORNView::ShowStartHint(bool characterLoaded)
 
 void CVORNView::FocusLog() { m_log->setFocus(); }
 
-void CVORNView::SendTypedLine()
-{
-    QString unmappable;
-    const QByteArray text = m_typedLines->TakeCaretLine(m_characterFolder, &unmappable);
-    if (!unmappable.isEmpty())
-        DisplayPlainLine(CCommandLineLines::UnmappableNotice(unmappable));
-    const int mode = m_statusPanel->ChatMode();
-    if (mode == CStatusPanel::ChatNormal) {
-        // Aliases act only on lines typed in the normal chat mode.
-        for (const QByteArray& line : Tools().Expand(text))
-            SendCommandLine(line);
-    } else {
-        for (const QByteArray& line : CStatusPanel::ChatLines(mode, text, m_statusPanel->SelectedUsers()))
-            SendCommandLine(line);
-    }
-    m_typedLines->MoveToNextLine();
-}
+void CVORNView::SendTypedLine() { m_sender->SendTypedLine(m_characterFolder); }
 
 void CVORNView::SetCharacterFolder(const QString& folder)
 {
@@ -280,18 +267,6 @@ void CVORNView::LoadTypedLines() { m_typedLines->Load(m_characterFolder); }
 bool CVORNView::SaveTypedLines() { return m_typedLines->Save(m_characterFolder); }
 
 void CVORNView::OpenLogFolder() { m_dailyLog->ShowFolder(m_characterFolder, *m_shell, *m_log); }
-
-void CVORNView::ChooseStyle()
-{
-    QTextCharFormat format = m_commandLine->currentCharFormat();
-    if (!m_shell->ChooseCharFormat(format))
-        return;
-    format.setFontPointSize(CStatusPanel::StyleHeightTwips(MarkupFormat::HeightTwips(format)) / 20.0);
-    m_commandLine->setCurrentCharFormat(format);
-    m_statusPanel->SetChatMode(CStatusPanel::ChatStyled);
-}
-
-void CVORNView::SetNormalFormat() { m_commandLine->setCurrentCharFormat(MarkupFormat::BaseFormat()); }
 
 bool CVORNView::CommandLineHasFocus() const
 {

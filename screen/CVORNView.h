@@ -22,6 +22,7 @@ class CBorderHandle;
 class CSettings;
 
 class CCommandLineLines;
+class CCommandLineSender;
 class CDailyLog;
 class CKeyPresses;
 class CLogFind;
@@ -164,8 +165,6 @@ private:
     bool FilterKey(CMarkupEdit& source, QKeyEvent& event) override;
     bool CommandLineHasFocus() const;
     void Relayout();
-    void ChooseStyle();
-    void SetNormalFormat();
     void Warn(const QString& text);
 
     CSettings& m_settings;
@@ -187,6 +186,7 @@ private:
     CLogFind* m_find = nullptr;
     CDailyLog* m_dailyLog = nullptr;
     CCommandLineLines* m_typedLines = nullptr;
+    CCommandLineSender* m_sender = nullptr;
     CBorderHandle* m_inputBorder = nullptr;
     CTextZoom* m_logZoom = nullptr;
     CTextZoom* m_commandLineZoom = nullptr;
