@@ -4,7 +4,6 @@
 // is answered. It places its parts, routes keys and the screen's commands, and is the session's
 // ISessionScreen, relaying each call to the part that does the job.
 #include "CColorList.h"
-#include "IKeyFilter.h"
 #include "IMainView.h"
 #include "CPlayerTools.h"
 #include "MarkupRunTable.h"
@@ -24,7 +23,7 @@ class CSettings;
 class CCommandLineLines;
 class CCommandLineSender;
 class CDailyLog;
-class CKeyPresses;
+class CViewKeys;
 class CLogFind;
 class CMapWnd;
 class CMarkupEdit;
@@ -38,7 +37,7 @@ class CLineSpeaker;
 class CLogLineTools;
 class QListView;
 
-class CVORNView : public QWidget, public ISessionScreen, public IMainView, public ICommandTarget, private IKeyFilter
+class CVORNView : public QWidget, public ISessionScreen, public IMainView, public ICommandTarget
 {
     Q_OBJECT
 public:
@@ -58,7 +57,7 @@ public:
     ~CVORNView() override = default;
 
     // Where the player's lines, keys and the connect command go.
-    void SetSession(ISessionCommands* session) { m_session = session; }
+    void SetSession(ISessionCommands* session);
     // The character's profile folder: its typed lines and rules; empty before one is chosen.
     void SetCharacterFolder(const QString& folder);
 
@@ -68,8 +67,6 @@ public:
     void SendCommandLine(const QByteArray& text) override;
     // Enter in the command line: the caret's line with its formats as markup, by the chat mode.
     void SendTypedLine();
-    // Tab and Enter; true when handled.
-    bool HandleViewKey(int virtualKey);
     void PressKey(int virtualKey);
     void FocusLog() override;
     // The hint of what to press first, in the log's plain style.
@@ -161,8 +158,6 @@ private:
     // The log follows the settings (time prefix, readable colours, lines kept, wrap), at start and on
     // every change.
     void FollowSettings();
-    // IKeyFilter, for the log and the command line.
-    bool FilterKey(CMarkupEdit& source, QKeyEvent& event) override;
     bool CommandLineHasFocus() const;
     void Relayout();
     void Warn(const QString& text);
@@ -174,7 +169,7 @@ private:
     IShellWindows* m_shell;
     ISessionCommands* m_session = nullptr;
     QString m_characterFolder;
-    CKeyPresses* m_presses = nullptr;
+    CViewKeys* m_keys = nullptr;
     QPointer<CSurroundMapDlg> m_surroundMap;  // the newest; it deletes itself when closed
 
     CMarkupEdit* m_log = nullptr;
