@@ -6,11 +6,11 @@
 #include "CDailyLog.h"
 #include "CLogFind.h"
 #include "CLogReader.h"
+#include "CLogSettings.h"
 #include "CMarkupEdit.h"
 #include "CSelectionListPane.h"
 #include "CSplitLog.h"
 #include "CStatusPanel.h"
-#include "CTextZoom.h"
 #include "IShellWindows.h"
 #include "ViewLayout.h"
 #include "CViewKeys.h"
@@ -66,10 +66,8 @@ CVORNView::CVORNView(CSettings& settings, IShellWindows* shell, QWidget* parent)
     m_sender = new CCommandLineSender(*m_commandLine, *m_typedLines, *m_statusPanel, Tools(), *m_shell, this);
     m_inputBorder = new CBorderHandle(this);
     m_inputBorder->setObjectName(QStringLiteral("inputBorder"));
-    FollowSettings();
-    connect(&m_settings, &CSettings::changed, this, &CVORNView::FollowSettings);
     ConnectParts();
-    MakeZooms();
+    m_logSettings = new CLogSettings(m_settings, *m_log, *m_split, *m_commandLine, this);
 
     setMinimumSize(ViewLayout::kMinWidth, ViewLayout::kMinHeight);
     Relayout();
@@ -113,23 +111,6 @@ void CVORNView::ConnectParts()
     connect(m_sender, &CCommandLineSender::lineWanted, this, &CVORNView::SendCommandLine);
     connect(m_sender, &CCommandLineSender::notice, this, &CVORNView::DisplayPlainLine);
     connect(m_statusPanel, &CStatusPanel::commandRequested, this, &CVORNView::SendCommandLine);
-}
-
-// After the parts' own event filters, so that the zoom keys and Ctrl+wheel are the zoom's.
-void CVORNView::MakeZooms()
-{
-    CSettings& settings = m_settings;
-    m_logZoom = new CTextZoom(this);
-    m_logZoom->SetPercent(settings.Values().log_zoom);
-    m_logZoom->Watch(m_log);
-    m_logZoom->Watch(m_split->Reader());
-    connect(m_logZoom, &CTextZoom::zoomedByPlayer, this,
-            [&settings](int percent) { settings.Set(&SettingValues::log_zoom, percent); });
-    m_commandLineZoom = new CTextZoom(this);
-    m_commandLineZoom->SetPercent(settings.Values().input_zoom);
-    m_commandLineZoom->Watch(m_commandLine);
-    connect(m_commandLineZoom, &CTextZoom::zoomedByPlayer, this,
-            [&settings](int percent) { settings.Set(&SettingValues::input_zoom, percent); });
 }
 
 void CVORNView::resizeEvent(QResizeEvent* event)
@@ -221,16 +202,9 @@ void CVORNView::PressKey(int virtualKey)
         m_session->KeyCommand(virtualKey);
 }
 
-void CVORNView::FollowSettings()
-{
-    const SettingValues& settings = m_settings.Values();
-    m_log->SetTimePrefix(settings.log_time);
-    m_log->SetReadableColours(settings.readable_color);
-    m_log->SetLineLimit(settings.log_cnt);
-    m_log->SetLogWrap(settings.log_wrap);
-    m_split->SetLogWrap(settings.log_wrap);
-    m_split->History().SetCapacity(qMax(CLogHistory::kDefaultCapacity, settings.log_cnt));
-}
+CTextZoom& CVORNView::LogZoom() const { return m_logSettings->LogZoom(); }
+
+CTextZoom& CVORNView::CommandLineZoom() const { return m_logSettings->CommandLineZoom(); }
 
 bool CVORNView::IsNameLineShown() const { return m_map->IsNameLine(); }
 

@@ -25,6 +25,7 @@ class CCommandLineSender;
 class CDailyLog;
 class CViewKeys;
 class CLogFind;
+class CLogSettings;
 class CMapWnd;
 class CMarkupEdit;
 class CSelectionListPane;
@@ -88,8 +89,8 @@ public:
     CDailyLog& DailyLog() const { return *m_dailyLog; }
     CMarkupEdit* CommandLine() const { return m_commandLine; }
     // The text sizes of the log (with its held part) and of the command line.
-    CTextZoom& LogZoom() const { return *m_logZoom; }
-    CTextZoom& CommandLineZoom() const { return *m_commandLineZoom; }
+    CTextZoom& LogZoom() const;
+    CTextZoom& CommandLineZoom() const;
     CMapWnd* MapWindow() const { return m_map; }
     CSurroundMapDlg* SurroundMap() const { return m_surroundMap; }
     CStatusPanel* StatusPanel() const { return m_statusPanel; }
@@ -153,11 +154,7 @@ private:
     // A list being received is closed: the player's next line is no answer to it.
     void EndListCapture();
     void ConnectParts();
-    void MakeZooms();
     void MoveInputBorder(int y);
-    // The log follows the settings (time prefix, readable colours, lines kept, wrap), at start and on
-    // every change.
-    void FollowSettings();
     bool CommandLineHasFocus() const;
     void Relayout();
     void Warn(const QString& text);
@@ -183,7 +180,6 @@ private:
     CCommandLineLines* m_typedLines = nullptr;
     CCommandLineSender* m_sender = nullptr;
     CBorderHandle* m_inputBorder = nullptr;
-    CTextZoom* m_logZoom = nullptr;
-    CTextZoom* m_commandLineZoom = nullptr;
+    CLogSettings* m_logSettings = nullptr;
     CLogLineTools* m_lineTools = nullptr;
 };
