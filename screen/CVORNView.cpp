@@ -4,17 +4,16 @@
 #include "CCommandLineLines.h"
 #include "CCommandLineSender.h"
 #include "CDailyLog.h"
-#include "CKeyPresses.h"
 #include "CLogFind.h"
 #include "CLogReader.h"
+#include "CLogSettings.h"
 #include "CMarkupEdit.h"
 #include "CSelectionListPane.h"
 #include "CSplitLog.h"
 #include "CStatusPanel.h"
-#include "CTextZoom.h"
 #include "IShellWindows.h"
 #include "ViewLayout.h"
-#include "VirtualKeyMap.h"
+#include "CViewKeys.h"
 
 #include "core/CVORNApp.h"
 #include "core/CommandIds.h"
@@ -23,8 +22,6 @@
 #include "map/CSurroundMapDlg.h"
 
 #include <QDir>
-#include <QGuiApplication>
-#include <QInputMethod>
 #include <QKeyEvent>
 #include <QListView>
 
@@ -69,10 +66,8 @@ CVORNView::CVORNView(CSettings& settings, IShellWindows* shell, QWidget* parent)
     m_sender = new CCommandLineSender(*m_commandLine, *m_typedLines, *m_statusPanel, Tools(), *m_shell, this);
     m_inputBorder = new CBorderHandle(this);
     m_inputBorder->setObjectName(QStringLiteral("inputBorder"));
-    FollowSettings();
-    connect(&m_settings, &CSettings::changed, this, &CVORNView::FollowSettings);
     ConnectParts();
-    MakeZooms();
+    m_logSettings = new CLogSettings(m_settings, *m_log, *m_split, *m_commandLine, this);
 
     setMinimumSize(ViewLayout::kMinWidth, ViewLayout::kMinHeight);
     Relayout();
@@ -95,13 +90,8 @@ void CVORNView::ConnectParts()
     connect(m_dailyLog, &CDailyLog::warning, this, &CVORNView::Warn);
     connect(m_typedLines, &CCommandLineLines::warning, this, &CVORNView::Warn);
 
-    m_log->SetKeyFilter(this);
-    m_commandLine->SetKeyFilter(this);
-    // Key releases tell a held key's repeats from new presses.
-    m_presses = new CKeyPresses(this);
-    m_presses->Watch(m_log);
-    m_presses->Watch(m_commandLine);
-    m_presses->Watch(m_listPane->View());
+    m_keys = new CViewKeys(*m_log, *m_commandLine, *m_split, *m_listPane->View(), this);
+    connect(m_keys, &CViewKeys::sendWanted, this, &CVORNView::SendTypedLine);
     m_log->SetLineHandler(m_lineTools);
     connect(m_log, &CMarkupEdit::linesFlushed, m_dailyLog, &CDailyLog::Flush);
     connect(m_lineTools, &CLogLineTools::attentionWanted, this, &CVORNView::attentionWanted);
@@ -121,23 +111,6 @@ void CVORNView::ConnectParts()
     connect(m_sender, &CCommandLineSender::lineWanted, this, &CVORNView::SendCommandLine);
     connect(m_sender, &CCommandLineSender::notice, this, &CVORNView::DisplayPlainLine);
     connect(m_statusPanel, &CStatusPanel::commandRequested, this, &CVORNView::SendCommandLine);
-}
-
-// After the parts' own event filters, so that the zoom keys and Ctrl+wheel are the zoom's.
-void CVORNView::MakeZooms()
-{
-    CSettings& settings = m_settings;
-    m_logZoom = new CTextZoom(this);
-    m_logZoom->SetPercent(settings.Values().log_zoom);
-    m_logZoom->Watch(m_log);
-    m_logZoom->Watch(m_split->Reader());
-    connect(m_logZoom, &CTextZoom::zoomedByPlayer, this,
-            [&settings](int percent) { settings.Set(&SettingValues::log_zoom, percent); });
-    m_commandLineZoom = new CTextZoom(this);
-    m_commandLineZoom->SetPercent(settings.Values().input_zoom);
-    m_commandLineZoom->Watch(m_commandLine);
-    connect(m_commandLineZoom, &CTextZoom::zoomedByPlayer, this,
-            [&settings](int percent) { settings.Set(&SettingValues::input_zoom, percent); });
 }
 
 void CVORNView::resizeEvent(QResizeEvent* event)
@@ -229,16 +202,9 @@ void CVORNView::PressKey(int virtualKey)
         m_session->KeyCommand(virtualKey);
 }
 
-void CVORNView::FollowSettings()
-{
-    const SettingValues& settings = m_settings.Values();
-    m_log->SetTimePrefix(settings.log_time);
-    m_log->SetReadableColours(settings.readable_color);
-    m_log->SetLineLimit(settings.log_cnt);
-    m_log->SetLogWrap(settings.log_wrap);
-    m_split->SetLogWrap(settings.log_wrap);
-    m_split->History().SetCapacity(qMax(CLogHistory::kDefaultCapacity, settings.log_cnt));
-}
+CTextZoom& CVORNView::LogZoom() const { return m_logSettings->LogZoom(); }
+
+CTextZoom& CVORNView::CommandLineZoom() const { return m_logSettings->CommandLineZoom(); }
 
 bool CVORNView::IsNameLineShown() const { return m_map->IsNameLine(); }
 
@@ -268,57 +234,17 @@ bool CVORNView::SaveTypedLines() { return m_typedLines->Save(m_characterFolder);
 
 void CVORNView::OpenLogFolder() { m_dailyLog->ShowFolder(m_characterFolder, *m_shell, *m_log); }
 
-bool CVORNView::CommandLineHasFocus() const
+void CVORNView::SetSession(ISessionCommands* session)
 {
-    return m_commandLine->hasFocus() || window()->focusWidget() == m_commandLine;
+    m_session = session;
+    m_keys->SetSession(session);
 }
 
-bool CVORNView::HandleViewKey(int virtualKey)
-{
-    if (virtualKey == VirtualKey::Tab) {
-        if (CommandLineHasFocus())
-            m_log->setFocus();
-        else
-            m_commandLine->setFocus();
-        return true;
-    }
-    if (virtualKey == VirtualKey::Return) {
-        if (CommandLineHasFocus())
-            SendTypedLine();
-        else
-            m_commandLine->setFocus();
-        return true;
-    }
-    return false;
-}
-
-bool CVORNView::FilterKey(CMarkupEdit& source, QKeyEvent& event)
-{
-    if (m_split->ScrollKey(source, event))
-        return true;
-    // With Alt a key is the frame's accelerator or nothing: never a game key, never typed.
-    if (event.modifiers() & Qt::AltModifier)
-        return true;
-    const int key = VirtualKeyMap::FromEvent(event);
-    // Enter that reaches the command line while an input method composes finishes the composition.
-    if (&source == m_commandLine && key == VirtualKey::Return && m_commandLine->IsComposing()) {
-        QGuiApplication::inputMethod()->commit();
-        return true;
-    }
-    // A held key acts once per repeat; repeats that piled up go to the control.
-    if (m_presses->IsPress(event) && key != 0) {
-        if (HandleViewKey(key))
-            return true;
-        if (&source == m_log && m_session && m_session->KeyCommand(key))
-            return true;
-    }
-    // The command line never takes a Tab or a line break from the keyboard.
-    return &source == m_commandLine && (key == VirtualKey::Tab || key == VirtualKey::Return);
-}
+bool CVORNView::CommandLineHasFocus() const { return m_keys->CommandLineHasFocus(); }
 
 void CVORNView::keyPressEvent(QKeyEvent* event)
 {
-    if (m_presses->IsPress(*event) && HandleViewKey(VirtualKeyMap::FromEvent(*event)))
+    if (m_keys->HandleViewKeyEvent(*event))
         event->accept();
     else
         QWidget::keyPressEvent(event);

@@ -4,7 +4,6 @@
 // is answered. It places its parts, routes keys and the screen's commands, and is the session's
 // ISessionScreen, relaying each call to the part that does the job.
 #include "CColorList.h"
-#include "IKeyFilter.h"
 #include "IMainView.h"
 #include "CPlayerTools.h"
 #include "MarkupRunTable.h"
@@ -24,8 +23,9 @@ class CSettings;
 class CCommandLineLines;
 class CCommandLineSender;
 class CDailyLog;
-class CKeyPresses;
+class CViewKeys;
 class CLogFind;
+class CLogSettings;
 class CMapWnd;
 class CMarkupEdit;
 class CSelectionListPane;
@@ -38,7 +38,7 @@ class CLineSpeaker;
 class CLogLineTools;
 class QListView;
 
-class CVORNView : public QWidget, public ISessionScreen, public IMainView, public ICommandTarget, private IKeyFilter
+class CVORNView : public QWidget, public ISessionScreen, public IMainView, public ICommandTarget
 {
     Q_OBJECT
 public:
@@ -58,7 +58,7 @@ public:
     ~CVORNView() override = default;
 
     // Where the player's lines, keys and the connect command go.
-    void SetSession(ISessionCommands* session) { m_session = session; }
+    void SetSession(ISessionCommands* session);
     // The character's profile folder: its typed lines and rules; empty before one is chosen.
     void SetCharacterFolder(const QString& folder);
 
@@ -68,8 +68,6 @@ public:
     void SendCommandLine(const QByteArray& text) override;
     // Enter in the command line: the caret's line with its formats as markup, by the chat mode.
     void SendTypedLine();
-    // Tab and Enter; true when handled.
-    bool HandleViewKey(int virtualKey);
     void PressKey(int virtualKey);
     void FocusLog() override;
     // The hint of what to press first, in the log's plain style.
@@ -91,8 +89,8 @@ public:
     CDailyLog& DailyLog() const { return *m_dailyLog; }
     CMarkupEdit* CommandLine() const { return m_commandLine; }
     // The text sizes of the log (with its held part) and of the command line.
-    CTextZoom& LogZoom() const { return *m_logZoom; }
-    CTextZoom& CommandLineZoom() const { return *m_commandLineZoom; }
+    CTextZoom& LogZoom() const;
+    CTextZoom& CommandLineZoom() const;
     CMapWnd* MapWindow() const { return m_map; }
     CSurroundMapDlg* SurroundMap() const { return m_surroundMap; }
     CStatusPanel* StatusPanel() const { return m_statusPanel; }
@@ -156,13 +154,7 @@ private:
     // A list being received is closed: the player's next line is no answer to it.
     void EndListCapture();
     void ConnectParts();
-    void MakeZooms();
     void MoveInputBorder(int y);
-    // The log follows the settings (time prefix, readable colours, lines kept, wrap), at start and on
-    // every change.
-    void FollowSettings();
-    // IKeyFilter, for the log and the command line.
-    bool FilterKey(CMarkupEdit& source, QKeyEvent& event) override;
     bool CommandLineHasFocus() const;
     void Relayout();
     void Warn(const QString& text);
@@ -174,7 +166,7 @@ private:
     IShellWindows* m_shell;
     ISessionCommands* m_session = nullptr;
     QString m_characterFolder;
-    CKeyPresses* m_presses = nullptr;
+    CViewKeys* m_keys = nullptr;
     QPointer<CSurroundMapDlg> m_surroundMap;  // the newest; it deletes itself when closed
 
     CMarkupEdit* m_log = nullptr;
@@ -188,7 +180,6 @@ private:
     CCommandLineLines* m_typedLines = nullptr;
     CCommandLineSender* m_sender = nullptr;
     CBorderHandle* m_inputBorder = nullptr;
-    CTextZoom* m_logZoom = nullptr;
-    CTextZoom* m_commandLineZoom = nullptr;
+    CLogSettings* m_logSettings = nullptr;
     CLogLineTools* m_lineTools = nullptr;
 };

@@ -1,6 +1,6 @@
 #pragma once
 // Sees every key pressed in a log control (the game log, the command line) before the control acts on
-// it; the view implements it.
+// it; CViewKeys implements it.
 class CMarkupEdit;
 class QKeyEvent;
 
