@@ -7,7 +7,7 @@ packages=(
   libfluidsynth-dev fluidsynth timgm6mb-soundfont
   fonts-ipafont-gothic
   xvfb xauth xdotool imagemagick x11-utils dbus-daemon
-  python3 libxtst6
+  python3 libxtst6 iproute2
   clang libclang-rt-14-dev clang-tidy clang-format
   qt6-translations-l10n
   qt6-speech-dev qt6-speech-speechd-plugin speech-dispatcher
