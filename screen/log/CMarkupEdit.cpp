@@ -2,6 +2,7 @@
 #include "CLogDocumentLayout.h"
 #include "CaretLineEncoder.h"
 #include "CommittedKeys.h"
+#include "LongLineLayout.h"
 #include "MarkupFormat.h"
 #include "MarkupRunTable.h"
 #include "ShownLineCut.h"
@@ -17,36 +18,8 @@
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTextBlock>
-#include <QTextBoundaryFinder>
 #include <QTextDocumentFragment>
 #include <QTime>
-
-namespace {
-
-// Wrapping a stretch with no line-break opportunity costs the text layout time quadratic in its
-// length (a megabyte of "font=font=..." takes minutes); a line holding one longer than this is laid
-// out without wrapping.
-constexpr qsizetype kMaxUnbreakable = 8192;
-
-// A line longer than this is drawn without text shaping (kerning stays, ligatures go): shaping
-// it again at every paint made a screenful of long lines cost a paint over 100 ms.
-constexpr qsizetype kMaxShapedChars = 8192;
-
-bool HasLongUnbreakableStretch(const QString& text)
-{
-    if (text.size() <= kMaxUnbreakable)
-        return false;
-    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
-    qsizetype last = 0;
-    for (qsizetype at = breaks.toNextBoundary(); at >= 0; at = breaks.toNextBoundary()) {
-        if (at - last > kMaxUnbreakable)
-            return true;
-        last = at;
-    }
-    return text.size() - last > kMaxUnbreakable;
-}
-
-}
 
 CMarkupEdit::CMarkupEdit(MarkupRunTable& runs, QWidget* parent) : QPlainTextEdit(parent), m_runs(runs)
 {
@@ -305,14 +278,14 @@ void CMarkupEdit::AnnounceLinesOneByOne()
 void CMarkupEdit::InsertLine(QTextCursor& cursor, const CLogBuffer::Block& block)
 {
     const int blockStart = cursor.position();
-    const bool unbreakable = HasLongUnbreakableStretch(block.text);
+    const bool unbreakable = LongLineLayout::KeepsUnwrapped(block.text);
     if (unbreakable) {
         QTextBlockFormat manual;
         manual.setNonBreakableLines(true);
         cursor.setBlockFormat(manual);
     }
     QTextCharFormat format = MarkupFormat::BaseFormat();
-    const bool unshaped = block.text.size() > kMaxShapedChars;
+    const bool unshaped = LongLineLayout::DrawsUnshaped(block.text);
     const auto insert = [&](qsizetype from, qsizetype length) {
         if (unshaped)
             format.setFontStyleStrategy(QFont::PreferNoShaping);
