@@ -150,7 +150,7 @@ bool CVORNView::OnCommand(int id)
         FocusLog();
         return true;
     case CommandId::Disconnect:
-        EndListCapture();
+        m_listPane->EndCapture();
         if (m_session)
             m_session->Disconnect();
         return true;
@@ -181,17 +181,9 @@ bool CVORNView::OnCommand(int id)
     }
 }
 
-void CVORNView::EndListCapture()
-{
-    if (m_listPane->IsCapturing()) {
-        m_listPane->SetCapturing(false);
-        ShowSelectionList(false);
-    }
-}
-
 void CVORNView::SendCommandLine(const QByteArray& text)
 {
-    EndListCapture();
+    m_listPane->EndCapture();
     if (m_session)
         m_session->SendCommand(text);
 }
@@ -268,14 +260,10 @@ void CVORNView::ShowSelectionList(bool show) { m_listPane->Show(show); }
 
 void CVORNView::DisplayLine(const QByteArray& markupText)
 {
-    if (!m_listPane->IsCapturing()) {
+    if (m_listPane->IsCapturing())
+        m_listPane->AddMarkupRow(markupText, m_runs);
+    else
         m_log->AppendMarkupLine(markupText);
-        return;
-    }
-    QByteArray row = m_runs.ParseMarkup(markupText);
-    if (row.endsWith('\n'))
-        row.chop(1);
-    m_listPane->AddRow(Sjis::toUnicode(row));
 }
 
 void CVORNView::DisplayPlainLine(const QByteArray& text) { m_log->AppendPlainLine(text); }

@@ -151,8 +151,6 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    // A list being received is closed: the player's next line is no answer to it.
-    void EndListCapture();
     void ConnectParts();
     void MoveInputBorder(int y);
     bool CommandLineHasFocus() const;

@@ -1,9 +1,11 @@
 #include "CSelectionListPane.h"
 #include "ListChoice.h"
 #include "MarkupFormat.h"
+#include "MarkupRunTable.h"
 #include "SelectionList.h"
 #include "VirtualKeyMap.h"
 
+#include "core/Sjis.h"
 #include "core/VirtualKey.h"
 
 #include <QElapsedTimer>
@@ -102,6 +104,22 @@ void CSelectionListPane::AddRow(const QString& row)
     m_rows.Add(row);
     if (!m_timer.isActive())
         m_timer.start(m_refreshMs);
+}
+
+void CSelectionListPane::AddMarkupRow(QByteArrayView markupText, MarkupRunTable& runs)
+{
+    QByteArray row = runs.ParseMarkup(markupText);
+    if (row.endsWith('\n'))
+        row.chop(1);
+    AddRow(Sjis::toUnicode(row));
+}
+
+void CSelectionListPane::EndCapture()
+{
+    if (m_capturing) {
+        m_capturing = false;
+        Show(false);
+    }
 }
 
 void CSelectionListPane::Clear()

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QTimer>
 
+class MarkupRunTable;
 class QListView;
 class QWidget;
 class SelectionListModel;
@@ -29,11 +30,15 @@ public:
     // Rows are taken while a list is arriving.
     bool IsCapturing() const { return m_capturing; }
     void SetCapturing(bool on) { m_capturing = on; }
+    // A list being received is closed: the player's next line is no answer to it.
+    void EndCapture();
     int PageOffset() const { return m_pageOffset; }
     bool IsShown() const { return m_shown; }
     void Show(bool show);
 
     void AddRow(const QString& row);
+    // A received line of the list, its markup stripped through the run table.
+    void AddMarkupRow(QByteArrayView markupText, MarkupRunTable& runs);
     void Clear();
     int Count();
     void SelectFirstRow();

@@ -55,7 +55,11 @@ bool CDesktop::StartProgram(const QString& program, const QStringList& args, con
     }
     m_main = WaitWindow("^VORN", kWaitMs);
     if (!m_main) {
+        // What the program said, and whether it ended, tell a slow start from a failed one.
         *error = "the main window of vorn did not appear";
+        if (m_client.state() == QProcess::NotRunning)
+            *error += QStringLiteral(" (it ended with exit code %1)").arg(m_client.exitCode());
+        *error += ": " + QString::fromUtf8(ReadFile(logPath).right(2000));
         return false;
     }
     // Keypad keys give digits only with Num Lock on; the display of scripts/e2e.sh starts with it off and
