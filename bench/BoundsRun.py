@@ -195,6 +195,38 @@ def name_lines(_):
     return b"#name Lina\n" + (b"Lina " * 200000)[:MIB - 1] + b"\n"
 
 
+def term_lines(_):
+    # A find term 40 times a line, 200,000 lines, under the open find bar.
+    return b"".join(b"%07d " % i + b"ab " * 40 + b"\n" for i in range(200000))
+
+
+def one_letter_lines(_):
+    return b"a" * 65536 + b"\n" + b"a" * (MIB - 1) + b"\n"
+
+
+def doubling_aliases(home, profile):
+    # a0 .. a9 each send the next with the typed words twice: ten deep, 2,000 typed bytes would grow to
+    # about 2 MB a line and 2 GB in all without the byte limit.
+    rules = b"".join(b"alias\ta%d\ta%d $* $*\r\n" % (i, i + 1) for i in range(9)) + b"alias\ta9\tsay $* $*\r\n"
+    with open(os.path.join(profile, "tools.txt"), "wb") as f:
+        f.write(rules)
+
+
+def find_bar(term):
+    def act(display, window):
+        xdotool(display, "key", "ctrl+f")
+        xdotool(display, "type", term)
+        # A click into the log: the bar stays open with its marks, the keys go to the log.
+        xdotool(display, "mousemove", "--window", window, "500", "120", "click", "1")
+    return act
+
+
+def type_alias(display, window):
+    xdotool(display, "key", "Tab")
+    xdotool(display, "type", "--delay", "1", "a0 " + "x" * 2000)
+    xdotool(display, "key", "Return", "Tab")
+
+
 CASES = {
     "regex-rule": (regex_rule, regex_lines, None),
     "long-lines": (plant_none, long_lines, None),
@@ -211,11 +243,14 @@ CASES = {
     "rle8-picture": (big_picture, mapset_lines, None),
     "ch-srv-1100": (plant_none, transfer_lines, 1024),
     "name-in-1mib-line": (plant_none, name_lines, None),
+    "find-one-letter": (plant_none, one_letter_lines, None, find_bar("a")),
+    "find-term-40-a-line": (plant_none, term_lines, None, find_bar("ab")),
+    "alias-doubling": (doubling_aliases, None, None, type_alias),
 }
 
 
 def run_case(vorn, display, name):
-    plant, lines, nofile = CASES[name]
+    plant, lines, nofile, act = (CASES[name] + (None,))[:4]
     home = tempfile.mkdtemp(prefix="boundsrun-")
     session = Session()
     client = None
@@ -258,6 +293,8 @@ def run_case(vorn, display, name):
         presser = KeyPresser(display)
         with session.cond:
             start_index = len(session.lines)
+        if act:
+            act(display, window)
         data = lines(session) if lines else b""
         stop = threading.Event()
         sent_times = []
