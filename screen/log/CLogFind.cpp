@@ -9,6 +9,7 @@
 #include <QTextBlock>
 
 #include <algorithm>
+#include <vector>
 
 CLogFind::CLogFind(CMarkupEdit& log, CSplitLog& split, QWidget* fallbackFocus)
     : QObject(&log)
@@ -204,8 +205,15 @@ void CLogFind::ShowMatches()
 
     // Marks only what the viewport shows, give or take a margin, and one mark for matches that touch:
     // a line of 65,536 "a" found on "a" is one mark, not 65,536 (which the text control handles in
-    // time quadratic in their number).
+    // time quadratic in their number). Touching matches are joined as numbers before any cursor is
+    // made: moving a cursor's end measures the line up to it, quadratic again on a long line.
     constexpr int kMargin = 4096;
+    struct Span
+    {
+        int start;
+        int end;
+        bool current;
+    };
     const auto selections = [&](QPlainTextEdit* edit, qint64 baseSerial) {
         QList<QTextEdit::ExtraSelection> list;
         if (!IsOpen() || m_total == 0)
@@ -217,6 +225,7 @@ void CLogFind::ShowMatches()
         const int shownFrom = top.position() - kMargin;
         const int shownTo = bottom.position() + kMargin;
         const CLogHistory& history = m_split.History();
+        std::vector<Span> spans;
         auto line = std::lower_bound(m_lines.cbegin(), m_lines.cend(), baseSerial + top.blockNumber(),
                                      [](const LineMatches& l, qint64 serial) { return l.serial < serial; });
         bool past = false;
@@ -239,18 +248,20 @@ void CLogFind::ShowMatches()
                     break;
                 }
                 const bool isCurrent = line->before - m_gone + k == m_current;
-                const QTextCharFormat& format = isCurrent ? current : found;
-                if (!list.isEmpty() && list.back().cursor.selectionEnd() == start && list.back().format == format) {
-                    list.back().cursor.setPosition(end, QTextCursor::KeepAnchor);
-                    continue;
-                }
-                QTextEdit::ExtraSelection selection;
-                selection.cursor = QTextCursor(doc);
-                selection.cursor.setPosition(start);
-                selection.cursor.setPosition(end, QTextCursor::KeepAnchor);
-                selection.format = format;
-                list.append(selection);
+                if (!spans.empty() && spans.back().end == start && spans.back().current == isCurrent)
+                    spans.back().end = end;
+                else
+                    spans.push_back({start, end, isCurrent});
             }
+        }
+        list.reserve(qsizetype(spans.size()));
+        for (const Span& span : spans) {
+            QTextEdit::ExtraSelection selection;
+            selection.cursor = QTextCursor(doc);
+            selection.cursor.setPosition(span.start);
+            selection.cursor.setPosition(span.end, QTextCursor::KeepAnchor);
+            selection.format = span.current ? current : found;
+            list.append(selection);
         }
         return list;
     };
