@@ -3,6 +3,7 @@
 #include "app/CWorldListFile.h"
 
 #include "core/Sjis.h"
+#include "tests/FileBytes.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -33,18 +34,6 @@ QByteArray KeptFile()
            "Address=beta.example\r\n"
            "Port=4001\r\n"
            "Color=blue";
-}
-
-QByteArray ReadFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 }

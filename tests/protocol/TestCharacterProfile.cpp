@@ -5,6 +5,7 @@
 #include "protocol/CCharacterProfile.h"
 #include "protocol/CProfileFolders.h"
 #include "protocol/CVORNDoc.h"
+#include "tests/FileBytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,12 +18,6 @@
 namespace {
 
 const QString kFixtures = QStringLiteral(VORN_TEST_DATA "/protocol/profiles");
-
-QByteArray ReadFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 CCharacterProfile Profile(const char* id, const char* host, const char* port, const char* host2, const char* port2)
 {

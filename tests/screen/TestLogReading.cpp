@@ -19,6 +19,7 @@
 #include "core/CVORNApp.h"
 #include "core/CommandIds.h"
 #include "core/Sjis.h"
+#include "tests/FileBytes.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -28,12 +29,6 @@
 #include <QtTest>
 
 namespace {
-
-QByteArray ReadFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 using Event = CLogFollow::Event;
 
