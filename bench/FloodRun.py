@@ -30,7 +30,10 @@ Runs are interleaved: in each run every client (this one, --base, the bare reade
 gets the stream once, one after the other, and ratios are taken within a run, pair by pair; the
 summary gives min / median / max over the runs with the machine's load average beside each figure.
 --keys adds 1,000,000-line floods at log_cnt 100 and 10,000 with keys every 10 ms: at the end of the
-log, scrolled back, and with the find bar open. --startup N times exec to the first drawn window
+log, scrolled back, and with the find bar open (--keys-runs N: N interleaved pairs; each run names its
+slowest keys and where in the flood they fell). FLOODRUN_PERF=FOLDER samples the client with perf on
+the keys' clock (FLOODRUN_PERF_XVFB=1, FLOODRUN_PERF_SELF=1: the X server, this script; FLOODRUN_PERF_EVENTS,
+FLOODRUN_PERF_CALLS: more events, call chains). --startup N times exec to the first drawn window
 and the resident size after two idle seconds, N pairs. Nothing here passes or fails on a time.
 """
 import argparse
