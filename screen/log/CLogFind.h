@@ -42,6 +42,8 @@ public:
     void Open();
     void Close();
     bool IsOpen() const;
+    // Lines are still waiting to be searched (the search goes on in slices).
+    bool IsSearching() const { return m_sliceTimer.isActive(); }
     CFindBar* Bar() const { return m_bar; }
     // The matches in the history, oldest first.
     int Count() const { return int(m_total); }
