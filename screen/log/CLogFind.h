@@ -67,6 +67,8 @@ private:
     void ClearMatches();
     void LinesFlushed();
     void ShowMatches();
+    // The matches in a history line, its fold kept by the history.
+    QList<CTextMatcher::Match> FindIn(qint64 serial) const;
     // The line holding the match with this index (0 <= index < Count()).
     QList<LineMatches>::const_iterator LineOf(int index) const;
     // The index of the first match in the line with this serial or after it.
