@@ -136,12 +136,20 @@ void TypeNeedle(const QString& needle, int lines)
     QElapsedTimer wall;
     wall.start();
     PostKey(bar->Field(), Qt::Key_Return);
+    QCoreApplication::processEvents();  // the key
+    const double enterMs = double(g_app->longestNs) / 1e6;
+    const CSplitLog& split = view->SplitLog();
+    const qint64 heldAtOnce = split.Reader()->EndSerial() - split.Reader()->FirstSerial();
+    while (split.IsFilling())
+        QCoreApplication::processEvents();
+    const double filledMs = double(wall.nsecsElapsed()) / 1e6;
     Turns turns;
     RunUntilSearched(view->Find(), wall, turns);
-    const CSplitLog& split = view->SplitLog();
-    std::printf("    first Enter: longest turn %.1f ms, busy %.1f ms; held part %lld lines, at match %d/%d\n",
-                turns.longestMs, turns.busyMs, split.Reader()->EndSerial() - split.Reader()->FirstSerial(),
-                view->Find().Current() + 1, view->Find().Count());
+    std::printf("    first Enter: the key %.1f ms (%lld lines held); then the whole history held after %.1f ms: "
+                "longest turn %.1f ms, busy %.1f ms; %lld lines, at match %d/%d\n",
+                enterMs, heldAtOnce, filledMs, turns.longestMs, turns.busyMs,
+                split.Reader()->EndSerial() - split.Reader()->FirstSerial(), view->Find().Current() + 1,
+                view->Find().Count());
 }
 
 // Lines arriving with the find bar open on the needle (or closed), in batches of 200.
