@@ -1,4 +1,4 @@
-// FindBench [runs] [lines]: the find bar over a full history, on the real view (offscreen). The history
+// FindBench [runs] [lines] [arriving]: the find bar over a full history, on the real view (offscreen). The history
 // holds 20,000 lines of FloodBench's game text (a third ASCII, a third Japanese, a third with tags);
 // a needle is typed into the find bar one letter at a time as key events, and each key is timed from
 // its event to the search's end: the longest single turn of the event loop (what a key or a paint
@@ -152,7 +152,8 @@ void TypeNeedle(const QString& needle, int lines)
                 view->Find().Count());
 }
 
-// Lines arriving with the find bar open on the needle (or closed), in batches of 200.
+// Lines arriving with the find bar open on the needle (or closed), in batches of 200, each followed
+// by a turn of the event loop (its paints) and the search of the batch.
 double ArrivingLines(const QString& needle, int lines, bool open)
 {
     auto view = FilledView(lines);
@@ -168,13 +169,15 @@ double ArrivingLines(const QString& needle, int lines, bool open)
         view->DisplayLine(FloodServer::Line(lines + i) + '\n');
         if (i % 200 == 199) {
             view->Log()->Flush();
-            while (view->Find().IsSearching())
+            do
                 QCoreApplication::processEvents();
+            while (view->Find().IsSearching());
         }
     }
     view->Log()->Flush();
-    while (view->Find().IsSearching())
+    do
         QCoreApplication::processEvents();
+    while (view->Find().IsSearching());
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
@@ -191,11 +194,14 @@ int main(int argc, char* argv[])
     theApp().SetProgramFolder(home.path());
     const int runs = argc > 1 ? atoi(argv[1]) : 3;
     const int lines = argc > 2 ? atoi(argv[2]) : 20000;
+    const bool arrivingOnly = argc > 3 && qstrcmp(argv[3], "arriving") == 0;
     std::printf("history of %d lines; per key: longest turn / busy / wall (ms)\n", lines);
     for (int run = 1; run <= runs; ++run) {
         std::printf("run %d\n", run);
-        for (const QString& needle : {QStringLiteral("ferry"), QStringLiteral("ゴブリン"), QStringLiteral("gold!")})
-            TypeNeedle(needle, lines);
+        for (const QString& needle : {QStringLiteral("ferry"), QStringLiteral("ゴブリン"), QStringLiteral("gold!")}) {
+            if (!arrivingOnly)
+                TypeNeedle(needle, lines);
+        }
         const double closed = ArrivingLines(QStringLiteral("ゴブリン"), lines, false);
         const double open = ArrivingLines(QStringLiteral("ゴブリン"), lines, true);
         std::printf("  %d lines arriving: bar closed %.0f ms, open on \"ゴブリン\" %.0f ms (+%.0f ms)\n", lines, closed,
