@@ -431,8 +431,16 @@ private slots:
     // Held far from the end, the held part takes the lines around the one read at once and the rest of
     // the history in steps behind it: the line read stays on top, and in the end every line is there
     // as the log shows it, an unbreakable one still laid out unwrapped and its neighbours not.
+    void heldPartFillsAroundTheLineRead_data()
+    {
+        QTest::addColumn<bool>("wrap");
+        QTest::newRow("log_wrap off") << false;
+        QTest::newRow("log_wrap on") << true;
+    }
     void heldPartFillsAroundTheLineRead()
     {
+        QFETCH(bool, wrap);
+        view->SplitLog().SetLogWrap(wrap);
         // Every 37th line cannot break, so that some fall on the first line of each step.
         for (int i = 0; i < 3000; ++i)
             view->DisplayLine((i % 37 == 0 ? QByteArray(9000, 'x') : "line " + QByteArray::number(i)) + '\n');
