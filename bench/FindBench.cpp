@@ -130,7 +130,9 @@ void TypeNeedle(const QString& needle, int lines)
         sum += turns.busyMs;
         std::printf(" %s %.1f/%.1f/%.1f", qPrintable(QString(letter)), turns.longestMs, turns.busyMs, turns.wallMs);
     }
-    std::printf(" | longest slice %.1f ms, busy %.1f ms, %d matches\n", worst, sum, view->Find().Count());
+    const CLogHistory& history = view->SplitLog().History();
+    std::printf(" | longest slice %.1f ms, busy %.1f ms, %d matches; history %lld KiB, folds %lld KiB\n", worst, sum,
+                view->Find().Count(), history.Bytes() / 1024, history.FoldBytes() / 1024);
 
     g_app->Reset();
     QElapsedTimer wall;
