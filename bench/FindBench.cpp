@@ -1,4 +1,4 @@
-// FindBench [runs] [lines]: the find bar over a full history, on the real view (offscreen). The history
+// FindBench [runs] [lines] [arriving]: the find bar over a full history, on the real view (offscreen). The history
 // holds 20,000 lines of FloodBench's game text (a third ASCII, a third Japanese, a third with tags);
 // a needle is typed into the find bar one letter at a time as key events, and each key is timed from
 // its event to the search's end: the longest single turn of the event loop (what a key or a paint
@@ -130,21 +130,32 @@ void TypeNeedle(const QString& needle, int lines)
         sum += turns.busyMs;
         std::printf(" %s %.1f/%.1f/%.1f", qPrintable(QString(letter)), turns.longestMs, turns.busyMs, turns.wallMs);
     }
-    std::printf(" | longest slice %.1f ms, busy %.1f ms, %d matches\n", worst, sum, view->Find().Count());
+    const CLogHistory& history = view->SplitLog().History();
+    std::printf(" | longest slice %.1f ms, busy %.1f ms, %d matches; history %lld KiB, folds %lld KiB\n", worst, sum,
+                view->Find().Count(), history.Bytes() / 1024, history.FoldBytes() / 1024);
 
     g_app->Reset();
     QElapsedTimer wall;
     wall.start();
     PostKey(bar->Field(), Qt::Key_Return);
+    QCoreApplication::processEvents();  // the key
+    const double enterMs = double(g_app->longestNs) / 1e6;
+    const CSplitLog& split = view->SplitLog();
+    const qint64 heldAtOnce = split.Reader()->EndSerial() - split.Reader()->FirstSerial();
+    while (split.IsFilling())
+        QCoreApplication::processEvents();
+    const double filledMs = double(wall.nsecsElapsed()) / 1e6;
     Turns turns;
     RunUntilSearched(view->Find(), wall, turns);
-    const CSplitLog& split = view->SplitLog();
-    std::printf("    first Enter: longest turn %.1f ms, busy %.1f ms; held part %lld lines, at match %d/%d\n",
-                turns.longestMs, turns.busyMs, split.Reader()->EndSerial() - split.Reader()->FirstSerial(),
-                view->Find().Current() + 1, view->Find().Count());
+    std::printf("    first Enter: the key %.1f ms (%lld lines held); then the whole history held after %.1f ms: "
+                "longest turn %.1f ms, busy %.1f ms; %lld lines, at match %d/%d\n",
+                enterMs, heldAtOnce, filledMs, turns.longestMs, turns.busyMs,
+                split.Reader()->EndSerial() - split.Reader()->FirstSerial(), view->Find().Current() + 1,
+                view->Find().Count());
 }
 
-// Lines arriving with the find bar open on the needle (or closed), in batches of 200.
+// Lines arriving with the find bar open on the needle (or closed), in batches of 200, each followed
+// by a turn of the event loop (its paints) and the search of the batch.
 double ArrivingLines(const QString& needle, int lines, bool open)
 {
     auto view = FilledView(lines);
@@ -160,13 +171,15 @@ double ArrivingLines(const QString& needle, int lines, bool open)
         view->DisplayLine(FloodServer::Line(lines + i) + '\n');
         if (i % 200 == 199) {
             view->Log()->Flush();
-            while (view->Find().IsSearching())
+            do
                 QCoreApplication::processEvents();
+            while (view->Find().IsSearching());
         }
     }
     view->Log()->Flush();
-    while (view->Find().IsSearching())
+    do
         QCoreApplication::processEvents();
+    while (view->Find().IsSearching());
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
@@ -183,11 +196,14 @@ int main(int argc, char* argv[])
     theApp().SetProgramFolder(home.path());
     const int runs = argc > 1 ? atoi(argv[1]) : 3;
     const int lines = argc > 2 ? atoi(argv[2]) : 20000;
+    const bool arrivingOnly = argc > 3 && qstrcmp(argv[3], "arriving") == 0;
     std::printf("history of %d lines; per key: longest turn / busy / wall (ms)\n", lines);
     for (int run = 1; run <= runs; ++run) {
         std::printf("run %d\n", run);
-        for (const QString& needle : {QStringLiteral("ferry"), QStringLiteral("ゴブリン"), QStringLiteral("gold!")})
-            TypeNeedle(needle, lines);
+        for (const QString& needle : {QStringLiteral("ferry"), QStringLiteral("ゴブリン"), QStringLiteral("gold!")}) {
+            if (!arrivingOnly)
+                TypeNeedle(needle, lines);
+        }
         const double closed = ArrivingLines(QStringLiteral("ゴブリン"), lines, false);
         const double open = ArrivingLines(QStringLiteral("ゴブリン"), lines, true);
         std::printf("  %d lines arriving: bar closed %.0f ms, open on \"ゴブリン\" %.0f ms (+%.0f ms)\n", lines, closed,

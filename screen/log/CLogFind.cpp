@@ -158,9 +158,11 @@ void CLogFind::Next(bool older)
         m_current = count - 1;
     }
     const qint64 serial = LineOf(m_current)->serial;
+    // The held part takes the lines around the match at once, the rest of the history in steps.
     if (!m_split.IsHeld())
         m_split.Hold(serial);
-    m_split.Sync(true);
+    else
+        m_split.Reach(serial);
     m_split.Reader()->ShowSerial(serial);
     m_split.Scrolled();
     m_bar->ShowCount(m_current, count);

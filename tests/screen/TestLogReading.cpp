@@ -428,6 +428,79 @@ private slots:
         QCOMPARE(ink(fourthTop, shot.height()), 0);
     }
 
+    // Held far from the end, the held part takes the lines around the one read at once and the rest of
+    // the history in steps behind it: the line read stays on top, and in the end every line is there
+    // as the log shows it, an unbreakable one still laid out unwrapped and its neighbours not.
+    void heldPartFillsAroundTheLineRead_data()
+    {
+        QTest::addColumn<bool>("wrap");
+        QTest::newRow("log_wrap off") << false;
+        QTest::newRow("log_wrap on") << true;
+    }
+    void heldPartFillsAroundTheLineRead()
+    {
+        QFETCH(bool, wrap);
+        view->SplitLog().SetLogWrap(wrap);
+        // Every 37th line cannot break, so that some fall on the first line of each step.
+        for (int i = 0; i < 3000; ++i)
+            view->DisplayLine((i % 37 == 0 ? QByteArray(9000, 'x') : "line " + QByteArray::number(i)) + '\n');
+        view->Log()->Flush();
+        CSplitLog& split = view->SplitLog();
+        const CLogHistory& history = split.History();
+        const qint64 first = history.FirstSerial();
+        split.Hold(first + 2000);
+        CLogReader* reader = split.Reader();
+        QVERIFY(split.IsFilling());
+        QVERIFY(reader->FirstSerial() > first);
+        QVERIFY(reader->EndSerial() - reader->FirstSerial() <= 2 * CSplitLog::kAroundLines + 1);
+        QCOMPARE(HeldTopText(), QStringLiteral("line 2000"));
+        Lines("new ", 1, 10);  // arriving meanwhile
+        QTRY_VERIFY(!split.IsFilling());
+        QCOMPARE(HeldTopText(), QStringLiteral("line 2000"));
+        QCOMPARE(reader->FirstSerial(), first);
+        QVERIFY(reader->EndSerial() >= first + 3000);
+        for (qint64 serial = first; serial < reader->EndSerial(); ++serial) {
+            const QTextBlock block = reader->BlockOf(serial);
+            QCOMPARE(block.text(), history.Text(serial));
+            QCOMPARE(block.blockFormat().nonBreakableLines(), serial < first + 3000 && (serial - first) % 37 == 0);
+        }
+        // Scrolled to its end, it takes the lines that came and follows again.
+        Lines("newer ", 1, 40);
+        reader->verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
+        QVERIFY(split.IsHeld());
+        QCOMPARE(reader->BlockOf(reader->EndSerial() - 1).text(), QStringLiteral("newer 40"));
+        reader->verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
+        QVERIFY(!split.IsHeld());
+    }
+
+    // Enter goes to a match far back without putting the whole history into the held part first.
+    void findReachesAnOldMatchAtOnce()
+    {
+        Lines("quiet ", 0, 99);
+        view->DisplayLine("an old dragon\n");
+        Lines("quiet ", 101, 5999);
+        QVERIFY(view->OnCommand(CommandId::FindInLog));
+        CFindBar* bar = view->Find().Bar();
+        bar->Field()->insert(QStringLiteral("dragon"));
+        QTRY_VERIFY(!view->Find().IsSearching());
+        QTest::keyClick(bar->Field(), Qt::Key_Return);
+        CLogReader* reader = view->SplitLog().Reader();
+        const qint64 serial = view->Find().MatchAt(0).serial;
+        QCOMPARE(reader->BlockOf(serial).text(), QStringLiteral("an old dragon"));
+        QVERIFY(reader->EndSerial() - reader->FirstSerial() < 1000);
+        QVERIFY(serial >= reader->TopSerial());
+        QVERIFY(reader->cursorForPosition(QPoint(0, reader->viewport()->height() - 1)).blockNumber()
+                >= int(serial - reader->FirstSerial()));
+        QVERIFY(!reader->extraSelections().isEmpty());
+        QCOMPARE(bar->CountText(), QStringLiteral("1/1"));
+        // The mark stays on the match while older lines go in front of it.
+        QTRY_VERIFY(!view->SplitLog().IsFilling());
+        const QList<QTextEdit::ExtraSelection> marks = reader->extraSelections();
+        QCOMPARE(marks.size(), 1);
+        QCOMPARE(marks[0].cursor.selectedText(), QStringLiteral("dragon"));
+        QCOMPARE(marks[0].cursor.block().blockNumber(), int(serial - reader->FirstSerial()));
+    }
+
     // Server lines amended for the log control (highlights) look the same in the held part; echoes not.
     void heldPartDecoratesAsTheLog()
     {
