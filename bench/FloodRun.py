@@ -30,7 +30,10 @@ Runs are interleaved: in each run every client (this one, --base, the bare reade
 gets the stream once, one after the other, and ratios are taken within a run, pair by pair; the
 summary gives min / median / max over the runs with the machine's load average beside each figure.
 --keys adds 1,000,000-line floods at log_cnt 100 and 10,000 with keys every 10 ms: at the end of the
-log, scrolled back, and with the find bar open. --startup N times exec to the first drawn window
+log, scrolled back, and with the find bar open (--keys-runs N: N interleaved pairs; each run names its
+slowest keys and where in the flood they fell). FLOODRUN_PERF=FOLDER samples the client with perf on
+the keys' clock (FLOODRUN_PERF_XVFB=1, FLOODRUN_PERF_SELF=1: the X server, this script; FLOODRUN_PERF_EVENTS,
+FLOODRUN_PERF_CALLS: more events, call chains). --startup N times exec to the first drawn window
 and the resident size after two idle seconds, N pairs. Nothing here passes or fails on a time.
 """
 import argparse
@@ -129,6 +132,9 @@ def build_stream(lines, first=0, make=stream_line):
 def load():
     return os.getloadavg()[0]
 
+
+# Processes FLOODRUN_PERF samples besides the client (FLOODRUN_PERF_XVFB=1: the X server).
+PERF_ALSO = []
 
 # --- Processes --------------------------------------------------------------------------------------
 
@@ -342,11 +348,11 @@ class Session:
                     pass
 
 
-def key_latencies(session, sent_times, after_index, until=None):
-    """Each key's wait: from its press to the first command line the server got after it."""
+def key_waits(session, sent_times, after_index, until=None):
+    """(press time, wait) of each key: from its press to the first command line the server got after it."""
     with session.cond:
         commands = [(t, l) for t, l in session.lines[after_index:] if l is not None and l != b"#end-lag"]
-    latencies = []
+    waits = []
     j = 0
     for sent in sent_times:
         if until is not None and sent > until:
@@ -354,9 +360,13 @@ def key_latencies(session, sent_times, after_index, until=None):
         while j < len(commands) and commands[j][0] < sent:
             j += 1
         if j < len(commands):
-            latencies.append(commands[j][0] - sent)
+            waits.append((sent, commands[j][0] - sent))
             j += 1
-    return latencies
+    return waits
+
+
+def key_latencies(session, sent_times, after_index, until=None):
+    return [wait for _, wait in key_waits(session, sent_times, after_index, until)]
 
 
 def percentile(values, p):
@@ -403,6 +413,17 @@ def run_vorn(vorn, display, probes, rounds, log_cnt, key_ms=None, mode="end"):
             xdotool(display, "mousemove", str(x0 + 40), str(max(y0 - 80, 0)), "click", "1")
         time.sleep(0.3)
 
+        # FLOODRUN_PERF=FOLDER: the client's samples during the flood, on the monotonic clock the key times use.
+        perf = None
+        if os.environ.get("FLOODRUN_PERF"):
+            out = os.path.join(os.environ["FLOODRUN_PERF"], f"perf-{log_cnt}-{mode}-{client.pid}.data")
+            pids = ",".join(str(p) for p in (client.pid, *PERF_ALSO))
+            events = [a for e in os.environ.get("FLOODRUN_PERF_EVENTS", "").split() for a in ("-e", e)]
+            perf = subprocess.Popen(["perf", "record", "-q", "-k", "CLOCK_MONOTONIC", "-F", "4999", *events,
+                                     "--call-graph", os.environ.get("FLOODRUN_PERF_CALLS", "fp"),
+                                     "-p", pids, "-o", out], stdout=subprocess.DEVNULL)
+            time.sleep(0.5)
+
         idle_index = session.mark()
         idle = key_latencies(session, press_keys(probes["XKeyPresser"], display, 20, 30), idle_index)
         time.sleep(0.2)
@@ -433,13 +454,23 @@ def run_vorn(vorn, display, probes, rounds, log_cnt, key_ms=None, mode="end"):
             if t_answer is None:
                 raise RuntimeError("no #end-lag")
             time.sleep(0.3)   # the last keys' commands
-            latencies = key_latencies(session, sent_times, start_index, until=t_end)
+            waits = key_waits(session, sent_times, start_index, until=t_end)
+            latencies = [wait for _, wait in waits]
+            # The slowest keys, placed in the flood: from the first byte sent, and before its end.
+            slowest = [(sent - t0, wait, sent - t_end) for sent, wait in sorted(waits, key=lambda w: -w[1])[:3]]
             results.append({
                 "lines": count, "seconds": t_end - t0, "rate": count / (t_end - t0),
                 "answered": t_answer - t0, "rss": status_kib(client.pid, "VmRSS"), "keys": latencies,
                 "pressed": len([t for t in sent_times if t <= t_end]), "idle": idle,
-                "load": (load_before + load()) / 2, "missed": missed,
+                "load": (load_before + load()) / 2, "missed": missed, "slowest": slowest,
+                "first_key": waits[0][1] if waits else None, "t0": t0,
             })
+        if perf:
+            perf.send_signal(signal.SIGINT)
+            perf.wait(30)
+            for r in results:
+                print(f"    perf {out}: flood from {r['t0']:.6f}, slowest keys pressed at "
+                      + ", ".join(f"{r['t0'] + at:.6f} ({ms(wait):.1f} ms)" for at, wait, _ in r["slowest"]))
         peak = status_kib(client.pid, "VmHWM")
         # "#close" ends the session, which closes the daily log file.
         session.send(b"#close\n")
@@ -593,6 +624,9 @@ def main():
     parser.add_argument("--log-cnt", type=int, nargs="+", default=[100, 10000])
     parser.add_argument("--key-ms", type=float, default=10.0, help="time between two key presses")
     parser.add_argument("--keys", action="store_true", help="1,000,000-line floods with keys, three ways")
+    parser.add_argument("--keys-runs", type=int, default=1, metavar="N", help="N interleaved runs of --keys")
+    parser.add_argument("--keys-log-cnt", type=int, nargs="+", default=[100, 10000])
+    parser.add_argument("--keys-modes", nargs="+", default=["end", "back", "find"], choices=["end", "back", "find"])
     parser.add_argument("--startup", type=int, default=0, metavar="N", help="N start-up pairs")
     parser.add_argument("--no-flood", action="store_true", help="skip the interleaved floods")
     parser.add_argument("--install-tf", action="store_true")
@@ -615,6 +649,10 @@ def main():
     digest = hashlib.sha256(expected).hexdigest()[:16]
 
     xvfb = Xvfb()
+    if os.environ.get("FLOODRUN_PERF_XVFB"):
+        PERF_ALSO.append(xvfb.proc.pid)
+    if os.environ.get("FLOODRUN_PERF_SELF"):
+        PERF_ALSO.append(os.getpid())
     print(f"machine: {os.cpu_count()} cores, {platform_name()}; display {xvfb.display}; "
           f"{datetime.datetime.now(datetime.timezone.utc):%Y-%m-%d %H:%M} UTC")
     print(f"stream: {args.lines:,} lines, {sum(len(l) + 1 for l in build_stream(args.lines)) / args.lines:.1f} "
@@ -684,14 +722,23 @@ def main():
                     ratios[label][0].append(ours["seconds"] / rates[("bare", 0)]["seconds"])
                     ratios[label][1].append(here)
         if args.keys:
-            for name, vorn in clients:
-                for log_cnt in (100, 10000):
-                    for mode in ("end", "back", "find"):
-                        rounds, _, _ = run_vorn(vorn, xvfb.display, probes, [1000000], log_cnt, args.key_ms, mode)
-                        r = rounds[0]
-                        print(f"keys {name} 1,000,000 lines log_cnt {log_cnt:>5} {mode:4}: {r['rate']:>9,.0f} "
-                              f"lines/s, keys {len(r['keys'])}/{r['pressed']} {key_figures(r['keys'])}, "
-                              f"load {r['load']:.1f}{repeats_note(r)}", flush=True)
+            for run in range(args.keys_runs):
+                for log_cnt in args.keys_log_cnt:
+                    for mode in args.keys_modes:
+                        for name, vorn in clients:
+                            rounds, _, _ = run_vorn(vorn, xvfb.display, probes, [1000000], log_cnt, args.key_ms,
+                                                    mode)
+                            r = rounds[0]
+                            slowest = ", ".join(f"{ms(wait):.1f} at {at:.3f} s ({ms(before):+.0f} ms from the end)"
+                                                for at, wait, before in r["slowest"])
+                            print(f"keys run {run + 1} {name} 1,000,000 lines log_cnt {log_cnt:>5} {mode:4}: "
+                                  f"{r['rate']:>9,.0f} lines/s, keys {len(r['keys'])}/{r['pressed']} "
+                                  f"{key_figures(r['keys'])}, load {r['load']:.1f}{repeats_note(r)}; "
+                                  f"slowest {slowest}", flush=True)
+                            if r["keys"]:
+                                note((name, log_cnt, mode + " p95"), ms(percentile(r["keys"], 95)), r["load"])
+                                note((name, log_cnt, mode + " max"), ms(max(r["keys"])), r["load"])
+                                note((name, log_cnt, mode + " rate"), r["rate"], r["load"])
         for _ in range(args.startup):
             for name, vorn in clients:
                 seconds, rss = run_startup(vorn, xvfb.display, probes)
@@ -709,7 +756,7 @@ def main():
     print("summary, min / median / max over the runs (load average during them):")
     for (name, log_cnt, what), f in figures.items():
         label = f"{name} log_cnt {log_cnt} {what}" if log_cnt else f"{name} {what}"
-        fmt = "{:,.0f}" if what == "rate" else "{:.1f}"
+        fmt = "{:,.0f}" if what.endswith("rate") else "{:.1f}"
         print(f"  {label:32} {spread(f['v'], fmt):>34}   (load {min(f['load']):.1f}–{max(f['load']):.1f})")
     for label, (values, loads) in ratios.items():
         print(f"  {label:44} {spread(values, '{:.2f}')}   (load {min(loads):.1f}–{max(loads):.1f})")

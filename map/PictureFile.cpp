@@ -22,6 +22,15 @@ QString TooLargeText(const QString& path, QSize size)
         .arg(BoundedFile::LimitText(kMaxDecodedBytes));
 }
 
+// Bits per pixel of a format a reader names; a reader that failed on a header may name no real format
+// at all (the JPEG reader then answers with a value it never set).
+int Depth(QImage::Format format)
+{
+    if (format <= QImage::Format_Invalid || format >= QImage::NImageFormats)
+        return 0;
+    return QImage::toPixelFormat(format).bitsPerPixel();
+}
+
 bool Fits(QSize size, int depth)
 {
     const qint64 bytesPerPixel = std::max(4, depth / 8);
@@ -46,8 +55,7 @@ QImage Read(const QString& path)
     QImageReader reader(&buffer);
     // A format that cannot tell its size up front is decoded, then judged.
     const QSize announced = reader.size();
-    const int depth = QImage::toPixelFormat(reader.imageFormat()).bitsPerPixel();
-    if (announced.isValid() && !Fits(announced, depth)) {
+    if (announced.isValid() && !Fits(announced, Depth(reader.imageFormat()))) {
         BoundedFile::Report(TooLargeText(path, announced));
         return {};
     }

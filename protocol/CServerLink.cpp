@@ -110,6 +110,9 @@ qint64 CServerLink::ParsePort(QByteArrayView text)
 void CServerLink::OnConnected()
 {
     m_standing = true;
+    // A command is one write and goes out at once: without this, a command sent while the one before
+    // waits for its acknowledgement is held back until the peer's delayed ACK (40 ms on Linux).
+    m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     // Building the block opens the log file and may raise its warning. Until the block has gone out
     // nothing else is sent; should a screen ever run the event loop here, the session may end meanwhile.
     const QPointer<CServerLink> self(this);

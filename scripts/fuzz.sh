@@ -2,7 +2,8 @@
 # Builds the libFuzzer targets with clang (ASan + UBSan) in build-fuzz and runs each one from its seed
 # corpus for FUZZ_SECONDS seconds (default 30), one target per core at a time (FUZZ_JOBS). Any finding
 # fails; the crashing input is left in build-fuzz/findings/. FUZZ_TARGETS limits the run to the named
-# targets.
+# targets. FUZZ_SEED (default 1) fixes libFuzzer's random choices, so that a run finds again what the
+# last one found; FUZZ_SEED=0 lets libFuzzer pick a new seed each run, to explore further.
 # Targets that read server or client lines try inputs up to the 1 MiB line cap, starting from a few
 # worst-case lines of that size, and an input that takes over FUZZ_TIMEOUT seconds (default 10) is a
 # finding, so a path that is quadratic in the line shows up. File readers keep libFuzzer's sizes.
@@ -10,6 +11,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${FUZZ_SECONDS:-30}"
 timeout="${FUZZ_TIMEOUT:-10}"
+seed="${FUZZ_SEED:-1}"
 line_cap=$((1024 * 1024))
 file_targets=" FuzzAliasList FuzzBitmapLoad FuzzCharacterProfile FuzzColorList FuzzPrivateProfile FuzzSettings \
 FuzzWebAddress FuzzWorldList "
@@ -60,7 +62,7 @@ for t in $targets; do
   (
     status=0
     ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
-      "build-fuzz/tests/fuzz/$t" -max_total_time="$seconds" -timeout="$timeout" -rss_limit_mb=2048 "${sizes[@]}" \
+      "build-fuzz/tests/fuzz/$t" -max_total_time="$seconds" -seed="$seed" -timeout="$timeout" -rss_limit_mb=2048 "${sizes[@]}" \
       -artifact_prefix="build-fuzz/findings/$t-" "build-fuzz/corpus/$t" "tests/fuzz/corpus/$t" "${extra[@]}" \
       >"build-fuzz/logs/$t.log" 2>&1 || status=$?
     echo "$status" >"build-fuzz/logs/$t.status"

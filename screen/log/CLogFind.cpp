@@ -70,8 +70,8 @@ void CLogFind::Close()
 
 void CLogFind::TextChanged(const QString& text)
 {
-    // Lines still waiting are laid out first: they would be matched on arrival and then again below.
-    m_log.Flush();
+    // Lines still waiting for the log control are in the history already: they are searched now, and
+    // when they are laid out the search goes on from where it got to.
     m_matcher = CTextMatcher(text);
     ClearMatches();
     MatchLines(m_split.History().FirstSerial());
@@ -113,7 +113,7 @@ void CLogFind::MatchSlice()
         QElapsedTimer elapsed;
         elapsed.start();
         while (serial < history.EndSerial()) {
-            if (const qsizetype found = m_matcher.FindAll(history.Text(serial)).size(); found > 0) {
+            if (const qsizetype found = FindIn(serial).size(); found > 0) {
                 m_lines.append({serial, m_searched, int(found)});
                 m_searched += found;
                 m_total += found;
@@ -136,6 +136,12 @@ void CLogFind::MatchSlice()
     }
 }
 
+QList<CTextMatcher::Match> CLogFind::FindIn(qint64 serial) const
+{
+    const CLogHistory& history = m_split.History();
+    return m_matcher.FindAll(history.Text(serial), history.Folded(serial));
+}
+
 void CLogFind::Next(bool older)
 {
     if (m_total == 0)
@@ -152,9 +158,11 @@ void CLogFind::Next(bool older)
         m_current = count - 1;
     }
     const qint64 serial = LineOf(m_current)->serial;
+    // The held part takes the lines around the match at once, the rest of the history in steps.
     if (!m_split.IsHeld())
         m_split.Hold(serial);
-    m_split.Sync(true);
+    else
+        m_split.Reach(serial);
     m_split.Reader()->ShowSerial(serial);
     m_split.Scrolled();
     m_bar->ShowCount(m_current, count);
@@ -191,7 +199,7 @@ CLogFind::Match CLogFind::MatchAt(int index) const
     const CLogHistory& history = m_split.History();
     if (line->serial < history.FirstSerial())
         return {line->serial, {}};  // its line is gone; the next slice drops it
-    const QList<CTextMatcher::Match> found = m_matcher.FindAll(history.Text(line->serial));
+    const QList<CTextMatcher::Match> found = FindIn(line->serial);
     return {line->serial, found.value(qsizetype(m_gone + index - line->before))};
 }
 
@@ -233,7 +241,7 @@ void CLogFind::ShowMatches()
             const QTextBlock block = doc->findBlockByNumber(int(line->serial - baseSerial));
             if (!block.isValid() || line->serial < history.FirstSerial())
                 continue;
-            const QList<CTextMatcher::Match> matches = m_matcher.FindAll(history.Text(line->serial));
+            const QList<CTextMatcher::Match> matches = FindIn(line->serial);
             for (qsizetype k = 0; k < matches.size(); ++k) {
                 const CTextMatcher::Match& match = matches[k];
                 // A line the part does not show yet (the held part catches up on a timer).

@@ -42,6 +42,8 @@ public:
     void Open();
     void Close();
     bool IsOpen() const;
+    // Lines are still waiting to be searched (the search goes on in slices).
+    bool IsSearching() const { return m_sliceTimer.isActive(); }
     CFindBar* Bar() const { return m_bar; }
     // The matches in the history, oldest first.
     int Count() const { return int(m_total); }
@@ -65,6 +67,8 @@ private:
     void ClearMatches();
     void LinesFlushed();
     void ShowMatches();
+    // The matches in a history line, its fold kept by the history.
+    QList<CTextMatcher::Match> FindIn(qint64 serial) const;
     // The line holding the match with this index (0 <= index < Count()).
     QList<LineMatches>::const_iterator LineOf(int index) const;
     // The index of the first match in the line with this serial or after it.

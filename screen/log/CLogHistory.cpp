@@ -51,6 +51,11 @@ void CLogHistory::SetCapacity(int capacity)
 void CLogHistory::SetByteCapacity(qint64 bytes)
 {
     m_byteCapacity = bytes;
+    if (m_foldBytes > m_byteCapacity / 2) {
+        for (const Chunk& chunk : m_chunks)
+            chunk.fold.Clear();
+        m_foldBytes = 0;
+    }
     DropPast();
 }
 
@@ -81,6 +86,8 @@ void CLogHistory::DropPast()
     // A chunk goes once every line of it is gone.
     while (m_chunks.size() > 1 && m_chunks[1].start <= m_first) {
         Chunk& gone = m_chunks.front();
+        m_foldBytes -= gone.fold.Bytes();
+        gone.fold.Clear();
         gone.text.resize(0);  // keeps its capacity
         gone.textEnds.clear();
         gone.runs.clear();
@@ -118,4 +125,60 @@ CLogBuffer::Block CLogHistory::At(qint64 serial) const
     block.runs.assign(chunk.runs.begin() + first, chunk.runs.begin() + chunk.runEnds[line]);
     block.markup = chunk.markup[line];
     return block;
+}
+
+bool CLogHistory::FoldUpTo(const Chunk& chunk, int line) const
+{
+    Chunk::Fold& fold = chunk.fold;
+    const qint64 budget = m_byteCapacity / 2;
+    for (int at = int(fold.textEnds.size()); at <= line; ++at) {
+        const int start = at == 0 ? 0 : chunk.textEnds[size_t(at - 1)];
+        const QStringView text = QStringView(chunk.text).sliced(start, chunk.textEnds[size_t(at)] - start);
+        const qint64 before = fold.Bytes();
+        const qsizetype from = fold.text.size();
+        const size_t originFrom = fold.origin.size();
+        if (!CTextMatcher::IsAscii(text)) {
+            // A fold takes at least one unit for two of the line's.
+            if (m_foldBytes + text.size() + 2 * qint64(sizeof(int)) > budget)
+                return false;
+            CTextMatcher::FoldInto(text, fold.text, &fold.origin);
+            bool oneToOne = fold.text.size() - from == text.size();
+            for (size_t i = originFrom; oneToOne && i < fold.origin.size(); ++i)
+                oneToOne = fold.origin[i] == int(i - originFrom);
+            if (oneToOne)
+                fold.origin.resize(originFrom);
+        }
+        const qint64 bytes = fold.Bytes() - before + 2 * qint64(sizeof(int));
+        if (m_foldBytes + bytes > budget) {
+            fold.text.resize(from);
+            fold.origin.resize(originFrom);
+            return false;
+        }
+        fold.textEnds.push_back(int(fold.text.size()));
+        fold.originEnds.push_back(int(fold.origin.size()));
+        m_foldBytes += bytes;
+    }
+    return true;
+}
+
+CTextMatcher::FoldedLine CLogHistory::Folded(qint64 serial) const
+{
+    int line = 0;
+    const Chunk& chunk = ChunkOf(serial, line);
+    if (!FoldUpTo(chunk, line)) {
+        m_foldScratch.resize(0);
+        m_originScratch.clear();
+        const QStringView text = Text(serial);
+        if (CTextMatcher::IsAscii(text))
+            return {};
+        CTextMatcher::FoldInto(text, m_foldScratch, &m_originScratch);
+        return {m_foldScratch, m_originScratch.data()};
+    }
+    const Chunk::Fold& fold = chunk.fold;
+    const int start = line == 0 ? 0 : fold.textEnds[size_t(line - 1)];
+    const int originStart = line == 0 ? 0 : fold.originEnds[size_t(line - 1)];
+    const QStringView text = QStringView(fold.text).sliced(start, fold.textEnds[size_t(line)] - start);
+    if (text.isEmpty())
+        return {};
+    return {text, fold.originEnds[size_t(line)] > originStart ? fold.origin.data() + originStart : nullptr};
 }

@@ -11,7 +11,13 @@
 // string of text and one array of runs each), so that keeping a line costs a copy into memory already
 // there rather than allocations of its own, and a whole chunk is let go once all of its lines are past
 // the capacity.
+//
+// A find asks for each line's folded form (CTextMatcher): a chunk folds its lines once, when first
+// asked, and keeps the fold until it is let go itself, so new lines and each new pattern search the
+// folds already made. The folds take at most half the byte capacity beside it; past that a line is
+// folded each time it is asked for.
 #include "CLogBuffer.h"
+#include "CTextMatcher.h"
 
 #include <deque>
 
@@ -45,6 +51,10 @@ public:
     // A line kept (FirstSerial() <= serial < EndSerial()).
     CLogBuffer::Block At(qint64 serial) const;
     QStringView Text(qint64 serial) const;
+    // The line's folded form (empty text for an ASCII line), valid until the next call or change.
+    CTextMatcher::FoldedLine Folded(qint64 serial) const;
+    // What the kept folds take.
+    qint64 FoldBytes() const { return m_foldBytes; }
 
 private:
     struct Chunk
@@ -55,7 +65,29 @@ private:
         std::vector<MarkupRun> runs;
         std::vector<int> runEnds;  // where each line's runs end
         std::vector<char> markup;  // server text (not an echo or a notice)
+        // The folds of its first lines (those asked for and the lines before them).
+        struct Fold
+        {
+            QString text;                 // the folded lines that are not ASCII, one after another
+            std::vector<int> textEnds;    // where each line's fold ends
+            std::vector<int> origin;      // for the lines whose units do not map one to one
+            std::vector<int> originEnds;  // where each line's origin ends
+            qint64 Bytes() const
+            {
+                return 2 * qint64(text.size()) + 4 * qint64(origin.size() + textEnds.size() + originEnds.size());
+            }
+            void Clear()
+            {
+                text.resize(0);
+                textEnds.clear();
+                origin.clear();
+                originEnds.clear();
+            }
+        };
+        mutable Fold fold;
     };
+    // Folds the chunk's lines up to this one into its fold; false when the folds' share is used up.
+    bool FoldUpTo(const Chunk& chunk, int line) const;
     const Chunk& ChunkOf(qint64 serial, int& line) const;
     qint64 LineBytes(qint64 serial) const;
     static qint64 LineBytes(const Chunk& chunk, int line);
@@ -66,6 +98,9 @@ private:
     qint64 m_first = 0;
     qint64 m_end = 0;
     qint64 m_bytes = 0;
+    mutable qint64 m_foldBytes = 0;
+    mutable QString m_foldScratch;  // a line folded outside the folds' share
+    mutable std::vector<int> m_originScratch;
     std::deque<Chunk> m_chunks;
     Chunk m_spare;  // the last chunk let go, emptied, its memory kept for the next one
 };

@@ -78,6 +78,41 @@ void CLogReader::Load(const CLogHistory& history, qint64 limit)
     Append(history, m_first, limit);
 }
 
+void CLogReader::LoadAround(const CLogHistory& history, qint64 serial, qint64 before, qint64 after)
+{
+    MovingGuard guard(m_moving);
+    clear();
+    serial = qBound(history.FirstSerial(), serial, history.EndSerial());
+    m_first = qMax(history.FirstSerial(), serial - before);
+    Append(history, m_first, serial - m_first + after);
+}
+
+void CLogReader::Prepend(const CLogHistory& history, qint64 limit)
+{
+    const qint64 from = qMax(history.FirstSerial(), m_first - limit);
+    if (from >= m_first)
+        return;
+    MovingGuard guard(m_moving);
+    const qint64 top = TopSerial();
+    QTextCursor cursor(document());
+    cursor.beginEditBlock();
+    // Each line goes in front of the first one, splitting its block: the split keeps that block's
+    // format, so it is plain while the lines go in and gets its own back after.
+    const QTextBlockFormat firstFormat = document()->firstBlock().blockFormat();
+    cursor.setBlockFormat(QTextBlockFormat());
+    for (qint64 serial = from; serial < m_first; ++serial) {
+        CLogBuffer::Block line = history.At(serial);
+        ShownLineCut::Cut(line);
+        if (line.markup && m_lineHandler)
+            m_lineHandler->DecorateLine(line);
+        CMarkupEdit::InsertLine(cursor, line);
+    }
+    cursor.setBlockFormat(firstFormat);
+    cursor.endEditBlock();
+    m_first = from;
+    ScrollToSerial(top);
+}
+
 void CLogReader::Unload()
 {
     MovingGuard guard(m_moving);

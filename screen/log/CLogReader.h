@@ -25,6 +25,12 @@ public:
 
     // The history's lines (the oldest limit of them) replace the text.
     void Load(const CLogHistory& history, qint64 limit = kAll);
+    // The history's lines around serial (at most before of them older and after from it on) replace the
+    // text; Prepend and Sync bring the rest.
+    void LoadAround(const CLogHistory& history, qint64 serial, qint64 before, qint64 after);
+    // At most limit of the history's lines older than the first shown go in front of it, the top line
+    // staying where it is.
+    void Prepend(const CLogHistory& history, qint64 limit);
     // Lines the history no longer keeps are removed and at most limit of its new lines appended; the
     // top line stays where it is while it is kept, otherwise the oldest line kept is the top.
     void Sync(const CLogHistory& history, qint64 limit = kAll);

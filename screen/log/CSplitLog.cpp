@@ -59,6 +59,8 @@ CSplitLog::CSplitLog(CMarkupEdit& log) : QObject(&log), m_log(log)
     m_newLinesMarker->hide();
     m_heldSyncTimer.setSingleShot(true);
     connect(&m_heldSyncTimer, &QTimer::timeout, this, [this] { Sync(false); });
+    m_fillTimer.setInterval(0);
+    connect(&m_fillTimer, &QTimer::timeout, this, &CSplitLog::FillStep);
     connect(m_reader, &CLogReader::scrolledByPlayer, this, &CSplitLog::HeldScrolled);
     connect(&m_log, &CMarkupEdit::linesFlushed, this, &CSplitLog::LogLinesFlushed);
     // The scroll bar moved by the player (thumb, arrows, track) opens the split once it has moved.
@@ -186,15 +188,54 @@ void CSplitLog::Hold(qint64 topSerial)
         m_newLinesMarker->show();
         emit layoutWanted();  // the held part has its size before its scroll range is set
         m_reader->SetLineHandler(m_log.LineHandler());
-        m_reader->Load(m_history);
-        m_heldBehind = false;
+        LoadAround(topSerial);
         m_log.ScrollToEnd();
         m_newLinesMarker->raise();
     } else {
         m_follow.Handle(CLogFollow::Event::Scrolled, topSerial);
+        Reach(topSerial);
     }
     m_reader->ScrollToSerial(topSerial);
     ShowNewLines();
+    emit shownLinesChanged();
+}
+
+void CSplitLog::Reach(qint64 serial)
+{
+    if (m_follow.IsHolding() && (serial < m_reader->FirstSerial() || serial >= m_reader->EndSerial()))
+        LoadAround(serial);
+}
+
+void CSplitLog::LoadAround(qint64 serial)
+{
+    m_reader->LoadAround(m_history, serial, kAroundLines, kAroundLines);
+    m_fillEnd = m_history.EndSerial();
+    m_heldBehind = m_reader->EndSerial() < m_history.EndSerial();
+    if (m_reader->FirstSerial() > m_history.FirstSerial() || m_reader->EndSerial() < m_fillEnd)
+        m_fillTimer.start();
+}
+
+void CSplitLog::FillStep()
+{
+    constexpr int kStepLines = 64;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    bool older = false;
+    bool newer = false;
+    do {
+        older = m_reader->FirstSerial() > m_history.FirstSerial();
+        newer = m_reader->EndSerial() < qMin(m_fillEnd, m_history.EndSerial());
+        if (older)
+            m_reader->Prepend(m_history, kStepLines);
+        else if (newer)
+            m_reader->Sync(m_history, kStepLines);
+    } while ((older || newer) && elapsed.elapsed() < kFillMs);
+    if (older || newer)
+        return;
+    m_fillTimer.stop();
+    m_heldBehind = m_reader->EndSerial() < m_history.EndSerial();
+    if (m_follow.Trimmed(m_reader->FirstSerial()))
+        m_reader->ScrollToSerial(m_follow.TopSerial());
     emit shownLinesChanged();
 }
 
@@ -203,6 +244,7 @@ void CSplitLog::FollowAgain(CLogFollow::Event why)
     if (!m_follow.Handle(why))
         return;
     m_heldSyncTimer.stop();
+    m_fillTimer.stop();
     m_reader->hide();
     m_splitHandle->hide();
     m_newLinesMarker->hide();
@@ -264,8 +306,8 @@ void CSplitLog::Sync(bool force)
     }
     QElapsedTimer elapsed;
     elapsed.start();
-    // On the timer, a flood is taken a few screens at a time; the rest when the player scrolls.
-    m_reader->Sync(m_history, force ? CLogReader::kAll : kHeldSyncLines);
+    // A flood is taken a few screens at a time: on the timer, and as the player scrolls down.
+    m_reader->Sync(m_history, kHeldSyncLines);
     m_heldBehind = m_reader->EndSerial() < m_history.EndSerial();
     if (m_follow.Trimmed(m_reader->FirstSerial()))
         m_reader->ScrollToSerial(m_follow.TopSerial());

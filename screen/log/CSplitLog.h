@@ -23,6 +23,10 @@ class CSplitLog : public QObject
     Q_OBJECT
 public:
     static constexpr int kHeldSyncLines = 2000;
+    // Lines put into the held part at once on each side of the line held; the rest of the history
+    // follows in steps of at most kFillMs, the event loop running between them.
+    static constexpr int kAroundLines = 256;
+    static constexpr int kFillMs = 4;
 
     // The held part, its handle and marker become children of the log's parent.
     explicit CSplitLog(CMarkupEdit& log);
@@ -37,6 +41,10 @@ public:
 
     // Holds the log with this history line at the top of the held part.
     void Hold(qint64 topSerial);
+    // The line is put into the held part, while held, when it is not there yet.
+    void Reach(qint64 serial);
+    // The held part still takes in the history's lines from before it was held.
+    bool IsFilling() const { return m_fillTimer.isActive(); }
     // The held part was moved by the program: the line at its top is the one read.
     void Scrolled();
     void FollowAgain(CLogFollow::Event why = CLogFollow::Event::EndKey);
@@ -71,6 +79,8 @@ private:
     void HeldScrolled();
     void LogLinesFlushed();
     void ShowNewLines();
+    void LoadAround(qint64 serial);
+    void FillStep();
 
     CMarkupEdit& m_log;
     CLogHistory m_history;
@@ -83,6 +93,8 @@ private:
     double m_liveShare = 1.0 / 3;
     QTimer m_heldSyncTimer;
     int m_heldSyncDelayMs = 50;
+    QTimer m_fillTimer;
+    qint64 m_fillEnd = 0;       // history end when the held part was loaded: the fill goes that far
     bool m_heldBehind = false;  // the history has lines the held part has not taken yet
     qint64 m_seenEnd = 0;       // history end at the last flush
 };

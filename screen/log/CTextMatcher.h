@@ -4,9 +4,10 @@
 // sides are compared in compatibility-decomposed form, so ｶﾞ and ガ match too). A match covers whole
 // characters only, a kana with the sound mark after it counting as one. Positions are given in the
 // searched text's own units.
-#include <QHash>
 #include <QList>
 #include <QString>
+
+#include <vector>
 
 class CTextMatcher
 {
@@ -17,22 +18,30 @@ public:
         int length = 0;
         bool operator==(const Match&) const = default;
     };
+    // A line folded beforehand (FoldInto), so that searching it again does not fold it again: origin[i]
+    // is the index in the line of the character that gave folded unit i; no origin when each unit
+    // comes from the line's unit at the same index.
+    struct FoldedLine
+    {
+        QStringView text;
+        const int* origin = nullptr;
+    };
 
     explicit CTextMatcher(const QString& pattern = QString());
 
     bool IsEmpty() const { return m_pattern.isEmpty(); }
     // Every match, left to right, not overlapping.
     QList<Match> FindAll(QStringView text) const;
+    // The same for a line that is not all ASCII, with its folded form.
+    QList<Match> FindAll(QStringView text, const FoldedLine& folded) const;
 
-    // The folded form of text; (*origin)[i] is the index in text of the character that gave folded
-    // character i.
-    QString Fold(QStringView text, QList<int>* origin) const;
+    // ASCII lines are searched as they stand, without folding.
+    static bool IsAscii(QStringView text);
+    // Appends the folded form of text to folded and, when origin is given, the index in text of the
+    // character that gave each folded unit.
+    static void FoldInto(QStringView text, QString& folded, std::vector<int>* origin);
 
 private:
-    // The folded form of one character (cached by its code).
-    QString Folded(char32_t code, QStringView character) const;
-
     QString m_pattern;  // folded
     bool m_asciiPattern = true;
-    mutable QHash<char32_t, QString> m_cache;
 };

@@ -80,6 +80,11 @@ private slots:
         QTest::newRow("RLE8 5,700 square in 1 KiB") << Rle8Bitmap(5700, 5700) << QSize() << "5700 × 5700";
         QTest::newRow("too wide") << Rle8Bitmap(4097, 1) << QSize() << "4097 × 1";
         QTest::newRow("PNG too tall") << Png(1, 4097) << QSize() << "1 × 4097";
+        // A picture in another format that breaks off in its header: the reader's answers about it
+        // are not to be trusted.
+        QTest::newRow("JPEG without a header") << QByteArray("\xff\xd8\xff\xe0garbage") << QSize() << QString();
+        QTest::newRow("JPEG cut after its mark") << QByteArray("\xff\xd8") << QSize() << QString();
+        QTest::newRow("GIF cut in its header") << QByteArray("GIF89a\x10\x00") << QSize() << QString();
         QTest::newRow("over 16 MiB") << Rle8Bitmap(16, 16) + QByteArray(16 * 1024 * 1024, '\0') << QSize()
                                      << "16 MiB を超えています";
     }

@@ -5,6 +5,7 @@
 #include "protocol/CServerLink.h"
 #include "protocol/CVORNDoc.h"
 
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -218,6 +219,10 @@ void TestServerLink::commandLeavesWithoutTheEventLoop()
     while (server.received().size() < opening + 5 && waited.elapsed() < 2000)
         server.Client()->waitForReadyRead(100);
     QCOMPARE(server.received().mid(opening), QByteArray("go N\n"));
+    // Nor is the next command held back while this one waits for its acknowledgement (Nagle).
+    const QList<QTcpSocket*> sockets = doc.findChildren<QTcpSocket*>();
+    QCOMPARE(sockets.size(), 1);
+    QCOMPARE(sockets.front()->socketOption(QAbstractSocket::LowDelayOption).toInt(), 1);
 }
 
 void TestServerLink::failedConnects_data()

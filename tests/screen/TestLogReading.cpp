@@ -428,6 +428,79 @@ private slots:
         QCOMPARE(ink(fourthTop, shot.height()), 0);
     }
 
+    // Held far from the end, the held part takes the lines around the one read at once and the rest of
+    // the history in steps behind it: the line read stays on top, and in the end every line is there
+    // as the log shows it, an unbreakable one still laid out unwrapped and its neighbours not.
+    void heldPartFillsAroundTheLineRead_data()
+    {
+        QTest::addColumn<bool>("wrap");
+        QTest::newRow("log_wrap off") << false;
+        QTest::newRow("log_wrap on") << true;
+    }
+    void heldPartFillsAroundTheLineRead()
+    {
+        QFETCH(bool, wrap);
+        view->SplitLog().SetLogWrap(wrap);
+        // Every 37th line cannot break, so that some fall on the first line of each step.
+        for (int i = 0; i < 3000; ++i)
+            view->DisplayLine((i % 37 == 0 ? QByteArray(9000, 'x') : "line " + QByteArray::number(i)) + '\n');
+        view->Log()->Flush();
+        CSplitLog& split = view->SplitLog();
+        const CLogHistory& history = split.History();
+        const qint64 first = history.FirstSerial();
+        split.Hold(first + 2000);
+        CLogReader* reader = split.Reader();
+        QVERIFY(split.IsFilling());
+        QVERIFY(reader->FirstSerial() > first);
+        QVERIFY(reader->EndSerial() - reader->FirstSerial() <= 2 * CSplitLog::kAroundLines + 1);
+        QCOMPARE(HeldTopText(), QStringLiteral("line 2000"));
+        Lines("new ", 1, 10);  // arriving meanwhile
+        QTRY_VERIFY(!split.IsFilling());
+        QCOMPARE(HeldTopText(), QStringLiteral("line 2000"));
+        QCOMPARE(reader->FirstSerial(), first);
+        QVERIFY(reader->EndSerial() >= first + 3000);
+        for (qint64 serial = first; serial < reader->EndSerial(); ++serial) {
+            const QTextBlock block = reader->BlockOf(serial);
+            QCOMPARE(block.text(), history.Text(serial));
+            QCOMPARE(block.blockFormat().nonBreakableLines(), serial < first + 3000 && (serial - first) % 37 == 0);
+        }
+        // Scrolled to its end, it takes the lines that came and follows again.
+        Lines("newer ", 1, 40);
+        reader->verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
+        QVERIFY(split.IsHeld());
+        QCOMPARE(reader->BlockOf(reader->EndSerial() - 1).text(), QStringLiteral("newer 40"));
+        reader->verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
+        QVERIFY(!split.IsHeld());
+    }
+
+    // Enter goes to a match far back without putting the whole history into the held part first.
+    void findReachesAnOldMatchAtOnce()
+    {
+        Lines("quiet ", 0, 99);
+        view->DisplayLine("an old dragon\n");
+        Lines("quiet ", 101, 5999);
+        QVERIFY(view->OnCommand(CommandId::FindInLog));
+        CFindBar* bar = view->Find().Bar();
+        bar->Field()->insert(QStringLiteral("dragon"));
+        QTRY_VERIFY(!view->Find().IsSearching());
+        QTest::keyClick(bar->Field(), Qt::Key_Return);
+        CLogReader* reader = view->SplitLog().Reader();
+        const qint64 serial = view->Find().MatchAt(0).serial;
+        QCOMPARE(reader->BlockOf(serial).text(), QStringLiteral("an old dragon"));
+        QVERIFY(reader->EndSerial() - reader->FirstSerial() < 1000);
+        QVERIFY(serial >= reader->TopSerial());
+        QVERIFY(reader->cursorForPosition(QPoint(0, reader->viewport()->height() - 1)).blockNumber()
+                >= int(serial - reader->FirstSerial()));
+        QVERIFY(!reader->extraSelections().isEmpty());
+        QCOMPARE(bar->CountText(), QStringLiteral("1/1"));
+        // The mark stays on the match while older lines go in front of it.
+        QTRY_VERIFY(!view->SplitLog().IsFilling());
+        const QList<QTextEdit::ExtraSelection> marks = reader->extraSelections();
+        QCOMPARE(marks.size(), 1);
+        QCOMPARE(marks[0].cursor.selectedText(), QStringLiteral("dragon"));
+        QCOMPARE(marks[0].cursor.block().blockNumber(), int(serial - reader->FirstSerial()));
+    }
+
     // Server lines amended for the log control (highlights) look the same in the held part; echoes not.
     void heldPartDecoratesAsTheLog()
     {
@@ -549,6 +622,83 @@ private slots:
         QCOMPARE(bar->CountText(), QStringLiteral("%1 件").arg(kLines));
         QVERIFY(!view->Log()->extraSelections().isEmpty());
         QCOMPARE(view->Find().MatchAt(0).serial, view->SplitLog().History().FirstSerial());
+    }
+
+    // The history keeps each line's fold for the next search: whatever happens to the history while a
+    // search runs or between keys, the matches are those a fresh search of the history gives.
+    void findKeepsUpWithTheHistory_data()
+    {
+        QTest::addColumn<int>("how");
+        QTest::addColumn<QString>("pattern");
+        QTest::newRow("lines dropped while a search runs") << 0 << QStringLiteral("ガ");
+        QTest::newRow("a line cut at the cap, a kana cut from its mark") << 1 << QStringLiteral("ｶ");
+        QTest::newRow("a line cut at the cap, its mark") << 1 << QStringLiteral("以下略");
+        QTest::newRow("typed while lines arrive") << 2 << QStringLiteral("ｇｏｂｌｉｎ ガ");
+        QTest::newRow("the byte capacity lets folded chunks go") << 3 << QStringLiteral("ガ");
+    }
+    void findKeepsUpWithTheHistory()
+    {
+        QFETCH(int, how);
+        QFETCH(QString, pattern);
+        CLogHistory& history = view->SplitLog().History();
+        CLogFind& find = view->Find();
+        const auto lines = [&](int from, int to) {
+            for (int i = from; i < to; ++i) {
+                const char* kinds[] = {"%1 a goblin", "%1 ガーゴイル", "%1 ｶﾞｰｺﾞｲﾙ ＧＯＢＬＩＮ ガ", "%1 ｶｶﾞｶ"};
+                view->DisplayLine(Sjis::fromUnicode(QString::fromUtf8(kinds[i % 4]).arg(i)) + '\n');
+            }
+            view->Log()->Flush();
+        };
+        qint64 byteCapacity = CLogHistory::kDefaultByteCapacity;
+        QVERIFY(view->OnCommand(CommandId::FindInLog));
+        QLineEdit* field = find.Bar()->Field();
+        if (how == 0) {
+            history.SetCapacity(100000);
+            lines(0, 100000);
+            field->insert(pattern);
+            QVERIFY(find.IsSearching());
+            history.SetCapacity(30000);  // the lines searched so far and some not yet searched go
+            lines(100000, 100100);
+        } else if (how == 1) {
+            // The history keeps 512 Ki characters: the cut falls between a kana and its mark.
+            const QString longLine = QStringLiteral("x")
+                + QStringLiteral("ｶﾞ").repeated(CLogHistory::kMaxLineChars / 2 - 1) + QStringLiteral("ｶﾞ tail ｶ");
+            lines(0, 8);
+            view->DisplayLine(Sjis::fromUnicode(longLine) + '\n');
+            lines(8, 16);
+            field->insert(pattern);
+            QVERIFY(history.Text(history.FirstSerial() + 8).endsWith(QStringView(CLogHistory::kCutMark)));
+        } else if (how == 2) {
+            history.SetCapacity(3000);
+            lines(0, 3000);
+            for (const QChar letter : pattern) {
+                field->insert(QString(letter));
+                lines(3000 + 700 * field->text().size(), 3700 + 700 * field->text().size());
+            }
+        } else {
+            byteCapacity = 100000;
+            history.SetByteCapacity(byteCapacity);
+            lines(0, 5000);
+            field->insert(pattern);
+            QTRY_VERIFY(!find.IsSearching());
+            const qint64 folded = history.FoldBytes();
+            QVERIFY(folded > 0);
+            lines(5000, 10000);  // every chunk folded above goes, its memory used again for new lines
+            QVERIFY(history.FirstSerial() > 5000);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!find.IsSearching(), 30000);
+        QCOMPARE(field->text(), pattern);
+        QList<std::pair<qint64, CTextMatcher::Match>> expected, found;
+        const CTextMatcher fresh(pattern);
+        for (qint64 serial = history.FirstSerial(); serial < history.EndSerial(); ++serial) {
+            for (const CTextMatcher::Match& match : fresh.FindAll(history.Text(serial)))
+                expected.append({serial, match});
+        }
+        for (int i = 0; i < find.Count(); ++i)
+            found.append({find.MatchAt(i).serial, find.MatchAt(i).match});
+        QVERIFY(!expected.isEmpty());
+        QCOMPARE(found, expected);
+        QVERIFY2(history.FoldBytes() <= byteCapacity / 2, qPrintable(QString::number(history.FoldBytes())));
     }
 
     // A line over the shown bound is shown cut in the log and, read back from the history, in the held

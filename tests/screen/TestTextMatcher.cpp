@@ -1,5 +1,6 @@
 // Finding a pattern in log lines as a player reads them: case and width folded, whole characters only.
 #include "CColorList.h"
+#include "CLogHistory.h"
 #include "CTextMatcher.h"
 #include "MarkupLine.h"
 #include "MarkupRunTable.h"
@@ -57,6 +58,7 @@ private slots:
         const QByteArray plain = runs.ParseMarkup(Sjis::fromUnicode(markup));
         const MarkupLine line = MarkupLine::Decode(plain, runs);
         QCOMPARE(CTextMatcher(pattern).FindAll(line.text), matches);
+        QCOMPARE(FoundInHistory(pattern, line.text), matches);
     }
 
     // A character that folds to several units is found whole or not at all: a half-width kana with
@@ -112,6 +114,23 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QList<CTextMatcher::Match>, matches);
         QCOMPARE(CTextMatcher(pattern).FindAll(text), matches);
+        QCOMPARE(FoundInHistory(pattern, text), matches);
+    }
+
+private:
+    // The same search through the fold a history keeps for the line (folded once, the lines before it
+    // with it, its origin left out where every unit maps to its own).
+    static QList<CTextMatcher::Match> FoundInHistory(const QString& pattern, const QString& text)
+    {
+        CLogHistory history;
+        for (const QString& line : {QStringLiteral("ｶﾞ ASCII before"), QStringLiteral("ＡＢＣ"), text}) {
+            CLogBuffer::Block block;
+            block.text = line;
+            history.Append(block);
+        }
+        const qint64 serial = history.EndSerial() - 1;
+        history.Folded(serial - 1);  // the lines before are folded first, this one after them
+        return CTextMatcher(pattern).FindAll(history.Text(serial), history.Folded(serial));
     }
 };
 
