@@ -78,35 +78,66 @@ CTextMatcher::CTextMatcher(const QString& pattern)
 void CTextMatcher::FoldInto(QStringView text, QString& folded, std::vector<int>* origin)
 {
     FoldTable& table = Table();
-    folded.reserve(folded.size() + text.size());
-    if (origin)
-        origin->reserve(origin->size() + size_t(text.size()));
-    for (qsizetype i = 0; i < text.size();) {
-        const QChar c = text[i];
-        if (c.unicode() < 0x80) {
-            folded.append(c.unicode() >= 'A' && c.unicode() <= 'Z' ? QChar(c.unicode() + 32) : c);
-            if (origin)
-                origin->push_back(int(i));
+    const qsizetype n = text.size();
+    const char16_t* s = text.utf16();
+    // Written in place: room for a unit per unit of text, more when a character folds to several
+    // (there is always room for a unit per unit of text still to come).
+    const qsizetype start = folded.size();
+    const size_t originStart = origin ? origin->size() : 0;
+    qsizetype at = start;
+    qsizetype room = start + n;
+    char16_t* out = nullptr;
+    int* from = nullptr;  // from[k]: the origin of folded unit start + k
+    const auto resize = [&] {
+        folded.resize(room);
+        out = reinterpret_cast<char16_t*>(folded.data());
+        if (origin) {
+            origin->resize(originStart + size_t(room - start));
+            from = origin->data() + originStart;
+        }
+    };
+    // Keeps room for the rest of the text from i on, a unit each, after the part.
+    const auto put = [&](QStringView part, qsizetype i) {
+        if (at + part.size() + (n - i) > room) {
+            room = at + part.size() + (n - i) + (room - start) / 2 + 8;
+            resize();
+        }
+        for (const QChar unit : part) {
+            out[at] = unit.unicode();
+            if (from)
+                from[at - start] = int(i);
+            ++at;
+        }
+    };
+    resize();
+    for (qsizetype i = 0; i < n;) {
+        const char16_t c = s[i];
+        if (c < 0x80) {
+            out[at] = c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+            if (from)
+                from[at - start] = int(i);
+            ++at;
             ++i;
             continue;
         }
-        const qsizetype width = c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
-        const char32_t code = width == 2 ? QChar::surrogateToUcs4(c, text[i + 1]) : c.unicode();
-        const qsizetype before = folded.size();
+        const qsizetype width = QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(s[i + 1]) ? 2 : 1;
+        const char32_t code = width == 2 ? QChar::surrogateToUcs4(c, s[i + 1]) : c;
         const QStringView part = table.Of(code, text.sliced(i, width));
-        folded.append(part);
+        put(part, i);
         qsizetype next = i + width;
         // A sound mark that composes with the kana before it is part of that character (ｶﾞ is one
-        // ガ): no match ends between them or starts at the mark.
-        if (next < text.size() && TextFoldDetail::IsSoundMark(text[next].unicode()) && !part.isEmpty()
-            && TextFoldDetail::Compose(part.back().unicode(), text[next].unicode()) != 0) {
-            folded.append(table.Of(text[next].unicode(), text.sliced(next, 1)));
+        // ガ): no match ends between them or starts at the mark. (part is read before the table
+        // grows again.)
+        if (next < n && TextFoldDetail::IsSoundMark(s[next]) && !part.isEmpty()
+            && TextFoldDetail::Compose(part.back().unicode(), s[next]) != 0) {
+            put(table.Of(s[next], text.sliced(next, 1)), i);
             ++next;
         }
-        if (origin)
-            origin->insert(origin->end(), size_t(folded.size() - before), int(i));
         i = next;
     }
+    folded.resize(at);
+    if (origin)
+        origin->resize(originStart + size_t(at - start));
 }
 
 QList<CTextMatcher::Match> CTextMatcher::FindAll(QStringView text) const

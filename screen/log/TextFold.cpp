@@ -1,5 +1,7 @@
 #include "TextFold.h"
 
+#include <QHash>
+
 #include <array>
 #include <memory>
 
@@ -49,8 +51,15 @@ QStringView Fold(char16_t c) { return Table().Of(c); }
 char16_t Compose(char16_t kana, char16_t mark)
 {
     const char16_t combining = mark == 0xFF9E ? char16_t(0x3099) : mark == 0xFF9F ? char16_t(0x309A) : mark;
-    const QString composed = (QString(QChar(kana)) + QChar(combining)).normalized(QString::NormalizationForm_C);
-    return composed.size() == 1 ? composed[0].unicode() : 0;
+    // Cached: a half-width text asks for the same few pairs on every line.
+    static QHash<quint32, char16_t> known;
+    const quint32 key = quint32(kana) << 16 | combining;
+    auto it = known.constFind(key);
+    if (it == known.constEnd()) {
+        const QString composed = (QString(QChar(kana)) + QChar(combining)).normalized(QString::NormalizationForm_C);
+        it = known.insert(key, composed.size() == 1 ? composed[0].unicode() : char16_t(0));
+    }
+    return *it;
 }
 
 }

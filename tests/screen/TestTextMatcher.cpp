@@ -107,6 +107,9 @@ private slots:
                                                 << "\u3314" << QList<M>{};
         QTest::newRow("the squared word") << "ｷﾛ"
                                           << "5\u3314" << QList<M>{{1, 1}};
+        QTest::newRow("ASCII after characters that fold to several")
+            << "end"
+            << "\u3314\u3314\uFB01 the end" << QList<M>{{8, 3}};
     }
     void matchKeepsFoldedCharactersWhole()
     {
