@@ -18,7 +18,7 @@ class CountingScreen : public RecordingScreen
 {
 public:
     qint64 lines = 0;
-    void DisplayLine(const QByteArray&) override { ++lines; }
+    void DisplayLine(QByteArrayView) override { ++lines; }
 };
 
 QByteArray LineFlood(qsizetype bytes)

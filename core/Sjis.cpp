@@ -8,8 +8,6 @@ namespace Sjis {
 
 namespace {
 
-constexpr bool isTrailByte(unsigned char b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
-
 // Default-ignorable characters outside the basic plane (shorthand format controls, musical symbol
 // formatting, tags and variation selectors).
 constexpr bool IsIgnorableAstral(char32_t c)

@@ -8,6 +8,8 @@ namespace Sjis {
 
 // Lead bytes of a double-byte character: 0x81-0x9F and 0xE0-0xFC.
 constexpr bool isLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+// Bytes that may follow a lead byte: 0x40-0xFC but 0x7F (never "/", "*", CR or LF).
+constexpr bool isTrailByte(unsigned char b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
 
 // Invalid bytes and a lead byte cut off by the end become U+FFFD; nothing else is dropped.
 QString toUnicode(QByteArrayView bytes);

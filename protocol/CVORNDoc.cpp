@@ -11,6 +11,7 @@
 #include "core/Sjis.h"
 
 #include <QDateTime>
+#include <QScopedValueRollback>
 
 #include <string_view>
 
@@ -289,16 +290,26 @@ void CVORNDoc::LinkClosed(CServerLink* link)
 
 void CVORNDoc::ReceiveChunk(const QByteArray& chunk)
 {
+    // A chunk read while a game line is being handled (in an event loop a handler runs, a message
+    // box) moves the framer's buffer: the lines being handled are copied out of it first.
+    for (HeldLine* held = m_heldLine; held && !held->copied; held = held->outer) {
+        held->copy = held->view.toByteArray();
+        held->view = held->copy;
+        held->copied = true;
+    }
     m_framer.Append(chunk);
-    while (const auto line = m_framer.TakeLine()) {
+    while (const std::optional<QByteArrayView> line = m_framer.TakeLineView()) {
         if (line->startsWith('#')) {
-            DispatchDirective(*line);
+            DispatchDirective(line->toByteArray());
             continue;
         }
+        // Game lines go on as views into the framer's buffer.
+        HeldLine held{*line, {}, false, m_heldLine};
+        const QScopedValueRollback holding(m_heldLine, &held);
         if (m_session.echoFlags & SessionState::ReceiveEcho)
-            screen().DisplayPlainLine("<RESV> [" + *line + "]");
-        screen().DisplayLine(*line);
-        screen().GameLineReceived(*line);
+            screen().DisplayPlainLine(QByteArray("<RESV> [").append(held.view).append(']'));
+        screen().DisplayLine(held.view);
+        screen().GameLineReceived(held.view);
     }
 }
 

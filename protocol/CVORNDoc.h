@@ -201,6 +201,16 @@ private:
     QByteArray m_captionName;
     bool m_captionDisconnected = false;
     CLineFramer m_framer;
+    // The game line being handled, a view into the framer's buffer until a chunk read meanwhile
+    // copies it; outer: the one whose handler read that chunk.
+    struct HeldLine
+    {
+        QByteArrayView view;
+        QByteArray copy;
+        bool copied = false;
+        HeldLine* outer = nullptr;
+    };
+    HeldLine* m_heldLine = nullptr;
     IInputProbe* m_inputProbe = nullptr;
     SessionState m_session;
     bool m_choicePrompt = false;

@@ -5,6 +5,7 @@
 #include "SessionState.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <optional>
@@ -14,11 +15,12 @@ class ISessionScreen
 public:
     virtual ~ISessionScreen() = default;
 
-    // Game log. DisplayLine reads the markup (and goes to the selection list while capturing).
-    virtual void DisplayLine(const QByteArray& markupText) = 0;
+    // Game log. DisplayLine reads the markup (and goes to the selection list while capturing). A line
+    // received is a view into the receive buffer: valid during the call until an event loop runs.
+    virtual void DisplayLine(QByteArrayView markupText) = 0;
     virtual void DisplayPlainLine(const QByteArray& text) = 0;
     // A game line the server sent (not a directive), after DisplayLine has taken it.
-    virtual void GameLineReceived(const QByteArray& markupText) { Q_UNUSED(markupText); }
+    virtual void GameLineReceived(QByteArrayView markupText) { Q_UNUSED(markupText); }
     // Every line received so far has been displayed: nothing more waits on the connection for now.
     virtual void ReceivedAll() { }
     // The session's daily log file in the character's log folder: the session says when a logged

@@ -258,7 +258,7 @@ bool CVORNView::IsListShown() const { return m_listPane->IsShown(); }
 
 void CVORNView::ShowSelectionList(bool show) { m_listPane->Show(show); }
 
-void CVORNView::DisplayLine(const QByteArray& markupText)
+void CVORNView::DisplayLine(QByteArrayView markupText)
 {
     if (m_listPane->IsCapturing())
         m_listPane->AddMarkupRow(markupText, m_runs);
@@ -270,7 +270,7 @@ void CVORNView::DisplayPlainLine(const QByteArray& text) { m_log->AppendPlainLin
 
 void CVORNView::ReceivedAll() { m_log->ShowPendingSoon(); }
 
-void CVORNView::GameLineReceived(const QByteArray& markupText) { m_lineTools->GameLineReceived(markupText); }
+void CVORNView::GameLineReceived(QByteArrayView markupText) { m_lineTools->GameLineReceived(markupText); }
 
 CPlayerTools& CVORNView::Tools() { return m_lineTools->Tools(); }
 

@@ -101,9 +101,9 @@ public:
     CPlayerTools& Tools() override;
 
     // ISessionScreen
-    void DisplayLine(const QByteArray& markupText) override;
+    void DisplayLine(QByteArrayView markupText) override;
     void DisplayPlainLine(const QByteArray& text) override;
-    void GameLineReceived(const QByteArray& markupText) override;
+    void GameLineReceived(QByteArrayView markupText) override;
     void ReceivedAll() override;
     void OpenLogFile(const QString& logFolder) override;
     void CloseLogFile() override;

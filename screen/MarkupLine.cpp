@@ -22,6 +22,41 @@ MarkupLine MarkupLine::Decode(QByteArrayView plain, const MarkupRunTable& table)
     return line;
 }
 
+void MarkupLine::Read(QByteArrayView markup, MarkupRunTable& table, QByteArray& plain)
+{
+    table.ParseMarkup(markup, plain, text);
+    runs.resize(size_t(table.Count()));
+    for (int i = 0; i < table.Count(); ++i) {
+        runs[size_t(i)] = table.Run(i);
+        runs[size_t(i)].position = table.TextPosition(i);
+    }
+}
+
+void MarkupLine::EndWithLineBreak(QByteArray& plain, const MarkupRunTable& table)
+{
+    // A CR or LF byte is that character, never part of a pair.
+    if (plain.endsWith('\r')) {
+        plain.chop(1);
+        text.chop(1);
+    }
+    if (plain.endsWith('\n')) {
+        plain.chop(1);
+        text.chop(1);
+    }
+    // Decode places a run at the furthest byte position so far, cut to the line: a run at or past the
+    // bytes kept sits at their end, or after the line break when it was past them.
+    const qsizetype kept = plain.size();
+    const int end = int(text.size());
+    int reached = 0;
+    for (int i = 0; i < table.Count(); ++i) {
+        reached = qMax(reached, table.Run(i).position);
+        if (reached >= kept)
+            runs[size_t(i)].position = end + (reached > kept ? 1 : 0);
+    }
+    plain.append('\n');
+    text.append(u'\n');
+}
+
 MarkupLine MarkupLine::Plain(QByteArrayView text)
 {
     MarkupLine line;

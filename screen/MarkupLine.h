@@ -26,6 +26,12 @@ struct MarkupLine
     std::vector<MarkupRun> runs;
 
     static MarkupLine Decode(QByteArrayView plain, const MarkupRunTable& table);
+    // Reads a line with markup into table, plain (its markup-free bytes) and this line in one pass,
+    // keeping the room of all three: the text and runs are those of Decode(plain, table).
+    void Read(QByteArrayView markup, MarkupRunTable& table, QByteArray& plain);
+    // The log's line end on what Read gave: a CR, then an LF, at the end goes and one LF is added, to
+    // plain and to the text alike; the runs are then those of Decode(plain, table).
+    void EndWithLineBreak(QByteArray& plain, const MarkupRunTable& table);
     static MarkupLine Plain(QByteArrayView text);
 };
 

@@ -2,6 +2,7 @@
 #include "CColorList.h"
 
 #include "core/Sjis.h"
+#include "core/SjisTables.h"
 
 #include <QVarLengthArray>
 
@@ -89,12 +90,135 @@ void MarkupRunTable::ParseMarkup(QByteArrayView in, QByteArray& out)
         }
         const QByteArrayView content = close > open + 1 ? in.sliced(open + 1, close - open - 1) : QByteArrayView();
         from = close + 2;
-        if (content == ".")
-            AddRun(MarkupRun::Reset, int(position));
-        else
-            ReadSettings(content, int(position));
+        ReadTag(content, int(position));
     }
     out.append(in.sliced(from));
+}
+
+void MarkupRunTable::ParseMarkup(QByteArrayView in, QByteArray& out, QString& text)
+{
+    // The reading of ParseMarkup above with the decoding of Sjis::appendUnicode, byte by byte: a byte
+    // that is neither a lead byte nor a mark is copied and decoded at once. The one step this cannot
+    // follow is a tag that joins the "/" before it with the "*" after it into a new open mark, since
+    // that takes back a byte already copied; such a line is read in two steps.
+    m_count = 0;
+    const qsizetype n = in.size();
+    // Room for a line break the caller may add; never more bytes or characters than the line's bytes.
+    out.reserve(n + 1);
+    out.resize(n);
+    text.reserve(n + 1);
+    text.resize(n);
+    const auto* const p = reinterpret_cast<const unsigned char*>(in.data());
+    char* const outBegin = out.data();
+    char* o = outBegin;
+    char16_t* const textBegin = reinterpret_cast<char16_t*>(text.data());
+    char16_t* t = textBegin;
+    const auto pair = [](unsigned char lead, unsigned char trail) {
+        return Sjis::Tables::kPairs[Sjis::Tables::LeadRow(lead) * Sjis::Tables::kTrailCount + (trail - 0x40)];
+    };
+    // Tags are read until a "*/" comes before the next "/*" or an "/*" is never closed.
+    bool tags = true;
+    // The last byte copied is a lead byte right before an open mark: whether it starts a pair depends
+    // on what follows the tag (a run there cuts it off).
+    bool leadWaits = false;
+    qsizetype i = 0;
+    while (i < n) {
+        const unsigned char b = p[i];
+        const bool opens = tags && b == '/' && i + 1 < n && p[i + 1] == '*';
+        if (leadWaits && !opens) {
+            leadWaits = false;
+            if (Sjis::isTrailByte(b)) {
+                if (const char16_t c = pair(static_cast<unsigned char>(o[-1]), b)) {
+                    *o++ = char(b);
+                    *t++ = c;
+                    ++i;
+                    continue;
+                }
+            }
+            *t++ = QChar::ReplacementCharacter;  // and b is read on its own
+        }
+        if (opens) {
+            const qsizetype open = i + 1;
+            qsizetype close = open;
+            while (close + 1 < n && !(p[close] == '*' && p[close + 1] == '/'))
+                ++close;
+            if (close + 1 < n) {
+                const int before = m_count;
+                const QByteArrayView content =
+                    close > open + 1 ? in.sliced(open + 1, close - open - 1) : QByteArrayView();
+                i = close + 2;
+                if (ReadTag(content, int(o - outBegin))) {
+                    if (leadWaits) {
+                        leadWaits = false;
+                        *t++ = QChar::ReplacementCharacter;
+                    }
+                    for (int r = before; r < m_count; ++r)
+                        m_textPositions[r] = int(t - textBegin);
+                }
+                if (o > outBegin && i < n) {
+                    if (o[-1] == '/' && p[i] == '*') {
+                        ParseMarkup(in, out);
+                        DecodePieces(out, text);
+                        return;
+                    }
+                    if (o[-1] == '*' && p[i] == '/')
+                        tags = false;
+                }
+                continue;
+            }
+            // Never closed: the rest of the line is text.
+            tags = false;
+            if (leadWaits) {
+                leadWaits = false;
+                *t++ = QChar::ReplacementCharacter;
+            }
+        }
+        *o++ = char(b);
+        ++i;
+        if (b < 0x80) {
+            if (b == '*' && i < n && p[i] == '/')
+                tags = false;
+            *t++ = b;
+        } else if (!Sjis::isLeadByte(b)) {
+            *t++ = Sjis::Tables::kSingle[b - 0x80];
+        } else if (i < n && Sjis::isTrailByte(p[i]) && pair(b, p[i])) {
+            *o++ = char(p[i]);
+            *t++ = pair(b, p[i]);
+            ++i;
+        } else if (tags && i + 1 < n && p[i] == '/' && p[i + 1] == '*') {
+            leadWaits = true;
+        } else {
+            // A lead byte without its trail byte; what follows is read on its own.
+            *t++ = QChar::ReplacementCharacter;
+        }
+    }
+    if (leadWaits)
+        *t++ = QChar::ReplacementCharacter;
+    out.truncate(o - outBegin);
+    text.truncate(t - textBegin);
+}
+
+void MarkupRunTable::DecodePieces(QByteArrayView out, QString& text)
+{
+    text.resize(0);
+    qsizetype done = 0;
+    for (int i = 0; i < m_count; ++i) {
+        const qsizetype at = qBound<qsizetype>(done, m_runs[i].position, out.size());
+        Sjis::appendUnicode(text, out.sliced(done, at - done));
+        done = at;
+        m_textPositions[i] = int(text.size());
+    }
+    Sjis::appendUnicode(text, out.sliced(done));
+}
+
+bool MarkupRunTable::ReadTag(QByteArrayView content, int position)
+{
+    const int before = m_count;
+    if (content == ".")
+        AddRun(MarkupRun::Reset, position);
+    else
+        ReadSettings(content, position);
+    return m_count > before;
 }
 
 MarkupRun* MarkupRunTable::AddRun(int kind, int position)

@@ -3,6 +3,7 @@
 // their place to the end of the line; "/*.*/" resets. ParseMarkup strips the tags and records one run
 // per setting. Works on Shift-JIS bytes; positions are byte offsets into the markup-free line.
 #include <QByteArray>
+#include <QString>
 
 #include <array>
 
@@ -46,6 +47,13 @@ public:
     QByteArray ParseMarkup(QByteArrayView line);
     // The same into out (emptied first, its room kept): a caller that reads line after line reuses it.
     void ParseMarkup(QByteArrayView line, QByteArray& out);
+    // The same, decoding the markup-free line into text as it goes (both emptied first, their room
+    // kept); TextPosition then gives each run's position in text. Each stretch between two run
+    // positions is decoded on its own, so a bad byte never moves a run after it: text and positions
+    // are those of decoding out piece by piece between the runs' byte positions.
+    void ParseMarkup(QByteArrayView line, QByteArray& out, QString& text);
+    // A run's position in the text of the last ParseMarkup with text, in UTF-16 units.
+    int TextPosition(int index) const { return m_textPositions[index]; }
 
     int Count() const { return m_count; }
     const MarkupRun& Run(int index) const { return m_runs[index]; }
@@ -57,8 +65,13 @@ public:
 private:
     void ReadSettings(QByteArrayView content, int position);
     MarkupRun* AddRun(int kind, int position);
+    // Reads one tag's content; true when it recorded a run.
+    bool ReadTag(QByteArrayView content, int position);
+    // text from out decoded piece by piece between the runs' byte positions.
+    void DecodePieces(QByteArrayView out, QString& text);
 
     const CColorList& m_colors;
     std::array<MarkupRun, kCapacity> m_runs;
+    std::array<int, kCapacity> m_textPositions{};
     int m_count = 0;
 };

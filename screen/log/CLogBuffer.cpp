@@ -48,42 +48,54 @@ void CLogBuffer::Clear()
     m_blocks.clear();
 }
 
-void CLogBuffer::AppendMarkup(MarkupLine line, int lineLimit)
+void CLogBuffer::AppendMarkup(const MarkupLine& line, int lineLimit)
 {
     const int keep = qMax(lineLimit, 1) - 1;
     while (Lines() > keep) {
-        if (m_drop < m_documentLines)
+        if (m_drop < m_documentLines) {
             ++m_drop;
-        else
-            m_blocks.pop_front();
+            continue;
+        }
+        Block& gone = m_blocks.front();
+        if (gone.text.capacity() <= kSpareChars) {
+            gone.text.resize(0);
+            gone.runs.clear();
+            gone.overlays.clear();
+            m_spare = std::move(gone);
+        }
+        m_blocks.pop_front();
     }
-    Push(std::move(line), true);
+    Push(line, true);
 }
 
-void CLogBuffer::AppendPlain(MarkupLine line) { Push(std::move(line), false); }
+void CLogBuffer::AppendPlain(const MarkupLine& line) { Push(line, false); }
 
-void CLogBuffer::Push(MarkupLine&& line, bool markup)
+void CLogBuffer::Keep(Block&& block, bool markup)
 {
-    const auto keep = [&](Block&& block) {
-        block.markup = markup;
-        if (m_history)
-            m_history->Append(block);
-        ShownLineCut::Cut(block);
-        m_blocks.push_back(std::move(block));
-    };
-    // Most lines have one break, their last character: the block is the line itself, not a copy.
+    block.markup = markup;
+    if (m_history)
+        m_history->Append(block);
+    ShownLineCut::Cut(block);
+    m_blocks.push_back(std::move(block));
+}
+
+void CLogBuffer::Push(const MarkupLine& line, bool markup)
+{
+    // Most lines have one break, their last character: the block is the line without it, copied into
+    // the spare block's room.
     const qsizetype size = line.text.size();
     if (size > 0 && line.text[size - 1] == u'\n' && FirstBreak(line.text, size - 1) == size - 1) {
-        Block block;
-        block.text = std::move(line.text);
-        block.text.chop(1);
-        block.runs = std::move(line.runs);
-        std::erase_if(block.runs, [&](const MarkupRun& run) { return run.position > size - 1; });
-        keep(std::move(block));
+        Block block = std::move(m_spare);
+        m_spare = Block();
+        block.text.append(QStringView(line.text).first(size - 1));
+        for (const MarkupRun& run : line.runs)
+            if (run.position <= size - 1)
+                block.runs.push_back(run);
+        Keep(std::move(block), markup);
         return;
     }
-    for (Block& block : SplitLines(std::move(line)))
-        keep(std::move(block));
+    for (Block& block : SplitLines(line))
+        Keep(std::move(block), markup);
 }
 
 std::vector<CLogBuffer::Block> CLogBuffer::SplitLines(MarkupLine line)

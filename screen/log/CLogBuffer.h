@@ -29,8 +29,9 @@ public:
 
     // lineLimit is log_cnt: after the trim the log holds at most that many lines with the empty
     // last one, and trimming stops when it is empty.
-    void AppendMarkup(MarkupLine line, int lineLimit);
-    void AppendPlain(MarkupLine line);
+    // The line is copied (into the room of a block a trim let go, when there is one).
+    void AppendMarkup(const MarkupLine& line, int lineLimit);
+    void AppendPlain(const MarkupLine& line);
 
     // The batch: first lines of the document to delete, then the blocks to add at its end.
     int DocumentLinesToDrop() const { return m_drop; }
@@ -45,7 +46,12 @@ public:
     static std::vector<Block> SplitLines(MarkupLine line);
 
 private:
-    void Push(MarkupLine&& line, bool markup);
+    void Push(const MarkupLine& line, bool markup);
+    void Keep(Block&& block, bool markup);
+
+    // A block let go by a trim, emptied, its room kept for the next line (unless that room is large).
+    static constexpr qsizetype kSpareChars = 4096;
+    Block m_spare;
 
     CLogHistory* m_history = nullptr;
     bool m_started = false;

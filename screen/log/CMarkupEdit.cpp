@@ -84,22 +84,19 @@ void CMarkupEdit::StartBatch()
 
 void CMarkupEdit::AppendMarkupLine(QByteArrayView text)
 {
-    // The line's bytes without markup, in a buffer kept from line to line (a line appended from
-    // one of the callbacks below has one of its own).
-    QByteArray nested;
-    QByteArray& plain = m_appending ? nested : m_plain;
+    // The line's bytes without markup and its text, in buffers kept from line to line (a line appended
+    // from one of the callbacks below has buffers of its own).
+    QByteArray nestedPlain;
+    MarkupLine nestedLine;
+    QByteArray& plain = m_appending ? nestedPlain : m_plain;
+    MarkupLine& line = m_appending ? nestedLine : m_line;
     const QScopedValueRollback appending(m_appending, true);
     if (m_timePrefix)
-        m_runs.ParseMarkup(FormatLogTime(QTime::currentTime()).append(text), plain);
+        line.Read(FormatLogTime(QTime::currentTime()).append(text), m_runs, plain);
     else
-        m_runs.ParseMarkup(text, plain);
-    if (plain.endsWith('\r'))
-        plain.chop(1);
-    if (plain.endsWith('\n'))
-        plain.chop(1);
-    plain.append('\n');
+        line.Read(text, m_runs, plain);
+    line.EndWithLineBreak(plain, m_runs);
 
-    MarkupLine line = MarkupLine::Decode(plain, m_runs);
     if (m_lineHandler && m_lineHandler->HidesLine(line)) {
         m_lineHandler->WriteLine(plain);
         return;
@@ -108,7 +105,7 @@ void CMarkupEdit::AppendMarkupLine(QByteArrayView text)
         m_lineHandler->LineArrived(line);
     ShowReadable(line, m_readableColours);
     StartBatch();
-    m_buffer.AppendMarkup(std::move(line), m_lineLimit);
+    m_buffer.AppendMarkup(line, m_lineLimit);
     if (m_lineHandler)
         m_lineHandler->WriteLine(plain);
 }
@@ -131,11 +128,13 @@ void CMarkupEdit::ShowReadable(MarkupLine& line, bool asked)
 
 void CMarkupEdit::AppendPlainLine(QByteArrayView text)
 {
-    QByteArray line = text.toByteArray();
-    if (!line.endsWith('\n'))
-        line.append('\n');
+    // Decoded as it stands: an LF byte is the character LF, so the break is added to the text.
+    m_plainLine.text.resize(0);
+    AppendDecoded(m_plainLine.text, text);
+    if (!text.endsWith('\n'))
+        m_plainLine.text.append(u'\n');
     StartBatch();
-    m_buffer.AppendPlain(MarkupLine::Plain(line));
+    m_buffer.AppendPlain(m_plainLine);
 }
 
 void CMarkupEdit::Flush()

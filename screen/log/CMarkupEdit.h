@@ -143,7 +143,10 @@ private:
     ILogLineHandler* m_lineHandler = nullptr;
     CLogBuffer m_buffer;
     ShownColours m_shownColours;
-    QByteArray m_plain;  // the line being appended, without markup
+    // The line being appended: its bytes without markup and the line for the control; a plain line.
+    QByteArray m_plain;
+    MarkupLine m_line;
+    MarkupLine m_plainLine;
     bool m_appending = false;
     IInputProbe* m_inputProbe = nullptr;
     // Taken from m_buffer, being put into the document.

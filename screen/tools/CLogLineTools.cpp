@@ -18,7 +18,7 @@ CLogLineTools::CLogLineTools(const CColorList& colours, CDailyLog& dailyLog, con
     m_clock.start();
 }
 
-void CLogLineTools::GameLineReceived(const QByteArray& markupText)
+void CLogLineTools::GameLineReceived(QByteArrayView markupText)
 {
     if (!m_tools.HasTriggers())
         return;

@@ -24,7 +24,7 @@ public:
     // Reads received lines aloud when the character's tools ask for it; not owned.
     void SetSpeaker(CLineSpeaker* speaker) { m_speaker = speaker; }
     // A game line (markup) for the triggers.
-    void GameLineReceived(const QByteArray& markupText);
+    void GameLineReceived(QByteArrayView markupText);
 
     // Lines hidden by the rules marked "hide" since the player last looked (ResetHiddenCount).
     int HiddenCount() const { return m_hiddenCount; }

@@ -46,7 +46,7 @@ class CountingScreen : public RecordingScreen
 public:
     qint64 lineBytes = 0;
     qint64 longestLine = 0;
-    void DisplayLine(const QByteArray& text) override
+    void DisplayLine(QByteArrayView text) override
     {
         if (text.startsWith('x')) {
             lineBytes += text.size();

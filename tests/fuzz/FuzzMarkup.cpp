@@ -1,7 +1,8 @@
 // Game text with inline markup, line by line: ParseMarkup with the colour table, the runs mapped to
 // the control's positions, and the log's line splitting and trimming. The runs that reach the
 // control stay inside their line (a tag that eats the "/" before it may leave a byte position past
-// the end; the mapping must not pass that on).
+// the end; the mapping must not pass that on). Reading in one pass with the text gives what reading
+// and then decoding gives.
 #include "CColorList.h"
 #include "CLogBuffer.h"
 #include "MarkupLine.h"
@@ -25,6 +26,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (const MarkupRun& run : decoded.runs)
             if (run.position < 0 || run.position > decoded.text.size())
                 std::abort();
+        static MarkupRunTable onePass(colors);
+        static MarkupLine read;
+        static QByteArray readPlain;
+        read.Read(line, onePass, readPlain);
+        if (readPlain != plain || read.text != decoded.text || read.runs.size() != decoded.runs.size())
+            std::abort();
+        for (size_t i = 0; i < read.runs.size(); ++i) {
+            const MarkupRun& a = read.runs[i];
+            const MarkupRun& b = decoded.runs[i];
+            if (a.kind != b.kind || a.position != b.position || a.value1 != b.value1 || a.value2 != b.value2
+                || a.value3 != b.value3 || a.face != b.face
+                || table.Run(int(i)).position != onePass.Run(int(i)).position)
+                std::abort();
+        }
         log.AppendMarkup(std::move(decoded), 4);
         log.AppendPlain(MarkupLine::Plain(line));
     }

@@ -51,10 +51,10 @@ public:
         return lines;
     }
 
-    void DisplayLine(const QByteArray& text) override
+    void DisplayLine(QByteArrayView text) override
     {
         if (capturing)
-            listRows << text;
+            listRows << text.toByteArray();
         else
             Record("DisplayLine", text);
     }
@@ -123,5 +123,5 @@ public:
 
 private:
     void Record(const char* name) { calls << QByteArray(name); }
-    void Record(const char* name, const QByteArray& argument) { calls << QByteArray(name) + ' ' + argument; }
+    void Record(const char* name, QByteArrayView argument) { calls << QByteArray(name).append(' ').append(argument); }
 };

@@ -4,6 +4,7 @@
 #include "protocol/CVORNDoc.h"
 
 #include <QTemporaryDir>
+#include <functional>
 #include <QtTest>
 
 // What each directive does, and the receive and send echoes, fed through ReceiveChunk without a server.
@@ -21,6 +22,7 @@ private slots:
     void choicePromptWithoutList();
     void echoes_data();
     void echoes();
+    void chunkWhileALineIsHandled();
 
 private:
     std::unique_ptr<QTemporaryDir> m_folder;
@@ -229,6 +231,40 @@ void TestDirectives::echoes()
     }
     doc.ReceiveChunk(chunk);
     QTEST(m_screen.Log(), "log");
+}
+
+// A chunk read while a game line is handled (an event loop that the screen runs, a message box) moves
+// the receive buffer under the line: the calls after it still get the line's bytes, and every line
+// comes in the order received.
+void TestDirectives::chunkWhileALineIsHandled()
+{
+    struct NestingScreen : RecordingScreen
+    {
+        std::function<void()> whileShown;
+        QByteArrayList gameLines;
+        void DisplayLine(QByteArrayView text) override
+        {
+            RecordingScreen::DisplayLine(text);
+            if (auto run = std::exchange(whileShown, nullptr))
+                run();
+        }
+        void GameLineReceived(QByteArrayView text) override { gameLines << text.toByteArray(); }
+    } screen;
+    CVORNDoc doc(theApp().settings, theApp().programFolder, &screen);
+    // The first line leaves room at the front of the buffer; the nested chunks use it, where the
+    // line being handled was.
+    doc.ReceiveChunk(QByteArray(4000, 'z') + '\n');
+    const QByteArray fill(3990, 'p');
+    screen.whileShown = [&] {
+        doc.ReceiveChunk("nested\n");
+        doc.ReceiveChunk(fill + "\npartial line");
+    };
+    doc.ReceiveChunk("first line\nsecond\n");
+    doc.ReceiveChunk(" ends\n");
+    QCOMPARE(screen.Log(),
+             (QByteArrayList{QByteArray(4000, 'z'), "first line", "second", "nested", fill, "partial line ends"}));
+    QCOMPARE(screen.gameLines,
+             (QByteArrayList{QByteArray(4000, 'z'), "second", "nested", fill, "first line", "partial line ends"}));
 }
 
 QTEST_GUILESS_MAIN(TestDirectives)

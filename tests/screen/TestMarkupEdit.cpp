@@ -175,6 +175,68 @@ private slots:
         }
     }
 
+    // What the log keeps of each line (text, runs, which kind of line) is what reading the markup,
+    // applying the CR/LF rule to the bytes and decoding them piece by piece between the runs gives.
+    void linesKeptAreTheBytesDecoded()
+    {
+        const QList<QByteArray> pieces = {"/*cl=red*/",
+                                          "/*.*/",
+                                          "/*st=bold*/",
+                                          "/**/",
+                                          "\r",
+                                          "\n",
+                                          "\r\n",
+                                          "\x82",
+                                          "\xA0",
+                                          "\xB1",
+                                          "/*",
+                                          "*/",
+                                          "/",
+                                          "*",
+                                          "abc ",
+                                          "\x85\x40",
+                                          Sjis::fromUnicode(u"あい")};
+        QRandomGenerator random(1999);
+        CMarkupEdit edit(runs);
+        CLogHistory history;
+        edit.SetHistory(&history);
+        CLogHistory expected;
+        CLogBuffer steps;
+        steps.SetHistory(&expected);
+        steps.Start(0);
+        MarkupRunTable table(colors);
+        for (int i = 0; i < 20000; ++i) {
+            QByteArray line;
+            for (int n = random.bounded(8); n >= 0; --n)
+                line += pieces[random.bounded(int(pieces.size()))];
+            const qint64 first = history.EndSerial();
+            if (random.bounded(5) == 0) {
+                edit.AppendPlainLine(line);
+                steps.AppendPlain(MarkupLine::Plain(line.endsWith('\n') ? line : line + '\n'));
+            } else {
+                edit.AppendMarkupLine(line);
+                QByteArray plain = table.ParseMarkup(line);
+                if (plain.endsWith('\r'))
+                    plain.chop(1);
+                if (plain.endsWith('\n'))
+                    plain.chop(1);
+                steps.AppendMarkup(MarkupLine::Decode(plain + '\n', table), 100);
+            }
+            const QByteArray what = line.toHex(' ');
+            QVERIFY2(history.EndSerial() == expected.EndSerial(), what.constData());
+            for (qint64 serial = first; serial < history.EndSerial(); ++serial) {
+                const CLogBuffer::Block kept = history.At(serial);
+                const CLogBuffer::Block want = expected.At(serial);
+                QVERIFY2(kept.text == want.text && kept.markup == want.markup, what.constData());
+                QVERIFY2(kept.runs.size() == want.runs.size(), what.constData());
+                for (size_t r = 0; r < kept.runs.size(); ++r) {
+                    QVERIFY2(kept.runs[r].kind == want.runs[r].kind, what.constData());
+                    QVERIFY2(kept.runs[r].position == want.runs[r].position, what.constData());
+                }
+            }
+        }
+    }
+
     // Timed batches go into the document in steps while more lines arrive; the end is the same.
     void timedStepsEqualOneFlush()
     {

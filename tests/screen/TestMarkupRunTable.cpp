@@ -1,4 +1,5 @@
 #include "CColorList.h"
+#include "MarkupLine.h"
 #include "MarkupRunTable.h"
 
 #include "core/Sjis.h"
@@ -250,6 +251,100 @@ private slots:
                 continue;
             QCOMPARE(table.ParseMarkup("/*" + content + "*/x"), QByteArray("x"));
             QVERIFY2(Describe(table) == ReadSettingsLiterally(colors, content), content.constData());
+        }
+    }
+
+    // Reading with the text decoded on the way gives what reading and then decoding piece by piece
+    // between the runs gives: the same bytes, runs and byte positions, the same text and positions in it.
+    void readingWithTextIsTheTwoSteps_data()
+    {
+        // pieces: the markup-free bytes, cut where a run begins; each piece is decoded on its own.
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QByteArrayList>("pieces");
+        using L = QByteArrayList;
+        QTest::newRow("a tag between the bytes of a character")
+            << QByteArray("\x82/*cl=red*/\xA0") << L{"\x82", "\xA0"};
+        QTest::newRow("a comment between the bytes joins them") << QByteArray("\x82/*hello*/\xA0") << L{"\x82\xA0"};
+        QTest::newRow("a comment, then a run, between the bytes")
+            << QByteArray("\x82/*x*//*st=bold*/\xA0") << L{"\x82", "\xA0"};
+        QTest::newRow("a lead byte at the end") << QByteArray("ab\x82") << L{"ab\x82"};
+        QTest::newRow("a lead byte before a tag at the end") << QByteArray("ab\x82/*cl=red*/") << L{"ab\x82", ""};
+        QTest::newRow("a lead byte before a comment at the end") << QByteArray("ab\x82/**/") << L{"ab\x82"};
+        QTest::newRow("a lead byte before a mark never closed") << QByteArray("\x82/*ab") << L{"\x82/*ab"};
+        QTest::newRow("a lead byte before a comment and a lead byte")
+            << QByteArray("\x82/**/\x82\xA0") << L{"\x82\x82\xA0"};
+        QTest::newRow("half-width katakana") << QByteArray("\xB1\xB2/*cl=red*/\xB3") << L{"\xB1\xB2", "\xB3"};
+        QTest::newRow("a tag at the end") << QByteArray("abc/*cl=red*/") << L{"abc", ""};
+        QTest::newRow("CR LF after a tag") << QByteArray("abc/*cl=red*/\r\n") << L{"abc", "\r\n"};
+        QTest::newRow("a pair the code page lacks") << QByteArray("\x85\x40/*st=bold*/x") << L{"\x85\x40", "x"};
+        QTest::newRow("close before open") << QByteArray("a*/b/*cl=red*/c") << L{"a*/b/*cl=red*/c"};
+        QTest::newRow("a tag made by removing one") << QByteArray("//*a*/*cl=red*/c") << L{"", "c"};
+        QTest::newRow("a joined tag after a lead byte") << QByteArray("\x82//*a*/*cl=red*/\xA0") << L{"\x82", "\xA0"};
+        QTest::newRow("joined tags leave runs past the end")
+            << QByteArray("a///*cl=red*/*st=bold*/*sz=large*/") << L{"a", "", ""};
+        QTest::newRow("Japanese between tags") << Sjis::fromUnicode(u"/*cl=red*/あい/*.*/う")
+                                               << L{"", Sjis::fromUnicode(u"あい"), Sjis::fromUnicode(u"う")};
+        QByteArray many;
+        L manyPieces{""};
+        for (int i = 0; i < 120; ++i) {
+            many += "\x82/*st=bold*/\xA0";
+            if (i < 100) {
+                manyPieces.back() += "\x82";
+                manyPieces << "\xA0";
+            } else {
+                manyPieces.back() += "\x82\xA0";
+            }
+        }
+        QTest::newRow("runs past the table's room join the bytes again") << many << manyPieces;
+    }
+
+    void readingWithTextIsTheTwoSteps()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(QByteArrayList, pieces);
+        QString text;
+        for (const QByteArray& piece : pieces)
+            text += Sjis::toUnicode(piece);
+        MarkupRunTable steps(colors);
+        const QByteArray plain = steps.ParseMarkup(line);
+        const MarkupLine decoded = MarkupLine::Decode(plain, steps);
+        QCOMPARE(plain, pieces.join());
+        QCOMPARE(decoded.text, text);
+        MarkupRunTable table(colors);
+        QByteArray bytes = "kept room";
+        QString read = QStringLiteral("kept room");
+        table.ParseMarkup(line, bytes, read);
+        QCOMPARE(bytes, plain);
+        QCOMPARE(Describe(table), Describe(steps));
+        QCOMPARE(read, decoded.text);
+        for (int i = 0; i < table.Count(); ++i)
+            QCOMPARE(table.TextPosition(i), decoded.runs[size_t(i)].position);
+    }
+
+    // The same with random lines of marks, bad bytes, halves of characters and line breaks.
+    void randomLinesReadWithTextLikeTheTwoSteps()
+    {
+        const QList<QByteArray> pieces = {"/*",       "*/",       "/",        "*",    "cl=red",
+                                          ".",        "st=bold ", "a",        "\x82", "\xA0",
+                                          "\x82\xA0", "\xB1",     "\x85\x40", "\x81", "\xFC",
+                                          "\xFD",     "\x7F",     "\r",       "\n",   Sjis::fromUnicode(u"明")};
+        QRandomGenerator random(932);
+        MarkupRunTable steps(colors);
+        MarkupRunTable table(colors);
+        MarkupLine line;
+        QByteArray plain;
+        for (int i = 0; i < 50000; ++i) {
+            QByteArray markup;
+            for (int n = random.bounded(14); n >= 0; --n)
+                markup += pieces[random.bounded(int(pieces.size()))];
+            const MarkupLine decoded = MarkupLine::Decode(steps.ParseMarkup(markup), steps);
+            line.Read(markup, table, plain);
+            QVERIFY2(plain == steps.ParseMarkup(markup), markup.toHex().constData());
+            QVERIFY2(line.text == decoded.text, markup.toHex().constData());
+            QVERIFY2(Describe(table) == Describe(steps), markup.toHex().constData());
+            QCOMPARE(line.runs.size(), decoded.runs.size());
+            for (size_t r = 0; r < line.runs.size(); ++r)
+                QVERIFY2(line.runs[r].position == decoded.runs[r].position, markup.toHex().constData());
         }
     }
 
