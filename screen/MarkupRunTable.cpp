@@ -220,6 +220,17 @@ void MarkupRunTable::ParseMarkup(QByteArrayView in, QByteArray& out, QString& te
             *o++ = char(p[i]);
             *t++ = pair(b, p[i]);
             ++i;
+            // The pairs after it, at once: a pair is never a mark.
+            while (i + 1 < n && Sjis::isLeadByte(p[i]) && Sjis::isTrailByte(p[i + 1])) {
+                const char16_t c = pair(p[i], p[i + 1]);
+                if (!c)
+                    break;
+                o[0] = char(p[i]);
+                o[1] = char(p[i + 1]);
+                o += 2;
+                *t++ = c;
+                i += 2;
+            }
         } else if (tags && i + 1 < n && p[i] == '/' && p[i + 1] == '*') {
             leadWaits = true;
         } else {
