@@ -734,6 +734,7 @@ def main():
                             print(f"keys run {run + 1} {name} 1,000,000 lines log_cnt {log_cnt:>5} {mode:4}: "
                                   f"{r['rate']:>9,.0f} lines/s, keys {len(r['keys'])}/{r['pressed']} "
                                   f"{key_figures(r['keys'])}, load {r['load']:.1f}{repeats_note(r)}; "
+                                  f"last line drawn {ms(r['seconds'] - r['answered']):.0f} ms after #end-lag; "
                                   f"slowest {slowest}", flush=True)
                             if r["keys"]:
                                 note((name, log_cnt, mode + " p95"), ms(percentile(r["keys"], 95)), r["load"])

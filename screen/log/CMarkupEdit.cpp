@@ -9,6 +9,7 @@
 
 #include "protocol/IInputProbe.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAccessible>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -74,6 +75,7 @@ int CMarkupEdit::SettledLines() const
 void CMarkupEdit::StartBatch()
 {
     m_appendedSinceQuiet = true;
+    m_appendedSinceStep = true;
     if (m_buffer.IsEmpty())
         m_buffer.Start(SettledLines());
     if (!m_flushTimer.isActive())
@@ -166,7 +168,12 @@ void CMarkupEdit::ShowPendingSoon()
 void CMarkupEdit::QuietEnded()
 {
     if (!m_appendedSinceQuiet && m_flushTimer.isActive())
-        m_flushTimer.start(0);
+        m_flushTimer.start(UntilNextFrame());
+}
+
+int CMarkupEdit::UntilNextFrame() const
+{
+    return m_lastStep.isValid() ? int(qBound(qint64(0), kFrameMs - m_lastStep.elapsed(), qint64(kFrameMs))) : 0;
 }
 
 void CMarkupEdit::FlushStep()
@@ -176,20 +183,28 @@ void CMarkupEdit::FlushStep()
             return;
         TakeBatch();
     }
+    // Lines arrived since the last step: the link is busy, and the steps share the frames with it.
+    const bool arriving = m_appendedSinceStep;
+    m_appendedSinceStep = false;
+    m_lastStep.start();
     if (!ApplyBatch(qint64(kStepMs) * 1'000'000)) {
-        // The rest in the next turns; the half-applied document is not painted.
-        viewport()->setUpdatesEnabled(false);
-        m_flushTimer.start(0);
+        // The rest one step a frame while lines arrive, at the next turn once they have stopped; the
+        // half-applied document is not painted.
+        m_flushTimer.start(arriving ? UntilNextFrame() : 0);
         return;
     }
     FinishBatch();
     if (!m_buffer.IsEmpty())
-        m_flushTimer.start(m_flushDelayMs);
+        m_flushTimer.start(qMax(m_flushDelayMs, UntilNextFrame()));
 }
 
 void CMarkupEdit::TakeBatch()
 {
     m_batch.active = true;
+    // Until the batch is whole nothing is painted, and the steps neither lay out the end of the
+    // document for the scroll range nor ask for paints: FinishBatch does both once.
+    viewport()->setUpdatesEnabled(false);
+    document()->documentLayout()->blockSignals(true);
     m_batch.drop = m_buffer.DocumentLinesToDrop();
     m_batch.blocks = std::move(m_buffer.Blocks());
     m_batch.workNs = 0;
@@ -314,12 +329,17 @@ void CMarkupEdit::InsertLine(QTextCursor& cursor, const CLogBuffer::Block& block
 void CMarkupEdit::FinishBatch()
 {
     m_batch.active = false;
+    QAbstractTextDocumentLayout* layout = document()->documentLayout();
+    layout->blockSignals(false);
+    // The scroll range for the whole batch: the control lays out the last screenful, no more.
+    emit layout->documentSizeChanged(layout->documentSize());
+    // The last block is the empty line after the last line break: the caret at the start of it.
     QTextCursor end(document());
     end.movePosition(QTextCursor::End);
     setTextCursor(end);
     ScrollToEnd();
     ResetTypingFormat();
-    viewport()->setUpdatesEnabled(true);
+    viewport()->setUpdatesEnabled(true);  // the batch's one paint
     const qint64 workMs = m_batch.workNs / 1'000'000;
     m_flushDelayMs = int(qBound(qint64(kFlushMs), kDelayFactor * workMs, qint64(kMaxFlushMs)));
     emit linesFlushed();
@@ -350,12 +370,22 @@ void CMarkupEdit::ResetTypingFormat()
 
 void CMarkupEdit::ScrollToEnd()
 {
-    ensureCursorVisible();
+    // The scroll bar alone: the text control moves its top line there and lays out only what it then
+    // shows (ensureCursorVisible measured the lines from the caret's block up first).
     QScrollBar* bar = verticalScrollBar();
     bar->setValue(bar->maximum());
     QTextCursor cursor = textCursor();
-    cursor.movePosition(QTextCursor::StartOfBlock);
-    setTextCursor(cursor);
+    if (!cursor.atBlockStart()) {
+        cursor.movePosition(QTextCursor::StartOfBlock);
+        setTextCursor(cursor);
+    }
+    // The caret starts its line, a margin from the left: a view scrolled sideways past it goes back
+    // to the start, as making the caret visible would.
+    QScrollBar* across = horizontalScrollBar();
+    const int margin = int(document()->documentMargin());
+    const bool rtl = isRightToLeft();
+    if ((rtl ? across->maximum() - across->value() : across->value() - across->minimum()) > margin)
+        across->setValue(rtl ? across->maximum() : across->minimum());
 }
 
 QByteArray CMarkupEdit::EncodeCaretLine(QString* unmappable)

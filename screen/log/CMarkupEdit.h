@@ -11,8 +11,10 @@
 // Appends are collected and put into the document in batches, kFlushMs after the first line of a
 // batch or kDelayFactor times as long as the last batch took (at most kMaxFlushMs), so that a flood
 // into a long log is put into the document in large batches and a line that a later trim removes
-// never reaches it at all. A timed batch is applied in steps of at most kStepMs, the event loop
-// running in between, so a long batch never holds up keys and paints. Everything that reads the
+// never reaches it at all. A timed batch is applied in steps of at most kStepMs, the event loop running
+// in between, so a long batch never holds up keys and paints: one step a frame (kFrameMs) while lines
+// keep arriving, one a turn once they have stopped. The document is laid out for the scroll range
+// and painted once per batch, when it is whole. Everything that reads the
 // text, and every key and click the control handles itself, calls Flush() first; a key that became
 // a game command has been sent before the pending lines follow.
 #include "CLogBuffer.h"
@@ -22,6 +24,7 @@
 
 #include "core/SettingValues.h"
 
+#include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QTimer>
 
@@ -40,6 +43,7 @@ public:
     static constexpr int kMaxFlushMs = 1000;
     static constexpr int kDelayFactor = 5;
     static constexpr int kStepMs = 4;
+    static constexpr int kFrameMs = 16;
 
     explicit CMarkupEdit(MarkupRunTable& runs, QWidget* parent = nullptr);
 
@@ -121,6 +125,8 @@ private:
     static void ApplyOverlays(QTextDocument* doc, int blockStart, const std::vector<OverlaySpan>& overlays);
     // The timer: one step of the batch under way, taken from the pending lines when none is.
     void FlushStep();
+    // Until a frame has passed since the last step began (0 without one).
+    int UntilNextFrame() const;
     void TakeBatch();
     // Applies the batch for at most budgetNs (negative: all of it); true when it is done.
     bool ApplyBatch(qint64 budgetNs);
@@ -156,8 +162,10 @@ private:
     void QuietEnded();
 
     QTimer m_flushTimer;
+    QElapsedTimer m_lastStep;
     QTimer m_quietTimer;  // kFlushMs after the link had nothing more to read
     bool m_appendedSinceQuiet = false;
+    bool m_appendedSinceStep = false;
     int m_flushDelayMs = kFlushMs;
     bool m_inputMethodAllowed = true;
     bool m_composing = false;

@@ -13,6 +13,7 @@
 #include "protocol/IInputProbe.h"
 
 #include <QtTest>
+#include <functional>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -56,6 +57,19 @@ QString Look(const QTextCharFormat& f)
 }
 
 const QString kBase = QStringLiteral("ＭＳ ゴシック");
+
+// Looks at the events of the objects it is installed on.
+class FunctionEventFilter : public QObject
+{
+public:
+    explicit FunctionEventFilter(std::function<bool(QObject*, QEvent*)> filter) : m_filter(std::move(filter)) { }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override { return m_filter(watched, event); }
+
+private:
+    std::function<bool(QObject*, QEvent*)> m_filter;
+};
 
 }
 
@@ -254,6 +268,85 @@ private slots:
         QCOMPARE(timed.textCursor().position(), timed.document()->lastBlock().position());
         if (!sawStep)
             qInfo("every batch fitted in one step on this machine");
+    }
+
+    // After timed batches (several steps each) and flushes, the view is at the end of the log: the
+    // newest line is on the screen at its bottom, the caret at the start of the empty line after it,
+    // and a view scrolled sideways is back at the start of the lines. Nothing is painted between two
+    // steps of a batch, nor is the scroll range worked out there.
+    void batchesEndAtTheEnd_data()
+    {
+        QTest::addColumn<bool>("wrap");
+        QTest::addColumn<int>("limit");
+        QTest::newRow("unwrapped, log_cnt 50") << false << 50;
+        QTest::newRow("unwrapped, log_cnt 3000") << false << 3000;
+        QTest::newRow("wrapped, log_cnt 50") << true << 50;
+        QTest::newRow("wrapped, log_cnt 3000") << true << 3000;
+    }
+
+    void batchesEndAtTheEnd()
+    {
+        QFETCH(bool, wrap);
+        QFETCH(int, limit);
+        CMarkupEdit edit(runs);
+        edit.SetLogWrap(wrap);
+        edit.SetLineLimit(limit);
+        edit.resize(300, 200);
+        edit.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&edit));
+        int flushes = 0;
+        int ranges = 0;
+        QString flushedLast;
+        QStringList paintedMidBatch;
+        const auto lastLine = [&] { return edit.document()->lastBlock().previous().text(); };
+        connect(&edit, &CMarkupEdit::linesFlushed, this, [&] {
+            ++flushes;
+            flushedLast = lastLine();
+        });
+        // The scroll range follows the document once its batch is whole, not at every step.
+        connect(edit.verticalScrollBar(), &QScrollBar::rangeChanged, this, [&] { ranges += edit.HasPendingLines(); });
+        FunctionEventFilter paints([&](QObject*, QEvent* event) {
+            if (event->type() == QEvent::Paint && lastLine() != flushedLast)
+                paintedMidBatch << lastLine();
+            return false;
+        });
+        edit.viewport()->installEventFilter(&paints);
+        // The scroll bars the long lines bring are there from the start.
+        edit.AppendMarkupLine("first" + QByteArray(" long").repeated(40));
+        edit.Flush();
+        QTest::qWait(20);
+        long n = 0;
+        for (int round = 0; round < 6; ++round) {
+            for (int i = 0; i < 2000; ++i, ++n) {
+                // Every 7th line is long: it wraps, or it widens the scroll range sideways.
+                const QByteArray line =
+                    "line " + QByteArray::number(n) + (n % 7 ? "" : QByteArray(" long").repeated(40));
+                edit.AppendMarkupLine(line);
+            }
+            edit.horizontalScrollBar()->setValue(edit.horizontalScrollBar()->maximum() / 2);
+            if (round == 3)
+                edit.Flush();
+            QTRY_VERIFY_WITH_TIMEOUT(!edit.HasPendingLines(), 20000);
+            QTest::qWait(20);  // the batch's paint
+            QCOMPARE(lastLine().section(u' ', 0, 1), QStringLiteral("line %1").arg(n - 1));
+            QCOMPARE(edit.verticalScrollBar()->value(), edit.verticalScrollBar()->maximum());
+            QCOMPARE(edit.textCursor().position(), edit.document()->lastBlock().position());
+            QCOMPARE(edit.horizontalScrollBar()->value(), 0);
+            // The newest line's end and the caret after it are on the screen, the caret at its bottom.
+            QTextCursor newestEnd(edit.document()->lastBlock().previous());
+            newestEnd.movePosition(QTextCursor::EndOfBlock);
+            const QRect screen = edit.viewport()->rect();
+            const QRect caret = edit.cursorRect();
+            QVERIFY2(
+                screen.contains(caret),
+                qPrintable(
+                    QStringLiteral("caret %1 – %2 in %3").arg(caret.top()).arg(caret.bottom()).arg(screen.height())));
+            QVERIFY(caret.bottom() + caret.height() >= screen.bottom());
+            QVERIFY(edit.cursorRect(newestEnd).top() >= 0);
+        }
+        QVERIFY(paintedMidBatch.isEmpty());
+        QCOMPARE(ranges, 0);
+        QVERIFY(flushes >= 6);
     }
 
     // While a key waits, a timed step stops after the line it is putting in; the batch still ends whole.
