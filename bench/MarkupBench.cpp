@@ -1,18 +1,68 @@
 // MarkupBench: the time to read the markup of the worst lines up to the 1 MiB line cap: one tag full
 // of keys, a line made of tags, stray marks. Each line is read by the run table and decoded for the
-// control, then appended to a game log (offscreen) and put into its document.
-// Usage: MarkupBench [filter]   only the lines whose name contains filter.
+// control, then appended to a game log (offscreen) and put into its document. First, the cost per
+// line of FloodBench's lines: read and then decoded, read in one pass, appended to a log of 100 lines.
+// Usage: MarkupBench [filter]   only the lines whose name contains filter ("flood": the flood's lines).
 #include "CColorList.h"
 #include "CMarkupEdit.h"
+#include "FloodServer.h"
 #include "MarkupLine.h"
 #include "MarkupRunTable.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 
+#include <algorithm>
 #include <cstdio>
+#include <numeric>
 
 namespace {
+
+// Nanoseconds per line of the best of five rounds over lines.
+template <typename F>
+double NsPerLine(const QList<QByteArray>& lines, F&& read)
+{
+    double best = 0;
+    for (int round = 0; round < 5; ++round) {
+        QElapsedTimer timer;
+        timer.start();
+        for (const QByteArray& line : lines)
+            read(line);
+        const double ns = double(timer.nsecsElapsed()) / double(lines.size());
+        best = round == 0 ? ns : std::min(best, ns);
+    }
+    return best;
+}
+
+void FloodLines(MarkupRunTable& table, CMarkupEdit& log)
+{
+    QList<QByteArray> lines;
+    for (long i = 0; i < 300000; ++i)
+        lines << FloodServer::Line(i);
+    qsizetype sink = 0;
+    QByteArray plain;
+    const double twoSteps = NsPerLine(lines, [&](const QByteArray& line) {
+        table.ParseMarkup(line, plain);
+        sink += MarkupLine::Decode(plain, table).text.size();
+    });
+    MarkupLine read;
+    const double onePass = NsPerLine(lines, [&](const QByteArray& line) {
+        read.Read(line, table, plain);
+        sink += read.text.size();
+    });
+    log.SetLineLimit(100);
+    const double append = NsPerLine(lines, [&](const QByteArray& line) { log.AppendMarkupLine(line); });
+    log.Flush();
+    std::printf("flood lines (%lld, %.0f bytes each): ns per line, best of 5\n", qlonglong(lines.size()),
+                double(std::accumulate(lines.begin(), lines.end(), qsizetype(0),
+                                       [](qsizetype sum, const QByteArray& line) { return sum + line.size(); }))
+                    / double(lines.size()));
+    std::printf("  read, then decoded %8.1f\n  read in one pass   %8.1f\n  appended, log_cnt 100 %5.1f\n", twoSteps,
+                onePass, append);
+    if (sink == 42)
+        std::printf("\n");
+    std::fflush(stdout);
+}
 
 const qsizetype kLineCap =
     qEnvironmentVariableIsSet("MARKUP_BENCH_BYTES") ? qEnvironmentVariableIntValue("MARKUP_BENCH_BYTES") : 1024 * 1024;
@@ -61,6 +111,8 @@ int main(int argc, char** argv)
     log.resize(600, 400);
     if (qEnvironmentVariableIsSet("MARKUP_BENCH_ANYWHERE"))
         log.setWordWrapMode(QTextOption::WrapAnywhere);
+    if (filter.isEmpty() || QByteArray("flood").contains(filter))
+        FloodLines(table, log);
     std::printf("log_wrap %s\n", wrap ? "on" : "off");
     std::printf("%-14s %10s %12s %12s\n", "line (1 MiB)", "runs", "read ms", "log ms");
     for (const auto& [name, line] : lines) {

@@ -63,6 +63,9 @@ void CColorList::LoadColorFile(const QString& path)
 int CColorList::FindColorByName(MarkupRun& run, QByteArrayView value) const
 {
     for (const Entry& entry : m_entries) {
+        // The first byte rules out almost every name without a call.
+        if (!entry.name.isEmpty() && (value.isEmpty() || value.front() != entry.name.front()))
+            continue;
         if (value.startsWith(entry.name)) {
             run.value1 = entry.red;
             run.value2 = entry.green;

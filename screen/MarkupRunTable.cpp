@@ -7,12 +7,13 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace {
 
 // A face cut to its byte limit keeps no half of a double-byte character.
-QByteArray CutFace(QByteArray face)
+QByteArrayView CutFace(QByteArrayView face)
 {
     if (face.size() <= MarkupRunTable::kMaxFaceBytes)
         return face;
@@ -23,8 +24,25 @@ QByteArray CutFace(QByteArray face)
             break;
         end += step;
     }
-    face.truncate(end);
-    return face;
+    return face.first(end);
+}
+
+// startsWith for the few bytes of a key or a value, without a call.
+constexpr bool Begins(QByteArrayView text, QByteArrayView prefix)
+{
+    if (text.size() < prefix.size())
+        return false;
+    for (qsizetype i = 0; i < prefix.size(); ++i)
+        if (text[i] != prefix[i])
+            return false;
+    return true;
+}
+
+// Any byte of word equal to byte (each byte of word below 0x80).
+constexpr bool HasByte(std::uint64_t word, unsigned char byte)
+{
+    const std::uint64_t x = word ^ (0x0101010101010101ULL * byte);
+    return ((x - 0x0101010101010101ULL) & ~x & 0x8080808080808080ULL) != 0;
 }
 
 }
@@ -123,6 +141,23 @@ void MarkupRunTable::ParseMarkup(QByteArrayView in, QByteArray& out, QString& te
     bool leadWaits = false;
     qsizetype i = 0;
     while (i < n) {
+        // Eight ASCII bytes at a time while none of them is a mark (any, once tags are read no more).
+        if (!leadWaits && p[i] < 0x80) {
+            while (i + 8 <= n) {
+                std::uint64_t word = 0;
+                std::memcpy(&word, p + i, 8);
+                if ((word & 0x8080808080808080ULL) != 0 || (tags && (HasByte(word, '/') || HasByte(word, '*'))))
+                    break;
+                std::memcpy(o, p + i, 8);
+                for (int k = 0; k < 8; ++k)
+                    t[k] = p[i + k];
+                o += 8;
+                t += 8;
+                i += 8;
+            }
+            if (i == n)
+                break;
+        }
         const unsigned char b = p[i];
         const bool opens = tags && b == '/' && i + 1 < n && p[i + 1] == '*';
         if (leadWaits && !opens) {
@@ -185,6 +220,17 @@ void MarkupRunTable::ParseMarkup(QByteArrayView in, QByteArray& out, QString& te
             *o++ = char(p[i]);
             *t++ = pair(b, p[i]);
             ++i;
+            // The pairs after it, at once: a pair is never a mark.
+            while (i + 1 < n && Sjis::isLeadByte(p[i]) && Sjis::isTrailByte(p[i + 1])) {
+                const char16_t c = pair(p[i], p[i + 1]);
+                if (!c)
+                    break;
+                o[0] = char(p[i]);
+                o[1] = char(p[i + 1]);
+                o += 2;
+                *t++ = c;
+                i += 2;
+            }
         } else if (tags && i + 1 < n && p[i] == '/' && p[i + 1] == '*') {
             leadWaits = true;
         } else {
@@ -214,7 +260,7 @@ void MarkupRunTable::DecodePieces(QByteArrayView out, QString& text)
 bool MarkupRunTable::ReadTag(QByteArrayView content, int position)
 {
     const int before = m_count;
-    if (content == ".")
+    if (content.size() == 1 && content[0] == '.')
         AddRun(MarkupRun::Reset, position);
     else
         ReadSettings(content, position);
@@ -250,10 +296,10 @@ void MarkupRunTable::ReadSettings(QByteArrayView content, int position)
     qsizetype shortHit[kSettings] = {-1, -1, -1, -1};
     const auto take = [&](int setting, qsizetype at) {
         const QByteArrayView rest = content.sliced(at);
-        if (rest.startsWith(kLong[setting])) {
+        if (Begins(rest, kLong[setting])) {
             if (longHits[setting].size() < room)
                 longHits[setting].append(at);
-        } else if (shortHit[setting] < 0 && rest.startsWith(kShort[setting])) {
+        } else if (shortHit[setting] < 0 && Begins(rest, kShort[setting])) {
             shortHit[setting] = at;
         }
     };
@@ -296,13 +342,13 @@ void MarkupRunTable::ReadSettings(QByteArrayView content, int position)
             case SetColour: {
                 // The first setting: nothing after its keys is blanked yet, and a colour name may be long.
                 QByteArrayView value = content.sliced(start);
-                if (value.startsWith("+hp"))
+                if (Begins(value, "+hp"))
                     value = "dark green";
-                else if (value.startsWith("-hp") || value.startsWith("-mp"))
+                else if (Begins(value, "-hp") || Begins(value, "-mp"))
                     value = "red";
-                else if (value.startsWith("+mp"))
+                else if (Begins(value, "+mp"))
                     value = "blue";
-                else if (value.startsWith("."))
+                else if (Begins(value, "."))
                     value = "black";
                 MarkupRun* run = AddRun(MarkupRun::Colour, position);
                 if (!run)
@@ -313,13 +359,13 @@ void MarkupRunTable::ReadSettings(QByteArrayView content, int position)
             case SetStyle: {
                 const QByteArrayView value = valueAt(start);
                 int kind = MarkupRun::Plain;
-                if (value.startsWith("bold"))
+                if (Begins(value, "bold"))
                     kind = MarkupRun::Bold;
-                else if (value.startsWith("under"))
+                else if (Begins(value, "under"))
                     kind = MarkupRun::Underline;
-                else if (value.startsWith("strike"))
+                else if (Begins(value, "strike"))
                     kind = MarkupRun::Strike;
-                else if (value.startsWith("italic"))
+                else if (Begins(value, "italic"))
                     kind = MarkupRun::Italic;
                 if (!AddRun(kind, position))
                     return;
@@ -328,9 +374,9 @@ void MarkupRunTable::ReadSettings(QByteArrayView content, int position)
             case SetSize: {
                 const QByteArrayView value = valueAt(start);
                 int twips = kNormalTwips;
-                if (value.startsWith("large"))
+                if (Begins(value, "large"))
                     twips = kLargeTwips;
-                else if (value.startsWith("small"))
+                else if (Begins(value, "small"))
                     twips = kSmallTwips;
                 MarkupRun* run = AddRun(MarkupRun::Size, position);
                 if (!run)
@@ -343,7 +389,15 @@ void MarkupRunTable::ReadSettings(QByteArrayView content, int position)
                 MarkupRun* run = AddRun(MarkupRun::Font, position);
                 if (!run)
                     return;
-                run->face = value.startsWith(".") ? BaseFace() : CutFace(value.toByteArray());
+                if (Begins(value, ".")) {
+                    run->face = BaseFace();
+                } else {
+                    // Lines of a flood name the same few faces: the last one is shared.
+                    const QByteArrayView face = CutFace(value);
+                    if (face.isEmpty() || face != m_lastFace)
+                        m_lastFace = face.toByteArray();
+                    run->face = m_lastFace;
+                }
                 break;
             }
             }

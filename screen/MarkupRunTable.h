@@ -73,5 +73,6 @@ private:
     const CColorList& m_colors;
     std::array<MarkupRun, kCapacity> m_runs;
     std::array<int, kCapacity> m_textPositions{};
+    QByteArray m_lastFace;
     int m_count = 0;
 };

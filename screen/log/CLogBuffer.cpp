@@ -2,6 +2,10 @@
 #include "CLogHistory.h"
 #include "ShownLineCut.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // Length of the line break at i (0 when there is none).
@@ -15,13 +19,29 @@ int BreakAt(const QString& text, qsizetype i)
     return 0;
 }
 
-}
-
 // The first line break in text[0, end), or end.
 qsizetype FirstBreak(const QString& text, qsizetype end)
 {
     const char16_t* data = reinterpret_cast<const char16_t*>(text.constData());
-    for (qsizetype i = 0; i < end; ++i) {
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    // Eight characters at a time, while none of them is a break.
+    const __m128i cr = _mm_set1_epi16(u'\r');
+    const __m128i lf = _mm_set1_epi16(u'\n');
+    const __m128i paragraph = _mm_set1_epi16(static_cast<short>(0x2029));
+    const __m128i frame0 = _mm_set1_epi16(static_cast<short>(0xFDD0));
+    const __m128i frame1 = _mm_set1_epi16(static_cast<short>(0xFDD1));
+    for (; i + 8 <= end; i += 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+        const __m128i hits =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(units, cr), _mm_cmpeq_epi16(units, lf)),
+                         _mm_or_si128(_mm_cmpeq_epi16(units, paragraph),
+                                      _mm_or_si128(_mm_cmpeq_epi16(units, frame0), _mm_cmpeq_epi16(units, frame1))));
+        if (_mm_movemask_epi8(hits) != 0)
+            break;
+    }
+#endif
+    for (; i < end; ++i) {
         const char16_t c = data[i];
         // One compare for almost every character: the breaks are below 0x20 or at 0x2029 and above.
         if (c > u'\r' && c < 0x2029)
@@ -30,6 +50,8 @@ qsizetype FirstBreak(const QString& text, qsizetype end)
             return i;
     }
     return end;
+}
+
 }
 
 void CLogBuffer::Start(int documentLines)

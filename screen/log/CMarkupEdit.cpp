@@ -114,7 +114,12 @@ void CMarkupEdit::ShowReadable(MarkupLine& line, bool asked)
 {
     // On a dark palette always, on a light one when the player asks; the run table, the wire and the
     // log file keep the server's colours.
-    if (!m_shownColours.Prepare(palette().color(QPalette::Base), palette().color(QPalette::Text), asked))
+    const QPalette& colours = palette();
+    if (colours.cacheKey() != m_paletteKey) {
+        m_paletteKey = colours.cacheKey();
+        m_darkPalette = m_shownColours.Prepare(colours.color(QPalette::Base), colours.color(QPalette::Text), false);
+    }
+    if (!asked && !m_darkPalette)
         return;
     for (MarkupRun& run : line.runs) {
         if (run.kind != MarkupRun::Colour)
