@@ -1,7 +1,8 @@
 // MarkupBench: the time to read the markup of the worst lines up to the 1 MiB line cap: one tag full
 // of keys, a line made of tags, stray marks. Each line is read by the run table and decoded for the
-// control, then appended to a game log (offscreen) and put into its document. First, the cost per
-// line of FloodBench's lines: read and then decoded, read in one pass, appended to a log of 100 lines.
+// control (in two steps, then in the one pass the log uses), then appended to a game log (offscreen)
+// and put into its document. First, the cost per line of FloodBench's lines: read and then decoded,
+// read in one pass, appended to a log of 100 lines.
 // Usage: MarkupBench [filter]   only the lines whose name contains filter ("flood": the flood's lines).
 #include "CColorList.h"
 #include "CMarkupEdit.h"
@@ -114,7 +115,7 @@ int main(int argc, char** argv)
     if (filter.isEmpty() || QByteArray("flood").contains(filter))
         FloodLines(table, log);
     std::printf("log_wrap %s\n", wrap ? "on" : "off");
-    std::printf("%-14s %10s %12s %12s\n", "line (1 MiB)", "runs", "read ms", "log ms");
+    std::printf("%-14s %10s %12s %12s %12s\n", "line (1 MiB)", "runs", "read ms", "one pass ms", "log ms");
     for (const auto& [name, line] : lines) {
         if (!filter.isEmpty() && !QByteArray(name).contains(filter))
             continue;
@@ -124,10 +125,15 @@ int main(int argc, char** argv)
         const MarkupLine decoded = MarkupLine::Decode(plain, table);
         const double readMs = timer.nsecsElapsed() / 1e6;
         timer.restart();
+        MarkupLine read;
+        QByteArray readPlain;
+        read.Read(line, table, readPlain);
+        const double onePassMs = timer.nsecsElapsed() / 1e6;
+        timer.restart();
         log.AppendMarkupLine(line);
         log.Flush();
         const double logMs = timer.nsecsElapsed() / 1e6;
-        std::printf("%-14s %10d %12.1f %12.1f\n", name, int(decoded.runs.size()), readMs, logMs);
+        std::printf("%-14s %10d %12.1f %12.1f %12.1f\n", name, int(decoded.runs.size()), readMs, onePassMs, logMs);
         std::fflush(stdout);
     }
     return 0;

@@ -109,7 +109,10 @@ void CLogBuffer::Push(const MarkupLine& line, bool markup)
     if (size > 0 && line.text[size - 1] == u'\n' && FirstBreak(line.text, size - 1) == size - 1) {
         Block block = std::move(m_spare);
         m_spare = Block();
+        // Room for the text alone, as the line's own text had (an append would round it up).
+        block.text.reserve(size - 1);
         block.text.append(QStringView(line.text).first(size - 1));
+        block.runs.reserve(line.runs.size());
         for (const MarkupRun& run : line.runs)
             if (run.position <= size - 1)
                 block.runs.push_back(run);
