@@ -180,8 +180,26 @@ void CMarkupEdit::ShowPendingSoon()
 
 void CMarkupEdit::QuietEnded()
 {
-    if (!m_appendedSinceQuiet && m_flushTimer.isActive())
+    if (m_appendedSinceQuiet)
+        return;
+    // Nothing arrived for kFlushMs: the steps left need not share the frames with the link.
+    m_appendedSinceStep = false;
+    SupersedeBatch();
+    if (m_flushTimer.isActive())
         m_flushTimer.start(UntilNextFrame());
+}
+
+void CMarkupEdit::SupersedeBatch()
+{
+    // The pending lines replace the whole document (CLogBuffer dropped every line it would hold
+    // before them): what the batch under way has still to add would be trimmed at once. The batch
+    // ends unshown, and the pending lines go in instead.
+    if (!m_batch.active || m_buffer.IsEmpty() || m_buffer.Lines() != int(m_buffer.Blocks().size()))
+        return;
+    const qint64 workNs = m_batch.workNs;
+    TakeBatch();
+    m_batch.drop = DocumentLines();
+    m_batch.workNs = workNs;
 }
 
 int CMarkupEdit::UntilNextFrame() const
@@ -199,6 +217,8 @@ void CMarkupEdit::FlushStep()
     // Lines arrived since the last step: the link is busy, and the steps share the frames with it.
     const bool arriving = m_appendedSinceStep;
     m_appendedSinceStep = false;
+    if (!arriving)
+        SupersedeBatch();
     m_lastStep.start();
     if (!ApplyBatch(qint64(kStepMs) * 1'000'000)) {
         // The rest one step a frame while lines arrive, at the next turn once they have stopped; the

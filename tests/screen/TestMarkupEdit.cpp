@@ -349,6 +349,41 @@ private slots:
         QVERIFY(flushes >= 6);
     }
 
+    // Lines that replace the whole document arrive while a batch is half applied: that batch is never
+    // shown, the document is what one flush of everything leaves.
+    void supersededBatchEqualsOneFlush()
+    {
+        struct AlwaysWaiting : IInputProbe
+        {
+            bool InputWaiting() override { return true; }  // one line a step
+        } probe;
+        CMarkupEdit timed(runs);
+        CMarkupEdit single(runs);
+        timed.SetInputProbe(&probe);
+        timed.SetLineLimit(50);
+        single.SetLineLimit(50);
+        int flushes = 0;
+        connect(&timed, &CMarkupEdit::linesFlushed, this, [&] { ++flushes; });
+        const auto append = [&](int from, int to) {
+            for (int i = from; i <= to; ++i) {
+                const QByteArray line = (i % 2 ? "/*cl=red*/line " : "line ") + QByteArray::number(i);
+                timed.AppendMarkupLine(line);
+                single.AppendMarkupLine(line);
+            }
+        };
+        append(1, 200);
+        while (timed.document()->blockCount() <= 1)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QVERIFY(timed.HasPendingLines());
+        append(201, 400);
+        timed.ShowPendingSoon();
+        QTRY_VERIFY_WITH_TIMEOUT(!timed.HasPendingLines(), 20000);
+        single.Flush();
+        QCOMPARE(timed.document()->toHtml(), single.document()->toHtml());
+        QCOMPARE(timed.document()->firstBlock().text(), QStringLiteral("line 351"));
+        QCOMPARE(flushes, 1);
+    }
+
     // While a key waits, a timed step stops after the line it is putting in; the batch still ends whole.
     void stepGivesWayToWaitingInput()
     {
