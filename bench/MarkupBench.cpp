@@ -2,7 +2,7 @@
 // of keys, a line made of tags, stray marks. Each line is read by the run table and decoded for the
 // control (in two steps, then in the one pass the log uses), then appended to a game log (offscreen)
 // and put into its document. First, the cost per line of FloodBench's lines: read and then decoded,
-// read in one pass, appended to a log of 100 lines.
+// read in one pass, appended to a log of 100 lines (and with the time prefix).
 // Usage: MarkupBench [filter]   only the lines whose name contains filter ("flood": the flood's lines).
 #include "CColorList.h"
 #include "CMarkupEdit.h"
@@ -53,13 +53,17 @@ void FloodLines(MarkupRunTable& table, CMarkupEdit& log)
     });
     log.SetLineLimit(100);
     const double append = NsPerLine(lines, [&](const QByteArray& line) { log.AppendMarkupLine(line); });
+    log.SetTimePrefix(true);
+    const double prefixed = NsPerLine(lines, [&](const QByteArray& line) { log.AppendMarkupLine(line); });
+    log.SetTimePrefix(false);
     log.Flush();
     std::printf("flood lines (%lld, %.0f bytes each): ns per line, best of 5\n", qlonglong(lines.size()),
                 double(std::accumulate(lines.begin(), lines.end(), qsizetype(0),
                                        [](qsizetype sum, const QByteArray& line) { return sum + line.size(); }))
                     / double(lines.size()));
-    std::printf("  read, then decoded %8.1f\n  read in one pass   %8.1f\n  appended, log_cnt 100 %5.1f\n", twoSteps,
-                onePass, append);
+    std::printf("  read, then decoded %8.1f\n  read in one pass   %8.1f\n  appended, log_cnt 100 %5.1f\n"
+                "  the same, log_time on %5.1f\n",
+                twoSteps, onePass, append, prefixed);
     if (sink == 42)
         std::printf("\n");
     std::fflush(stdout);

@@ -11,6 +11,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QAccessible>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QInputMethod>
@@ -91,10 +92,22 @@ void CMarkupEdit::AppendMarkupLine(QByteArrayView text)
     QByteArray& plain = m_appending ? nestedPlain : m_plain;
     MarkupLine& line = m_appending ? nestedLine : m_line;
     const QScopedValueRollback appending(m_appending, true);
-    if (m_timePrefix)
-        line.Read(FormatLogTime(QTime::currentTime()).append(text), m_runs, plain);
-    else
+    if (m_timePrefix) {
+        // The prefix is made again when the minute changes (local time changes its offset only at a
+        // minute's start), and the line put after it in a buffer kept with the others.
+        const qint64 minute = QDateTime::currentMSecsSinceEpoch() / 60000;
+        if (minute != m_prefixMinute) {
+            m_prefixMinute = minute;
+            m_prefix = FormatLogTime(QTime::currentTime());
+        }
+        QByteArray nestedPrefixed;
+        QByteArray& prefixed = &plain == &m_plain ? m_prefixed : nestedPrefixed;
+        prefixed.resize(0);
+        prefixed.append(QByteArrayView(m_prefix)).append(text);
+        line.Read(prefixed, m_runs, plain);
+    } else {
         line.Read(text, m_runs, plain);
+    }
     line.EndWithLineBreak(plain, m_runs);
 
     if (m_lineHandler && m_lineHandler->HidesLine(line)) {

@@ -150,6 +150,9 @@ private:
     bool m_darkPalette = false;
     // The line being appended: its bytes without markup and the line for the control; a plain line.
     QByteArray m_plain;
+    QByteArray m_prefixed;  // with the time prefix, before the markup is read
+    QByteArray m_prefix;    // "hh:mm : " of m_prefixMinute
+    qint64 m_prefixMinute = -1;
     MarkupLine m_line;
     MarkupLine m_plainLine;
     bool m_appending = false;
