@@ -131,13 +131,20 @@ int main(int argc, char* argv[])
     const double floor = LinesPerSecond(framing.rounds[0]);
     Print("framing alone", framing.rounds[0], 0);
 
-    const Result log100 = RunSession(100, {lines});
-    Print("document + view, log_cnt 100", log100.rounds.at(0), floor);
-    std::printf("    log file lines %ld, last line shown \"%s\"\n", log100.logFileLines, qPrintable(log100.lastShown));
+    const bool only10k = argc > 2 && qstrcmp(argv[2], "10000") == 0;
+    if (!only10k) {
+        const Result log100 = RunSession(100, {lines});
+        Print("document + view, log_cnt 100", log100.rounds.at(0), floor);
+        std::printf("    log file lines %ld, last line shown \"%s\"\n", log100.logFileLines,
+                    qPrintable(log100.lastShown));
+    }
 
     const Result log10k = RunSession(10000, {lines});
     Print("document + view, log_cnt 10000", log10k.rounds.at(0), floor);
     std::printf("    log file lines %ld\n", log10k.logFileLines);
+    // "FloodBench LINES 10000": the session at log_cnt 10,000 alone (for a profile of it).
+    if (only10k)
+        return 0;
 
     const Result held100 = RunSession(100, {lines}, true);
     Print("scrolled back, log_cnt 100", held100.rounds.at(0), floor);

@@ -264,6 +264,15 @@ bool CMarkupEdit::ApplyBatch(qint64 budgetNs)
     int removedChars = 0;
     std::vector<std::pair<int, QString>> inserted;  // where each line went, for assistive technology
     QTextDocument* doc = document();
+    // Every line goes (a flood at a large line limit): the document is emptied at once, which costs
+    // a tenth of taking its blocks off the top. The text control, when it tells assistive technology
+    // itself, would report that as a change of its own.
+    if (m_batch.drop > 0 && m_batch.drop == DocumentLines() && doc->lastBlock().length() <= 1
+        && (m_announceLines || !QAccessible::isActive())) {
+        removedChars = doc->characterCount() - 1;
+        doc->clear();
+        m_batch.drop = 0;
+    }
     QTextCursor cursor(doc);
     cursor.beginEditBlock();
     bool done = true;

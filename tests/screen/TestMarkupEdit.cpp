@@ -384,6 +384,54 @@ private slots:
         QCOMPARE(flushes, 1);
     }
 
+    // A batch that replaces every line leaves the document set up as it was (font, wrapping, margin),
+    // with what a document that only ever held the new lines has; a batch that keeps some lines too.
+    void replacingEveryLine_data()
+    {
+        QTest::addColumn<int>("kept");
+        QTest::newRow("every line replaced") << 0;
+        QTest::newRow("one line kept") << 1;
+    }
+
+    void replacingEveryLine()
+    {
+        QFETCH(int, kept);
+        CMarkupEdit edit(runs);
+        CMarkupEdit fresh(runs);
+        for (CMarkupEdit* e : {&edit, &fresh}) {
+            e->resize(300, 200);
+            e->SetLineLimit(5);
+            e->SetLogWrap(true);
+            QFont font = e->document()->defaultFont();
+            font.setPointSize(font.pointSize() + 7);
+            e->document()->setDefaultFont(font);
+            e->document()->setDocumentMargin(9);
+        }
+        edit.show();
+        for (int i = 1; i <= 5; ++i)
+            edit.AppendMarkupLine("/*cl=red*/old /*st=bold*/" + QByteArray::number(i));
+        edit.Flush();
+        const QFont font = edit.document()->defaultFont();
+        if (kept)
+            fresh.AppendMarkupLine("/*cl=red*/old /*st=bold*/5");
+        for (int i = 1; i <= 5 - kept; ++i) {
+            edit.AppendMarkupLine("new " + QByteArray::number(i));
+            fresh.AppendMarkupLine("new " + QByteArray::number(i));
+        }
+        edit.Flush();
+        fresh.Flush();
+        QCOMPARE(Lines(edit), Lines(fresh));
+        QCOMPARE(Lines(edit).first(), kept ? QStringLiteral("old 5") : QStringLiteral("new 1"));
+        QCOMPARE(edit.document()->toHtml(), fresh.document()->toHtml());
+        QCOMPARE(edit.document()->defaultFont(), font);
+        QCOMPARE(edit.document()->documentMargin(), 9.0);
+        QCOMPARE(edit.document()->defaultTextOption().wrapMode(), fresh.document()->defaultTextOption().wrapMode());
+        QCOMPARE(edit.textCursor().position(), edit.document()->lastBlock().position());
+        QCOMPARE(edit.verticalScrollBar()->value(), edit.verticalScrollBar()->maximum());
+        QCOMPARE(Look(FormatAt(edit, edit.document()->lastBlock().position() - 2)),
+                 Look(FormatAt(fresh, fresh.document()->lastBlock().position() - 2)));
+    }
+
     // While a key waits, a timed step stops after the line it is putting in; the batch still ends whole.
     void stepGivesWayToWaitingInput()
     {
