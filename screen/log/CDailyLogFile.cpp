@@ -2,6 +2,8 @@
 
 #include <QDir>
 
+#include <cstring>
+
 QString CDailyLogFile::FileName(const QDate& date)
 {
     return QStringLiteral("log%1%2%3.txt")
@@ -39,7 +41,17 @@ bool CDailyLogFile::WriteLine(QByteArrayView text)
     const QByteArrayView trimmed = text.trimmed();
     if (trimmed.isEmpty())
         return true;
-    // A text file: a line break inside the text is written as CR LF too.
+    // A text file: a line break inside the text is written as CR LF too. Most lines have none: one copy
+    // into the room the gathered lines keep.
+    if (!trimmed.contains('\n')) {
+        const qsizetype at = m_gathered.size();
+        m_gathered.resize(at + trimmed.size() + 2);
+        char* out = m_gathered.data() + at;
+        std::memcpy(out, trimmed.data(), size_t(trimmed.size()));
+        out[trimmed.size()] = '\r';
+        out[trimmed.size() + 1] = '\n';
+        return m_gathered.size() < kWriteAhead || Flush();
+    }
     for (qsizetype at = 0;;) {
         const qsizetype lf = trimmed.indexOf('\n', at);
         if (lf < 0) {

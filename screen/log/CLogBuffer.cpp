@@ -109,10 +109,12 @@ void CLogBuffer::Push(const MarkupLine& line, bool markup)
     if (size > 0 && line.text[size - 1] == u'\n' && FirstBreak(line.text, size - 1) == size - 1) {
         Block block = std::move(m_spare);
         m_spare = Block();
-        // Room for the text alone, as the line's own text had (an append would round it up).
-        block.text.reserve(size - 1);
+        // Room for the text alone, rounded up so that a block let go has room for most next lines.
+        if (block.text.capacity() < size - 1)
+            block.text.reserve((size - 1 + kRoomStep - 1) / kRoomStep * kRoomStep);
         block.text.append(QStringView(line.text).first(size - 1));
-        block.runs.reserve(line.runs.size());
+        if (!line.runs.empty())
+            block.runs.reserve(qMax(line.runs.size(), size_t(4)));
         for (const MarkupRun& run : line.runs)
             if (run.position <= size - 1)
                 block.runs.push_back(run);

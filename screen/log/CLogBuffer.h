@@ -51,6 +51,7 @@ private:
 
     // A block let go by a trim, emptied, its room kept for the next line (unless that room is large).
     static constexpr qsizetype kSpareChars = 4096;
+    static constexpr qsizetype kRoomStep = 64;  // a block's text gets room in steps of this many characters
     Block m_spare;
 
     CLogHistory* m_history = nullptr;

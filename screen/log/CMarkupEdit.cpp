@@ -126,11 +126,15 @@ void CMarkupEdit::AppendMarkupLine(QByteArrayView text)
 void CMarkupEdit::ShowReadable(MarkupLine& line, bool asked)
 {
     // On a dark palette always, on a light one when the player asks; the run table, the wire and the
-    // log file keep the server's colours.
-    const QPalette& colours = palette();
-    if (colours.cacheKey() != m_paletteKey) {
-        m_paletteKey = colours.cacheKey();
-        m_darkPalette = m_shownColours.Prepare(colours.color(QPalette::Base), colours.color(QPalette::Text), false);
+    // log file keep the server's colours. The palette is looked at again only after it changed (a
+    // call of palette() asks whether the window is active, each line).
+    if (m_paletteChanged) {
+        m_paletteChanged = false;
+        const QPalette& colours = palette();
+        if (colours.cacheKey() != m_paletteKey) {
+            m_paletteKey = colours.cacheKey();
+            m_darkPalette = m_shownColours.Prepare(colours.color(QPalette::Base), colours.color(QPalette::Text), false);
+        }
     }
     if (!asked && !m_darkPalette)
         return;
@@ -438,6 +442,9 @@ QByteArray CMarkupEdit::EncodeCaretLine(QString* unmappable)
 
 bool CMarkupEdit::event(QEvent* event)
 {
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange
+        || event->type() == QEvent::StyleChange)
+        m_paletteChanged = true;
     // Accelerators with Ctrl or Alt belong to the main frame, not to the text control.
     if (event->type() == QEvent::ShortcutOverride) {
         const auto* key = static_cast<QKeyEvent*>(event);

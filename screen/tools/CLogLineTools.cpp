@@ -58,7 +58,7 @@ void CLogLineTools::LineArrived(const MarkupLine& line)
     const QString& text = line.text;
     // Only a player who is elsewhere is alerted, and lines are read aloud only when asked for, so
     // lines are looked at only then.
-    const bool away = !m_view.window()->isActiveWindow();
+    const bool away = !m_view.isActiveWindow();  // the view's window
     const PlayerTools& tools = m_tools.Tools();
     const bool speak = m_speaker && tools.speech;
     if (m_speaker)

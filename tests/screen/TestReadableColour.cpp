@@ -126,6 +126,34 @@ private slots:
         QCOMPARE(ShownColour(log, 0) != QColor(255, 215, 0), moved);
         QCOMPARE(ShownColour(log, 4), QColor(0, 100, 0));
     }
+
+    // The palette may change between lines: set on the log itself or on the window it is in; each
+    // line follows the palette it is shown on.
+    void followsAPaletteChange_data()
+    {
+        QTest::addColumn<bool>("onTheWindow");
+        QTest::newRow("the log's own") << false;
+        QTest::newRow("the window's") << true;
+    }
+
+    void followsAPaletteChange()
+    {
+        QFETCH(bool, onTheWindow);
+        QWidget window;
+        auto* log = new CMarkupEdit(runs, &window);
+        QWidget& changed = onTheWindow ? window : *log;
+        const QColor blue(0, 0, 255);
+        UsePalette(changed, kWhite, QColor(0, 0, 0));
+        log->AppendMarkupLine("/*color=blue*/blue");
+        QCOMPARE(ShownColour(*log, 0), blue);
+        UsePalette(changed, kDarkBase, kWhite);
+        log->AppendMarkupLine("/*color=blue*/blue");
+        const QColor moved = ShownColour(*log, 5);
+        QVERIFY2(ReadableColour::Contrast(moved, kDarkBase) >= 4.5, qPrintable(moved.name()));
+        UsePalette(changed, kWhite, QColor(0, 0, 0));
+        log->AppendMarkupLine("/*color=blue*/blue");
+        QCOMPARE(ShownColour(*log, 10), blue);
+    }
 };
 
 QTEST_MAIN(TestReadableColour)
