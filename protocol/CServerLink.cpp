@@ -9,8 +9,9 @@
 
 namespace {
 
-// Bounds what the socket buffers ahead of the 256-byte reads, so a flood is held back by TCP itself.
-constexpr qint64 kSocketReadBuffer = 64 * 1024;
+// Bounds what the socket buffers ahead of the 256-byte reads, so a flood is held back by TCP itself;
+// large enough that a turn's read budget rarely waits on the event loop for the socket to refill.
+constexpr qint64 kSocketReadBuffer = 1024 * 1024;
 // A closed link's socket gets this long to hand its last bytes to the peer.
 constexpr int kLingerMs = 10000;
 // How long one event-loop turn may spend handing received chunks on.
@@ -170,8 +171,8 @@ void CServerLink::ReadChunk()
         if (m_closed)
             return;
         char buffer[kChunkSize];
-        const qint64 received = m_socket->read(buffer, kChunkSize);
-        QByteArray chunk = received > 0 ? QByteArray(buffer, received) : QByteArray();
+        const qint64 received = qMax<qint64>(0, m_socket->read(buffer, kChunkSize));
+        QByteArrayView chunk(buffer, received);
         if (const qsizetype nul = chunk.indexOf('\0'); nul >= 0)
             chunk.truncate(nul);
         emit chunkReceived(chunk);

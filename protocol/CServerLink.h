@@ -51,8 +51,8 @@ public:
     static qint64 ParsePort(QByteArrayView text);
 
 signals:
-    // Each chunk read, in order; the owner may close the link from here.
-    void chunkReceived(const QByteArray& chunk);
+    // Each chunk read, in order; the view lasts only for the call. The owner may close the link from here.
+    void chunkReceived(QByteArrayView chunk);
     // The connection could not be made (FailureDetail says why).
     void connectFailed();
     // The server closed a standing connection; every chunk before the close has been handed on.

@@ -288,7 +288,7 @@ void CVORNDoc::LinkClosed(CServerLink* link)
 
 // --- Framing and sending -------------------------------------------------------------------------
 
-void CVORNDoc::ReceiveChunk(const QByteArray& chunk)
+void CVORNDoc::ReceiveChunk(QByteArrayView chunk)
 {
     // A chunk read while a game line is being handled (in an event loop a handler runs, a message
     // box) moves the framer's buffer: the lines being handled are copied out of it first.

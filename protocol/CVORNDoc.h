@@ -53,7 +53,7 @@ public:
     void EndSession(const QByteArray& message, bool dropped = false);
 
     // Framing: every complete line goes to DispatchDirective ("#" first) or to the log.
-    void ReceiveChunk(const QByteArray& chunk);
+    void ReceiveChunk(QByteArrayView chunk);
     // The one door for commands: send echo, the main link's SendLine (adds LF), clears the choice prompt.
     void SendCommand(const QByteArray& text) override;
     void DispatchDirective(const QByteArray& line);
