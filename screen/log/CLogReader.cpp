@@ -53,6 +53,15 @@ void CLogReader::SetLogWrap(bool wrap)
     setHorizontalScrollBarPolicy(wrap ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
 }
 
+void CLogReader::InsertLine(QTextCursor& cursor, const CLogHistory& history, qint64 serial) const
+{
+    CLogBuffer::Block line = history.At(serial);
+    ShownLineCut::Cut(line);
+    if (line.markup && m_lineHandler)
+        m_lineHandler->DecorateLine(line);
+    CMarkupEdit::InsertLine(cursor, line);
+}
+
 void CLogReader::Append(const CLogHistory& history, qint64 from, qint64 limit)
 {
     from = qMax(from, history.FirstSerial());
@@ -60,13 +69,8 @@ void CLogReader::Append(const CLogHistory& history, qint64 from, qint64 limit)
     QTextCursor cursor(document());
     cursor.beginEditBlock();
     cursor.movePosition(QTextCursor::End);
-    for (qint64 serial = from; serial < to; ++serial) {
-        CLogBuffer::Block line = history.At(serial);
-        ShownLineCut::Cut(line);
-        if (line.markup && m_lineHandler)
-            m_lineHandler->DecorateLine(line);
-        CMarkupEdit::InsertLine(cursor, line);
-    }
+    for (qint64 serial = from; serial < to; ++serial)
+        InsertLine(cursor, history, serial);
     cursor.endEditBlock();
 }
 
@@ -100,13 +104,8 @@ void CLogReader::Prepend(const CLogHistory& history, qint64 limit)
     // format, so it is plain while the lines go in and gets its own back after.
     const QTextBlockFormat firstFormat = document()->firstBlock().blockFormat();
     cursor.setBlockFormat(QTextBlockFormat());
-    for (qint64 serial = from; serial < m_first; ++serial) {
-        CLogBuffer::Block line = history.At(serial);
-        ShownLineCut::Cut(line);
-        if (line.markup && m_lineHandler)
-            m_lineHandler->DecorateLine(line);
-        CMarkupEdit::InsertLine(cursor, line);
-    }
+    for (qint64 serial = from; serial < m_first; ++serial)
+        InsertLine(cursor, history, serial);
     cursor.setBlockFormat(firstFormat);
     cursor.endEditBlock();
     m_first = from;
