@@ -87,10 +87,11 @@ void CMarkupEdit::AppendMarkupLine(QByteArrayView text)
 {
     // The line's bytes without markup and its text, in buffers kept from line to line (a line appended
     // from one of the callbacks below has buffers of its own).
+    const bool nested = m_appending;
     QByteArray nestedPlain;
     MarkupLine nestedLine;
-    QByteArray& plain = m_appending ? nestedPlain : m_plain;
-    MarkupLine& line = m_appending ? nestedLine : m_line;
+    QByteArray& plain = nested ? nestedPlain : m_plain;
+    MarkupLine& line = nested ? nestedLine : m_line;
     const QScopedValueRollback appending(m_appending, true);
     if (m_timePrefix) {
         // The prefix is made again when the minute changes (local time changes its offset only at a
@@ -101,7 +102,7 @@ void CMarkupEdit::AppendMarkupLine(QByteArrayView text)
             m_prefix = FormatLogTime(QTime::currentTime());
         }
         QByteArray nestedPrefixed;
-        QByteArray& prefixed = &plain == &m_plain ? m_prefixed : nestedPrefixed;
+        QByteArray& prefixed = nested ? nestedPrefixed : m_prefixed;
         prefixed.resize(0);
         prefixed.append(QByteArrayView(m_prefix)).append(text);
         line.Read(prefixed, m_runs, plain);
@@ -126,15 +127,12 @@ void CMarkupEdit::AppendMarkupLine(QByteArrayView text)
 void CMarkupEdit::ShowReadable(MarkupLine& line, bool asked)
 {
     // On a dark palette always, on a light one when the player asks; the run table, the wire and the
-    // log file keep the server's colours. The palette is looked at again only after it changed (a
-    // call of palette() asks whether the window is active, each line).
+    // log file keep the server's colours. The palette is looked at again only after it or the
+    // window's activation (its colour group) changed: a call of palette() per line took its time.
     if (m_paletteChanged) {
         m_paletteChanged = false;
         const QPalette& colours = palette();
-        if (colours.cacheKey() != m_paletteKey) {
-            m_paletteKey = colours.cacheKey();
-            m_darkPalette = m_shownColours.Prepare(colours.color(QPalette::Base), colours.color(QPalette::Text), false);
-        }
+        m_darkPalette = m_shownColours.Prepare(colours.color(QPalette::Base), colours.color(QPalette::Text), false);
     }
     if (!asked && !m_darkPalette)
         return;
@@ -443,7 +441,7 @@ QByteArray CMarkupEdit::EncodeCaretLine(QString* unmappable)
 bool CMarkupEdit::event(QEvent* event)
 {
     if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange
-        || event->type() == QEvent::StyleChange)
+        || event->type() == QEvent::StyleChange || event->type() == QEvent::ActivationChange)
         m_paletteChanged = true;
     // Accelerators with Ctrl or Alt belong to the main frame, not to the text control.
     if (event->type() == QEvent::ShortcutOverride) {

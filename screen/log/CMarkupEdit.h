@@ -146,9 +146,8 @@ private:
     ILogLineHandler* m_lineHandler = nullptr;
     CLogBuffer m_buffer;
     ShownColours m_shownColours;
-    qint64 m_paletteKey = -1;      // the palette m_shownColours was prepared for
-    bool m_paletteChanged = true;  // since m_paletteKey was last compared
-    bool m_darkPalette = false;
+    bool m_paletteChanged = true;  // since m_shownColours was last prepared
+    bool m_darkPalette = false;    // what it said then
     // The line being appended: its bytes without markup and the line for the control; a plain line.
     QByteArray m_plain;
     QByteArray m_prefixed;  // with the time prefix, before the markup is read

@@ -54,9 +54,7 @@ Q_DECLARE_METATYPE(Stage)
 
 void TestLinkFaults::init()
 {
-    m_folder = std::make_unique<QTemporaryDir>();
-    ResetApp(m_folder->path());
-    theApp().settings.Set(&SettingValues::log_save, false);
+    m_folder = ResetAppWithoutLog();
     m_screen = RecordingScreen();
 }
 

@@ -31,9 +31,7 @@ private:
 
 void TestDirectives::init()
 {
-    m_folder = std::make_unique<QTemporaryDir>();
-    ResetApp(m_folder->path());
-    theApp().settings.Set(&SettingValues::log_save, false);
+    m_folder = ResetAppWithoutLog();
     m_screen = RecordingScreen();
 }
 

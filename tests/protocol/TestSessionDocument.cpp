@@ -41,9 +41,7 @@ const QByteArray kLoginEnd = "see\n";
 
 void TestSessionDocument::init()
 {
-    m_folder = std::make_unique<QTemporaryDir>();
-    ResetApp(m_folder->path());
-    theApp().settings.Set(&SettingValues::log_save, false);
+    m_folder = ResetAppWithoutLog();
     m_screen = RecordingScreen();
 }
 
