@@ -63,6 +63,13 @@ QByteArray MarkupRunTable::ParseMarkup(QByteArrayView in)
 void MarkupRunTable::ParseMarkup(QByteArrayView in, QByteArray& out)
 {
     m_count = 0;
+    Scan(in, out, this);
+}
+
+void MarkupRunTable::StripMarkup(QByteArrayView in, QByteArray& out) { Scan(in, out, nullptr); }
+
+void MarkupRunTable::Scan(QByteArrayView in, QByteArray& out, MarkupRunTable* table)
+{
     // One pass. The working text is out followed by in[from..]: a tag cut out may join the byte
     // before it with the bytes after it into a new mark, and out only ever loses its last byte.
     // Everything in out before its last byte holds neither mark.
@@ -81,13 +88,19 @@ void MarkupRunTable::ParseMarkup(QByteArrayView in, QByteArray& out)
         } else if (!out.isEmpty() && from < n && out.back() == '*' && p[from] == '/') {
             break;
         } else {
-            for (qsizetype j = from; j + 1 < n; ++j) {
-                if (p[j] == '*' && p[j + 1] == '/')
+            // Every mark holds a "/": the search jumps from one to the next.
+            for (qsizetype j = from; j + 1 < n;) {
+                const void* slash = std::memchr(p + j, '/', size_t(n - j));
+                if (!slash)
                     break;
-                if (p[j] == '/' && p[j + 1] == '*') {
-                    open = j + 1;
+                const qsizetype at = static_cast<const char*>(slash) - p;
+                if (at > from && p[at - 1] == '*')
+                    break;  // "*/" first
+                if (at + 1 < n && p[at + 1] == '*') {
+                    open = at + 1;
                     break;
                 }
+                j = at + 1;
             }
             if (open < 0)
                 break;
@@ -108,7 +121,8 @@ void MarkupRunTable::ParseMarkup(QByteArrayView in, QByteArray& out)
         }
         const QByteArrayView content = close > open + 1 ? in.sliced(open + 1, close - open - 1) : QByteArrayView();
         from = close + 2;
-        ReadTag(content, int(position));
+        if (table)
+            table->ReadTag(content, int(position));
     }
     out.append(in.sliced(from));
 }

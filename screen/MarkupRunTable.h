@@ -47,6 +47,8 @@ public:
     QByteArray ParseMarkup(QByteArrayView line);
     // The same into out (emptied first, its room kept): a caller that reads line after line reuses it.
     void ParseMarkup(QByteArrayView line, QByteArray& out);
+    // The markup-free bytes of ParseMarkup alone, the tags not read.
+    static void StripMarkup(QByteArrayView line, QByteArray& out);
     // The same, decoding the markup-free line into text as it goes (both emptied first, their room
     // kept); TextPosition then gives each run's position in text. Each stretch between two run
     // positions is decoded on its own, so a bad byte never moves a run after it: text and positions
@@ -63,6 +65,8 @@ public:
     static const QByteArray& BaseFace();
 
 private:
+    // The reading of ParseMarkup; table, when given, records the tags' runs.
+    static void Scan(QByteArrayView line, QByteArray& out, MarkupRunTable* table);
     void ReadSettings(QByteArrayView content, int position);
     MarkupRun* AddRun(int kind, int position);
     // Reads one tag's content; true when it recorded a run.

@@ -70,7 +70,7 @@ void CLogBuffer::Clear()
     m_blocks.clear();
 }
 
-void CLogBuffer::AppendMarkup(const MarkupLine& line, int lineLimit)
+void CLogBuffer::TrimFor(int lineLimit)
 {
     const int keep = qMax(lineLimit, 1) - 1;
     while (Lines() > keep) {
@@ -79,15 +79,41 @@ void CLogBuffer::AppendMarkup(const MarkupLine& line, int lineLimit)
             continue;
         }
         Block& gone = m_blocks.front();
-        if (gone.text.capacity() <= kSpareChars) {
+        if (gone.text.capacity() <= kSpareChars && gone.raw.capacity() <= kSpareChars) {
             gone.text.resize(0);
             gone.runs.clear();
             gone.overlays.clear();
+            gone.raw.resize(0);
             m_spare = std::move(gone);
         }
         m_blocks.pop_front();
     }
+}
+
+CLogBuffer::Block CLogBuffer::TakeSpare()
+{
+    Block block = std::move(m_spare);
+    m_spare = Block();
+    return block;
+}
+
+void CLogBuffer::AppendMarkup(const MarkupLine& line, int lineLimit)
+{
+    TrimFor(lineLimit);
     Push(line, true);
+}
+
+void CLogBuffer::AppendRaw(QByteArrayView raw, int lineLimit)
+{
+    TrimFor(lineLimit);
+    Block block = TakeSpare();
+    if (block.raw.capacity() < raw.size())
+        block.raw.reserve((raw.size() + kRoomStep - 1) / kRoomStep * kRoomStep);
+    block.raw.append(raw);
+    block.markup = true;
+    if (m_history)
+        m_history->AppendRaw(block.raw);
+    m_blocks.push_back(std::move(block));
 }
 
 void CLogBuffer::AppendPlain(const MarkupLine& line) { Push(line, false); }
@@ -107,8 +133,7 @@ void CLogBuffer::Push(const MarkupLine& line, bool markup)
     // the spare block's room.
     const qsizetype size = line.text.size();
     if (size > 0 && line.text[size - 1] == u'\n' && FirstBreak(line.text, size - 1) == size - 1) {
-        Block block = std::move(m_spare);
-        m_spare = Block();
+        Block block = TakeSpare();
         // Room for the text alone, rounded up so that a block let go has room for most next lines.
         if (block.text.capacity() < size - 1)
             block.text.reserve((size - 1 + kRoomStep - 1) / kRoomStep * kRoomStep);

@@ -19,6 +19,9 @@ public:
         std::vector<MarkupRun> runs;
         bool markup = false;                // server text (AppendMarkup), not an echo or notice line
         std::vector<OverlaySpan> overlays;  // drawn over the runs' formats (highlights)
+        // A server line not read yet, as it came (markup and time prefix, no line break): text and
+        // runs stay empty until it is shown (IRawLineReader), so a line trimmed unseen is never read.
+        QByteArray raw;
     };
 
     bool IsEmpty() const { return !m_started; }
@@ -32,6 +35,9 @@ public:
     // The line is copied (into the room of a block a trim let go, when there is one).
     void AppendMarkup(const MarkupLine& line, int lineLimit);
     void AppendPlain(const MarkupLine& line);
+    // A server line kept unread (Block::raw): not empty, and holding no CR or LF byte, so it is one
+    // line of the control. The history keeps it unread as well.
+    void AppendRaw(QByteArrayView raw, int lineLimit);
 
     // The batch: first lines of the document to delete, then the blocks to add at its end.
     int DocumentLinesToDrop() const { return m_drop; }
@@ -47,6 +53,10 @@ public:
 
 private:
     void Push(const MarkupLine& line, bool markup);
+    // Trims for a markup line (see AppendMarkup).
+    void TrimFor(int lineLimit);
+    // The spare block, emptied, or a new one.
+    Block TakeSpare();
     void Keep(Block&& block, bool markup);
 
     // A block let go by a trim, emptied, its room kept for the next line (unless that room is large).

@@ -2,44 +2,88 @@
 
 #include <algorithm>
 
-void CLogHistory::Append(const CLogBuffer::Block& line)
+namespace {
+
+// Where a line is cut for keeping: at kMaxLineChars, never inside a surrogate pair; -1 for a line kept whole.
+qsizetype CutAt(QStringView text)
 {
-    if (m_chunks.empty() || int(m_chunks.back().textEnds.size()) == kChunkLines
-        || m_chunks.back().text.size() >= kChunkChars) {
+    if (text.size() <= CLogHistory::kMaxLineChars)
+        return -1;
+    return text[CLogHistory::kMaxLineChars - 1].isHighSurrogate() ? CLogHistory::kMaxLineChars - 1
+                                                                  : CLogHistory::kMaxLineChars;
+}
+
+}
+
+CLogHistory::Chunk& CLogHistory::Tail()
+{
+    if (m_chunks.empty() || m_chunks.back().Lines() == kChunkLines
+        || m_chunks.back().text.size() + m_chunks.back().raw.size() >= kChunkChars) {
         Chunk& chunk = m_chunks.emplace_back(std::move(m_spare));
         m_spare = Chunk();
         chunk.start = m_end;
-        if (chunk.textEnds.capacity() == 0) {
-            chunk.text.reserve(kChunkLines * 96);
+        if (chunk.rawEnds.capacity() == 0) {
+            chunk.raw.reserve(kChunkLines * 80);
+            chunk.rawEnds.reserve(kChunkLines);
+            chunk.kinds.reserve(kChunkLines);
             chunk.textEnds.reserve(kChunkLines);
             chunk.runEnds.reserve(kChunkLines);
-            chunk.markup.reserve(kChunkLines);
         }
     }
-    Chunk& chunk = m_chunks.back();
-    const qsizetype runsBefore = qsizetype(chunk.runs.size());
-    if (line.text.size() <= kMaxLineChars) {
-        chunk.text.append(line.text);
-        chunk.runs.insert(chunk.runs.end(), line.runs.begin(), line.runs.end());
+    return m_chunks.back();
+}
+
+void CLogHistory::Keep(const Chunk& chunk, QStringView text, const std::vector<MarkupRun>& runs)
+{
+    const qsizetype cut = CutAt(text);
+    if (cut < 0) {
+        chunk.text.append(text);
+        chunk.runs.insert(chunk.runs.end(), runs.begin(), runs.end());
     } else {
         // The daily log file has the whole line; the history keeps what a reader can use of it.
-        qsizetype cut = kMaxLineChars;
-        if (line.text[cut - 1].isHighSurrogate())
-            --cut;
-        chunk.text.append(QStringView(line.text).first(cut));
+        chunk.text.append(text.first(cut));
         chunk.text.append(QStringView(kCutMark));
-        for (const MarkupRun& run : line.runs)
+        for (const MarkupRun& run : runs)
             if (run.position < cut)
                 chunk.runs.push_back(run);
     }
-    const int start = chunk.textEnds.empty() ? 0 : chunk.textEnds.back();
     chunk.textEnds.push_back(int(chunk.text.size()));
     chunk.runEnds.push_back(int(chunk.runs.size()));
-    chunk.markup.push_back(line.markup);
-    m_bytes +=
-        2 * qint64(chunk.text.size() - start) + qint64(sizeof(MarkupRun)) * (qsizetype(chunk.runs.size()) - runsBefore);
+}
+
+void CLogHistory::Append(const CLogBuffer::Block& line)
+{
+    Chunk& chunk = Tail();
+    // The lines before it are read first: a chunk's text holds its lines in order.
+    if (chunk.Lines() > 0)
+        ReadUpTo(chunk, chunk.Lines() - 1);
+    Keep(chunk, line.text, line.runs);
+    chunk.rawEnds.push_back(int(chunk.raw.size()));
+    chunk.kinds.push_back(line.markup ? Chunk::Markup : Chunk::Plain);
+    m_bytes += LineBytes(chunk, chunk.Lines() - 1);
     ++m_end;
     DropPast();
+}
+
+void CLogHistory::AppendRaw(QByteArrayView raw)
+{
+    Q_ASSERT(m_reader);
+    Chunk& chunk = Tail();
+    chunk.raw.append(raw);
+    chunk.rawEnds.push_back(int(chunk.raw.size()));
+    chunk.kinds.push_back(Chunk::Unread);
+    m_bytes += LineBytes(chunk, chunk.Lines() - 1);
+    ++m_end;
+    DropPast();
+}
+
+void CLogHistory::ReadUpTo(const Chunk& chunk, int line) const
+{
+    for (int at = chunk.ReadLines(); at <= line; ++at) {
+        const int start = at == 0 ? 0 : chunk.rawEnds[size_t(at - 1)];
+        m_reader->ReadRaw(QByteArrayView(chunk.raw).sliced(start, chunk.rawEnds[size_t(at)] - start), m_readScratch);
+        Keep(chunk, m_readScratch.text, m_readScratch.runs);
+    }
 }
 
 void CLogHistory::SetCapacity(int capacity)
@@ -68,9 +112,15 @@ qint64 CLogHistory::LineBytes(qint64 serial) const
 
 qint64 CLogHistory::LineBytes(const Chunk& chunk, int line)
 {
-    const int textStart = line == 0 ? 0 : chunk.textEnds[line - 1];
-    const int runStart = line == 0 ? 0 : chunk.runEnds[line - 1];
-    return 2 * qint64(chunk.textEnds[line] - textStart) + qint64(sizeof(MarkupRun)) * (chunk.runEnds[line] - runStart);
+    if (chunk.kinds[size_t(line)] == Chunk::Unread) {
+        // Never more characters than bytes; what it takes once read is not counted.
+        const int rawStart = line == 0 ? 0 : chunk.rawEnds[size_t(line - 1)];
+        return 2 * qint64(chunk.rawEnds[size_t(line)] - rawStart);
+    }
+    const int textStart = line == 0 ? 0 : chunk.textEnds[size_t(line - 1)];
+    const int runStart = line == 0 ? 0 : chunk.runEnds[size_t(line - 1)];
+    return 2 * qint64(chunk.textEnds[size_t(line)] - textStart)
+        + qint64(sizeof(MarkupRun)) * (chunk.runEnds[size_t(line)] - runStart);
 }
 
 void CLogHistory::DropPast()
@@ -80,7 +130,7 @@ void CLogHistory::DropPast()
         // The oldest line is almost always in the first chunk: no search for it.
         const Chunk& front = m_chunks.front();
         const qint64 line = m_first - front.start;
-        m_bytes -= line < qint64(front.textEnds.size()) ? LineBytes(front, int(line)) : LineBytes(m_first);
+        m_bytes -= line < front.Lines() ? LineBytes(front, int(line)) : LineBytes(m_first);
         ++m_first;
     }
     // A chunk goes once every line of it is gone.
@@ -88,11 +138,13 @@ void CLogHistory::DropPast()
         Chunk& gone = m_chunks.front();
         m_foldBytes -= gone.fold.Bytes();
         gone.fold.Clear();
-        gone.text.resize(0);  // keeps its capacity
+        gone.raw.resize(0);  // keeps its capacity
+        gone.rawEnds.clear();
+        gone.kinds.clear();
+        gone.text.resize(0);
         gone.textEnds.clear();
         gone.runs.clear();
         gone.runEnds.clear();
-        gone.markup.clear();
         m_spare = std::move(gone);
         m_chunks.pop_front();
     }
@@ -111,8 +163,9 @@ QStringView CLogHistory::Text(qint64 serial) const
 {
     int line = 0;
     const Chunk& chunk = ChunkOf(serial, line);
-    const int start = line == 0 ? 0 : chunk.textEnds[line - 1];
-    return QStringView(chunk.text).sliced(start, chunk.textEnds[line] - start);
+    ReadUpTo(chunk, line);
+    const int start = line == 0 ? 0 : chunk.textEnds[size_t(line - 1)];
+    return QStringView(chunk.text).sliced(start, chunk.textEnds[size_t(line)] - start);
 }
 
 CLogBuffer::Block CLogHistory::At(qint64 serial) const
@@ -120,15 +173,27 @@ CLogBuffer::Block CLogHistory::At(qint64 serial) const
     int line = 0;
     const Chunk& chunk = ChunkOf(serial, line);
     CLogBuffer::Block block;
+    block.markup = chunk.kinds[size_t(line)] != Chunk::Plain;
+    if (line >= chunk.ReadLines()) {
+        // Read for the caller alone: a held part loading the history leaves no text behind here.
+        const int start = line == 0 ? 0 : chunk.rawEnds[size_t(line - 1)];
+        m_reader->ReadRaw(QByteArrayView(chunk.raw).sliced(start, chunk.rawEnds[size_t(line)] - start), block);
+        if (const qsizetype cut = CutAt(block.text); cut >= 0) {
+            block.text.truncate(cut);
+            block.text.append(QStringView(kCutMark));
+            std::erase_if(block.runs, [&](const MarkupRun& run) { return run.position >= cut; });
+        }
+        return block;
+    }
     block.text = Text(serial).toString();
-    const int first = line == 0 ? 0 : chunk.runEnds[line - 1];
-    block.runs.assign(chunk.runs.begin() + first, chunk.runs.begin() + chunk.runEnds[line]);
-    block.markup = chunk.markup[line];
+    const int first = line == 0 ? 0 : chunk.runEnds[size_t(line - 1)];
+    block.runs.assign(chunk.runs.begin() + first, chunk.runs.begin() + chunk.runEnds[size_t(line)]);
     return block;
 }
 
 bool CLogHistory::FoldUpTo(const Chunk& chunk, int line) const
 {
+    ReadUpTo(chunk, line);
     Chunk::Fold& fold = chunk.fold;
     const qint64 budget = m_byteCapacity / 2;
     for (int at = int(fold.textEnds.size()); at <= line; ++at) {

@@ -12,12 +12,17 @@
 // there rather than allocations of its own, and a whole chunk is let go once all of its lines are past
 // the capacity.
 //
+// A server line the log kept unread (CLogBuffer::Block::raw) is kept as its bytes, counted as two a
+// byte, and read (IRawLineReader) when first asked for: At reads it each time, Text once into its
+// chunk. A flood that nobody reads back is never decoded here.
+//
 // A find asks for each line's folded form (CTextMatcher): a chunk folds its lines once, when first
 // asked, and keeps the fold until it is let go itself, so new lines and each new pattern search the
 // folds already made. The folds take at most half the byte capacity beside it; past that a line is
 // folded each time it is asked for.
 #include "CLogBuffer.h"
 #include "CTextMatcher.h"
+#include "IRawLineReader.h"
 
 #include <deque>
 
@@ -38,6 +43,10 @@ public:
     }
 
     void Append(const CLogBuffer::Block& line);
+    // A server line as it came; needs a reader.
+    void AppendRaw(QByteArrayView raw);
+    // Reads the unread lines; not owned.
+    void SetReader(IRawLineReader* reader) { m_reader = reader; }
     void SetCapacity(int capacity);
     int Capacity() const { return m_capacity; }
     void SetByteCapacity(qint64 bytes);
@@ -59,12 +68,19 @@ public:
 private:
     struct Chunk
     {
-        qint64 start = 0;           // serial of its first line
-        QString text;               // the lines one after another
-        std::vector<int> textEnds;  // where each line's text ends
-        std::vector<MarkupRun> runs;
-        std::vector<int> runEnds;  // where each line's runs end
-        std::vector<char> markup;  // server text (not an echo or a notice)
+        enum Kind : char { Plain, Markup, Unread };
+        qint64 start = 0;          // serial of its first line
+        QByteArray raw;            // the unread lines' bytes one after another
+        std::vector<int> rawEnds;  // where each line's bytes end (a line read on arrival has none)
+        std::vector<char> kinds;
+        // The text and runs of its first lines: those read on arrival, the unread ones up to the last
+        // asked for (and all before a line read on arrival).
+        mutable QString text;               // the lines one after another
+        mutable std::vector<int> textEnds;  // where each line's text ends
+        mutable std::vector<MarkupRun> runs;
+        mutable std::vector<int> runEnds;  // where each line's runs end
+        int Lines() const { return int(rawEnds.size()); }
+        int ReadLines() const { return int(textEnds.size()); }
         // The folds of its first lines (those asked for and the lines before them).
         struct Fold
         {
@@ -86,6 +102,12 @@ private:
         };
         mutable Fold fold;
     };
+    // The chunk that takes the next line.
+    Chunk& Tail();
+    // Reads the chunk's unread lines up to this one into its text and runs.
+    void ReadUpTo(const Chunk& chunk, int line) const;
+    // Adds a line's text and runs to the chunk, cut at kMaxLineChars.
+    static void Keep(const Chunk& chunk, QStringView text, const std::vector<MarkupRun>& runs);
     // Folds the chunk's lines up to this one into its fold; false when the folds' share is used up.
     bool FoldUpTo(const Chunk& chunk, int line) const;
     const Chunk& ChunkOf(qint64 serial, int& line) const;
@@ -93,6 +115,8 @@ private:
     static qint64 LineBytes(const Chunk& chunk, int line);
     void DropPast();
 
+    IRawLineReader* m_reader = nullptr;
+    mutable CLogBuffer::Block m_readScratch;
     int m_capacity;
     qint64 m_byteCapacity;
     qint64 m_first = 0;

@@ -1,5 +1,6 @@
 #include "CMarkupEdit.h"
 #include "CLogDocumentLayout.h"
+#include "CLogHistory.h"
 #include "CaretLineEncoder.h"
 #include "CommittedKeys.h"
 #include "LongLineLayout.h"
@@ -23,7 +24,10 @@
 #include <QTextDocumentFragment>
 #include <QTime>
 
-CMarkupEdit::CMarkupEdit(MarkupRunTable& runs, QWidget* parent) : QPlainTextEdit(parent), m_runs(runs)
+CMarkupEdit::CMarkupEdit(MarkupRunTable& runs, QWidget* parent)
+    : QPlainTextEdit(parent)
+    , m_runs(runs)
+    , m_rawTable(runs.Colors())
 {
     auto* doc = new QTextDocument(this);
     doc->setDocumentLayout(new CLogDocumentLayout(doc));
@@ -90,9 +94,11 @@ void CMarkupEdit::AppendMarkupLine(QByteArrayView text)
     const bool nested = m_appending;
     QByteArray nestedPlain;
     MarkupLine nestedLine;
+    QByteArray nestedPrefixed;
     QByteArray& plain = nested ? nestedPlain : m_plain;
     MarkupLine& line = nested ? nestedLine : m_line;
     const QScopedValueRollback appending(m_appending, true);
+    QByteArrayView raw = text;
     if (m_timePrefix) {
         // The prefix is made again when the minute changes (local time changes its offset only at a
         // minute's start), and the line put after it in a buffer kept with the others.
@@ -101,14 +107,27 @@ void CMarkupEdit::AppendMarkupLine(QByteArrayView text)
             m_prefixMinute = minute;
             m_prefix = FormatLogTime(QTime::currentTime());
         }
-        QByteArray nestedPrefixed;
         QByteArray& prefixed = nested ? nestedPrefixed : m_prefixed;
         prefixed.resize(0);
         prefixed.append(QByteArrayView(m_prefix)).append(text);
-        line.Read(prefixed, m_runs, plain);
-    } else {
-        line.Read(text, m_runs, plain);
+        raw = prefixed;
     }
+
+    // Unless the handler looks at each line as it comes, a line of one control line is kept unread:
+    // its tags are only cut out for the file, and it is read when it is shown (most lines of a flood
+    // never are).
+    if (!raw.isEmpty() && !(m_lineHandler && m_lineHandler->ReadsEachLine()) && !raw.contains('\n')
+        && !raw.contains('\r')) {
+        MarkupRunTable::StripMarkup(raw, plain);
+        plain.append('\n');
+        StartBatch();
+        m_buffer.AppendRaw(raw, m_lineLimit);
+        if (m_lineHandler)
+            m_lineHandler->WriteLine(plain);
+        return;
+    }
+
+    line.Read(raw, m_runs, plain);
     line.EndWithLineBreak(plain, m_runs);
 
     if (m_lineHandler && m_lineHandler->HidesLine(line)) {
@@ -122,6 +141,29 @@ void CMarkupEdit::AppendMarkupLine(QByteArrayView text)
     m_buffer.AppendMarkup(line, m_lineLimit);
     if (m_lineHandler)
         m_lineHandler->WriteLine(plain);
+}
+
+void CMarkupEdit::SetHistory(CLogHistory* history)
+{
+    m_buffer.SetHistory(history);
+    if (history)
+        history->SetReader(this);
+}
+
+void CMarkupEdit::ReadRaw(QByteArrayView raw, CLogBuffer::Block& block)
+{
+    // What the line would have been read into at once: the text without its line break, the runs
+    // within it.
+    m_rawLine.Read(raw, m_rawTable, m_rawPlain);
+    m_rawLine.EndWithLineBreak(m_rawPlain, m_rawTable);
+    ShowReadable(m_rawLine, m_readableColours);
+    const qsizetype size = m_rawLine.text.size() - 1;
+    block.text.resize(0);
+    block.text.append(QStringView(m_rawLine.text).first(size));
+    block.runs.clear();
+    for (const MarkupRun& run : m_rawLine.runs)
+        if (run.position <= size)
+            block.runs.push_back(run);
 }
 
 void CMarkupEdit::ShowReadable(MarkupLine& line, bool asked)
@@ -294,6 +336,10 @@ bool CMarkupEdit::ApplyBatch(qint64 budgetNs)
         cursor.movePosition(QTextCursor::End);
         while (!m_batch.blocks.empty()) {
             CLogBuffer::Block& block = m_batch.blocks.front();
+            if (!block.raw.isEmpty()) {
+                ReadRaw(block.raw, block);
+                ShownLineCut::Cut(block);
+            }
             if (block.markup && m_lineHandler)
                 m_lineHandler->DecorateLine(block);
             if (announce)

@@ -20,6 +20,8 @@
 #include "CLogBuffer.h"
 #include "IKeyFilter.h"
 #include "ILogLineHandler.h"
+#include "IRawLineReader.h"
+#include "MarkupRunTable.h"
 #include "ShownColours.h"
 
 #include "core/SettingValues.h"
@@ -33,9 +35,8 @@
 
 class CLogHistory;
 class IInputProbe;
-class MarkupRunTable;
 
-class CMarkupEdit : public QPlainTextEdit
+class CMarkupEdit : public QPlainTextEdit, public IRawLineReader
 {
     Q_OBJECT
 public:
@@ -95,8 +96,11 @@ public:
     int PendingBlocks() const { return int(m_buffer.Blocks().size() + m_batch.blocks.size()); }
     // Tells a timed step of a batch that a key or click waits, so that it stops at once; not owned.
     void SetInputProbe(IInputProbe* probe) { m_inputProbe = probe; }
-    // Keeps every appended line there as well (the game log's history).
-    void SetHistory(CLogHistory* history) { m_buffer.SetHistory(history); }
+    // Keeps every appended line there as well (the game log's history), and reads the lines kept
+    // unread there.
+    void SetHistory(CLogHistory* history);
+    // A server line kept unread: read as AppendMarkupLine reads it, with the colours shown now.
+    void ReadRaw(QByteArrayView raw, CLogBuffer::Block& block) override;
 
     // "%02d:%02d : " with the hour and minute.
     static QByteArray FormatLogTime(const QTime& time);
@@ -155,6 +159,10 @@ private:
     qint64 m_prefixMinute = -1;
     MarkupLine m_line;
     MarkupLine m_plainLine;
+    // Reading the lines kept unread: a table of their own, so a read never touches the shared one.
+    MarkupRunTable m_rawTable;
+    MarkupLine m_rawLine;
+    QByteArray m_rawPlain;
     bool m_appending = false;
     IInputProbe* m_inputProbe = nullptr;
     // Taken from m_buffer, being put into the document.

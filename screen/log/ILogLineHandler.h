@@ -13,6 +13,9 @@ class ILogLineHandler
 public:
     virtual ~ILogLineHandler() = default;
 
+    // True while HidesLine or LineArrived would look at the next line: the log then reads each line as
+    // it comes. Otherwise it may keep a line unread until it is shown, and calls neither for it.
+    virtual bool ReadsEachLine() const { return true; }
     // True: the line stays out of the display (it is still written).
     virtual bool HidesLine(const MarkupLine&) { return false; }
     // Each line that is not hidden, as it arrives (alerts, speech).

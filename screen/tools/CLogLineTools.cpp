@@ -37,6 +37,15 @@ void CLogLineTools::ResetHiddenCount()
     emit hiddenCountChanged(0);
 }
 
+bool CLogLineTools::ReadsEachLine() const
+{
+    // What HidesLine and LineArrived look at; LineArrived also turns the speaker on or off.
+    const bool speak = m_speaker && m_tools.Tools().speech;
+    if (speak || (m_speaker && m_speaker->IsEnabled()))
+        return true;
+    return m_tools.HasHideRules() || (m_tools.HasAlerts() && !m_view.isActiveWindow());
+}
+
 bool CLogLineTools::HidesLine(const MarkupLine& line)
 {
     if (!m_tools.Hides(line.text))

@@ -30,6 +30,7 @@ public:
     int HiddenCount() const { return m_hiddenCount; }
     void ResetHiddenCount();
 
+    bool ReadsEachLine() const override;
     bool HidesLine(const MarkupLine& line) override;
     void LineArrived(const MarkupLine& line) override;
     void WriteLine(QByteArrayView plainLine) override;

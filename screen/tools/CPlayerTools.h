@@ -47,6 +47,9 @@ public:
     bool TriggersPaused() const { return m_triggers.IsPaused(); }
     // A rule marked "hide" matches the line: it stays out of the log's display.
     bool Hides(const QString& text) const;
+    bool HasHideRules() const { return !m_gags.IsEmpty(); }
+    // Alert rules or the character's name: WantsAlert may say yes.
+    bool HasAlerts() const { return !m_alerts.IsEmpty(); }
 
     const CHighlighter& Highlighter() const { return m_highlighter; }
     const CAliasExpander& Aliases() const { return m_expander; }

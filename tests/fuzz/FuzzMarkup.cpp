@@ -2,7 +2,7 @@
 // the control's positions, and the log's line splitting and trimming. The runs that reach the
 // control stay inside their line (a tag that eats the "/" before it may leave a byte position past
 // the end; the mapping must not pass that on). Reading in one pass with the text gives what reading
-// and then decoding gives.
+// and then decoding gives; stripping the tags alone gives the same bytes.
 #include "CColorList.h"
 #include "CLogBuffer.h"
 #include "MarkupLine.h"
@@ -30,7 +30,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         static MarkupLine read;
         static QByteArray readPlain;
         read.Read(line, onePass, readPlain);
-        if (readPlain != plain || read.text != decoded.text || read.runs.size() != decoded.runs.size())
+        static QByteArray stripped;
+        MarkupRunTable::StripMarkup(line, stripped);
+        if (stripped != plain || readPlain != plain || read.text != decoded.text
+            || read.runs.size() != decoded.runs.size())
             std::abort();
         for (size_t i = 0; i < read.runs.size(); ++i) {
             const MarkupRun& a = read.runs[i];

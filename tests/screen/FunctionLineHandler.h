@@ -12,7 +12,9 @@ class FunctionLineHandler final : public ILogLineHandler
 public:
     std::function<void(QByteArrayView)> write;
     std::function<void(CLogBuffer::Block&)> decorate;
+    bool readsEachLine = true;  // false: the log may keep lines unread until they are shown
 
+    bool ReadsEachLine() const override { return readsEachLine; }
     void WriteLine(QByteArrayView plainLine) override
     {
         if (write)

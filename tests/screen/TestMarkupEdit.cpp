@@ -175,6 +175,103 @@ private slots:
         }
     }
 
+    // A line kept unread until it is shown reads as a line read as it comes: the same document, the
+    // same history and the same bytes for the file, with the time prefix and on a dark palette too.
+    void unreadLinesReadAsReadOnes_data()
+    {
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<bool>("timePrefix");
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("limit 5") << 5 << false << false;
+        QTest::newRow("limit 1, time prefix") << 1 << true << false;
+        QTest::newRow("limit 100, dark palette") << 100 << false << true;
+    }
+
+    void unreadLinesReadAsReadOnes()
+    {
+        QFETCH(int, limit);
+        QFETCH(bool, timePrefix);
+        QFETCH(bool, dark);
+        const QList<QByteArray> pieces = {"/*cl=red*/",
+                                          "/*.*/",
+                                          "/*st=bold*/",
+                                          "/*sz=small*/",
+                                          "/*ft=IPAGothic*/",
+                                          "/*cl=navy*/",
+                                          "\r",
+                                          "\n",
+                                          "\x82",
+                                          "\xA0",
+                                          "/*",
+                                          "*/",
+                                          "/",
+                                          "*",
+                                          "abc ",
+                                          "\x85\x40",
+                                          Sjis::fromUnicode(u"あい")};
+        struct Log
+        {
+            CMarkupEdit edit;
+            CLogHistory history;
+            FunctionLineHandler handler;
+            QByteArrayList written;
+            explicit Log(MarkupRunTable& runs) : edit(runs) { }
+        };
+        Log read(runs);
+        Log unread(runs);
+        unread.handler.readsEachLine = false;
+        for (Log* log : {&read, &unread}) {
+            log->edit.SetHistory(&log->history);
+            log->edit.SetLineHandler(&log->handler);
+            log->handler.write = [log](QByteArrayView line) { log->written.append(line.toByteArray()); };
+            log->edit.SetLineLimit(limit);
+            log->edit.SetTimePrefix(timePrefix);
+            if (dark) {
+                QPalette palette = log->edit.palette();
+                palette.setColor(QPalette::Base, QColor(0x20, 0x20, 0x20));
+                palette.setColor(QPalette::Text, Qt::white);
+                log->edit.setPalette(palette);
+            }
+        }
+        QRandomGenerator random(4711);
+        for (int i = 0; i < 2000; ++i) {
+            QByteArray line;
+            for (int n = random.bounded(8); n >= 0; --n)
+                line += pieces[random.bounded(int(pieces.size()))];
+            if (i == 1000)
+                line = "/*cl=red*/" + QByteArray(ShownLineCut::kMaxShownChars + 10, 'x');  // shown cut
+            const bool plain = random.bounded(6) == 0;
+            for (Log* log : {&read, &unread}) {
+                if (plain)
+                    log->edit.AppendPlainLine(line);
+                else
+                    log->edit.AppendMarkupLine(line);
+            }
+            if (random.bounded(50) == 0) {
+                read.edit.Flush();
+                unread.edit.Flush();
+            }
+        }
+        read.edit.Flush();
+        unread.edit.Flush();
+        QCOMPARE(unread.edit.document()->toHtml(), read.edit.document()->toHtml());
+        QCOMPARE(unread.written, read.written);
+        QCOMPARE(unread.history.EndSerial(), read.history.EndSerial());
+        for (qint64 serial = read.history.FirstSerial(); serial < read.history.EndSerial(); ++serial) {
+            const CLogBuffer::Block want = read.history.At(serial);
+            const CLogBuffer::Block kept = unread.history.At(serial);
+            QCOMPARE(kept.text, want.text);
+            QCOMPARE(unread.history.Text(serial), read.history.Text(serial));
+            QCOMPARE(kept.markup, want.markup);
+            QCOMPARE(kept.runs.size(), want.runs.size());
+            for (size_t r = 0; r < kept.runs.size(); ++r) {
+                QCOMPARE(kept.runs[r].kind, want.runs[r].kind);
+                QCOMPARE(kept.runs[r].position, want.runs[r].position);
+                QCOMPARE(kept.runs[r].value3, want.runs[r].value3);
+            }
+        }
+    }
+
     // What the log keeps of each line (text, runs, which kind of line) is what reading the markup,
     // applying the CR/LF rule to the bytes and decoding them piece by piece between the runs gives.
     void linesKeptAreTheBytesDecoded()

@@ -205,7 +205,8 @@ private slots:
         QCOMPARE(Describe(table), runs);
     }
 
-    // Tags joined by the removal of earlier ones, overlapping marks, stray marks.
+    // Tags joined by the removal of earlier ones, overlapping marks, stray marks; stripping alone
+    // gives the same bytes.
     void randomLinesReadLikeTheSteps()
     {
         const QList<QByteArray> pieces = {"/*", "*/", "/", "*", "cl=red", ".", "st=bold ", "a", "//", "**"};
@@ -219,6 +220,9 @@ private slots:
             const QByteArray plain = ReadStepByStep(colors, line, runs);
             QCOMPARE(table.ParseMarkup(line), plain);
             QVERIFY2(Describe(table) == runs, line.constData());
+            QByteArray stripped;
+            MarkupRunTable::StripMarkup(line, stripped);
+            QVERIFY2(stripped == plain, line.constData());
         }
     }
 

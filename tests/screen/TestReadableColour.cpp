@@ -91,10 +91,13 @@ private slots:
     }
 
     // On a dark palette the log's own text follows the palette and server colours are moved; the run
-    // table, which the log file and every reader of the markup see, keeps the server's colour.
+    // table, which the log file and every reader of the markup see, keeps the server's colour (a
+    // handler that reads each line has the log read it there at once).
     void theLogOnADarkPalette()
     {
         CMarkupEdit log(runs);
+        ILogLineHandler readsEachLine;
+        log.SetLineHandler(&readsEachLine);
         UsePalette(log, kDarkBase, kWhite);
         log.AppendMarkupLine("plain /*color=blue*/blue/*color=.*/ base");
         QCOMPARE(ShownColour(log, 0), kWhite);
