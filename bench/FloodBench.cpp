@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFont>
@@ -104,6 +105,30 @@ Result RunSession(int logLimit, const std::vector<int>& rounds, bool held = fals
     return result;
 }
 
+// The document work of a flood's last batch at log_cnt 10,000: 10,000 lines into the shown log, then
+// 10,000 more that replace them all; milliseconds for each Flush.
+void TimeDocumentBatches()
+{
+    theApp().settings.Set(SettingValues());
+    theApp().settings.Set(&SettingValues::log_cnt, 10000);
+    CVORNView view{theApp().settings};
+    view.resize(920, 534);
+    view.show();
+    QCoreApplication::processEvents();
+    CMarkupEdit& log = *view.Log();
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < 10000; ++i)
+            log.AppendMarkupLine(FloodServer::Line(round * 10000 + i));
+        QElapsedTimer timer;
+        timer.start();
+        log.Flush();
+        const double ms = timer.nsecsElapsed() / 1e6;
+        std::printf("%-34s %9d lines %7.1f ms %6.2f us a line\n",
+                    round == 0 ? "10,000 lines into the document" : "10,000 lines replacing them", 10000, ms,
+                    ms * 1000 / 10000);
+    }
+}
+
 void Print(const char* name, const FloodServer::Round& round, double floor)
 {
     std::printf("%-34s %9d lines %7.3f s %9.0f lines/s", name, round.lines, round.seconds, LinesPerSecond(round));
@@ -131,6 +156,11 @@ int main(int argc, char* argv[])
     const double floor = LinesPerSecond(framing.rounds[0]);
     Print("framing alone", framing.rounds[0], 0);
 
+    // "FloodBench LINES batches": the document batches alone.
+    if (argc > 2 && qstrcmp(argv[2], "batches") == 0) {
+        TimeDocumentBatches();
+        return 0;
+    }
     const bool only10k = argc > 2 && qstrcmp(argv[2], "10000") == 0;
     if (!only10k) {
         const Result log100 = RunSession(100, {lines});
@@ -167,5 +197,6 @@ int main(int argc, char* argv[])
                 heldEndurance.rounds.at(0).rssKiB / 1024.0, heldEndurance.rounds.at(1).rssKiB / 1024.0,
                 (heldEndurance.rounds.at(1).rssKiB - heldEndurance.rounds.at(0).rssKiB) / 1024.0);
     std::printf("peak resident %.1f MiB\n", PeakResidentKiB() / 1024.0);
+    TimeDocumentBatches();
     return 0;
 }

@@ -215,6 +215,15 @@ void CMarkupEdit::Flush()
 
 void CMarkupEdit::ShowPendingSoon()
 {
+    if (m_batch.active) {
+        // The link has nothing more for now: the pending lines replace the batch under way if they
+        // alone make up the document it would leave, and the steps run one a turn until lines arrive
+        // again, instead of one a frame.
+        m_appendedSinceStep = false;
+        SupersedeBatch();
+        m_flushTimer.start(0);
+        return;
+    }
     if (!m_flushTimer.isActive() || m_flushTimer.remainingTime() <= kFlushMs)
         return;
     // A flood the reader keeps up with now and then goes on within kFlushMs and keeps its long batches.

@@ -446,8 +446,8 @@ private slots:
         QVERIFY(flushes >= 6);
     }
 
-    // Lines that replace the whole document arrive while a batch is half applied: that batch is never
-    // shown, the document is what one flush of everything leaves.
+    // Lines that replace the whole document arrive while a batch is half applied: once the link has
+    // caught up, that batch is never shown, the document is what one flush of everything leaves.
     void supersededBatchEqualsOneFlush()
     {
         struct AlwaysWaiting : IInputProbe
@@ -473,7 +473,9 @@ private slots:
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         QVERIFY(timed.HasPendingLines());
         append(201, 400);
+        // Caught up: at once, only the 50 lines the document will hold are left to put in.
         timed.ShowPendingSoon();
+        QCOMPARE(timed.PendingBlocks(), 50);
         QTRY_VERIFY_WITH_TIMEOUT(!timed.HasPendingLines(), 20000);
         single.Flush();
         QCOMPARE(timed.document()->toHtml(), single.document()->toHtml());
