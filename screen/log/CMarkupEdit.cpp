@@ -6,6 +6,7 @@
 #include "LongLineLayout.h"
 #include "MarkupFormat.h"
 #include "MarkupRunTable.h"
+#include "RunFormatCache.h"
 #include "ShownLineCut.h"
 
 #include "protocol/IInputProbe.h"
@@ -402,11 +403,45 @@ void CMarkupEdit::InsertLine(QTextCursor& cursor, const CLogBuffer::Block& block
         manual.setNonBreakableLines(true);
         cursor.setBlockFormat(manual);
     }
+    if (LongLineLayout::DrawsUnshaped(block.text)) {
+        InsertUnshaped(cursor, block);
+    } else {
+        // One cache for every document: the formats depend on the runs alone.
+        static RunFormatCache formats;
+        int state = RunFormatCache::kBase;
+        qsizetype at = 0;
+        for (const MarkupRun& run : block.runs) {
+            if (run.position > at) {
+                cursor.insertText(QString::fromRawData(block.text.constData() + at, run.position - at),
+                                  formats.Format(state));
+                at = run.position;
+            }
+            state = formats.Next(state, run);
+        }
+        const QStringView rest = QStringView(block.text).sliced(at);
+        if (!rest.isEmpty() && block.overlays.empty()) {
+            // The rest and the line break in one insertion, in a buffer kept from line to line.
+            static QString restAndBreak;
+            restAndBreak.resize(0);
+            restAndBreak.append(rest).append(QLatin1Char('\n'));
+            cursor.insertText(restAndBreak, formats.Format(state));
+        } else {
+            if (!rest.isEmpty())
+                cursor.insertText(QString::fromRawData(rest.data(), rest.size()), formats.Format(state));
+            ApplyOverlays(cursor.document(), blockStart, block.overlays);
+            cursor.insertText(QStringLiteral("\n"), formats.Format(state));
+        }
+    }
+    if (unbreakable)
+        cursor.setBlockFormat(QTextBlockFormat());
+}
+
+void CMarkupEdit::InsertUnshaped(QTextCursor& cursor, const CLogBuffer::Block& block)
+{
+    const int blockStart = cursor.position();
     QTextCharFormat format = MarkupFormat::BaseFormat();
-    const bool unshaped = LongLineLayout::DrawsUnshaped(block.text);
     const auto insert = [&](qsizetype from, qsizetype length) {
-        if (unshaped)
-            format.setFontStyleStrategy(QFont::PreferNoShaping);
+        format.setFontStyleStrategy(QFont::PreferNoShaping);
         cursor.insertText(block.text.mid(from, length), format);
     };
     qsizetype at = 0;
@@ -421,8 +456,6 @@ void CMarkupEdit::InsertLine(QTextCursor& cursor, const CLogBuffer::Block& block
         insert(at, block.text.size() - at);
     ApplyOverlays(cursor.document(), blockStart, block.overlays);
     cursor.insertText(QStringLiteral("\n"), format);
-    if (unbreakable)
-        cursor.setBlockFormat(QTextBlockFormat());
 }
 
 void CMarkupEdit::FinishBatch()

@@ -126,6 +126,8 @@ private:
     void InitBaseFormat();
     int DocumentLines() const;
     void StartBatch();
+    // InsertLine for a line drawn without text shaping.
+    static void InsertUnshaped(QTextCursor& cursor, const CLogBuffer::Block& line);
     static void ApplyOverlays(QTextDocument* doc, int blockStart, const std::vector<OverlaySpan>& overlays);
     // The timer: one step of the batch under way, taken from the pending lines when none is.
     void FlushStep();

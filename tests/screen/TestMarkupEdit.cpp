@@ -3,6 +3,7 @@
 #include "CLogHistory.h"
 #include "CMarkupEdit.h"
 #include "FunctionLineHandler.h"
+#include "LongLineLayout.h"
 #include "MarkupFormat.h"
 #include "MarkupLine.h"
 #include "MarkupRunTable.h"
@@ -13,6 +14,8 @@
 #include "protocol/IInputProbe.h"
 
 #include <QtTest>
+#include <algorithm>
+#include <array>
 #include <functional>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -54,6 +57,77 @@ QString Look(const QTextCharFormat& f)
         .arg(f.fontPointSize())
         .arg(effects, MarkupFormat::Face(f))
         .arg(f.intProperty(MarkupFormat::VerticalOffsetProperty));
+}
+
+// A line put in as each run builds its format anew: the base format with the runs before each
+// piece applied, the line break in the format after the last run, then the overlays.
+void InsertLineAsBuilt(QTextCursor& cursor, const CLogBuffer::Block& block)
+{
+    const int start = cursor.position();
+    const bool unbreakable = LongLineLayout::KeepsUnwrapped(block.text);
+    if (unbreakable) {
+        QTextBlockFormat manual;
+        manual.setNonBreakableLines(true);
+        cursor.setBlockFormat(manual);
+    }
+    QTextCharFormat format = MarkupFormat::BaseFormat();
+    const auto insert = [&](qsizetype from, qsizetype to) {
+        if (LongLineLayout::DrawsUnshaped(block.text))
+            format.setFontStyleStrategy(QFont::PreferNoShaping);
+        cursor.insertText(block.text.mid(from, to - from), format);
+    };
+    qsizetype at = 0;
+    for (const MarkupRun& run : block.runs) {
+        if (run.position > at)
+            insert(at, run.position);
+        at = qMax<qsizetype>(at, run.position);
+        MarkupFormat::ApplyRun(format, run);
+    }
+    if (at < block.text.size())
+        insert(at, block.text.size());
+    for (const OverlaySpan& span : block.overlays) {
+        QTextCursor range(cursor.document());
+        range.setPosition(start + span.start);
+        range.setPosition(start + span.start + span.length, QTextCursor::KeepAnchor);
+        QTextCharFormat overlay;
+        overlay.setForeground(span.colour);
+        if (span.bold)
+            overlay.setFontWeight(QFont::Bold);
+        range.mergeCharFormat(overlay);
+    }
+    cursor.insertText(QStringLiteral("\n"), format);
+    if (unbreakable)
+        cursor.setBlockFormat(QTextBlockFormat());
+}
+
+// Each block's format and its characters' formats, every property of them (user properties too,
+// which the HTML leaves out); neighbouring fragments of one format count as one.
+QStringList FormatDump(const QTextDocument& document)
+{
+    QStringList dump;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        QString line;
+        QDebug(&line) << block.blockFormat().properties() << block.charFormat().properties();
+        QString text;
+        QMap<int, QVariant> properties;
+        const auto flush = [&] {
+            if (!text.isEmpty())
+                QDebug(&line) << text << properties;
+        };
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QMap<int, QVariant> next = fragment.charFormat().properties();
+            if (next != properties) {
+                flush();
+                text.clear();
+                properties = next;
+            }
+            text += fragment.text();
+        }
+        flush();
+        dump << line;
+    }
+    return dump;
 }
 
 const QString kBase = QStringLiteral("ＭＳ ゴシック");
@@ -976,6 +1050,73 @@ private slots:
         QCOMPARE(block.runs.size(), size_t(1));
         QCOMPARE(block.runs[0].position, 3);
         QCOMPARE(block.overlays, (std::vector<OverlaySpan>{{2, 7, QColor(1, 2, 3), false}}));
+    }
+
+    // Random lines with every kind of run, runs on one position, at the end and past the kinds,
+    // overlays, long lines, at the end of a document and in front of its first line: InsertLine
+    // gives each character the format built from its runs (it reuses the formats it built before,
+    // and makes room for new ones past its bound).
+    void insertedFormatsAreTheRunsBuilt()
+    {
+        QRandomGenerator random(4711);
+        const auto randomRun = [&](int position) {
+            MarkupRun run;
+            static constexpr std::array<int, 10> kinds = {
+                MarkupRun::Colour, MarkupRun::Size, MarkupRun::Bold,  MarkupRun::Italic, MarkupRun::Underline,
+                MarkupRun::Reset,  MarkupRun::Font, MarkupRun::Plain, MarkupRun::Strike, 0};
+            run.kind = kKinds[random.bounded(int(kKinds.size()))];
+            run.position = position;
+            // Few values mostly, so that formats recur; now and then a colour never seen.
+            const bool fresh = random.bounded(8) == 0;
+            run.value1 = run.kind == MarkupRun::Size ? (random.bounded(2) ? MarkupRunTable::kLargeTwips : 140)
+                                                     : (fresh ? random.bounded(256) : 255 * random.bounded(2));
+            run.value2 = fresh ? random.bounded(256) : 0;
+            run.value3 = fresh ? random.bounded(256) : 128;
+            if (run.kind == MarkupRun::Font)
+                run.face = random.bounded(2) ? QByteArray("IPAGothic") : MarkupRunTable::BaseFace();
+            return run;
+        };
+        const auto randomBlock = [&] {
+            CLogBuffer::Block block;
+            const int kind = random.bounded(40);
+            if (kind == 0)
+                block.text = QString(9000, u'x');  // unbreakable
+            else if (kind == 1)
+                block.text = QString(9000, u'x').replace(u'x', QStringLiteral("a b ")).left(9000);  // unshaped
+            else
+                for (int n = random.bounded(5); n > 0; --n)
+                    block.text += random.bounded(3) ? QStringLiteral("ab ") : QStringLiteral("日本\U0001F600");
+            for (int n = random.bounded(5); n > 0; --n)
+                block.runs.push_back(randomRun(random.bounded(int(block.text.size()) + 1)));
+            std::sort(block.runs.begin(), block.runs.end(),
+                      [](const MarkupRun& a, const MarkupRun& b) { return a.position < b.position; });
+            if (!block.text.isEmpty() && random.bounded(6) == 0) {
+                const int start = random.bounded(int(block.text.size()));
+                block.overlays.push_back({start, 1 + random.bounded(int(block.text.size()) - start),
+                                          QColor(random.bounded(256), 0, 9), random.bounded(2) == 1});
+            }
+            return block;
+        };
+        for (const bool inFront : {false, true}) {
+            QTextDocument cached;
+            QTextDocument built;
+            for (QTextDocument* document : {&cached, &built})
+                QTextCursor(document).insertText(QStringLiteral("first\n"));
+            // Enough new colours for the cache to start again, in the middle of lines too.
+            for (int i = 0; i < 3000; ++i) {
+                const CLogBuffer::Block block = randomBlock();
+                QTextCursor atCached(&cached);
+                QTextCursor atBuilt(&built);
+                if (!inFront) {
+                    atCached.movePosition(QTextCursor::End);
+                    atBuilt.movePosition(QTextCursor::End);
+                }
+                CMarkupEdit::InsertLine(atCached, block);
+                InsertLineAsBuilt(atBuilt, block);
+            }
+            QCOMPARE(FormatDump(cached), FormatDump(built));
+            QCOMPARE(cached.toHtml(), built.toHtml());
+        }
     }
 
     // A megabyte line with markup, figures printed.
