@@ -1,7 +1,7 @@
 #include "CLogReader.h"
 #include "CLogDocumentLayout.h"
 #include "CLogHistory.h"
-#include "CMarkupEdit.h"
+#include "LogLineWriter.h"
 #include "MarkupFormat.h"
 #include "ShownLineCut.h"
 
@@ -53,13 +53,13 @@ void CLogReader::SetLogWrap(bool wrap)
     setHorizontalScrollBarPolicy(wrap ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
 }
 
-void CLogReader::InsertLine(QTextCursor& cursor, const CLogHistory& history, qint64 serial) const
+void CLogReader::InsertLine(LogLineWriter& writer, const CLogHistory& history, qint64 serial) const
 {
     CLogBuffer::Block line = history.At(serial);
     ShownLineCut::Cut(line);
     if (line.markup && m_lineHandler)
         m_lineHandler->DecorateLine(line);
-    CMarkupEdit::InsertLine(cursor, line);
+    writer.Insert(line);
 }
 
 void CLogReader::Append(const CLogHistory& history, qint64 from, qint64 limit)
@@ -69,8 +69,11 @@ void CLogReader::Append(const CLogHistory& history, qint64 from, qint64 limit)
     QTextCursor cursor(document());
     cursor.beginEditBlock();
     cursor.movePosition(QTextCursor::End);
-    for (qint64 serial = from; serial < to; ++serial)
-        InsertLine(cursor, history, serial);
+    {
+        LogLineWriter writer(cursor);
+        for (qint64 serial = from; serial < to; ++serial)
+            InsertLine(writer, history, serial);
+    }
     cursor.endEditBlock();
 }
 
@@ -104,8 +107,11 @@ void CLogReader::Prepend(const CLogHistory& history, qint64 limit)
     // format, so it is plain while the lines go in and gets its own back after.
     const QTextBlockFormat firstFormat = document()->firstBlock().blockFormat();
     cursor.setBlockFormat(QTextBlockFormat());
-    for (qint64 serial = from; serial < m_first; ++serial)
-        InsertLine(cursor, history, serial);
+    {
+        LogLineWriter writer(cursor);
+        for (qint64 serial = from; serial < m_first; ++serial)
+            InsertLine(writer, history, serial);
+    }
     cursor.setBlockFormat(firstFormat);
     cursor.endEditBlock();
     m_first = from;

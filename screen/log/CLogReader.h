@@ -10,6 +10,7 @@
 #include <limits>
 
 class CLogHistory;
+class LogLineWriter;
 
 class CLogReader : public QPlainTextEdit
 {
@@ -59,7 +60,7 @@ private:
 
     void Append(const CLogHistory& history, qint64 from, qint64 limit);
     // One line of the history as the log shows it: cut, decorated, with its formats.
-    void InsertLine(QTextCursor& cursor, const CLogHistory& history, qint64 serial) const;
+    void InsertLine(LogLineWriter& writer, const CLogHistory& history, qint64 serial) const;
 
     ILogLineHandler* m_lineHandler = nullptr;
     qint64 m_first = 0;     // serial of the first block; the last block is the empty one after the last line

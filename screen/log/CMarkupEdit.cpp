@@ -3,6 +3,7 @@
 #include "CLogHistory.h"
 #include "CaretLineEncoder.h"
 #include "CommittedKeys.h"
+#include "LogLineWriter.h"
 #include "LongLineLayout.h"
 #include "MarkupFormat.h"
 #include "MarkupRunTable.h"
@@ -344,6 +345,7 @@ bool CMarkupEdit::ApplyBatch(qint64 budgetNs)
     }
     if (done) {
         cursor.movePosition(QTextCursor::End);
+        LogLineWriter writer(cursor);
         while (!m_batch.blocks.empty()) {
             CLogBuffer::Block& block = m_batch.blocks.front();
             if (!block.raw.isEmpty()) {
@@ -353,8 +355,8 @@ bool CMarkupEdit::ApplyBatch(qint64 budgetNs)
             if (block.markup && m_lineHandler)
                 m_lineHandler->DecorateLine(block);
             if (announce)
-                inserted.emplace_back(cursor.position(), block.text + QLatin1Char('\n'));
-            InsertLine(cursor, block);
+                inserted.emplace_back(writer.Position(), block.text + QLatin1Char('\n'));
+            writer.Insert(block);
             insertedChars += block.text.size();
             m_batch.blocks.pop_front();
             // After every line: one line's rules or length may cost as much as a whole step.
@@ -406,8 +408,7 @@ void CMarkupEdit::InsertLine(QTextCursor& cursor, const CLogBuffer::Block& block
     if (LongLineLayout::DrawsUnshaped(block.text)) {
         InsertUnshaped(cursor, block);
     } else {
-        // One cache for every document: the formats depend on the runs alone.
-        static RunFormatCache formats;
+        RunFormatCache& formats = RunFormatCache::Shared();
         int state = RunFormatCache::kBase;
         qsizetype at = 0;
         for (const MarkupRun& run : block.runs) {

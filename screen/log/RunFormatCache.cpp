@@ -3,6 +3,12 @@
 
 RunFormatCache::RunFormatCache() { Restart(); }
 
+RunFormatCache& RunFormatCache::Shared()
+{
+    static RunFormatCache cache;
+    return cache;
+}
+
 int RunFormatCache::Next(int from, const MarkupRun& run)
 {
     Step step{from, run.kind, run.value1, run.value2, run.value3, run.face};
@@ -16,7 +22,7 @@ int RunFormatCache::Next(int from, const MarkupRun& run)
         step.from = Add(start);
     }
     const int to = Add(std::move(format));
-    m_steps.insert(std::move(step), to);
+    m_steps.insert(step, to);
     return to;
 }
 

@@ -19,6 +19,8 @@ public:
     static constexpr int kMaxStates = 1024;
 
     RunFormatCache();
+    // The one the log's controls share (the formats depend on the runs alone); the GUI thread's.
+    static RunFormatCache& Shared();
 
     // The state that run leads to from state from. When that is a new state and the cache is full, it
     // starts again: the states held before are gone, but for the base and from's format.

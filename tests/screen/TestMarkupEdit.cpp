@@ -3,6 +3,7 @@
 #include "CLogHistory.h"
 #include "CMarkupEdit.h"
 #include "FunctionLineHandler.h"
+#include "LogLineWriter.h"
 #include "LongLineLayout.h"
 #include "MarkupFormat.h"
 #include "MarkupLine.h"
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <memory>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -611,10 +613,10 @@ private slots:
         struct AlwaysWaiting : IInputProbe
         {
             CMarkupEdit* edit = nullptr;
-            QList<int> linesAtLook;
+            QList<int> linesAtLook;  // of the 20
             bool InputWaiting() override
             {
-                linesAtLook << edit->document()->blockCount() - 1;
+                linesAtLook << 20 - edit->PendingBlocks();
                 return true;
             }
         } probe;
@@ -1054,14 +1056,14 @@ private slots:
 
     // Random lines with every kind of run, runs on one position, at the end and past the kinds,
     // overlays, long lines, at the end of a document and in front of its first line: InsertLine
-    // gives each character the format built from its runs (it reuses the formats it built before,
-    // and makes room for new ones past its bound).
+    // and a LogLineWriter give each character the format built from its runs (they reuse the formats
+    // built before, and make room for new ones past their bound).
     void insertedFormatsAreTheRunsBuilt()
     {
         QRandomGenerator random(4711);
         const auto randomRun = [&](int position) {
             MarkupRun run;
-            static constexpr std::array<int, 10> kinds = {
+            static constexpr std::array<int, 10> kKinds = {
                 MarkupRun::Colour, MarkupRun::Size, MarkupRun::Bold,  MarkupRun::Italic, MarkupRun::Underline,
                 MarkupRun::Reset,  MarkupRun::Font, MarkupRun::Plain, MarkupRun::Strike, 0};
             run.kind = kKinds[random.bounded(int(kKinds.size()))];
@@ -1099,23 +1101,36 @@ private slots:
         };
         for (const bool inFront : {false, true}) {
             QTextDocument cached;
+            QTextDocument batched;
             QTextDocument built;
-            for (QTextDocument* document : {&cached, &built})
+            for (QTextDocument* document : {&cached, &batched, &built})
                 QTextCursor(document).insertText(QStringLiteral("first\n"));
+            QTextCursor atCached(&cached);
+            QTextCursor atBatched(&batched);
+            QTextCursor atBuilt(&built);
+            if (!inFront) {
+                for (QTextCursor* cursor : {&atCached, &atBatched, &atBuilt})
+                    cursor->movePosition(QTextCursor::End);
+            }
+            auto writer = std::make_unique<LogLineWriter>(atBatched);
             // Enough new colours for the cache to start again, in the middle of lines too.
             for (int i = 0; i < 3000; ++i) {
                 const CLogBuffer::Block block = randomBlock();
-                QTextCursor atCached(&cached);
-                QTextCursor atBuilt(&built);
-                if (!inFront) {
-                    atCached.movePosition(QTextCursor::End);
-                    atBuilt.movePosition(QTextCursor::End);
-                }
+                // Where the line starts, text held or not.
+                QCOMPARE(writer->Position(), atCached.position());
                 CMarkupEdit::InsertLine(atCached, block);
+                writer->Insert(block);
                 InsertLineAsBuilt(atBuilt, block);
+                if (random.bounded(50) == 0)
+                    writer = std::make_unique<LogLineWriter>(atBatched);
             }
-            QCOMPARE(FormatDump(cached), FormatDump(built));
+            writer.reset();
+            QCOMPARE(atBatched.position(), atCached.position());
+            const QStringList dump = FormatDump(built);
+            QCOMPARE(FormatDump(cached), dump);
+            QCOMPARE(FormatDump(batched), dump);
             QCOMPARE(cached.toHtml(), built.toHtml());
+            QCOMPARE(batched.toHtml(), built.toHtml());
         }
     }
 
