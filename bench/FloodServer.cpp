@@ -5,6 +5,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 
+#include <algorithm>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -24,7 +26,7 @@ long StatusField(const char* name)
     return 0;
 }
 
-bool SendAll(int fd, const QByteArray& bytes)
+bool SendAll(int fd, QByteArrayView bytes)
 {
     qsizetype done = 0;
     while (done < bytes.size()) {
@@ -119,19 +121,17 @@ void FloodServer::Serve(const std::vector<int>& roundLines, const std::function<
     QByteArray received;
     long next = 0;
     for (const int lines : roundLines) {
+        // The round is made before the clock starts, so that the client, not the making of its text,
+        // sets the pace.
+        QByteArray stream;
+        for (int i = 0; i < lines; ++i)
+            stream.append(Line(next++)).append('\n');
+        stream += "#lag\n";
         QElapsedTimer timer;
         timer.start();
-        QByteArray batch;
-        for (int i = 0; i < lines; ++i) {
-            batch += Line(next++);
-            batch += '\n';
-            if (batch.size() > 60000) {
-                SendAll(fd, batch);
-                batch.clear();
-            }
-        }
-        batch += "#lag\n";
-        SendAll(fd, batch);
+        constexpr qsizetype kPiece = 64 * 1024;
+        for (qsizetype at = 0; at < stream.size(); at += kPiece)
+            SendAll(fd, stream.sliced(at, std::min(kPiece, stream.size() - at)));
         if (!WaitForEndLag(fd, received))
             break;
         m_rounds.push_back({lines, timer.nsecsElapsed() / 1e9, ResidentKiB()});

@@ -1,8 +1,7 @@
 #include "CLineFramer.h"
 
+#include "core/LineEnd.h"
 #include "core/Sjis.h"
-
-#include <cstring>
 
 namespace {
 
@@ -19,14 +18,7 @@ qsizetype LeadRunBefore(const char* data, qsizetype from, qsizetype at)
 // The first CR or LF in [from, to), or `to`.
 qsizetype FindTerminator(const char* data, qsizetype from, qsizetype to)
 {
-    const char* begin = data + from;
-    const auto length = static_cast<size_t>(to - from);
-    const void* lf = std::memchr(begin, '\n', length);
-    const size_t beforeLf = lf ? static_cast<size_t>(static_cast<const char*>(lf) - begin) : length;
-    const void* cr = std::memchr(begin, '\r', beforeLf);
-    if (cr)
-        return static_cast<const char*>(cr) - data;
-    return from + static_cast<qsizetype>(beforeLf);
+    return from + LineEnd::Find(data + from, to - from);
 }
 
 }
@@ -35,13 +27,13 @@ void CLineFramer::Append(QByteArrayView chunk) { m_buffer.append(chunk); }
 
 std::optional<QByteArray> CLineFramer::TakeLine()
 {
-    const auto line = TakeLineView();
-    if (!line)
+    QByteArrayView line;
+    if (!TakeLineView(line))
         return std::nullopt;
-    return line->toByteArray();
+    return line.toByteArray();
 }
 
-std::optional<QByteArrayView> CLineFramer::TakeLineView()
+bool CLineFramer::TakeLineView(QByteArrayView& line)
 {
     const char* data = m_buffer.constData();
     const qsizetype size = m_buffer.size();
@@ -52,13 +44,17 @@ std::optional<QByteArrayView> CLineFramer::TakeLineView()
         const qsizetype at = FindTerminator(data, from, window);
         if (at == window)
             break;
-        if (LeadRunBefore(data, from, at) % 2 == 0)
-            return Hand(at, at + 1);
+        if (LeadRunBefore(data, from, at) % 2 == 0) {
+            line = Hand(at, at + 1);
+            return true;
+        }
         from = at + 1;  // a trail byte; the byte after it starts a character
     }
     if (size - m_start >= kMaxLineLength) {
-        if (const qsizetype cut = CutAtBound(); cut >= 0)
-            return Hand(cut, cut);
+        if (const qsizetype cut = CutAtBound(); cut >= 0) {
+            line = Hand(cut, cut);
+            return true;
+        }
     }
     if (size > m_start && (data[size - 1] == '\r' || data[size - 1] == '\n')) {
         // No terminator was found, so this is a trail byte: the partial line goes.
@@ -66,7 +62,7 @@ std::optional<QByteArrayView> CLineFramer::TakeLineView()
         m_buffer.clear();
         m_start = 0;
         m_scanned = 0;
-        return std::nullopt;
+        return false;
     }
     // A lead byte at the very end waits for its trail byte.
     if (size > from)
@@ -76,7 +72,7 @@ std::optional<QByteArrayView> CLineFramer::TakeLineView()
         m_buffer.remove(0, m_start);
         m_start = 0;
     }
-    return std::nullopt;
+    return false;
 }
 
 qsizetype CLineFramer::CutAtBound() const
@@ -96,7 +92,7 @@ qsizetype CLineFramer::CutAtBound() const
     return i < m_buffer.size() ? i : -1;
 }
 
-std::optional<QByteArrayView> CLineFramer::Hand(qsizetype end, qsizetype next)
+QByteArrayView CLineFramer::Hand(qsizetype end, qsizetype next)
 {
     const QByteArrayView line(m_buffer.constData() + m_start, end - m_start);
     m_start = next;

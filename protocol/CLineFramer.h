@@ -19,12 +19,12 @@ public:
     static constexpr qsizetype kMaxLineLength = 1 << 20;
 
     void Append(QByteArrayView chunk);
-    // The next complete line without its terminator, or nullopt while only a partial line is held.
-    // The view stays valid until the next call of Append or TakeLineView.
-    std::optional<QByteArrayView> TakeLineView();
+    // The next complete line without its terminator into line; false while only a partial line is
+    // held. The view stays valid until the next call of Append or TakeLineView.
+    bool TakeLineView(QByteArrayView& line);
     std::optional<QByteArray> TakeLine();
 
-    // Bytes held that do not form a complete line yet (once TakeLineView has returned nullopt).
+    // Bytes held that do not form a complete line yet (once TakeLineView has returned false).
     const QByteArray& Pending() const { return m_buffer; }
     // Bytes dropped so far with partial lines that ended in a CR or LF trail byte.
     qsizetype Dropped() const { return m_dropped; }
@@ -32,7 +32,7 @@ public:
 private:
     // Where a line without a terminator is cut, or -1 while the byte at the bound has not arrived.
     qsizetype CutAtBound() const;
-    std::optional<QByteArrayView> Hand(qsizetype end, qsizetype next);
+    QByteArrayView Hand(qsizetype end, qsizetype next);
 
     QByteArray m_buffer;
     // Where the next line starts; the bytes before it have been handed out.

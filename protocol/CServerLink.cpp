@@ -167,6 +167,7 @@ void CServerLink::ReadChunk()
     turn.start();
     // A directive may end the session and with it this link.
     const QPointer<CServerLink> self(this);
+    int chunks = 0;
     do {
         if (m_closed)
             return;
@@ -175,10 +176,11 @@ void CServerLink::ReadChunk()
         QByteArrayView chunk(buffer, received);
         if (const qsizetype nul = chunk.indexOf('\0'); nul >= 0)
             chunk.truncate(nul);
-        emit chunkReceived(chunk);
+        m_owner.ChunkReceived(chunk);
         if (!self || m_closed)
             return;  // a directive in the chunk ended this link
-    } while (m_socket->bytesAvailable() > 0 && turn.nsecsElapsed() < kReadBudgetNs && !m_owner.InputWaiting());
+    } while (m_socket->bytesAvailable() > 0
+             && (++chunks % kChunksPerLook != 0 || (turn.nsecsElapsed() < kReadBudgetNs && !m_owner.InputWaiting())));
     if (m_socket->bytesAvailable() > 0) {
         PostRead();
         return;

@@ -1,7 +1,7 @@
 #pragma once
 // The client's end of one TCP connection to a game server. When the connection stands it sends the
 // opening block its owner builds for its mode; every chunk it reads (at most 256 bytes, cut at a NUL)
-// goes out with chunkReceived. The owner (the session document) creates, closes and deletes its links;
+// goes to the owner's ChunkReceived. The owner (the session document) creates, closes and deletes its links;
 // a link never talks to the player.
 #include <QByteArray>
 #include <QObject>
@@ -14,6 +14,8 @@ class CServerLink : public QObject
 public:
     enum Mode { Login = 0, Reserve = 1, Registration = 2 };
     static constexpr qsizetype kChunkSize = 256;
+    // Chunks handed on between two looks at the clock and at the player's input (a few microseconds).
+    static constexpr int kChunksPerLook = 8;
 
     // What a link asks of its owner, and must have at once.
     class IOwner
@@ -24,6 +26,9 @@ public:
         virtual QByteArray OpeningBlock(Mode mode) = 0;
         // True when a key or click of the player waits: the link then hands the event loop back.
         virtual bool InputWaiting() const = 0;
+        // Each chunk read, in order; the view lasts only for the call. The owner may close the link
+        // from here. A call, not a signal: it runs some sixty thousand times a second in a flood.
+        virtual void ChunkReceived(QByteArrayView chunk) = 0;
     };
 
     CServerLink(IOwner& owner, Mode mode, QObject* parent = nullptr);
@@ -51,8 +56,6 @@ public:
     static qint64 ParsePort(QByteArrayView text);
 
 signals:
-    // Each chunk read, in order; the view lasts only for the call. The owner may close the link from here.
-    void chunkReceived(QByteArrayView chunk);
     // The connection could not be made (FailureDetail says why).
     void connectFailed();
     // The server closed a standing connection; every chunk before the close has been handed on.

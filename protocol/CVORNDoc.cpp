@@ -216,7 +216,6 @@ void CVORNDoc::EndSession(const QByteArray& message, bool dropped)
 CServerLink* CVORNDoc::OpenLink(const QByteArray& address, const QByteArray& port, CServerLink::Mode mode)
 {
     auto* link = new CServerLink(*this, mode, this);
-    connect(link, &CServerLink::chunkReceived, this, &CVORNDoc::ReceiveChunk);
     connect(link, &CServerLink::caughtUp, this, [this] { screen().ReceivedAll(); });
     connect(link, &CServerLink::connectFailed, this, [this, link] { LinkFailed(link); });
     connect(link, &CServerLink::closedByPeer, this, [this, link] { LinkClosed(link); });
@@ -298,13 +297,14 @@ void CVORNDoc::ReceiveChunk(QByteArrayView chunk)
         held->copied = true;
     }
     m_framer.Append(chunk);
-    while (const std::optional<QByteArrayView> line = m_framer.TakeLineView()) {
-        if (line->startsWith('#')) {
-            DispatchDirective(line->toByteArray());
+    QByteArrayView line;
+    while (m_framer.TakeLineView(line)) {
+        if (line.startsWith('#')) {
+            DispatchDirective(line.toByteArray());
             continue;
         }
         // Game lines go on as views into the framer's buffer.
-        HeldLine held{*line, {}, false, m_heldLine};
+        HeldLine held{line, {}, false, m_heldLine};
         const QScopedValueRollback holding(m_heldLine, &held);
         if (m_session.echoFlags & SessionState::ReceiveEcho)
             screen().DisplayPlainLine(QByteArray("<RESV> [").append(held.view).append(']'));

@@ -98,6 +98,7 @@ public:
     // Not owned; none: never.
     void SetInputProbe(IInputProbe* probe) { m_inputProbe = probe; }
     bool InputWaiting() const override { return m_inputProbe && m_inputProbe->InputWaiting(); }
+    void ChunkReceived(QByteArrayView chunk) override { ReceiveChunk(chunk); }
     // The main window's caption (captionChanged).
     QString caption() const;
     // The server let the character in ("#name" or "#set-user-id") since the main link was opened.

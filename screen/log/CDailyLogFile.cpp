@@ -50,7 +50,7 @@ bool CDailyLogFile::WriteLine(QByteArrayView text)
         std::memcpy(out, trimmed.data(), size_t(trimmed.size()));
         out[trimmed.size()] = '\r';
         out[trimmed.size() + 1] = '\n';
-        return m_gathered.size() < kWriteAhead || Flush();
+        return m_gathered.size() < kWriteAhead || WriteAhead();
     }
     for (qsizetype at = 0;;) {
         const qsizetype lf = trimmed.indexOf('\n', at);
@@ -62,17 +62,29 @@ bool CDailyLogFile::WriteLine(QByteArrayView text)
         at = lf + 1;
     }
     m_gathered.append("\r\n", 2);
-    return m_gathered.size() < kWriteAhead || Flush();
+    return m_gathered.size() < kWriteAhead || WriteAhead();
 }
+
+bool CDailyLogFile::Checked(bool ok)
+{
+    if (!ok) {
+        m_gathered.resize(0);
+        m_file.close();
+    }
+    return ok;
+}
+
+bool CDailyLogFile::WriteAhead() { return Checked(m_writer.Hand(int(m_file.handle()), m_gathered)); }
 
 bool CDailyLogFile::Flush()
 {
-    if (!m_file.isOpen() || m_gathered.isEmpty())
+    if (!m_file.isOpen())
+        return true;
+    if (!Checked(m_writer.Wait()))
+        return false;
+    if (m_gathered.isEmpty())
         return true;
     const bool written = m_file.write(m_gathered) == m_gathered.size();
     m_gathered.resize(0);  // its room is kept for the next batch
-    if (written)
-        return true;
-    m_file.close();
-    return false;
+    return Checked(written);
 }

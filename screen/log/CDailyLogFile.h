@@ -1,8 +1,10 @@
 #pragma once
 // The daily log file of the character: "log" + yyyymmdd + ".txt" in the profile folder, appended to,
-// one line per shown line with CR LF, white space trimmed, blank lines left out. Lines are gathered
-// and written with one call when flushed (the log flushes after each batch it shows) or when
-// kWriteAhead bytes have gathered.
+// one line per shown line with CR LF, white space trimmed, blank lines left out. Lines are gathered;
+// each kWriteAhead bytes go to a writer thread while the next ones gather, and a flush (the log
+// flushes after each batch it shows) writes the rest and returns once everything is in the file.
+#include "BackgroundWrite.h"
+
 #include <QByteArray>
 #include <QDate>
 #include <QFile>
@@ -32,6 +34,12 @@ public:
     bool Flush();
 
 private:
+    // Hands the gathered lines to the writer; false when a write failed (the file is closed then).
+    bool WriteAhead();
+    // Closes the file when ok is false; returns ok.
+    bool Checked(bool ok);
+
     QFile m_file;
     QByteArray m_gathered;
+    BackgroundWrite m_writer;
 };

@@ -10,6 +10,7 @@
 #include "RunFormatCache.h"
 #include "ShownLineCut.h"
 
+#include "core/LineEnd.h"
 #include "protocol/IInputProbe.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -118,8 +119,8 @@ void CMarkupEdit::AppendMarkupLine(QByteArrayView text)
     // Unless the handler looks at each line as it comes, a line of one control line is kept unread:
     // its tags are only cut out for the file, and it is read when it is shown (most lines of a flood
     // never are).
-    if (!raw.isEmpty() && !(m_lineHandler && m_lineHandler->ReadsEachLine()) && !raw.contains('\n')
-        && !raw.contains('\r')) {
+    if (!raw.isEmpty() && !(m_lineHandler && m_lineHandler->ReadsEachLine())
+        && LineEnd::Find(raw.data(), raw.size()) == raw.size()) {
         MarkupRunTable::StripMarkup(raw, plain);
         plain.append('\n');
         StartBatch();
@@ -222,11 +223,20 @@ void CMarkupEdit::ShowPendingSoon()
         // alone make up the document it would leave, and the steps run one a turn until lines arrive
         // again, instead of one a frame.
         m_appendedSinceStep = false;
+        m_appendedSinceQuiet = false;
         SupersedeBatch();
         m_flushTimer.start(0);
         return;
     }
-    if (!m_flushTimer.isActive() || m_flushTimer.remainingTime() <= kFlushMs)
+    if (!m_flushTimer.isActive())
+        return;
+    if (m_flushDelayMs <= kFlushMs) {
+        // Batches cost little (the last took under a step's time): the pending lines follow at the
+        // next frame rather than when the batch's wait is over.
+        m_flushTimer.start(qMin(m_flushTimer.remainingTime(), UntilNextFrame()));
+        return;
+    }
+    if (m_flushTimer.remainingTime() <= kFlushMs)
         return;
     // A flood the reader keeps up with now and then goes on within kFlushMs and keeps its long batches.
     m_appendedSinceQuiet = false;
@@ -282,8 +292,10 @@ void CMarkupEdit::FlushStep()
         return;
     }
     FinishBatch();
+    // Lines that came before the link last caught up are all there is for now: they follow at the
+    // next frame, not after a flood's long wait.
     if (!m_buffer.IsEmpty())
-        m_flushTimer.start(qMax(m_flushDelayMs, UntilNextFrame()));
+        m_flushTimer.start(m_appendedSinceQuiet ? qMax(m_flushDelayMs, UntilNextFrame()) : UntilNextFrame());
 }
 
 void CMarkupEdit::TakeBatch()

@@ -175,23 +175,33 @@ void TestLineFramer::floodWithoutLineEndsStaysBounded()
 void TestLineFramer::matchesCharacterWalk_data()
 {
     // Streams dense in lead bytes, trail bytes that look like terminators, CR LF pairs and lead bytes at
-    // chunk ends; every chunk size from one byte to a full read.
+    // chunk ends; every chunk size from one byte to a full read. Sparse: lines of some 60 bytes, so the
+    // search runs over whole blocks of bytes before it finds a terminator.
     QTest::addColumn<quint32>("seed");
     QTest::addColumn<qsizetype>("chunkSize");
+    QTest::addColumn<bool>("sparse");
     for (const qsizetype chunkSize : {1, 2, 3, 7, 64, 255, 256})
         for (quint32 seed = 1; seed <= 4; ++seed)
-            QTest::addRow("chunks of %lld, stream %u", static_cast<long long>(chunkSize), seed) << seed << chunkSize;
+            QTest::addRow("chunks of %lld, stream %u", static_cast<long long>(chunkSize), seed)
+                << seed << chunkSize << false;
+    for (const qsizetype chunkSize : {17, 256})
+        for (quint32 seed = 1; seed <= 2; ++seed)
+            QTest::addRow("chunks of %lld, sparse stream %u", static_cast<long long>(chunkSize), seed)
+                << seed << chunkSize << true;
 }
 
 void TestLineFramer::matchesCharacterWalk()
 {
     QFETCH(quint32, seed);
     QFETCH(qsizetype, chunkSize);
+    QFETCH(bool, sparse);
     static const char kBytes[] = {'\r', '\n', 'a', ' ', '\x81', '\x82', '\x9f', '\xe0', '\xfc', '\xa0', '\xb1', '\x40'};
     QRandomGenerator random(seed);
     QByteArray stream;
-    for (int i = 0; i < 20000; ++i)
-        stream += kBytes[random.bounded(int(sizeof kBytes))];
+    for (int i = 0; i < 20000; ++i) {
+        const char byte = kBytes[random.bounded(int(sizeof kBytes))];
+        stream += sparse && (byte == '\r' || byte == '\n') && random.bounded(10) != 0 ? 'b' : byte;
+    }
     QByteArrayList chunks;
     for (qsizetype i = 0; i < stream.size(); i += chunkSize)
         chunks << stream.mid(i, chunkSize);

@@ -105,7 +105,8 @@ void TestServerLink::drainsSeveralChunksPerTurn()
     // Ten chunks of 256 bytes in one send: 40 lines of 64 bytes.
     QByteArrayList lines;
     QByteArray bytes;
-    for (int i = 0; i < 40; ++i) {
+    // Enough chunks for several looks at the input (one every CServerLink::kChunksPerLook chunks).
+    for (int i = 0; i < 40 * CServerLink::kChunksPerLook; ++i) {
         lines << QByteArray(59, char('a' + i % 26)) + QByteArray::number(i).rightJustified(4, '0');
         bytes += lines.last() + '\n';
     }
@@ -140,7 +141,8 @@ void TestServerLink::waitingInputEndsTheTurn()
     Connect(doc, server);
     QByteArrayList lines;
     QByteArray bytes;
-    for (int i = 0; i < 40; ++i) {
+    // Enough chunks for several looks at the input (one every CServerLink::kChunksPerLook chunks).
+    for (int i = 0; i < 40 * CServerLink::kChunksPerLook; ++i) {
         lines << QByteArray(59, char('a' + i % 26)) + QByteArray::number(i).rightJustified(4, '0');
         bytes += lines.last() + '\n';
     }
@@ -172,7 +174,7 @@ void TestServerLink::waitingInputEndsTheTurn()
     QTRY_COMPARE(m_screen.Named("DisplayLine").size(), lines.size());
     ticking = false;
     QCoreApplication::processEvents();
-    // Input always waiting: one chunk per turn, the lines still whole and in order.
+    // Input always waiting: one look per turn, the lines still whole and in order.
     QCOMPARE(m_screen.Named("DisplayLine"), lines);
     QVERIFY(askedIn.size() >= 2);
     for (qsizetype i = 1; i < askedIn.size(); ++i)

@@ -836,8 +836,40 @@ private slots:
         QCOMPARE(check.readAll(), "earlier\r\nabc\r\ndef\r\none\r\ntwo\r\n" + Sjis::fromUnicode(u"あいう") + "\r\n");
     }
 
+    // Lines past the write-ahead go to the file while later ones gather: after a flush the file holds
+    // every line in order, across several hand-overs and a file opened again.
+    void logFileWritesAheadInOrder()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("log.txt"));
+        QByteArray expected;
+        CDailyLogFile file;
+        for (int round = 0; round < 2; ++round) {
+            QVERIFY(file.OpenPath(path));
+            for (int i = 0; i < 20000; ++i) {
+                const QByteArray line = "line " + QByteArray::number(round) + ' ' + QByteArray::number(i);
+                QVERIFY(file.WriteLine(line));
+                expected += line + "\r\n";
+            }
+            QVERIFY(expected.size() > 2 * CDailyLogFile::kWriteAhead);
+            QVERIFY(file.Flush());
+            QFile check(path);
+            QVERIFY(check.open(QIODevice::ReadOnly));
+            QCOMPARE(check.readAll(), expected);
+        }
+        QVERIFY(file.Close());
+    }
+
+    void logFileFailures_data()
+    {
+        QTest::addColumn<int>("lines");
+        QTest::newRow("a line, at the flush") << 1;
+        QTest::newRow("written ahead, on the writer thread") << 20000;
+    }
+
     void logFileFailures()
     {
+        QFETCH(int, lines);
         CDailyLogFile file;
         QVERIFY(!file.Open(QStringLiteral("/nonexistent/folder"), QDate(2001, 3, 15)));
         QVERIFY(!file.IsOpen());
@@ -845,9 +877,12 @@ private slots:
         if (!QFile::exists(QStringLiteral("/dev/full")))
             QSKIP("no /dev/full");
         QVERIFY(file.OpenPath(QStringLiteral("/dev/full")));
-        bool ok = file.WriteLine("a line");
-        ok = ok && file.Flush();
-        QVERIFY(!ok);
+        // One failure is said once: the file is closed then, and later lines do nothing.
+        int failures = 0;
+        for (int i = 0; i < lines; ++i)
+            failures += file.WriteLine("a line of the daily log") ? 0 : 1;
+        failures += file.Flush() ? 0 : 1;
+        QCOMPARE(failures, 1);
         QVERIFY(!file.IsOpen());
     }
 
