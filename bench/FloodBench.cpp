@@ -106,8 +106,8 @@ Result RunSession(int logLimit, const std::vector<int>& rounds, bool held = fals
 }
 
 // The document work of a flood's last batch at log_cnt 10,000: 10,000 lines into the shown log, then
-// 10,000 more that replace them all (rounds - 1 times); milliseconds for each Flush.
-void TimeDocumentBatches(int rounds = 3)
+// 10,000 more that replace them all; milliseconds for each Flush.
+void TimeDocumentBatches()
 {
     theApp().settings.Set(SettingValues());
     theApp().settings.Set(&SettingValues::log_cnt, 10000);
@@ -116,7 +116,7 @@ void TimeDocumentBatches(int rounds = 3)
     view.show();
     QCoreApplication::processEvents();
     CMarkupEdit& log = *view.Log();
-    for (int round = 0; round < rounds; ++round) {
+    for (int round = 0; round < 3; ++round) {
         for (int i = 0; i < 10000; ++i)
             log.AppendMarkupLine(FloodServer::Line(round * 10000 + i));
         QElapsedTimer timer;
@@ -156,9 +156,9 @@ int main(int argc, char* argv[])
     const double floor = LinesPerSecond(framing.rounds[0]);
     Print("framing alone", framing.rounds[0], 0);
 
-    // "FloodBench LINES batches [ROUNDS]": the document batches alone (more rounds for a profile).
+    // "FloodBench LINES batches": the document batches alone.
     if (argc > 2 && qstrcmp(argv[2], "batches") == 0) {
-        TimeDocumentBatches(argc > 3 ? qMax(1, atoi(argv[3])) : 3);
+        TimeDocumentBatches();
         return 0;
     }
     const bool only10k = argc > 2 && qstrcmp(argv[2], "10000") == 0;
