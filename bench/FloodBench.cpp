@@ -129,6 +129,36 @@ void TimeDocumentBatches()
     }
 }
 
+// The view's part of each line without the link: DisplayLine and GameLineReceived for a million
+// lines made beforehand (log_save on), then the last batch; nanoseconds a line.
+void TimeLinePath(int logLimit)
+{
+    QTemporaryDir folder;
+    theApp().settings.Set(SettingValues());
+    theApp().settings.Set(&SettingValues::log_cnt, logLimit);
+    theApp().settings.Set(&SettingValues::log_save, true);
+    CVORNView view{theApp().settings};
+    view.resize(920, 534);
+    view.show();
+    view.OpenLogFile(folder.path() + u'/');
+    QCoreApplication::processEvents();
+    std::vector<QByteArray> lines;
+    for (long i = 0; i < 1000000; ++i)
+        lines.push_back(FloodServer::Line(i));
+    QElapsedTimer timer;
+    timer.start();
+    for (const QByteArray& line : lines) {
+        view.DisplayLine(line);
+        view.GameLineReceived(line);
+    }
+    const double appendNs = double(timer.nsecsElapsed());
+    view.Log()->Flush();
+    const double flushMs = (timer.nsecsElapsed() - appendNs) / 1e6;
+    std::printf("lines without the link, log_cnt %-6d %9zu lines %6.1f ns a line, last batch %.1f ms\n", logLimit,
+                lines.size(), appendNs / double(lines.size()), flushMs);
+    view.CloseLogFile();
+}
+
 void Print(const char* name, const FloodServer::Round& round, double floor)
 {
     std::printf("%-34s %9d lines %7.3f s %9.0f lines/s", name, round.lines, round.seconds, LinesPerSecond(round));
@@ -156,6 +186,12 @@ int main(int argc, char* argv[])
     const double floor = LinesPerSecond(framing.rounds[0]);
     Print("framing alone", framing.rounds[0], 0);
 
+    // "FloodBench LINES lines": the view's part of each line alone.
+    if (argc > 2 && qstrcmp(argv[2], "lines") == 0) {
+        TimeLinePath(100);
+        TimeLinePath(10000);
+        return 0;
+    }
     // "FloodBench LINES batches": the document batches alone.
     if (argc > 2 && qstrcmp(argv[2], "batches") == 0) {
         TimeDocumentBatches();

@@ -70,6 +70,45 @@ void CLogBuffer::Clear()
     m_blocks.clear();
 }
 
+void CLogBuffer::Ring::pop_front()
+{
+    // Room above this is let go rather than kept in the slot.
+    constexpr qsizetype kKeptRoom = 4096;
+    Block& gone = m_slots[m_head];
+    if (gone.text.capacity() > kKeptRoom)
+        gone.text = QString();
+    else
+        gone.text.resize(0);
+    if (gone.raw.capacity() > kKeptRoom)
+        gone.raw = QByteArray();
+    else
+        gone.raw.resize(0);
+    gone.runs.clear();
+    gone.overlays.clear();
+    gone.markup = false;
+    m_head = (m_head + 1) & (m_slots.size() - 1);
+    --m_count;
+}
+
+CLogBuffer::Block& CLogBuffer::Ring::push_back()
+{
+    if (m_count == m_slots.size()) {
+        // Full: twice the slots (always a power of two), the blocks in order from the first.
+        std::vector<Block> grown(qMax<size_t>(16, 2 * m_slots.size()));
+        for (size_t i = 0; i < m_count; ++i)
+            grown[i] = std::move(m_slots[(m_head + i) & (m_slots.size() - 1)]);
+        m_slots.swap(grown);
+        m_head = 0;
+    }
+    return m_slots[(m_head + m_count++) & (m_slots.size() - 1)];
+}
+
+void CLogBuffer::Ring::clear()
+{
+    while (!empty())
+        pop_front();
+}
+
 void CLogBuffer::TrimFor(int lineLimit)
 {
     const int keep = qMax(lineLimit, 1) - 1;
@@ -78,23 +117,8 @@ void CLogBuffer::TrimFor(int lineLimit)
             ++m_drop;
             continue;
         }
-        Block& gone = m_blocks.front();
-        if (gone.text.capacity() <= kSpareChars && gone.raw.capacity() <= kSpareChars) {
-            gone.text.resize(0);
-            gone.runs.clear();
-            gone.overlays.clear();
-            gone.raw.resize(0);
-            m_spare = std::move(gone);
-        }
         m_blocks.pop_front();
     }
-}
-
-CLogBuffer::Block CLogBuffer::TakeSpare()
-{
-    Block block = std::move(m_spare);
-    m_spare = Block();
-    return block;
 }
 
 void CLogBuffer::AppendMarkup(const MarkupLine& line, int lineLimit)
@@ -106,35 +130,40 @@ void CLogBuffer::AppendMarkup(const MarkupLine& line, int lineLimit)
 void CLogBuffer::AppendRaw(QByteArrayView raw, int lineLimit)
 {
     TrimFor(lineLimit);
-    Block block = TakeSpare();
+    Block& block = m_blocks.push_back();
     if (block.raw.capacity() < raw.size())
         block.raw.reserve((raw.size() + kRoomStep - 1) / kRoomStep * kRoomStep);
     block.raw.append(raw);
     block.markup = true;
     if (m_history)
         m_history->AppendRaw(block.raw);
-    m_blocks.push_back(std::move(block));
 }
 
 void CLogBuffer::AppendPlain(const MarkupLine& line) { Push(line, false); }
 
-void CLogBuffer::Keep(Block&& block, bool markup)
+void CLogBuffer::Kept(Block& block, bool markup)
 {
     block.markup = markup;
     if (m_history)
         m_history->Append(block);
     ShownLineCut::Cut(block);
-    m_blocks.push_back(std::move(block));
+}
+
+void CLogBuffer::Keep(Block&& block, bool markup)
+{
+    Block& slot = m_blocks.push_back();
+    slot = std::move(block);
+    Kept(slot, markup);
 }
 
 void CLogBuffer::Push(const MarkupLine& line, bool markup)
 {
     // Most lines have one break, their last character: the block is the line without it, copied into
-    // the spare block's room.
+    // the room of the slot it takes.
     const qsizetype size = line.text.size();
     if (size > 0 && line.text[size - 1] == u'\n' && FirstBreak(line.text, size - 1) == size - 1) {
-        Block block = TakeSpare();
-        // Room for the text alone, rounded up so that a block let go has room for most next lines.
+        Block& block = m_blocks.push_back();
+        // Room for the text alone, rounded up so that a slot let go has room for most next lines.
         if (block.text.capacity() < size - 1)
             block.text.reserve((size - 1 + kRoomStep - 1) / kRoomStep * kRoomStep);
         block.text.append(QStringView(line.text).first(size - 1));
@@ -143,7 +172,7 @@ void CLogBuffer::Push(const MarkupLine& line, bool markup)
         for (const MarkupRun& run : line.runs)
             if (run.position <= size - 1)
                 block.runs.push_back(run);
-        Keep(std::move(block), markup);
+        Kept(block, markup);
         return;
     }
     for (Block& block : SplitLines(line))

@@ -5,7 +5,7 @@
 // control takes only the survivors, once per paint.
 #include "MarkupLine.h"
 
-#include <deque>
+#include <vector>
 
 class CLogHistory;
 
@@ -22,6 +22,27 @@ public:
         // A server line not read yet, as it came (markup and time prefix, no line break): text and
         // runs stay empty until it is shown (IRawLineReader), so a line trimmed unseen is never read.
         QByteArray raw;
+    };
+
+    // Blocks in order, in a ring of slots that keep their room: a block taken off the front leaves its
+    // slot emptied, and the next block at the back takes it, so a flood's lines cost no allocation
+    // once the ring has grown to the lines pending.
+    class Ring
+    {
+    public:
+        bool empty() const { return m_count == 0; }
+        size_t size() const { return m_count; }
+        Block& front() { return m_slots[m_head]; }
+        // The front block goes; its slot keeps its room (unless that is large).
+        void pop_front();
+        // A new empty block at the back.
+        Block& push_back();
+        void clear();
+
+    private:
+        std::vector<Block> m_slots;
+        size_t m_head = 0;
+        size_t m_count = 0;
     };
 
     bool IsEmpty() const { return !m_started; }
@@ -41,8 +62,8 @@ public:
 
     // The batch: first lines of the document to delete, then the blocks to add at its end.
     int DocumentLinesToDrop() const { return m_drop; }
-    std::deque<Block>& Blocks() { return m_blocks; }
-    const std::deque<Block>& Blocks() const { return m_blocks; }
+    Ring& Blocks() { return m_blocks; }
+    const Ring& Blocks() const { return m_blocks; }
     void Clear();
 
     // Complete lines the document holds once the batch is applied.
@@ -55,18 +76,15 @@ private:
     void Push(const MarkupLine& line, bool markup);
     // Trims for a markup line (see AppendMarkup).
     void TrimFor(int lineLimit);
-    // The spare block, emptied, or a new one.
-    Block TakeSpare();
     void Keep(Block&& block, bool markup);
+    // A line read at once, in its slot: kept in the history, cut for the screen.
+    void Kept(Block& block, bool markup);
 
-    // A block let go by a trim, emptied, its room kept for the next line (unless that room is large).
-    static constexpr qsizetype kSpareChars = 4096;
-    static constexpr qsizetype kRoomStep = 64;  // a block's text gets room in steps of this many characters
-    Block m_spare;
+    static constexpr qsizetype kRoomStep = 64;  // a block gets room in steps of this many characters
 
     CLogHistory* m_history = nullptr;
     bool m_started = false;
     int m_documentLines = 0;
     int m_drop = 0;
-    std::deque<Block> m_blocks;
+    Ring m_blocks;
 };

@@ -306,7 +306,9 @@ void CMarkupEdit::TakeBatch()
     viewport()->setUpdatesEnabled(false);
     document()->documentLayout()->blockSignals(true);
     m_batch.drop = m_buffer.DocumentLinesToDrop();
-    m_batch.blocks = std::move(m_buffer.Blocks());
+    // The batch's emptied ring goes to the buffer in turn: both keep their slots' room.
+    m_batch.blocks.clear();
+    std::swap(m_batch.blocks, m_buffer.Blocks());
     m_batch.workNs = 0;
     m_buffer.Clear();
 }

@@ -171,8 +171,8 @@ private:
     struct Batch
     {
         bool active = false;
-        int drop = 0;                          // first lines of the document still to delete
-        std::deque<CLogBuffer::Block> blocks;  // lines still to add at its end
+        int drop = 0;             // first lines of the document still to delete
+        CLogBuffer::Ring blocks;  // lines still to add at its end
         qint64 workNs = 0;
     } m_batch;
     void QuietEnded();
