@@ -59,7 +59,7 @@ void CLogBuffer::Start(int documentLines)
     m_started = true;
     m_documentLines = documentLines;
     m_drop = 0;
-    m_blocks.clear();
+    m_blocks.Clear();
 }
 
 void CLogBuffer::Clear()
@@ -67,10 +67,10 @@ void CLogBuffer::Clear()
     m_started = false;
     m_documentLines = 0;
     m_drop = 0;
-    m_blocks.clear();
+    m_blocks.Clear();
 }
 
-void CLogBuffer::Ring::pop_front()
+void CLogBuffer::Ring::PopFront()
 {
     // Room above this is let go rather than kept in the slot.
     constexpr qsizetype kKeptRoom = 4096;
@@ -90,7 +90,7 @@ void CLogBuffer::Ring::pop_front()
     --m_count;
 }
 
-CLogBuffer::Block& CLogBuffer::Ring::push_back()
+CLogBuffer::Block& CLogBuffer::Ring::PushBack()
 {
     if (m_count == m_slots.size()) {
         // Full: twice the slots (always a power of two), the blocks in order from the first.
@@ -103,10 +103,10 @@ CLogBuffer::Block& CLogBuffer::Ring::push_back()
     return m_slots[(m_head + m_count++) & (m_slots.size() - 1)];
 }
 
-void CLogBuffer::Ring::clear()
+void CLogBuffer::Ring::Clear()
 {
-    while (!empty())
-        pop_front();
+    while (!IsEmpty())
+        PopFront();
 }
 
 void CLogBuffer::TrimFor(int lineLimit)
@@ -117,7 +117,7 @@ void CLogBuffer::TrimFor(int lineLimit)
             ++m_drop;
             continue;
         }
-        m_blocks.pop_front();
+        m_blocks.PopFront();
     }
 }
 
@@ -130,7 +130,7 @@ void CLogBuffer::AppendMarkup(const MarkupLine& line, int lineLimit)
 void CLogBuffer::AppendRaw(QByteArrayView raw, int lineLimit)
 {
     TrimFor(lineLimit);
-    Block& block = m_blocks.push_back();
+    Block& block = m_blocks.PushBack();
     if (block.raw.capacity() < raw.size())
         block.raw.reserve((raw.size() + kRoomStep - 1) / kRoomStep * kRoomStep);
     block.raw.append(raw);
@@ -151,7 +151,7 @@ void CLogBuffer::Kept(Block& block, bool markup)
 
 void CLogBuffer::Keep(Block&& block, bool markup)
 {
-    Block& slot = m_blocks.push_back();
+    Block& slot = m_blocks.PushBack();
     slot = std::move(block);
     Kept(slot, markup);
 }
@@ -162,7 +162,7 @@ void CLogBuffer::Push(const MarkupLine& line, bool markup)
     // the room of the slot it takes.
     const qsizetype size = line.text.size();
     if (size > 0 && line.text[size - 1] == u'\n' && FirstBreak(line.text, size - 1) == size - 1) {
-        Block& block = m_blocks.push_back();
+        Block& block = m_blocks.PushBack();
         // Room for the text alone, rounded up so that a slot let go has room for most next lines.
         if (block.text.capacity() < size - 1)
             block.text.reserve((size - 1 + kRoomStep - 1) / kRoomStep * kRoomStep);

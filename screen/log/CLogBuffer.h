@@ -30,14 +30,14 @@ public:
     class Ring
     {
     public:
-        bool empty() const { return m_count == 0; }
-        size_t size() const { return m_count; }
-        Block& front() { return m_slots[m_head]; }
+        bool IsEmpty() const { return m_count == 0; }
+        size_t Size() const { return m_count; }
+        Block& Front() { return m_slots[m_head]; }
         // The front block goes; its slot keeps its room (unless that is large).
-        void pop_front();
+        void PopFront();
         // A new empty block at the back.
-        Block& push_back();
-        void clear();
+        Block& PushBack();
+        void Clear();
 
     private:
         std::vector<Block> m_slots;
@@ -67,7 +67,7 @@ public:
     void Clear();
 
     // Complete lines the document holds once the batch is applied.
-    int Lines() const { return m_documentLines - m_drop + int(m_blocks.size()); }
+    int Lines() const { return m_documentLines - m_drop + int(m_blocks.Size()); }
 
     // Where a text control breaks a line: LF, CR, CR LF, the paragraph separator and the frame marks.
     static std::vector<Block> SplitLines(MarkupLine line);

@@ -77,7 +77,7 @@ int CMarkupEdit::DocumentLines() const
 
 int CMarkupEdit::SettledLines() const
 {
-    return m_batch.active ? DocumentLines() - m_batch.drop + int(m_batch.blocks.size()) : DocumentLines();
+    return m_batch.active ? DocumentLines() - m_batch.drop + int(m_batch.blocks.Size()) : DocumentLines();
 }
 
 void CMarkupEdit::StartBatch()
@@ -259,7 +259,7 @@ void CMarkupEdit::SupersedeBatch()
     // The pending lines replace the whole document (CLogBuffer dropped every line it would hold
     // before them): what the batch under way has still to add would be trimmed at once. The batch
     // ends unshown, and the pending lines go in instead.
-    if (!m_batch.active || m_buffer.IsEmpty() || m_buffer.Lines() != int(m_buffer.Blocks().size()))
+    if (!m_batch.active || m_buffer.IsEmpty() || m_buffer.Lines() != int(m_buffer.Blocks().Size()))
         return;
     const qint64 workNs = m_batch.workNs;
     TakeBatch();
@@ -307,7 +307,7 @@ void CMarkupEdit::TakeBatch()
     document()->documentLayout()->blockSignals(true);
     m_batch.drop = m_buffer.DocumentLinesToDrop();
     // The batch's emptied ring goes to the buffer in turn: both keep their slots' room.
-    m_batch.blocks.clear();
+    m_batch.blocks.Clear();
     std::swap(m_batch.blocks, m_buffer.Blocks());
     m_batch.workNs = 0;
     m_buffer.Clear();
@@ -360,8 +360,8 @@ bool CMarkupEdit::ApplyBatch(qint64 budgetNs)
     if (done) {
         cursor.movePosition(QTextCursor::End);
         LogLineWriter writer(cursor);
-        while (!m_batch.blocks.empty()) {
-            CLogBuffer::Block& block = m_batch.blocks.front();
+        while (!m_batch.blocks.IsEmpty()) {
+            CLogBuffer::Block& block = m_batch.blocks.Front();
             if (!block.raw.isEmpty()) {
                 ReadRaw(block.raw, block);
                 ShownLineCut::Cut(block);
@@ -372,9 +372,9 @@ bool CMarkupEdit::ApplyBatch(qint64 budgetNs)
                 inserted.emplace_back(writer.Position(), block.text + QLatin1Char('\n'));
             writer.Insert(block);
             insertedChars += block.text.size();
-            m_batch.blocks.pop_front();
+            m_batch.blocks.PopFront();
             // After every line: one line's rules or length may cost as much as a whole step.
-            if (!m_batch.blocks.empty() && spent()) {
+            if (!m_batch.blocks.IsEmpty() && spent()) {
                 done = false;
                 break;
             }

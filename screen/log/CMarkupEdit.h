@@ -93,7 +93,7 @@ public:
     void ShowPendingSoon();
     bool HasPendingLines() const { return !m_buffer.IsEmpty() || m_batch.active; }
     // Lines appended but not yet in the document.
-    int PendingBlocks() const { return int(m_buffer.Blocks().size() + m_batch.blocks.size()); }
+    int PendingBlocks() const { return int(m_buffer.Blocks().Size() + m_batch.blocks.Size()); }
     // Tells a timed step of a batch that a key or click waits, so that it stops at once; not owned.
     void SetInputProbe(IInputProbe* probe) { m_inputProbe = probe; }
     // Keeps every appended line there as well (the game log's history), and reads the lines kept
