@@ -7,7 +7,6 @@
 #include "LongLineLayout.h"
 #include "MarkupFormat.h"
 #include "MarkupRunTable.h"
-#include "RunFormatCache.h"
 #include "ShownLineCut.h"
 
 #include "core/LineEnd.h"
@@ -410,68 +409,7 @@ void CMarkupEdit::AnnounceLinesOneByOne()
             disconnect(document(), &QTextDocument::contentsChange, child, nullptr);
 }
 
-void CMarkupEdit::InsertLine(QTextCursor& cursor, const CLogBuffer::Block& block)
-{
-    const int blockStart = cursor.position();
-    const bool unbreakable = LongLineLayout::KeepsUnwrapped(block.text);
-    if (unbreakable) {
-        QTextBlockFormat manual;
-        manual.setNonBreakableLines(true);
-        cursor.setBlockFormat(manual);
-    }
-    if (LongLineLayout::DrawsUnshaped(block.text)) {
-        InsertUnshaped(cursor, block);
-    } else {
-        RunFormatCache& formats = RunFormatCache::Shared();
-        int state = RunFormatCache::kBase;
-        qsizetype at = 0;
-        for (const MarkupRun& run : block.runs) {
-            if (run.position > at) {
-                cursor.insertText(QString::fromRawData(block.text.constData() + at, run.position - at),
-                                  formats.Format(state));
-                at = run.position;
-            }
-            state = formats.Next(state, run);
-        }
-        const QStringView rest = QStringView(block.text).sliced(at);
-        if (!rest.isEmpty() && block.overlays.empty()) {
-            // The rest and the line break in one insertion, in a buffer kept from line to line.
-            static QString restAndBreak;
-            restAndBreak.resize(0);
-            restAndBreak.append(rest).append(QLatin1Char('\n'));
-            cursor.insertText(restAndBreak, formats.Format(state));
-        } else {
-            if (!rest.isEmpty())
-                cursor.insertText(QString::fromRawData(rest.data(), rest.size()), formats.Format(state));
-            ApplyOverlays(cursor.document(), blockStart, block.overlays);
-            cursor.insertText(QStringLiteral("\n"), formats.Format(state));
-        }
-    }
-    if (unbreakable)
-        cursor.setBlockFormat(QTextBlockFormat());
-}
-
-void CMarkupEdit::InsertUnshaped(QTextCursor& cursor, const CLogBuffer::Block& block)
-{
-    const int blockStart = cursor.position();
-    QTextCharFormat format = MarkupFormat::BaseFormat();
-    const auto insert = [&](qsizetype from, qsizetype length) {
-        format.setFontStyleStrategy(QFont::PreferNoShaping);
-        cursor.insertText(block.text.mid(from, length), format);
-    };
-    qsizetype at = 0;
-    for (const MarkupRun& run : block.runs) {
-        if (run.position > at) {
-            insert(at, run.position - at);
-            at = run.position;
-        }
-        MarkupFormat::ApplyRun(format, run);
-    }
-    if (at < block.text.size())
-        insert(at, block.text.size() - at);
-    ApplyOverlays(cursor.document(), blockStart, block.overlays);
-    cursor.insertText(QStringLiteral("\n"), format);
-}
+void CMarkupEdit::InsertLine(QTextCursor& cursor, const CLogBuffer::Block& line) { LogLineWriter(cursor).Insert(line); }
 
 void CMarkupEdit::FinishBatch()
 {
@@ -490,20 +428,6 @@ void CMarkupEdit::FinishBatch()
     const qint64 workMs = m_batch.workNs / 1'000'000;
     m_flushDelayMs = int(qBound(qint64(kFlushMs), kDelayFactor * workMs, qint64(kMaxFlushMs)));
     emit linesFlushed();
-}
-
-void CMarkupEdit::ApplyOverlays(QTextDocument* doc, int blockStart, const std::vector<OverlaySpan>& overlays)
-{
-    for (const OverlaySpan& span : overlays) {
-        QTextCursor range(doc);
-        range.setPosition(blockStart + span.start);
-        range.setPosition(blockStart + span.start + span.length, QTextCursor::KeepAnchor);
-        QTextCharFormat overlay;
-        overlay.setForeground(span.colour);
-        if (span.bold)
-            overlay.setFontWeight(QFont::Bold);
-        range.mergeCharFormat(overlay);
-    }
 }
 
 void CMarkupEdit::ResetTypingFormat()

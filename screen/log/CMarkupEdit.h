@@ -82,8 +82,8 @@ public:
     // The caret's line as markup; characters without a Shift-JIS code are appended to unmappable.
     QByteArray EncodeCaretLine(QString* unmappable = nullptr);
 
-    // Inserts one line and its line break at the cursor, with the formats of its runs (the log's
-    // lines, and the held part's of a split log).
+    // Inserts one line and its line break at the cursor, with the formats of its runs (LogLineWriter
+    // puts many in).
     static void InsertLine(QTextCursor& cursor, const CLogBuffer::Block& line);
 
     // Puts every pending line into the document now.
@@ -126,9 +126,6 @@ private:
     void InitBaseFormat();
     int DocumentLines() const;
     void StartBatch();
-    // InsertLine for a line drawn without text shaping.
-    static void InsertUnshaped(QTextCursor& cursor, const CLogBuffer::Block& line);
-    static void ApplyOverlays(QTextDocument* doc, int blockStart, const std::vector<OverlaySpan>& overlays);
     // The timer: one step of the batch under way, taken from the pending lines when none is.
     void FlushStep();
     // Until a frame has passed since the last step began (0 without one).

@@ -1,7 +1,8 @@
 #pragma once
-// Puts lines into a document at a cursor, as CMarkupEdit::InsertLine does one by one, but text of one
-// format goes in with one insertion, across the ends of lines too: the document does the same for
-// each piece, and far less for each insertion.
+// Puts the log's lines into a document at a cursor, each with its line break and the formats of its
+// runs (the log's batches, and the held part's reader of a split log). Text of one format goes in with
+// one insertion, across the ends of lines too: the document does the same work for each piece, and
+// much less for each insertion.
 #include "CLogBuffer.h"
 
 #include <QTextCharFormat>
@@ -23,6 +24,10 @@ public:
 
 private:
     void Append(QStringView text, const QTextCharFormat& format);
+    // A line that sets its block's format or lays formats over its text, with the document up to it.
+    void InsertAlone(const CLogBuffer::Block& line);
+    void InsertUnshaped(const CLogBuffer::Block& line);
+    void ApplyOverlays(int lineStart, const std::vector<OverlaySpan>& overlays);
 
     // Held text past this many characters goes in, so the buffer stays small.
     static constexpr qsizetype kMaxHeld = 4096;
