@@ -72,20 +72,20 @@ void CLogBuffer::Clear()
 
 void CLogBuffer::Ring::PopFront()
 {
-    // Room above this is let go rather than kept in the slot.
+    // The block's room goes to the spare (unless it is large): the next block takes it while it is
+    // still in the cache.
     constexpr qsizetype kKeptRoom = 4096;
     Block& gone = m_slots[m_head];
-    if (gone.text.capacity() > kKeptRoom)
-        gone.text = QString();
-    else
+    if (gone.text.capacity() <= kKeptRoom && gone.raw.capacity() <= kKeptRoom) {
         gone.text.resize(0);
-    if (gone.raw.capacity() > kKeptRoom)
-        gone.raw = QByteArray();
-    else
         gone.raw.resize(0);
-    gone.runs.clear();
-    gone.overlays.clear();
-    gone.markup = false;
+        gone.runs.clear();
+        gone.overlays.clear();
+        gone.markup = false;
+        m_spare = std::move(gone);
+    } else {
+        gone = Block();
+    }
     m_head = (m_head + 1) & (m_slots.size() - 1);
     --m_count;
 }
@@ -100,7 +100,10 @@ CLogBuffer::Block& CLogBuffer::Ring::PushBack()
         m_slots.swap(grown);
         m_head = 0;
     }
-    return m_slots[(m_head + m_count++) & (m_slots.size() - 1)];
+    Block& block = m_slots[(m_head + m_count++) & (m_slots.size() - 1)];
+    block = std::move(m_spare);
+    m_spare = Block();
+    return block;
 }
 
 void CLogBuffer::Ring::Clear()

@@ -24,9 +24,9 @@ public:
         QByteArray raw;
     };
 
-    // Blocks in order, in a ring of slots that keep their room: a block taken off the front leaves its
-    // slot emptied, and the next block at the back takes it, so a flood's lines cost no allocation
-    // once the ring has grown to the lines pending.
+    // Blocks in order, in a ring of slots: a block taken off the front leaves its room to the next
+    // block at the back, so a flood's lines cost no allocation once the ring has grown to the lines
+    // pending.
     class Ring
     {
     public:
@@ -40,7 +40,8 @@ public:
         void Clear();
 
     private:
-        std::vector<Block> m_slots;
+        std::vector<Block> m_slots;  // a power of two of them
+        Block m_spare;               // the room of the block taken off last, emptied
         size_t m_head = 0;
         size_t m_count = 0;
     };
@@ -65,6 +66,13 @@ public:
     Ring& Blocks() { return m_blocks; }
     const Ring& Blocks() const { return m_blocks; }
     void Clear();
+    // The first lines of the document the batch began on are gone before it is applied: its lines
+    // to drop go down by as many.
+    void Forget(int lines)
+    {
+        m_documentLines -= lines;
+        m_drop -= lines;
+    }
 
     // Complete lines the document holds once the batch is applied.
     int Lines() const { return m_documentLines - m_drop + int(m_blocks.Size()); }

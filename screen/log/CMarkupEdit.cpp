@@ -255,15 +255,26 @@ void CMarkupEdit::QuietEnded()
 
 void CMarkupEdit::SupersedeBatch()
 {
-    // The pending lines replace the whole document (CLogBuffer dropped every line it would hold
-    // before them): what the batch under way has still to add would be trimmed at once. The batch
-    // ends unshown, and the pending lines go in instead.
-    if (!m_batch.active || m_buffer.IsEmpty() || m_buffer.Lines() != int(m_buffer.Blocks().Size()))
+    // The pending lines trim the document the batch under way leaves: the lines of the batch they
+    // trim would be put in only to go again, so they go now, with every line of the document.
+    if (!m_batch.active || m_buffer.IsEmpty())
         return;
-    const qint64 workNs = m_batch.workNs;
-    TakeBatch();
+    const int kept = DocumentLines() - m_batch.drop;  // document lines the batch leaves
+    const int wasted = m_buffer.DocumentLinesToDrop() - kept;
+    if (wasted <= 0)
+        return;
+    if (wasted >= int(m_batch.blocks.Size())) {
+        // The pending lines alone make up the document: the batch ends unshown, they go in instead.
+        const qint64 workNs = m_batch.workNs;
+        TakeBatch();
+        m_batch.drop = DocumentLines();
+        m_batch.workNs = workNs;
+        return;
+    }
+    for (int i = 0; i < wasted; ++i)
+        m_batch.blocks.PopFront();
     m_batch.drop = DocumentLines();
-    m_batch.workNs = workNs;
+    m_buffer.Forget(kept + wasted);
 }
 
 int CMarkupEdit::UntilNextFrame() const
@@ -291,10 +302,10 @@ void CMarkupEdit::FlushStep()
         return;
     }
     FinishBatch();
-    // Lines that came before the link last caught up are all there is for now: they follow at the
-    // next frame, not after a flood's long wait.
+    // Lines that came before the link last caught up are all there is for now: they follow at once,
+    // not after a flood's long wait.
     if (!m_buffer.IsEmpty())
-        m_flushTimer.start(m_appendedSinceQuiet ? qMax(m_flushDelayMs, UntilNextFrame()) : UntilNextFrame());
+        m_flushTimer.start(m_appendedSinceQuiet ? qMax(m_flushDelayMs, UntilNextFrame()) : 0);
 }
 
 void CMarkupEdit::TakeBatch()

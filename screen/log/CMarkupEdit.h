@@ -131,8 +131,8 @@ private:
     // Until a frame has passed since the last step began (0 without one).
     int UntilNextFrame() const;
     void TakeBatch();
-    // Once lines have stopped arriving: the pending lines replace the batch under way if they alone
-    // make up the document it would leave.
+    // Once lines have stopped arriving: the batch under way leaves out the lines the pending ones
+    // would trim, and ends unshown if they alone make up the document it would leave.
     void SupersedeBatch();
     // Applies the batch for at most budgetNs (negative: all of it); true when it is done.
     bool ApplyBatch(qint64 budgetNs);

@@ -522,10 +522,23 @@ private slots:
         QVERIFY(flushes >= 6);
     }
 
-    // Lines that replace the whole document arrive while a batch is half applied: once the link has
-    // caught up, that batch is never shown, the document is what one flush of everything leaves.
+    // Lines that trim what a half-applied batch would put in arrive: once the link has caught up, the
+    // batch leaves out the lines they trim, and ends unshown when they replace it all. The document
+    // is what one flush of everything leaves.
+    void supersededBatchEqualsOneFlush_data()
+    {
+        QTest::addColumn<int>("more");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<int>("batches");
+        QTest::newRow("pending lines replace the batch") << 200 << QStringLiteral("line 351") << 1;
+        QTest::newRow("pending lines trim part of it") << 30 << QStringLiteral("line 181") << 2;
+    }
+
     void supersededBatchEqualsOneFlush()
     {
+        QFETCH(int, more);
+        QFETCH(QString, first);
+        QFETCH(int, batches);
         struct AlwaysWaiting : IInputProbe
         {
             bool InputWaiting() override { return true; }  // one line a step
@@ -548,15 +561,15 @@ private slots:
         while (timed.document()->blockCount() <= 1)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         QVERIFY(timed.HasPendingLines());
-        append(201, 400);
+        append(201, 200 + more);
         // Caught up: at once, only the 50 lines the document will hold are left to put in.
         timed.ShowPendingSoon();
         QCOMPARE(timed.PendingBlocks(), 50);
         QTRY_VERIFY_WITH_TIMEOUT(!timed.HasPendingLines(), 20000);
         single.Flush();
         QCOMPARE(timed.document()->toHtml(), single.document()->toHtml());
-        QCOMPARE(timed.document()->firstBlock().text(), QStringLiteral("line 351"));
-        QCOMPARE(flushes, 1);
+        QCOMPARE(timed.document()->firstBlock().text(), first);
+        QCOMPARE(flushes, batches);
     }
 
     // A batch that replaces every line leaves the document set up as it was (font, wrapping, margin),
