@@ -27,13 +27,13 @@ void CLineFramer::Append(QByteArrayView chunk) { m_buffer.append(chunk); }
 
 std::optional<QByteArray> CLineFramer::TakeLine()
 {
-    QByteArrayView line;
-    if (!TakeLineView(line))
+    const QByteArrayView line = TakeLineView();
+    if (line.isNull())
         return std::nullopt;
     return line.toByteArray();
 }
 
-bool CLineFramer::TakeLineView(QByteArrayView& line)
+QByteArrayView CLineFramer::TakeLineView()
 {
     const char* data = m_buffer.constData();
     const qsizetype size = m_buffer.size();
@@ -44,17 +44,13 @@ bool CLineFramer::TakeLineView(QByteArrayView& line)
         const qsizetype at = FindTerminator(data, from, window);
         if (at == window)
             break;
-        if (LeadRunBefore(data, from, at) % 2 == 0) {
-            line = Hand(at, at + 1);
-            return true;
-        }
+        if (LeadRunBefore(data, from, at) % 2 == 0)
+            return Hand(at, at + 1);
         from = at + 1;  // a trail byte; the byte after it starts a character
     }
     if (size - m_start >= kMaxLineLength) {
-        if (const qsizetype cut = CutAtBound(); cut >= 0) {
-            line = Hand(cut, cut);
-            return true;
-        }
+        if (const qsizetype cut = CutAtBound(); cut >= 0)
+            return Hand(cut, cut);
     }
     if (size > m_start && (data[size - 1] == '\r' || data[size - 1] == '\n')) {
         // No terminator was found, so this is a trail byte: the partial line goes.
@@ -62,7 +58,7 @@ bool CLineFramer::TakeLineView(QByteArrayView& line)
         m_buffer.clear();
         m_start = 0;
         m_scanned = 0;
-        return false;
+        return {};
     }
     // A lead byte at the very end waits for its trail byte.
     if (size > from)
@@ -72,7 +68,7 @@ bool CLineFramer::TakeLineView(QByteArrayView& line)
         m_buffer.remove(0, m_start);
         m_start = 0;
     }
-    return false;
+    return {};
 }
 
 qsizetype CLineFramer::CutAtBound() const

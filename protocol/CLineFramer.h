@@ -19,12 +19,13 @@ public:
     static constexpr qsizetype kMaxLineLength = 1 << 20;
 
     void Append(QByteArrayView chunk);
-    // The next complete line without its terminator into line; false while only a partial line is
-    // held. The view stays valid until the next call of Append or TakeLineView.
-    bool TakeLineView(QByteArrayView& line);
+    // The next complete line without its terminator, or a null view while only a partial line is
+    // held (an empty line is an empty view that is not null). The view stays valid until the next
+    // call of Append or TakeLineView. Returned in registers, not through memory: it is the hot path.
+    QByteArrayView TakeLineView();
     std::optional<QByteArray> TakeLine();
 
-    // Bytes held that do not form a complete line yet (once TakeLineView has returned false).
+    // Bytes held that do not form a complete line yet (once TakeLineView has returned a null view).
     const QByteArray& Pending() const { return m_buffer; }
     // Bytes dropped so far with partial lines that ended in a CR or LF trail byte.
     qsizetype Dropped() const { return m_dropped; }

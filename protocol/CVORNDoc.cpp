@@ -297,8 +297,7 @@ void CVORNDoc::ReceiveChunk(QByteArrayView chunk)
         held->copied = true;
     }
     m_framer.Append(chunk);
-    QByteArrayView line;
-    while (m_framer.TakeLineView(line)) {
+    for (QByteArrayView line = m_framer.TakeLineView(); !line.isNull(); line = m_framer.TakeLineView()) {
         if (line.startsWith('#')) {
             DispatchDirective(line.toByteArray());
             continue;
