@@ -12,7 +12,7 @@ BackgroundWrite::~BackgroundWrite()
         Idle(lock);
         m_stop = true;
     }
-    m_changed.notify_all();
+    m_changed.notify_one();
     m_thread.join();
 }
 
@@ -37,7 +37,7 @@ bool BackgroundWrite::Hand(int fd, QByteArray& bytes)
         if (!m_thread.joinable())
             m_thread = std::thread(&BackgroundWrite::Run, this);
     }
-    m_changed.notify_all();
+    m_changed.notify_one();
     return true;
 }
 
@@ -76,6 +76,6 @@ void BackgroundWrite::Run()
         lock.lock();
         m_failed = m_failed || !ok;
         m_busy = false;
-        m_changed.notify_all();
+        m_changed.notify_one();
     }
 }

@@ -13,7 +13,7 @@
 class CDailyLogFile
 {
 public:
-    static constexpr qsizetype kWriteAhead = 64 * 1024;
+    static constexpr qsizetype kWriteAhead = 256 * 1024;
 
     static QString FileName(const QDate& date);
 

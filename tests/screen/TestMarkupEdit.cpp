@@ -859,12 +859,11 @@ private slots:
         CDailyLogFile file;
         for (int round = 0; round < 2; ++round) {
             QVERIFY(file.OpenPath(path));
-            for (int i = 0; i < 20000; ++i) {
+            for (int i = 0; expected.size() < (round + 1) * 3 * CDailyLogFile::kWriteAhead; ++i) {
                 const QByteArray line = "line " + QByteArray::number(round) + ' ' + QByteArray::number(i);
                 QVERIFY(file.WriteLine(line));
                 expected += line + "\r\n";
             }
-            QVERIFY(expected.size() > 2 * CDailyLogFile::kWriteAhead);
             QVERIFY(file.Flush());
             QFile check(path);
             QVERIFY(check.open(QIODevice::ReadOnly));
@@ -877,7 +876,7 @@ private slots:
     {
         QTest::addColumn<int>("lines");
         QTest::newRow("a line, at the flush") << 1;
-        QTest::newRow("written ahead, on the writer thread") << 20000;
+        QTest::newRow("written ahead, on the writer thread") << 60000;
     }
 
     void logFileFailures()
