@@ -41,8 +41,6 @@ CMarkupEdit::CMarkupEdit(MarkupRunTable& runs, QWidget* parent)
     InitBaseFormat();
     m_flushTimer.setSingleShot(true);
     connect(&m_flushTimer, &QTimer::timeout, this, &CMarkupEdit::FlushStep);
-    m_quietTimer.setSingleShot(true);
-    connect(&m_quietTimer, &QTimer::timeout, this, &CMarkupEdit::QuietEnded);
 }
 
 void CMarkupEdit::InitBaseFormat()
@@ -81,7 +79,7 @@ int CMarkupEdit::SettledLines() const
 
 void CMarkupEdit::StartBatch()
 {
-    m_appendedSinceQuiet = true;
+    m_appendedSinceCaughtUp = true;
     m_appendedSinceStep = true;
     if (m_buffer.IsEmpty())
         m_buffer.Start(SettledLines());
@@ -217,40 +215,14 @@ void CMarkupEdit::Flush()
 
 void CMarkupEdit::ShowPendingSoon()
 {
-    if (m_batch.active) {
-        // The link has nothing more for now: the pending lines replace the batch under way if they
-        // alone make up the document it would leave, and the steps run one a turn until lines arrive
-        // again, instead of one a frame.
-        m_appendedSinceStep = false;
-        m_appendedSinceQuiet = false;
-        SupersedeBatch();
-        m_flushTimer.start(0);
+    if (!HasPendingLines())
         return;
-    }
-    if (!m_flushTimer.isActive())
-        return;
-    if (m_flushDelayMs <= kFlushMs) {
-        // Batches cost little (the last took under a step's time): the pending lines follow at the
-        // next frame rather than when the batch's wait is over.
-        m_flushTimer.start(qMin(m_flushTimer.remainingTime(), UntilNextFrame()));
-        return;
-    }
-    if (m_flushTimer.remainingTime() <= kFlushMs)
-        return;
-    // A flood the reader keeps up with now and then goes on within kFlushMs and keeps its long batches.
-    m_appendedSinceQuiet = false;
-    m_quietTimer.start(kFlushMs);
-}
-
-void CMarkupEdit::QuietEnded()
-{
-    if (m_appendedSinceQuiet)
-        return;
-    // Nothing arrived for kFlushMs: the steps left need not share the frames with the link.
+    // The link has nothing more for now. Unless lines arrive within kCaughtUpMs (a flood the reader
+    // keeps up with pauses like this all the time), the steps then run one a turn, a batch the
+    // pending lines replace ending at once; a new batch waits for the next frame.
     m_appendedSinceStep = false;
-    SupersedeBatch();
-    if (m_flushTimer.isActive())
-        m_flushTimer.start(UntilNextFrame());
+    m_appendedSinceCaughtUp = false;
+    m_flushTimer.start(m_batch.active ? kCaughtUpMs : qMax(kCaughtUpMs, UntilNextFrame()));
 }
 
 void CMarkupEdit::SupersedeBatch()
@@ -284,14 +256,21 @@ int CMarkupEdit::UntilNextFrame() const
 
 void CMarkupEdit::FlushStep()
 {
-    if (!m_batch.active) {
-        if (m_buffer.IsEmpty())
-            return;
-        TakeBatch();
-    }
+    if (!m_batch.active && m_buffer.IsEmpty())
+        return;
     // Lines arrived since the last step: the link is busy, and the steps share the frames with it.
     const bool arriving = m_appendedSinceStep;
     m_appendedSinceStep = false;
+    // They arrive faster than they go in when the pending ones alone fill the log: whatever a step
+    // put in now would be replaced before it is shown. The steps wait for the link to catch up or
+    // the lines to stop, and a flood that does neither still shows a batch every kOutrunShowMs.
+    const bool outrun = arriving && !m_buffer.IsEmpty() && m_buffer.Lines() == int(m_buffer.Blocks().Size());
+    if (outrun && m_lastShown.isValid() && m_lastShown.elapsed() < kOutrunShowMs) {
+        m_flushTimer.start(kFrameMs);
+        return;
+    }
+    if (!m_batch.active)
+        TakeBatch();
     if (!arriving)
         SupersedeBatch();
     m_lastStep.start();
@@ -305,7 +284,7 @@ void CMarkupEdit::FlushStep()
     // Lines that came before the link last caught up are all there is for now: they follow at once,
     // not after a flood's long wait.
     if (!m_buffer.IsEmpty())
-        m_flushTimer.start(m_appendedSinceQuiet ? qMax(m_flushDelayMs, UntilNextFrame()) : 0);
+        m_flushTimer.start(m_appendedSinceCaughtUp ? qMax(m_flushDelayMs, UntilNextFrame()) : 0);
 }
 
 void CMarkupEdit::TakeBatch()
@@ -436,6 +415,7 @@ void CMarkupEdit::FinishBatch()
     ScrollToEnd();
     ResetTypingFormat();
     viewport()->setUpdatesEnabled(true);  // the batch's one paint
+    m_lastShown.start();
     const qint64 workMs = m_batch.workNs / 1'000'000;
     m_flushDelayMs = int(qBound(qint64(kFlushMs), kDelayFactor * workMs, qint64(kMaxFlushMs)));
     emit linesFlushed();

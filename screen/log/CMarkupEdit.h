@@ -14,9 +14,15 @@
 // never reaches it at all. A timed batch is applied in steps of at most kStepMs, the event loop running
 // in between, so a long batch never holds up keys and paints: one step a frame (kFrameMs) while lines
 // keep arriving, one a turn once they have stopped. The document is laid out for the scroll range
-// and painted once per batch, when it is whole. Everything that reads the
-// text, and every key and click the control handles itself, calls Flush() first; a key that became
-// a game command has been sent before the pending lines follow.
+// and painted once per batch, when it is whole. A server line is kept unread until its batch puts it
+// in (IRawLineReader), so the lines a trim removes first are never decoded either.
+//
+// When the link has caught up (ShowPendingSoon) and nothing more comes within kCaughtUpMs, the
+// pending lines follow at once, and a batch under way leaves out the lines they trim. While lines
+// arrive faster than they go in (the pending ones alone fill the log), the steps wait: what they put
+// in would be replaced before it is shown; such a flood still shows a batch every kOutrunShowMs.
+// Everything that reads the text, and every key and click the control handles itself, calls Flush()
+// first; a key that became a game command has been sent before the pending lines follow.
 #include "CLogBuffer.h"
 #include "IKeyFilter.h"
 #include "ILogLineHandler.h"
@@ -44,6 +50,8 @@ public:
     static constexpr int kMaxFlushMs = 1000;
     static constexpr int kDelayFactor = 5;
     static constexpr int kStepMs = 4;
+    static constexpr int kOutrunShowMs = 100;  // a batch shown at least this often in a flood
+    static constexpr int kCaughtUpMs = 1;      // how long a pause of the link must last to show its lines
     static constexpr int kFrameMs = 16;
 
     explicit CMarkupEdit(MarkupRunTable& runs, QWidget* parent = nullptr);
@@ -88,7 +96,7 @@ public:
 
     // Puts every pending line into the document now.
     void Flush();
-    // Every line received has been appended: unless more follow within kFlushMs, the pending ones
+    // Every line received has been appended: unless more follow within kCaughtUpMs, the pending ones
     // go into the document then rather than after the longer wait a flood's batches keep.
     void ShowPendingSoon();
     bool HasPendingLines() const { return !m_buffer.IsEmpty() || m_batch.active; }
@@ -172,12 +180,11 @@ private:
         CLogBuffer::Ring blocks;  // lines still to add at its end
         qint64 workNs = 0;
     } m_batch;
-    void QuietEnded();
 
     QTimer m_flushTimer;
     QElapsedTimer m_lastStep;
-    QTimer m_quietTimer;  // kFlushMs after the link had nothing more to read
-    bool m_appendedSinceQuiet = false;
+    QElapsedTimer m_lastShown;             // since the last batch was whole and painted
+    bool m_appendedSinceCaughtUp = false;  // lines appended since the link last caught up
     bool m_appendedSinceStep = false;
     int m_flushDelayMs = kFlushMs;
     bool m_inputMethodAllowed = true;

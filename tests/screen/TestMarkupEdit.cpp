@@ -562,9 +562,12 @@ private slots:
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         QVERIFY(timed.HasPendingLines());
         append(201, 200 + more);
-        // Caught up: at once, only the 50 lines the document will hold are left to put in.
+        // Caught up: at the next step, only the 50 lines the document will hold are left to put in.
+        const int before = timed.PendingBlocks();
+        QVERIFY(before > 51);
         timed.ShowPendingSoon();
-        QCOMPARE(timed.PendingBlocks(), 50);
+        QTRY_VERIFY(timed.PendingBlocks() != before);
+        QVERIFY(timed.PendingBlocks() <= 50);
         QTRY_VERIFY_WITH_TIMEOUT(!timed.HasPendingLines(), 20000);
         single.Flush();
         QCOMPARE(timed.document()->toHtml(), single.document()->toHtml());
