@@ -575,6 +575,27 @@ private slots:
         QCOMPARE(flushes, batches);
     }
 
+    // Lines that come faster than they go in, without a pause: the steps wait, and still a batch is
+    // shown now and then, with lines of the flood.
+    void floodWithoutPauseStillShows()
+    {
+        CMarkupEdit edit(runs);
+        edit.SetLineLimit(50);
+        int flushes = 0;
+        connect(&edit, &CMarkupEdit::linesFlushed, this, [&] { ++flushes; });
+        long n = 0;
+        QTimer flood;
+        connect(&flood, &QTimer::timeout, this, [&] {
+            for (int i = 0; i < 200; ++i, ++n)
+                edit.AppendMarkupLine("line " + QByteArray::number(n));
+        });
+        flood.start(1);
+        QTRY_VERIFY_WITH_TIMEOUT(flushes >= 3, 20000);
+        flood.stop();
+        QVERIFY(edit.document()->blockCount() > 1);
+        QVERIFY(edit.document()->firstBlock().text().startsWith(u"line "));
+    }
+
     // A batch that replaces every line leaves the document set up as it was (font, wrapping, margin),
     // with what a document that only ever held the new lines has; a batch that keeps some lines too.
     void replacingEveryLine_data()
