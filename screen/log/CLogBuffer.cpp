@@ -166,20 +166,28 @@ void CLogBuffer::Push(const MarkupLine& line, bool markup)
     const qsizetype size = line.text.size();
     if (size > 0 && line.text[size - 1] == u'\n' && FirstBreak(line.text, size - 1) == size - 1) {
         Block& block = m_blocks.PushBack();
-        // Room for the text alone, rounded up so that a slot let go has room for most next lines.
-        if (block.text.capacity() < size - 1)
-            block.text.reserve((size - 1 + kRoomStep - 1) / kRoomStep * kRoomStep);
-        block.text.append(QStringView(line.text).first(size - 1));
-        if (!line.runs.empty())
-            block.runs.reserve(qMax(line.runs.size(), size_t(4)));
-        for (const MarkupRun& run : line.runs)
-            if (run.position <= size - 1)
-                block.runs.push_back(run);
+        FillBlock(line, block);
         Kept(block, markup);
         return;
     }
     for (Block& block : SplitLines(line))
         Keep(std::move(block), markup);
+}
+
+void CLogBuffer::FillBlock(const MarkupLine& line, Block& block)
+{
+    const qsizetype size = line.text.size() - 1;
+    block.text.resize(0);
+    // Room for the text alone, rounded up so that a slot let go has room for most next lines.
+    if (block.text.capacity() < size)
+        block.text.reserve((size + kRoomStep - 1) / kRoomStep * kRoomStep);
+    block.text.append(QStringView(line.text).first(size));
+    block.runs.clear();
+    if (!line.runs.empty())
+        block.runs.reserve(qMax(line.runs.size(), size_t(4)));
+    for (const MarkupRun& run : line.runs)
+        if (run.position <= size)
+            block.runs.push_back(run);
 }
 
 std::vector<CLogBuffer::Block> CLogBuffer::SplitLines(MarkupLine line)

@@ -79,6 +79,9 @@ public:
 
     // Where a text control breaks a line: LF, CR, CR LF, the paragraph separator and the frame marks.
     static std::vector<Block> SplitLines(MarkupLine line);
+    // The block of a line whose one break is its last character: its text without the break and the
+    // runs within it, copied into the block's room (emptied first; other fields left alone).
+    static void FillBlock(const MarkupLine& line, Block& block);
 
 private:
     void Push(const MarkupLine& line, bool markup);

@@ -1,4 +1,5 @@
 #include "CLogHistory.h"
+#include "ShownLineCut.h"
 
 #include <algorithm>
 
@@ -77,11 +78,16 @@ void CLogHistory::AppendRaw(QByteArrayView raw)
     DropPast();
 }
 
+QByteArrayView CLogHistory::RawOf(const Chunk& chunk, int line)
+{
+    const int start = line == 0 ? 0 : chunk.rawEnds[size_t(line - 1)];
+    return QByteArrayView(chunk.raw).sliced(start, chunk.rawEnds[size_t(line)] - start);
+}
+
 void CLogHistory::ReadUpTo(const Chunk& chunk, int line) const
 {
     for (int at = chunk.ReadLines(); at <= line; ++at) {
-        const int start = at == 0 ? 0 : chunk.rawEnds[size_t(at - 1)];
-        m_reader->ReadRaw(QByteArrayView(chunk.raw).sliced(start, chunk.rawEnds[size_t(at)] - start), m_readScratch);
+        m_reader->ReadRaw(RawOf(chunk, at), m_readScratch);
         Keep(chunk, m_readScratch.text, m_readScratch.runs);
     }
 }
@@ -114,8 +120,7 @@ qint64 CLogHistory::LineBytes(const Chunk& chunk, int line)
 {
     if (chunk.kinds[size_t(line)] == Chunk::Unread) {
         // Never more characters than bytes; what it takes once read is not counted.
-        const int rawStart = line == 0 ? 0 : chunk.rawEnds[size_t(line - 1)];
-        return 2 * qint64(chunk.rawEnds[size_t(line)] - rawStart);
+        return 2 * qint64(RawOf(chunk, line).size());
     }
     const int textStart = line == 0 ? 0 : chunk.textEnds[size_t(line - 1)];
     const int runStart = line == 0 ? 0 : chunk.runEnds[size_t(line - 1)];
@@ -176,13 +181,8 @@ CLogBuffer::Block CLogHistory::At(qint64 serial) const
     block.markup = chunk.kinds[size_t(line)] != Chunk::Plain;
     if (line >= chunk.ReadLines()) {
         // Read for the caller alone: a held part loading the history leaves no text behind here.
-        const int start = line == 0 ? 0 : chunk.rawEnds[size_t(line - 1)];
-        m_reader->ReadRaw(QByteArrayView(chunk.raw).sliced(start, chunk.rawEnds[size_t(line)] - start), block);
-        if (const qsizetype cut = CutAt(block.text); cut >= 0) {
-            block.text.truncate(cut);
-            block.text.append(QStringView(kCutMark));
-            std::erase_if(block.runs, [&](const MarkupRun& run) { return run.position >= cut; });
-        }
+        m_reader->ReadRaw(RawOf(chunk, line), block);
+        ShownLineCut::Cut(block, kMaxLineChars);
         return block;
     }
     block.text = Text(serial).toString();

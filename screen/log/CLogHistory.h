@@ -102,6 +102,8 @@ private:
         };
         mutable Fold fold;
     };
+    // The bytes of a line kept unread (empty for one read on arrival).
+    static QByteArrayView RawOf(const Chunk& chunk, int line);
     // The chunk that takes the next line.
     Chunk& Tail();
     // Reads the chunk's unread lines up to this one into its text and runs.

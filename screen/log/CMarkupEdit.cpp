@@ -152,18 +152,12 @@ void CMarkupEdit::SetHistory(CLogHistory* history)
 
 void CMarkupEdit::ReadRaw(QByteArrayView raw, CLogBuffer::Block& block)
 {
-    // What the line would have been read into at once: the text without its line break, the runs
-    // within it.
+    // What the line would have been read into at once (it holds no CR or LF, so its one break is the
+    // one added).
     m_rawLine.Read(raw, m_rawTable, m_rawPlain);
     m_rawLine.EndWithLineBreak(m_rawPlain, m_rawTable);
     ShowReadable(m_rawLine, m_readableColours);
-    const qsizetype size = m_rawLine.text.size() - 1;
-    block.text.resize(0);
-    block.text.append(QStringView(m_rawLine.text).first(size));
-    block.runs.clear();
-    for (const MarkupRun& run : m_rawLine.runs)
-        if (run.position <= size)
-            block.runs.push_back(run);
+    CLogBuffer::FillBlock(m_rawLine, block);
 }
 
 void CMarkupEdit::ShowReadable(MarkupLine& line, bool asked)
